@@ -1,0 +1,29 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/scene/Reflection.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+
+const std::string& Component::name() const {
+    static const std::string empty;
+    return gameObject_ ? gameObject_->name : empty;
+}
+
+const std::string& Component::tag() const {
+    static const std::string empty;
+    return gameObject_ ? gameObject_->tag : empty;
+}
+
+bool Component::CompareTag(std::string_view t) const { return gameObject_ && gameObject_->tag == t; }
+
+void Component::SetEnabled(bool on) { World::Get().SetComponentEnabled(this, on); }
+
+std::string Component::TypeName() const { return type_ ? type_->name : std::string("Component"); }
+
+}  // namespace engine

@@ -1,0 +1,571 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cassert>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Reflection.h"
+
+namespace engine {
+
+namespace {
+std::vector<std::function<void()>>& StaticResets() {
+    static std::vector<std::function<void()>> v;
+    return v;
+}
+}  // namespace
+
+World& World::Get() {
+    static World w;
+    return w;
+}
+
+void World::AddStaticReset(std::function<void()> fn) { StaticResets().push_back(std::move(fn)); }
+void World::RunStaticResets() {
+    for (auto& f : StaticResets()) f();
+}
+
+void World::AddSystem(System* s) {
+    if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
+}
+void World::RemoveSystem(System* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+
+bool World::IsGone(GameObject* go) { return go->IsDestroying(); }
+
+size_t World::ObjectCount() const {
+    size_t n = 0;
+    for (auto& o : objects_)
+        if (o && !o->IsDestroying()) ++n;
+    return n;
+}
+
+GameObject* World::Adopt(std::unique_ptr<GameObject> go) {
+    GameObject* p = go.get();
+    p->serial_ = nextSerial_++;
+    p->worldIndex_ = objects_.size();
+    objects_.push_back(std::move(go));
+    // The transform was attached in the constructor, before the world knew the object.
+    for (auto& c : p->components_) OnComponentAttached(c.get());
+    return p;
+}
+
+void World::OnComponentAttached(Component* c) {
+    if (c->serial_ != 0) return;
+    c->serial_ = nextSerial_++;
+    if (c->hooks_ & kHookUpdate) updateList_.push_back(c);
+    if (c->hooks_ & kHookFixedUpdate) fixedList_.push_back(c);
+    if (c->hooks_ & kHookLateUpdate) lateList_.push_back(c);
+    if (c->hooks_ & kHookOnGUI) guiList_.push_back(c);
+    GameObject* go = c->gameObject_;
+    // Added to an object that already plays: it wakes at once.
+    if (go && go->inPlay_ && go->activeInHierarchy_) {
+        c->awoken_ = true;
+        c->Awake();
+        if (go->activeInHierarchy_ && c->enabled_ && !c->activeAndEnabled_ && !c->IsDestroying()) {
+            c->activeAndEnabled_ = true;
+            c->OnEnable();
+            c->OnEnabledStateChanged();
+            if (!c->started_ && !c->inStartQueue_) { c->inStartQueue_ = true; startQueue_.push_back(c); }
+        }
+    }
+}
+
+void World::EnterPlay(GameObject* root) {
+    // Mark the whole tree as playing, then wake it from the root down.
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        g->inPlay_ = true;
+        for (Transform* t : g->transform()->children()) stack.push_back(t->gameObject());
+    }
+    PropagateActive(root);
+}
+
+void World::PropagateActive(GameObject* go) {
+    if (!go->inPlay_ || go->IsDestroying()) return;
+    Transform* p = go->transform()->parent();
+    bool parentActive = p ? p->gameObject()->activeInHierarchy_ : true;
+    bool want = go->activeSelf_ && parentActive;
+    if (want == go->activeInHierarchy_) return;
+    if (want) Activate(go);
+    else Deactivate(go);
+}
+
+void World::Activate(GameObject* go) {
+    go->activeInHierarchy_ = true;
+    // Index loops throughout: Awake and OnEnable may add components or children.
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
+        if (c->IsDestroying()) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+        if (!go->activeInHierarchy_) return;  // Awake switched its own object off
+        if (c->enabled_ && !c->activeAndEnabled_ && !c->IsDestroying()) {
+            c->activeAndEnabled_ = true;
+            c->OnEnable();
+            c->OnEnabledStateChanged();
+            if (!c->started_ && !c->inStartQueue_) { c->inStartQueue_ = true; startQueue_.push_back(c); }
+        }
+        if (!go->activeInHierarchy_) return;
+    }
+    std::vector<Transform*> kids = go->transform()->children();
+    for (Transform* t : kids) {
+        GameObject* child = t->gameObject();
+        if (child->activeSelf_ && !child->activeInHierarchy_ && child->inPlay_ && !child->IsDestroying() &&
+            go->activeInHierarchy_ && t->parent() == go->transform())
+            Activate(child);
+    }
+}
+
+void World::Deactivate(GameObject* go) {
+    go->activeInHierarchy_ = false;
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
+        if (c->activeAndEnabled_) {
+            c->activeAndEnabled_ = false;
+            c->OnDisable();
+            c->OnEnabledStateChanged();
+        }
+        // A routine ends with its object's activity; delayed calls go on.
+        if (c->routineCount_) StopRoutinesOf(c);
+    }
+    std::vector<Transform*> kids = go->transform()->children();
+    for (Transform* t : kids) {
+        GameObject* child = t->gameObject();
+        if (child->activeInHierarchy_) Deactivate(child);
+    }
+}
+
+void World::SetComponentEnabled(Component* c, bool on) {
+    if (c->enabled_ == on) return;
+    c->enabled_ = on;
+    GameObject* go = c->gameObject_;
+    if (!go || !go->inPlay_ || !go->activeInHierarchy_ || c->IsDestroying()) {
+        c->OnEnabledStateChanged();
+        return;
+    }
+    if (on) {
+        if (!c->awoken_) { c->awoken_ = true; c->Awake(); }
+        if (!c->enabled_ || c->activeAndEnabled_) return;
+        c->activeAndEnabled_ = true;
+        c->OnEnable();
+        c->OnEnabledStateChanged();
+        if (!c->started_ && !c->inStartQueue_) { c->inStartQueue_ = true; startQueue_.push_back(c); }
+    } else if (c->activeAndEnabled_) {
+        c->activeAndEnabled_ = false;
+        c->OnDisable();
+        c->OnEnabledStateChanged();
+    }
+}
+
+void World::RequestDestroy(Object* o, float delay) {
+    if (!o || o->IsDestroying()) return;
+    if (dynamic_cast<Transform*>(o)) {
+        Log::Warning("Destroy: a Transform cannot be destroyed on its own; destroy its game object");
+        return;
+    }
+    destroyQueue_.push_back({o->Id(), time + std::max(0.0f, delay)});
+}
+
+void World::DestroyTree(GameObject* go) {
+    if (go->IsDestroying()) return;
+    if (go->activeInHierarchy_) Deactivate(go);
+    std::vector<GameObject*> all;
+    std::vector<GameObject*> stack{go};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        all.push_back(g);
+        for (Transform* t : g->transform()->children()) stack.push_back(t->gameObject());
+    }
+    for (GameObject* g : all) {
+        g->destroying_ = true;
+        for (auto& c : g->components_) {
+            if (c->IsDestroying()) continue;
+            c->destroying_ = true;
+            if (c->awoken_) c->OnDestroy();
+            if (c->routineCount_) StopRoutinesOf(c.get());
+            CancelInvoke(c.get(), nullptr);
+        }
+    }
+    if (Transform* p = go->transform()->parent()) {
+        auto& v = p->children_;
+        v.erase(std::remove(v.begin(), v.end(), go->transform()), v.end());
+        go->transform()->parent_ = nullptr;
+    }
+    for (GameObject* g : all) {
+        assert(objects_[g->worldIndex_].get() == g);
+        graveyard_.push_back(std::move(objects_[g->worldIndex_]));
+    }
+    listsDirty_ = true;
+}
+
+void World::DestroyNow(GameObject* go) {
+    if (go) DestroyTree(go);
+}
+
+void World::ProcessDestroyQueue() {
+    if (destroyQueue_.empty()) return;
+    // Entries may queue further destructions (OnDestroy): walk by index, keep those not yet due.
+    size_t keep = 0;
+    for (size_t i = 0; i < destroyQueue_.size(); ++i) {
+        PendingDestroy d = destroyQueue_[i];
+        Object* o = Object::Resolve(d.id);
+        if (!o || o->IsDestroying()) continue;
+        if (d.due > time) { destroyQueue_[keep++] = d; continue; }
+        if (auto* go = dynamic_cast<GameObject*>(o)) {
+            DestroyTree(go);
+        } else if (auto* c = dynamic_cast<Component*>(o)) {
+            GameObject* owner = c->gameObject_;
+            if (c->activeAndEnabled_) { c->activeAndEnabled_ = false; c->OnDisable(); }
+            c->destroying_ = true;
+            if (c->awoken_) c->OnDestroy();
+            if (c->routineCount_) StopRoutinesOf(c);
+            CancelInvoke(c, nullptr);
+            auto& v = owner->components_;
+            for (auto it = v.begin(); it != v.end(); ++it)
+                if (it->get() == c) { componentGraveyard_.push_back(std::move(*it)); v.erase(it); break; }
+            listsDirty_ = true;
+        }
+    }
+    destroyQueue_.resize(keep);
+}
+
+void World::Compact() {
+    if (!listsDirty_) return;
+    auto dead = [](Component* c) { return c->IsDestroying(); };
+    for (auto* l : {&updateList_, &fixedList_, &lateList_, &guiList_, &startQueue_})
+        l->erase(std::remove_if(l->begin(), l->end(), dead), l->end());
+    // Close the holes in the object list and renumber the slots.
+    size_t w = 0;
+    for (size_t r = 0; r < objects_.size(); ++r) {
+        if (!objects_[r]) continue;
+        if (w != r) objects_[w] = std::move(objects_[r]);
+        objects_[w]->worldIndex_ = w;
+        ++w;
+    }
+    objects_.resize(w);
+    // Routines of destroyed components were stopped; free their frames before the components.
+    SweepRoutines();
+    graveyard_.clear();
+    componentGraveyard_.clear();
+    listsDirty_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame.
+
+void World::Frame(double unscaledDt) {
+    ++frameCount;
+    unscaledDeltaTime = float(unscaledDt);
+    unscaledTime += unscaledDt;
+    float dt = std::min(float(unscaledDt), maximumDeltaTime) * timeScale;
+    deltaTime = dt;
+    time += dt;
+
+    for (System* s : systems_) s->Input();
+    for (System* s : systems_) s->PointerEvents();
+    RunStartQueue();
+
+    // Physics steps catch up with game time; none while the time scale is 0.
+    fixedAccumulator_ += dt;
+    int steps = 0;
+    while (fixedAccumulator_ >= fixedDeltaTime - 1e-7 && steps < 8) {
+        fixedAccumulator_ -= fixedDeltaTime;
+        ++steps;
+        RunFixedStep();
+    }
+    if (steps == 8) fixedAccumulator_ = 0;  // too far behind: drop the rest rather than spiral
+
+    RunHook(updateList_, &Component::Update);
+    RunInvocations();
+    RunRoutines(false);
+    for (System* s : systems_) s->Navigation(dt);
+    for (System* s : systems_) s->Animation(dt);
+    RunHook(lateList_, &Component::LateUpdate);
+    for (System* s : systems_) s->Draw();
+    RunGuiPass();
+
+    ProcessDestroyQueue();
+    if (onEndOfFrame) onEndOfFrame();
+    for (System* s : systems_) s->EndOfFrame();
+    Compact();
+}
+
+void World::RunGuiPass() {
+    for (System* s : systems_) s->BeginGui();
+    RunHook(guiList_, &Component::OnGUI);
+    for (System* s : systems_) s->EndGui();
+}
+
+void World::RunStartQueue() {
+    if (startQueue_.empty()) return;
+    pendingStart_.clear();
+    std::swap(pendingStart_, startQueue_);
+    for (Component* c : pendingStart_) {
+        if (c->IsDestroying()) continue;
+        if (!c->activeAndEnabled_) {  // switched off before its first frame: wait for the next enable
+            c->inStartQueue_ = false;
+            continue;
+        }
+        c->inStartQueue_ = false;
+        if (c->started_) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStart_.clear();
+}
+
+void World::RunFixedStep() {
+    inFixedStep = true;
+    fixedTime += fixedDeltaTime;
+    ++fixedStepCount;
+    RunHook(fixedList_, &Component::FixedUpdate);
+    RunRoutines(true);
+    for (System* s : systems_) s->PhysicsStep(fixedDeltaTime);
+    inFixedStep = false;
+}
+
+void World::RunHook(std::vector<Component*>& list, void (Component::*hook)()) {
+    // Components created during the walk are appended and get their turn from the next frame
+    // (they have not started yet); destroyed ones are only flagged until Compact.
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c->activeAndEnabled_ && c->started_ && !c->destroying_) (c->*hook)();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines.
+
+bool RoutineRef::IsRunning() const { return state && state->id == id && !state->done && !state->stopped; }
+
+void SetRoutineWait(RoutineState* s, WaitKind kind, double amount) {
+    World& w = World::Get();
+    s->kind = kind;
+    s->frame = w.frameCount;
+    s->fixedStep = w.fixedStepCount;
+    if (kind == WaitKind::Seconds) s->until = w.time + amount;
+    else if (kind == WaitKind::Realtime) s->until = w.unscaledTime + amount;
+}
+
+void SetRoutineWaitCondition(RoutineState* s, WaitKind kind, std::function<bool()> cond) {
+    SetRoutineWait(s, kind, 0);
+    s->cond = std::move(cond);
+}
+
+void SetRoutineWaitRoutine(RoutineState* s, RoutineRef other) {
+    SetRoutineWait(s, WaitKind::Routine, 0);
+    s->other = other;
+}
+
+RoutineRef World::StartRoutine(Component* owner, Routine r) {
+    Routine::Handle h = r.Release();
+    if (!h) return {};
+    GameObject* go = owner ? owner->gameObject() : nullptr;
+    if (!go || !go->activeInHierarchy() || owner->IsDestroying()) {
+        Log::Warning("Routine couldn't be started because the game object '" + (go ? go->name : std::string("?")) +
+                     "' is inactive");
+        h.destroy();
+        return {};
+    }
+    RoutineState* s;
+    if (!freeRoutines_.empty()) {
+        s = freeRoutines_.back();
+        freeRoutines_.pop_back();
+    } else {
+        s = &routinePool_.emplace_back();
+    }
+    uint64_t id = nextRoutineId_++;
+    s->handle = h;
+    s->owner = owner;
+    s->id = id;
+    s->kind = WaitKind::None;
+    s->cond = nullptr;
+    s->other = {};
+    s->running = s->stopped = s->done = false;
+    h.promise().state = s;
+    ++owner->routineCount_;
+    routines_.push_back(s);
+    ResumeRoutine(s);
+    return {s, id};
+}
+
+void World::ResumeRoutine(RoutineState* s) {
+    s->kind = WaitKind::None;
+    s->cond = nullptr;
+    s->running = true;
+    s->handle.resume();
+    s->running = false;
+    if (s->handle.done()) s->done = true;
+}
+
+void World::StopRoutine(RoutineRef r) {
+    if (r.IsRunning()) r.state->stopped = true;
+}
+
+void World::StopRoutinesOf(const Component* owner) {
+    for (RoutineState* s : routines_)
+        if (!s->stopped && !s->done && s->owner.Id() == owner->Id()) s->stopped = true;
+}
+
+size_t World::RoutineCount() const {
+    size_t n = 0;
+    for (RoutineState* s : routines_)
+        if (!s->stopped && !s->done) ++n;
+    return n;
+}
+
+void World::FreeRoutine(RoutineState* s) {
+    if (Component* o = s->owner.Get()) --o->routineCount_;
+    if (s->handle) s->handle.destroy();
+    s->handle = {};
+    s->cond = nullptr;
+    s->owner = nullptr;
+    s->id = 0;  // stale refs read as not running
+    freeRoutines_.push_back(s);
+}
+
+void World::RunRoutines(bool fixedPhase) {
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineState* s = routines_[i];
+        if (s->stopped || s->done || s->running) continue;
+        Component* owner = s->owner.Get();
+        if (!owner || owner->IsDestroying()) { s->stopped = true; continue; }
+        bool ready = false;
+        if (fixedPhase) {
+            ready = s->kind == WaitKind::FixedStep && fixedStepCount > s->fixedStep;
+        } else {
+            bool later = frameCount > s->frame;
+            switch (s->kind) {
+                case WaitKind::None: break;
+                case WaitKind::NextFrame: ready = later; break;
+                case WaitKind::Seconds: ready = later && time >= s->until; break;
+                case WaitKind::Realtime: ready = later && unscaledTime >= s->until; break;
+                case WaitKind::FixedStep: break;
+                case WaitKind::Until: ready = later && s->cond && s->cond(); break;
+                case WaitKind::While: ready = later && !(s->cond && s->cond()); break;
+                case WaitKind::Routine: ready = !s->other.IsRunning(); break;
+            }
+        }
+        if (ready && !s->stopped) ResumeRoutine(s);
+    }
+    SweepRoutines();
+}
+
+void World::SweepRoutines() {
+    // Frees finished and stopped routines that are not executing right now.
+    size_t w = 0;
+    for (size_t r = 0; r < routines_.size(); ++r) {
+        RoutineState* s = routines_[r];
+        if ((s->done || s->stopped) && !s->running) FreeRoutine(s);
+        else routines_[w++] = s;
+    }
+    routines_.resize(w);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delayed calls.
+
+void World::Invoke(Component* owner, const MethodInfo* m, double delay, double interval, bool repeating) {
+    invocations_.push_back({owner, m, time + std::max(0.0, delay), interval, repeating, false});
+}
+
+void World::CancelInvoke(const Component* owner, const MethodInfo* m) {
+    for (Invocation& v : invocations_)
+        if (v.owner.Id() == owner->Id() && (!m || v.method == m)) v.cancelled = true;
+}
+
+bool World::IsInvoking(const Component* owner, const MethodInfo* m) const {
+    for (const Invocation& v : invocations_)
+        if (!v.cancelled && v.owner.Id() == owner->Id() && (!m || v.method == m)) return true;
+    return false;
+}
+
+size_t World::InvocationCount() const {
+    size_t n = 0;
+    for (const Invocation& v : invocations_)
+        if (!v.cancelled) ++n;
+    return n;
+}
+
+void World::RunInvocations() {
+    const size_t n = invocations_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Invocation& v = invocations_[i];
+        if (v.cancelled) continue;
+        Component* c = v.owner.Get();
+        if (!c || c->IsDestroying()) { v.cancelled = true; continue; }
+        if (time < v.due) continue;
+        const MethodInfo* m = v.method;
+        if (v.repeating) v.due += std::max(v.interval, 1e-4);
+        else v.cancelled = true;  // a one-shot call is no longer "invoking" while it runs
+        // The call may schedule more (push_back): copy what we need before calling.
+        m->call(c, Value{});
+    }
+    invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), [](const Invocation& v) { return v.cancelled; }),
+                       invocations_.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void World::DispatchTrigger(int kind, GameObject* self, Collider* other) {
+    if (!self || self->IsDestroying()) return;
+    for (size_t i = 0; i < self->components_.size(); ++i) {
+        Component* c = self->components_[i].get();
+        if (c->IsDestroying()) continue;
+        if (kind == 0) c->OnTriggerEnter(other);
+        else if (kind == 1) c->OnTriggerStay(other);
+        else c->OnTriggerExit(other);
+    }
+}
+
+void World::DispatchTrigger2D(int kind, GameObject* self, Collider2D* other) {
+    if (!self || self->IsDestroying()) return;
+    for (size_t i = 0; i < self->components_.size(); ++i) {
+        Component* c = self->components_[i].get();
+        if (c->IsDestroying()) continue;
+        if (kind == 0) c->OnTriggerEnter2D(other);
+        else c->OnTriggerExit2D(other);
+    }
+}
+
+void World::Reset() {
+    // Destroy everything, survivors included, then forget all state.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* go = objects_[i].get();
+        if (go && !go->IsDestroying() && !go->transform()->parent()) DestroyTree(go);
+    }
+    for (size_t i = 0; i < objects_.size(); ++i)
+        if (objects_[i]) DestroyTree(objects_[i].get());
+    for (RoutineState* s : routines_) s->stopped = true;
+    SweepRoutines();
+    invocations_.clear();
+    destroyQueue_.clear();
+    listsDirty_ = true;
+    Compact();
+    updateList_.clear();
+    fixedList_.clear();
+    lateList_.clear();
+    guiList_.clear();
+    startQueue_.clear();
+    deltaTime = unscaledDeltaTime = 0;
+    fixedDeltaTime = 0.02f;
+    timeScale = 1;
+    time = unscaledTime = fixedTime = 0;
+    frameCount = fixedStepCount = 0;
+    fixedAccumulator_ = 0;
+    activeScene = nullptr;
+    onEndOfFrame = nullptr;
+    for (System* s : systems_) s->Reset();
+    RunStaticResets();
+}
+
+}  // namespace engine

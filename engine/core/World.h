@@ -1,0 +1,183 @@
+#pragma once
+// The frame loop and everything it owns: objects, behaviours by hook, routines, delayed calls,
+// time and the engine layers (systems). One World per process; tests reset it between cases.
+//
+// One frame, in order (the only place this order is written in code is World::Frame):
+//   input -> pointer events -> Start of newly enabled components -> physics steps (each:
+//   FixedUpdate, routines waiting for a physics step, simulation, trigger notices) -> Update ->
+//   due delayed calls -> routines -> navigation agents -> animation and root motion ->
+//   LateUpdate -> draw -> debug GUI -> destruction and scene changes take effect.
+// While a phase walks its list, components created or destroyed are only marked; lists are
+// compacted and memory freed in the last phase, so nothing a phase holds can dangle.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Behaviour;
+struct Scene;
+struct MethodInfo;
+
+// An engine layer plugged into the frame. Each hook runs at its place in the frame order.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void Input() {}
+    virtual void PointerEvents() {}
+    virtual void PhysicsStep(float dt) {}  // simulate one step and send trigger notices
+    virtual void Navigation(float dt) {}
+    virtual void Animation(float dt) {}
+    virtual void Draw() {}
+    virtual void BeginGui() {}
+    virtual void EndGui() {}
+    virtual void EndOfFrame() {}
+    virtual void Reset() {}  // a new run (tests, autoplay) starts clean
+};
+
+struct RoutineState {
+    Routine::Handle handle{};
+    Ref<Component> owner;
+    uint64_t id = 0;
+    WaitKind kind = WaitKind::None;
+    double until = 0;
+    long frame = 0;       // frame in which it suspended
+    long fixedStep = 0;   // physics step in which it suspended
+    std::function<bool()> cond;
+    RoutineRef other;
+    bool running = false;  // inside resume: stopping only marks it
+    bool stopped = false;
+    bool done = false;
+};
+
+struct Invocation {
+    Ref<Component> owner;
+    const MethodInfo* method = nullptr;
+    double due = 0;
+    double interval = 0;
+    bool repeating = false;
+    bool cancelled = false;
+};
+
+class World {
+public:
+    static World& Get();
+    // Destroys every object, routine and delayed call, resets time and class-wide state.
+    void Reset();
+
+    // Advances one frame by `unscaledDt` real seconds.
+    void Frame(double unscaledDt);
+    void SetHeadless(bool h) { headless_ = h; }
+    bool Headless() const { return headless_; }
+    static constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+    // Systems are not owned; they register once and stay for the process.
+    void AddSystem(System* s);
+    void RemoveSystem(System* s);
+
+    // Time.
+    float deltaTime = 0, unscaledDeltaTime = 0, fixedDeltaTime = 0.02f, timeScale = 1;
+    float maximumDeltaTime = 1.0f / 3.0f;
+    double time = 0, unscaledTime = 0, fixedTime = 0;
+    long frameCount = 0, fixedStepCount = 0;
+    bool inFixedStep = false;
+
+    // Called by GameObject and Component.
+    void OnComponentAttached(Component* c);
+    void SetComponentEnabled(Component* c, bool on);
+    void EnterPlay(GameObject* root);  // an object tree built by a scene starts taking part
+    void PropagateActive(GameObject* go);
+    void RequestDestroy(Object* o, float delay);
+    // Destroys at once (scene unload, reset); calls OnDisable/OnDestroy.
+    void DestroyNow(GameObject* go);
+
+    // Routines.
+    RoutineRef StartRoutine(Component* owner, Routine r);
+    void StopRoutine(RoutineRef r);
+    void StopRoutinesOf(const Component* owner);
+    size_t RoutineCount() const;
+
+    // Delayed calls.
+    void Invoke(Component* owner, const MethodInfo* m, double delay, double interval, bool repeating);
+    void CancelInvoke(const Component* owner, const MethodInfo* m);  // m null: all of them
+    bool IsInvoking(const Component* owner, const MethodInfo* m) const;
+    size_t InvocationCount() const;
+
+    template <class F>
+    void ForEachObject(F&& f) {
+        // Index loop: f may create objects (the vector may grow), which are visited too.
+        for (size_t i = 0; i < objects_.size(); ++i)
+            if (GameObject* go = objects_[i].get(); go && !IsGone(go)) f(go);
+    }
+    size_t ObjectCount() const;
+
+    Scene* activeScene = nullptr;  // set by the scene manager
+
+    // Callbacks for the scene manager (it lives in the scene layer).
+    std::function<void()> onEndOfFrame;
+
+    // Resets of class-wide state, registered by the types that keep some.
+    static void AddStaticReset(std::function<void()> fn);
+    static void RunStaticResets();
+
+    // Trigger notices from the physics layer.
+    // Sends a trigger notice to every component of `self` (disabled ones too, as physics
+    // messages do). kind: 0 enter, 1 stay, 2 exit.
+    void DispatchTrigger(int kind, GameObject* self, Collider* other);
+    void DispatchTrigger2D(int kind, GameObject* self, Collider2D* other);
+    // The debug GUI pass: OnGUI of every component that has one, between the systems' hooks.
+    void RunGuiPass();
+
+private:
+    World() = default;
+    static bool IsGone(GameObject* go);
+    void RunStartQueue();
+    void RunFixedStep();
+    void RunHook(std::vector<Component*>& list, void (Component::*hook)());
+    void RunRoutines(bool fixedPhase);
+    void ResumeRoutine(RoutineState* s);
+    void RunInvocations();
+    void ProcessDestroyQueue();
+    void Compact();
+    void Activate(GameObject* go);
+    void Deactivate(GameObject* go);
+    void DestroyTree(GameObject* go);
+    void FreeRoutine(RoutineState* s);
+    void SweepRoutines();
+
+    bool headless_ = true;
+    std::vector<System*> systems_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null where destroyed
+    std::vector<Component*> updateList_, fixedList_, lateList_, guiList_;
+    std::vector<Component*> startQueue_;
+    std::vector<Component*> pendingStart_;  // swapped with startQueue_ while it runs
+    struct PendingDestroy {
+        ObjectId id;
+        double due;
+    };
+    std::vector<PendingDestroy> destroyQueue_;
+    std::vector<std::unique_ptr<GameObject>> graveyard_;   // freed at the end of the frame
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
+    std::deque<RoutineState> routinePool_;
+    std::vector<RoutineState*> freeRoutines_;
+    std::vector<RoutineState*> routines_;
+    uint64_t nextRoutineId_ = 1;
+    std::vector<Invocation> invocations_;
+    uint64_t nextSerial_ = 1;
+    double fixedAccumulator_ = 0;
+    bool listsDirty_ = false;
+    friend class GameObject;
+    friend class Component;
+
+public:
+    // The world owns every game object; GameObject::Create hands them here.
+    GameObject* Adopt(std::unique_ptr<GameObject> go);
+};
+
+}  // namespace engine

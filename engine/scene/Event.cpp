@@ -1,0 +1,86 @@
+#include "engine/scene/Event.h"
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+void EventList::Invoke(const Value& dynamicArg) const {
+    // Copy: a call may change this event (a button that rebinds itself).
+    auto bindingsCopy = bindings;
+    for (const EventBinding& b : bindingsCopy) {
+        GameObject* go = b.target.Get();
+        if (!go || go->IsDestroying() || !b.method) continue;
+        Component* c = nullptr;
+        for (auto& comp : go->components())
+            if (!comp->IsDestroying() && comp->Type() && comp->Type()->IsA(b.type)) { c = comp.get(); break; }
+        if (!c) continue;
+        b.method->call(c, b.dynamic ? dynamicArg : b.arg);
+    }
+    auto listenersCopy = listeners_;
+    for (auto& l : listenersCopy) l(dynamicArg);
+}
+
+bool FieldTraits<EventList>::Read(const Json& j, EventList& v, LoadContext& ctx, std::string& err) {
+    if (!j.is_array()) return detail::Fail(err, "expected a list of {target, component, method, arg}");
+    EventList out;
+    for (size_t i = 0; i < j.size(); ++i) {
+        const Json& e = j[i];
+        std::string where = "[" + std::to_string(i) + "]: ";
+        if (!e.is_object()) return detail::Fail(err, where + "expected {target, component, method, arg}");
+        for (auto it = e.begin(); it != e.end(); ++it)
+            if (it.key() != "target" && it.key() != "component" && it.key() != "method" && it.key() != "arg" && it.key() != "dynamic")
+                return detail::Fail(err, where + "unknown key '" + it.key() + "'");
+        if (!e.contains("target") || !e["target"].is_string()) return detail::Fail(err, where + "'target' must be \"@id\"");
+        if (!e.contains("component") || !e["component"].is_string()) return detail::Fail(err, where + "'component' must name a type");
+        if (!e.contains("method") || !e["method"].is_string()) return detail::Fail(err, where + "'method' must name an operation");
+        EventBinding b;
+        std::string e2;
+        GameObject* go = ctx.ResolveId(e["target"].get<std::string>(), e2);
+        if (!go) return detail::Fail(err, where + e2);
+        std::string typeName = e["component"].get<std::string>();
+        b.type = Registry::Get().Find(typeName);
+        if (!b.type) return detail::Fail(err, where + "unknown component type '" + typeName + "'");
+        Component* target = nullptr;
+        for (auto& comp : go->components())
+            if (comp->Type() && comp->Type()->IsA(b.type)) { target = comp.get(); break; }
+        if (!target) return detail::Fail(err, where + "object '" + go->name + "' has no " + typeName);
+        std::string methodName = e["method"].get<std::string>();
+        b.dynamic = e.value("dynamic", false);
+        const Json arg = e.contains("arg") ? e["arg"] : Json(nullptr);
+        // Pick the overload that accepts the given argument.
+        const MethodInfo* chosen = nullptr;
+        std::string argErr;
+        for (const TypeInfo* t = target->Type(); t && !chosen; t = t->base)
+            for (const MethodInfo& m : t->methods) {
+                if (m.name != methodName) continue;
+                if (b.dynamic) { chosen = &m; break; }
+                Value val;
+                std::string ae;
+                if (m.readArg(arg, ctx, val, ae)) { chosen = &m; b.arg = val; break; }
+                argErr = ae;
+            }
+        if (!chosen) {
+            if (!argErr.empty()) return detail::Fail(err, where + typeName + "." + methodName + ": " + argErr);
+            return detail::Fail(err, where + typeName + " has no operation '" + methodName + "'");
+        }
+        b.method = chosen;
+        b.target = go;
+        out.bindings.push_back(std::move(b));
+    }
+    v.bindings = std::move(out.bindings);
+    return true;
+}
+
+Json FieldTraits<EventList>::Write(const EventList& v) {
+    Json a = Json::array();
+    for (auto& b : v.bindings) {
+        Json e;
+        e["target"] = b.target ? "@" + b.target->name : std::string("(missing)");
+        e["component"] = b.type ? b.type->name : "?";
+        e["method"] = b.method ? b.method->name : "?";
+        a.push_back(e);
+    }
+    return a;
+}
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+#pragma once
+// The reflection registry: one table per component type with its name, factory, scene fields
+// and bindable operations. The scene loader, event bindings, delayed calls by name,
+// SendMessage, the inspector and the scene checker all read these tables.
+//
+//   void Manager::Reflect(TypeBuilder<Manager>& t) {
+//       t.Field("LevelNum", &Manager::LevelNum);
+//       t.Method("NextLevel", &Manager::NextLevel);
+//   }
+//   Registry::Get().Register<Manager>("Manager");   // in the game's one registration list
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/scene/FieldTraits.h"
+#include "engine/scene/Value.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;  // "int", "list<float>", "ref<Transform>", "asset<AudioClip>" ...
+    std::function<bool(Component*, const Json&, LoadContext&, std::string& error)> read;
+    std::function<Json(const Component*)> write;
+};
+
+struct MethodInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::string argType;  // for Object and Asset arguments: the expected type name
+    std::function<void(Component*, const Value&)> call;
+    // Converts a scene value to this operation's argument; false with error text on a mismatch.
+    std::function<bool(const Json&, LoadContext&, Value&, std::string&)> readArg;
+};
+
+struct TypeInfo {
+    std::string name;
+    const TypeInfo* base = nullptr;
+    std::type_index cppType = typeid(void);
+    std::function<std::unique_ptr<Component>()> factory;  // null for abstract types
+    uint32_t hooks = 0;
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+    std::vector<std::type_index> requires_;  // components the object must also carry
+
+    const FieldInfo* FindField(std::string_view n) const;
+    const MethodInfo* FindMethod(std::string_view n) const;
+    const MethodInfo* FindMethod(std::string_view n, ArgKind arg) const;
+    bool IsA(const TypeInfo* other) const;
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class M>
+    TypeBuilder& Field(std::string name, M T::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.typeName = FieldTraits<M>::TypeName();
+        f.read = [member](Component* c, const Json& j, LoadContext& ctx, std::string& err) {
+            return FieldTraits<M>::Read(j, static_cast<T*>(c)->*member, ctx, err);
+        };
+        f.write = [member](const Component* c) { return FieldTraits<M>::Write(static_cast<const T*>(c)->*member); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class R>
+    TypeBuilder& Method(std::string name, R (T::*fn)()) {
+        MethodInfo m;
+        m.name = std::move(name);
+        m.call = [fn](Component* c, const Value&) { (static_cast<T*>(c)->*fn)(); };
+        m.readArg = [](const Json& j, LoadContext&, Value& v, std::string& err) {
+            if (!j.is_null()) { err = "this operation takes no argument"; return false; }
+            v = Value{};
+            return true;
+        };
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+
+    template <class R, class A>
+    TypeBuilder& Method(std::string name, R (T::*fn)(A)) {
+        using Arg = std::remove_cvref_t<A>;
+        MethodInfo m;
+        m.name = std::move(name);
+        m.arg = ArgTraits<Arg>::kKind;
+        m.argType = ArgTraits<Arg>::TypeName();
+        m.call = [fn](Component* c, const Value& v) { (static_cast<T*>(c)->*fn)(ArgTraits<Arg>::From(v)); };
+        m.readArg = [](const Json& j, LoadContext& ctx, Value& v, std::string& err) {
+            return ArgTraits<Arg>::Read(j, ctx, v, err);
+        };
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+
+    // The object must also carry a U (checked when a scene is loaded).
+    template <class U>
+    TypeBuilder& Requires() {
+        info_.requires_.push_back(typeid(U));
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+class Registry {
+public:
+    static Registry& Get();
+
+    // Registers T (a component) under `name`. T provides `static void Reflect(TypeBuilder<T>&)`
+    // unless it has nothing to register. Base is the registered base type, if any.
+    template <class T, class Base = Component>
+    TypeInfo& Register(std::string name) {
+        if (auto it = byType_.find(typeid(T)); it != byType_.end()) return *it->second;  // once per process
+        TypeInfo& info = Add(std::move(name), typeid(T), typeid(Base));
+        if constexpr (!std::is_abstract_v<T>) info.factory = [] { return std::unique_ptr<Component>(new T()); };
+        info.hooks = HookFlagsOf<T>();
+        TypeBuilder<T> b(info);
+        if constexpr (requires { T::Reflect(b); }) T::Reflect(b);
+        return info;
+    }
+
+    const TypeInfo* Find(std::string_view name) const;
+    const TypeInfo* Find(std::type_index t) const;
+    const std::vector<std::unique_ptr<TypeInfo>>& Types() const { return types_; }
+
+private:
+    TypeInfo& Add(std::string name, std::type_index t, std::type_index base);
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::string, TypeInfo*> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+// Field and method lookup including base types.
+const MethodInfo* FindMethod(const Component* c, std::string_view name);
+
+}  // namespace engine

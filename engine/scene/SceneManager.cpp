@@ -1,0 +1,214 @@
+#include "engine/scene/SceneManager.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Asset.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace engine {
+
+SceneManager& SceneManager::Get() {
+    static SceneManager m;
+    return m;
+}
+
+SceneManager::SceneManager() : active_(std::make_unique<Scene>()) { active_->name = "Untitled"; }
+
+void SceneManager::Install() {
+    World& w = World::Get();
+    w.AddSystem(this);
+    w.activeScene = active_.get();
+}
+
+void SceneManager::Reset() {
+    pending_.reset();
+    lastError_.clear();
+    retired_.clear();
+    active_ = std::make_unique<Scene>();
+    active_->name = "Untitled";
+    World::Get().activeScene = active_.get();
+}
+
+bool SceneManager::LoadBuildList(std::string* error) {
+    std::string path = Assets::Root() + "/scenes/build.json";
+    std::ifstream f(path);
+    auto fail = [&](const std::string& m) {
+        std::string e = "scenes/build.json: " + m;
+        if (error) *error = e;
+        Log::Error(e);
+        return false;
+    };
+    if (!f) return fail("cannot open the build list");
+    std::stringstream ss;
+    ss << f.rdbuf();
+    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+        return fail("expected {\"scenes\": [\"Name\", ...]}");
+    std::vector<std::string> names;
+    for (auto& n : j["scenes"]) {
+        if (!n.is_string()) return fail("scene names must be strings");
+        names.push_back(n.get<std::string>());
+    }
+    build_ = std::move(names);
+    return true;
+}
+
+int SceneManager::BuildIndexOf(const std::string& name) const {
+    for (size_t i = 0; i < build_.size(); ++i)
+        if (build_[i] == name) return int(i);
+    return -1;
+}
+
+std::string SceneManager::ScenePath(const std::string& name) const { return Assets::Root() + "/scenes/" + name + ".json"; }
+
+void SceneManager::ReportError(const std::string& e) {
+    lastError_ = e;
+    Log::Error(e);
+    if (onSceneError) onSceneError(e);
+}
+
+void SceneManager::LoadScene(const std::string& name) {
+    int idx = BuildIndexOf(name);
+    if (idx < 0) {
+        Log::Error("Scene '" + name + "' couldn't be loaded because it is not in the build list (assets/scenes/build.json)");
+        return;
+    }
+    auto p = std::make_unique<Pending>();
+    p->name = name;
+    p->index = idx;
+    pending_ = std::move(p);
+}
+
+void SceneManager::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= int(build_.size())) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build list has " +
+                   std::to_string(build_.size()) + " scenes");
+        return;
+    }
+    LoadScene(build_[size_t(buildIndex)]);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+    auto op = std::make_shared<AsyncOperation>();
+    int idx = BuildIndexOf(name);
+    if (idx < 0) {
+        Log::Error("Scene '" + name + "' couldn't be loaded because it is not in the build list (assets/scenes/build.json)");
+        op->failed_ = true;
+        return op;
+    }
+    auto p = std::make_unique<Pending>();
+    p->name = name;
+    p->index = idx;
+    p->async = true;
+    p->op = op;
+    p->scene = std::make_unique<Scene>();
+    p->scene->name = name;
+    p->scene->path = ScenePath(name);
+    p->scene->buildIndex = idx;
+    p->build = std::make_unique<SceneBuild>("scenes/" + name + ".json", p->scene.get());
+    if (!p->build->StartFile(p->scene->path)) {
+        ReportError(p->build->Error());
+        op->failed_ = true;
+        return op;
+    }
+    pending_ = std::move(p);
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= int(build_.size())) {
+        auto op = std::make_shared<AsyncOperation>();
+        op->failed_ = true;
+        Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded");
+        return op;
+    }
+    return LoadSceneAsync(build_[size_t(buildIndex)]);
+}
+
+void SceneManager::UnloadCurrent(const Scene* next) {
+    World& w = World::Get();
+    std::vector<GameObject*> doomed;
+    // The next scene is already built (not yet playing): it must not go with the old one.
+    w.ForEachObject([&](GameObject* go) {
+        if (!go->transform()->parent() && !go->DontDestroyOnLoadFlag() && go->scene() != next) doomed.push_back(go);
+    });
+    for (GameObject* go : doomed) w.DestroyNow(go);
+    // Survivors keep pointing at their old scene record; keep it alive.
+    retired_.push_back(std::move(active_));
+    if (retired_.size() > 8) retired_.erase(retired_.begin());
+}
+
+bool SceneManager::Activate(std::unique_ptr<SceneBuild> build, std::unique_ptr<Scene> scene) {
+    UnloadCurrent(scene.get());
+    active_ = std::move(scene);
+    World& w = World::Get();
+    w.activeScene = active_.get();
+    for (GameObject* root : build->Roots()) w.EnterPlay(root);
+    if (onSceneLoaded) onSceneLoaded(*active_);
+    return true;
+}
+
+bool SceneManager::LoadSceneNow(const std::string& name, std::string* error) {
+    auto scene = std::make_unique<Scene>();
+    scene->name = name;
+    scene->path = ScenePath(name);
+    scene->buildIndex = BuildIndexOf(name);
+    auto build = std::make_unique<SceneBuild>("scenes/" + name + ".json", scene.get());
+    if (!build->StartFile(scene->path) || !build->RunToEnd()) {
+        if (error) *error = build->Error();
+        ReportError(build->Error());
+        return false;
+    }
+    return Activate(std::move(build), std::move(scene));
+}
+
+bool SceneManager::LoadSceneFromText(const std::string& name, const std::string& text, std::string* error) {
+    auto scene = std::make_unique<Scene>();
+    scene->name = name;
+    scene->buildIndex = BuildIndexOf(name);
+    auto build = std::make_unique<SceneBuild>(name, scene.get());
+    if (!build->StartText(text) || !build->RunToEnd()) {
+        if (error) *error = build->Error();
+        ReportError(build->Error());
+        return false;
+    }
+    return Activate(std::move(build), std::move(scene));
+}
+
+void SceneManager::EndOfFrame() {
+    if (!pending_) return;
+    Pending& p = *pending_;
+    if (!p.async) {
+        std::string name = p.name;
+        pending_.reset();
+        LoadSceneNow(name);
+        return;
+    }
+    // One slice of the asynchronous build per frame.
+    if (!p.build->Done()) {
+        if (!p.build->Step(asyncSliceSeconds)) {
+            ReportError(p.build->Error());
+            p.op->failed_ = true;
+            p.op->done_ = true;
+            pending_.reset();
+            return;
+        }
+        p.op->progress_ = p.build->Progress();
+        if (!p.build->Done()) return;
+    }
+    p.op->progress_ = p.op->allowSceneActivation ? 1.0f : 0.9f;
+    if (!p.op->allowSceneActivation) return;
+    auto op = p.op;
+    auto build = std::move(p.build);
+    auto scene = std::move(p.scene);
+    pending_.reset();
+    Activate(std::move(build), std::move(scene));
+    op->progress_ = 1;
+    op->done_ = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+// A fresh world per test and a component that records every hook it receives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/scene/EngineTypes.h"
+#include "engine/scene/Reflection.h"
+#include "engine/scene/SceneManager.h"
+
+namespace enginetest {
+using namespace engine;
+
+inline std::vector<std::string>& Calls() {
+    static std::vector<std::string> v;
+    return v;
+}
+
+class Recorder : public Behaviour {
+public:
+    std::string label = "r";
+    int value = 0;
+    Ref<GameObject> other;
+    void Awake() override { Calls().push_back(label + ".Awake"); }
+    void OnEnable() override { Calls().push_back(label + ".OnEnable"); }
+    void Start() override { Calls().push_back(label + ".Start"); }
+    void Update() override { Calls().push_back(label + ".Update"); }
+    void FixedUpdate() override { Calls().push_back(label + ".FixedUpdate"); }
+    void LateUpdate() override { Calls().push_back(label + ".LateUpdate"); }
+    void OnDisable() override { Calls().push_back(label + ".OnDisable"); }
+    void OnDestroy() override { Calls().push_back(label + ".OnDestroy"); }
+    void Ping() { Calls().push_back(label + ".Ping"); }
+    void Add(int v) { value += v; }
+    static void Reflect(TypeBuilder<Recorder>& t) {
+        t.Field("label", &Recorder::label);
+        t.Field("value", &Recorder::value);
+        t.Field("other", &Recorder::other);
+        t.Method("Ping", &Recorder::Ping);
+        t.Method("Add", &Recorder::Add);
+    }
+};
+
+// No hooks at all: the frame loop must never walk it.
+class Quiet : public Behaviour {};
+
+class CoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterCoreTypes();
+        Registry::Get().Register<Recorder>("Recorder");
+        Registry::Get().Register<Quiet>("Quiet");
+        World::Get().Reset();
+        SceneManager::Get().Install();
+        SceneManager::Get().Reset();
+        Calls().clear();
+    }
+    void TearDown() override { World::Get().Reset(); }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) World::Get().Frame(World::kHeadlessFrame);
+    }
+    static std::vector<std::string> Take() {
+        auto v = Calls();
+        Calls().clear();
+        return v;
+    }
+};
+}  // namespace enginetest

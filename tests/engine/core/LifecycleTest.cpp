@@ -1,0 +1,171 @@
+#include <gmock/gmock.h>
+
+#include "CoreFixture.h"
+
+namespace enginetest {
+using ::testing::ElementsAre;
+
+TEST_F(CoreTest, LifecycleRunsInTheWrittenFrameOrder) {
+    GameObject* go = GameObject::Create("A");
+    auto* r = go->AddComponent<Recorder>();
+    r->label = "a";  // Awake and OnEnable ran already with the default label
+    EXPECT_THAT(Take(), ElementsAre("r.Awake", "r.OnEnable"));
+    // 1/60 s frame, 0.02 s physics step: the first frame has no step (0.0167 < 0.02).
+    Frames(1);
+    EXPECT_THAT(Take(), ElementsAre("a.Start", "a.Update", "a.LateUpdate"));
+    Frames(1);
+    EXPECT_THAT(Take(), ElementsAre("a.FixedUpdate", "a.Update", "a.LateUpdate"));
+    Destroy(go);
+    EXPECT_TRUE(Take().empty()) << "destruction waits for the end of the frame";
+    Frames(1);
+    auto calls = Take();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2], "a.OnDisable");
+    EXPECT_EQ(calls.back(), "a.OnDestroy");
+}
+
+TEST_F(CoreTest, InactiveObjectWakesOnFirstActivationAndDisablesOnDeactivation) {
+    GameObject* parent = GameObject::Create("P");
+    GameObject* child = GameObject::Create("C");
+    child->transform()->SetParent(parent->transform());
+    parent->SetActive(false);
+    auto* r = child->AddComponent<Recorder>();
+    EXPECT_TRUE(Take().empty()) << "no Awake while inactive in hierarchy";
+    EXPECT_FALSE(child->activeInHierarchy());
+    parent->SetActive(true);
+    EXPECT_THAT(Take(), ElementsAre("r.Awake", "r.OnEnable"));
+    Frames(1);
+    Take();
+    parent->SetActive(false);
+    EXPECT_THAT(Take(), ElementsAre("r.OnDisable"));
+    Frames(3);
+    EXPECT_TRUE(Take().empty()) << "no hooks while inactive";
+    parent->SetActive(true);
+    EXPECT_THAT(Take(), ElementsAre("r.OnEnable")) << "Awake only once";
+    (void)r;
+}
+
+TEST_F(CoreTest, DisabledComponentStartsOnlyWhenEnabled) {
+    GameObject* go = GameObject::Create("A");
+    auto* r = go->AddComponent<Recorder>();
+    r->SetEnabled(false);
+    Take();
+    Frames(2);
+    EXPECT_TRUE(Take().empty());
+    r->SetEnabled(true);
+    EXPECT_THAT(Take(), ElementsAre("r.OnEnable"));
+    Frames(1);  // the third frame has a physics step: Start still comes first
+    EXPECT_THAT(Take(), ElementsAre("r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"));
+}
+
+TEST_F(CoreTest, WeakHandleReadsEmptyAfterDestruction) {
+    GameObject* go = GameObject::Create("A");
+    auto* r = go->AddComponent<Recorder>();
+    Ref<GameObject> hGo = go;
+    Ref<Recorder> hR = r;
+    Ref<Component> hBase = hR;
+    EXPECT_TRUE(hGo);
+    Destroy(go);
+    EXPECT_TRUE(hGo) << "still there until the end of the frame";
+    Frames(1);
+    EXPECT_FALSE(hGo);
+    EXPECT_FALSE(hR);
+    EXPECT_FALSE(hBase);
+    // The slot is reused by a new object; the old handle must not see it.
+    GameObject* other = GameObject::Create("B");
+    EXPECT_FALSE(hGo);
+    EXPECT_NE(hGo.Get(), other);
+}
+
+TEST_F(CoreTest, ComponentsRunInCreationOrder) {
+    for (const char* n : {"x", "y", "z"}) GameObject::Create(n)->AddComponent<Recorder>()->label = n;
+    Take();
+    Frames(2);
+    auto c = Take();
+    std::vector<std::string> updates;
+    for (auto& s : c)
+        if (s.find(".Update") != std::string::npos) updates.push_back(s);
+    EXPECT_THAT(updates, ElementsAre("x.Update", "y.Update", "z.Update", "x.Update", "y.Update", "z.Update"));
+}
+
+TEST_F(CoreTest, TimeScaleZeroStopsPhysicsStepsAndGameTime) {
+    GameObject::Create("A")->AddComponent<Recorder>();
+    Frames(1);
+    Time::SetTimeScale(0);
+    double t = Time::GameTime();
+    Take();
+    Frames(30);
+    for (auto& s : Take()) EXPECT_NE(s, "r.FixedUpdate");
+    EXPECT_EQ(Time::GameTime(), t);
+    EXPECT_NEAR(Time::UnscaledTime(), 31.0 / 60.0, 1e-9);
+    Time::SetTimeScale(-1);  // refused
+    EXPECT_EQ(Time::TimeScale(), 0);
+}
+
+TEST_F(CoreTest, FixedStepsFollowGameTime) {
+    GameObject::Create("A")->AddComponent<Recorder>();
+    Take();
+    Frames(60);  // one second: fifty 0.02 s steps
+    int steps = 0;
+    for (auto& s : Take()) steps += s == "r.FixedUpdate";
+    EXPECT_EQ(steps, 50);
+}
+
+TEST_F(CoreTest, DestroyDuringUpdateIsSafeAndDeferred) {
+    class Killer : public Behaviour {
+    public:
+        Ref<GameObject> victim;
+        void Update() override {
+            if (victim) Destroy(victim.Get());
+            Destroy(gameObject());
+        }
+    };
+    GameObject* a = GameObject::Create("killer");
+    GameObject* b = GameObject::Create("victim");
+    b->AddComponent<Recorder>()->label = "v";
+    a->AddComponent<Killer>()->victim = b;
+    Take();
+    Frames(1);
+    auto c = Take();
+    EXPECT_NE(std::find(c.begin(), c.end(), "v.Update"), c.end()) << "victim still updates in the frame it was destroyed";
+    EXPECT_EQ(c.back(), "v.OnDestroy");
+    EXPECT_EQ(World::Get().ObjectCount(), 0u);
+}
+
+TEST_F(CoreTest, NoHookComponentsAreNotWalked) {
+    for (int i = 0; i < 100; ++i) GameObject::Create("q")->AddComponent<Quiet>();
+    EXPECT_EQ(HookFlagsOf<Quiet>(), 0u);
+    EXPECT_EQ(HookFlagsOf<Recorder>(), kHookUpdate | kHookFixedUpdate | kHookLateUpdate);
+}
+
+TEST_F(CoreTest, SendMessageCallsRegisteredOperations) {
+    GameObject* go = GameObject::Create("A");
+    auto* r = go->AddComponent<Recorder>();
+    LogCapture log;
+    EXPECT_TRUE(go->SendMessage("Add", Value::Int(4)));
+    EXPECT_EQ(r->value, 4);
+    EXPECT_FALSE(go->SendMessage("Nope"));
+    EXPECT_TRUE(log.Contains("SendMessage Nope has no receiver"));
+}
+
+TEST_F(CoreTest, TransformHierarchyAndWorldQueries) {
+    GameObject* p = GameObject::Create("P");
+    GameObject* c = GameObject::Create("C");
+    p->transform()->SetPosition({1, 0, 0});
+    p->transform()->SetEulerAngles({0, 90, 0});
+    c->transform()->SetParent(p->transform(), false);
+    c->transform()->SetLocalPosition({0, 0, 2});
+    Vec3 w = c->transform()->position();
+    EXPECT_NEAR(w.x, 3, 1e-5);  // yaw +90 turns local +z into world +x
+    EXPECT_NEAR(w.z, 0, 1e-5);
+    Vec3 e = ToEulerDegrees(EulerDegrees({10, 20, 30}));
+    EXPECT_NEAR(e.x, 10, 1e-3);
+    EXPECT_NEAR(e.y, 20, 1e-3);
+    EXPECT_NEAR(e.z, 30, 1e-3);
+    c->transform()->SetParent(nullptr, true);
+    EXPECT_NEAR(c->transform()->position().x, 3, 1e-5) << "world position kept when unparenting";
+    LogCapture log;
+    EXPECT_EQ(p->transform()->GetChild(5), nullptr);
+    EXPECT_TRUE(log.Contains("child index 5 out of range"));
+}
+}  // namespace enginetest

@@ -1,0 +1,190 @@
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "CoreFixture.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace enginetest {
+namespace fs = std::filesystem;
+
+class Clicker : public Behaviour {
+public:
+    EventList onClick;
+    std::vector<Ref<Transform>> targets;
+    std::vector<int> numbers;
+    static void Reflect(TypeBuilder<Clicker>& t) {
+        t.Field("onClick", &Clicker::onClick);
+        t.Field("targets", &Clicker::targets);
+        t.Field("numbers", &Clicker::numbers);
+    }
+};
+
+class SceneTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        Registry::Get().Register<Clicker>("Clicker");
+        root = fs::temp_directory_path() / ("sd_scene_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(root / "scenes");
+        fs::create_directories(root / "prefabs");
+        Assets::SetRoot(root.string());
+    }
+    void TearDown() override {
+        CoreTest::TearDown();
+        Assets::SetRoot("");
+        fs::remove_all(root);
+    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
+    std::string LoadError(const std::string& text) {
+        std::string err;
+        LogCapture log;
+        EXPECT_FALSE(SceneManager::Get().LoadSceneFromText("bad.json", text, &err));
+        EXPECT_EQ(log.Lines().size(), 1u) << "exactly one line per refused scene";
+        return err;
+    }
+    fs::path root;
+};
+
+TEST_F(SceneTest, BuildsObjectsWithIdsReferencesAndEvents) {
+    const char* text = R"({"objects": [
+      {"id": "a", "name": "A", "components": [{"type": "Recorder", "label": "a", "value": 3, "other": "@b"}],
+       "children": [{"id": "kid", "name": "Kid", "transform": {"position": [0, 1, 0]}}]},
+      {"id": "b", "name": "B", "active": false, "components": [{"type": "Recorder", "label": "b"}]},
+      {"name": "Btn", "components": [{"type": "Clicker", "targets": ["@kid", "@a"], "numbers": [1, 2],
+         "onClick": [{"target": "@a", "component": "Recorder", "method": "Add", "arg": 5},
+                     {"target": "@b", "component": "Recorder", "method": "Ping"}]}]}
+    ]})";
+    ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("t", text));
+    EXPECT_THAT(Take(), ::testing::ElementsAre("a.Awake", "a.OnEnable")) << "inactive B does not wake";
+    GameObject* a = GameObject::Find("A");
+    ASSERT_TRUE(a);
+    auto* ra = a->GetComponent<Recorder>();
+    EXPECT_EQ(ra->value, 3);
+    ASSERT_TRUE(ra->other);
+    EXPECT_EQ(ra->other->name, "B");
+    auto* c = GameObject::Find("Btn")->GetComponent<Clicker>();
+    ASSERT_EQ(c->targets.size(), 2u);
+    EXPECT_EQ(c->targets[0]->gameObject()->name, "Kid");
+    EXPECT_FLOAT_EQ(c->targets[0]->position().y, 1);
+    c->onClick.Invoke();
+    EXPECT_EQ(ra->value, 8);
+    EXPECT_THAT(Take(), ::testing::ElementsAre("b.Ping")) << "bindings reach inactive objects too";
+}
+
+TEST_F(SceneTest, PrefabInstancesHaveTheirOwnIdsAndOverrides) {
+    Write("prefabs/kid.json", R"({"object": {"name": "Kid", "components": [{"type": "Recorder", "label": "base", "other": "@hand"}],
+        "children": [{"id": "hand", "name": "Hand", "active": false}]}})");
+    const char* text = R"({"objects": [
+      {"id": "k1", "prefab": "prefabs/kid.json", "name": "Kid1", "components": [{"type": "Recorder", "label": "one"}]},
+      {"id": "k2", "prefab": "prefabs/kid.json", "name": "Kid2", "transform": {"position": [5, 0, 0]}},
+      {"name": "Pointer", "components": [{"type": "Recorder", "label": "p", "other": "@k2/hand"}]}
+    ]})";
+    ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("t", text));
+    auto* r1 = World::Get().activeScene ? GameObject::Find("Kid1")->GetComponent<Recorder>() : nullptr;
+    auto* r2 = GameObject::Find("Kid2")->GetComponent<Recorder>();
+    ASSERT_TRUE(r1 && r2);
+    EXPECT_EQ(r1->label, "one");
+    EXPECT_EQ(r2->label, "base");
+    EXPECT_EQ(r1->other->transform()->parent()->gameObject(), r1->gameObject()) << "@hand is the instance's own hand";
+    EXPECT_EQ(r2->other->transform()->parent()->gameObject(), r2->gameObject());
+    auto* p = GameObject::Find("Pointer")->GetComponent<Recorder>();
+    EXPECT_EQ(p->other.Get(), r2->other.Get());
+    EXPECT_FLOAT_EQ(r2->transform()->position().x, 5);
+}
+
+TEST_F(SceneTest, BadScenesAreRefusedWithOneLineNamingFileObjectAndField) {
+    struct Case {
+        const char* text;
+        const char* expect;
+    } cases[] = {
+        {R"({"objects": [ {"name": "A",,} ]})", "bad.json: malformed JSON"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "bad.json: A: unknown component type 'Nope'"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "valeu": 1}]}]})",
+         "bad.json: A: Recorder: unknown field 'valeu' (fields: label, value, other)"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "value": "three"}]}]})",
+         "bad.json: A: Recorder.value: expected an integer"},
+        {R"({"objects": [{"name": "P", "children": [{"name": "A", "components": [{"type": "Recorder", "other": "@ghost"}]}]}]})",
+         "bad.json: P/A: Recorder.other: dangling reference '@ghost'"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Clicker", "onClick": [{"target": "@x", "component": "Recorder", "method": "Ping"}]}]}]})",
+         "bad.json: A: Clicker.onClick: [0]: dangling reference '@x'"},
+        {R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Recorder"}, {"type": "Clicker", "onClick": [{"target": "@a", "component": "Recorder", "method": "Add", "arg": "x"}]}]}]})",
+         "Recorder.Add: this operation takes an int"},
+        {R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Recorder"}, {"type": "Clicker", "onClick": [{"target": "@a", "component": "Recorder", "method": "Jump"}]}]}]})",
+         "Recorder has no operation 'Jump'"},
+        {R"({"objects": [{"name": "A", "prefab": "prefabs/none.json"}]})", "prefab file not found"},
+        {R"({"objects": [{"name": "A", "colour": 1}]})", "bad.json: A: unknown key 'colour'"},
+        {R"({"things": []})", "unknown key 'things'"},
+    };
+    for (auto& c : cases) {
+        std::string err = LoadError(c.text);
+        EXPECT_THAT(err, ::testing::HasSubstr(c.expect)) << c.text;
+    }
+    EXPECT_EQ(World::Get().ObjectCount(), 0u) << "a refused scene leaves nothing behind";
+}
+
+TEST_F(SceneTest, ReloadEmptiesHandlesAndKeepsSurvivors) {
+    Write("scenes/build.json", R"({"scenes": ["One", "Two"]})");
+    Write("scenes/One.json", R"({"objects": [{"name": "Stay", "components": [{"type": "Recorder"}]}, {"name": "Go"}]})");
+    Write("scenes/Two.json", R"({"objects": [{"name": "New"}]})");
+    ASSERT_TRUE(SceneManager::Get().LoadBuildList());
+    ASSERT_TRUE(SceneManager::Get().LoadSceneNow("One"));
+    EXPECT_EQ(SceneManager::Get().GetActiveScene().buildIndex, 0);
+    Ref<GameObject> stay = GameObject::Find("Stay");
+    Ref<GameObject> gone = GameObject::Find("Go");
+    DontDestroyOnLoad(stay.Get());
+    SceneManager::Get().LoadScene(1);
+    EXPECT_TRUE(gone) << "the switch happens at the end of the frame";
+    Frames(1);
+    EXPECT_FALSE(gone);
+    EXPECT_TRUE(stay);
+    EXPECT_TRUE(GameObject::Find("New"));
+    EXPECT_EQ(SceneManager::Get().GetActiveScene().name, "Two");
+    EXPECT_EQ(SceneManager::Get().GetActiveScene().buildIndex, 1);
+    LogCapture log;
+    SceneManager::Get().LoadScene("Three");
+    EXPECT_TRUE(log.Contains("not in the build list"));
+}
+
+TEST_F(SceneTest, AsyncLoadReportsRisingProgressAndSwitchesWhenBuilt) {
+    std::string big = R"({"objects": [)";
+    for (int i = 0; i < 3000; ++i) big += std::string(i ? "," : "") + R"({"name": "N", "components": [{"type": "Recorder", "value": 1}]})";
+    big += "]}";
+    Write("scenes/build.json", R"({"scenes": ["Small", "Big"]})");
+    Write("scenes/Small.json", R"({"objects": [{"name": "Old"}]})");
+    Write("scenes/Big.json", big);
+    ASSERT_TRUE(SceneManager::Get().LoadBuildList());
+    ASSERT_TRUE(SceneManager::Get().LoadSceneNow("Small"));
+    SceneManager::Get().asyncSliceSeconds = 0.0005;
+    auto op = SceneManager::Get().LoadSceneAsync("Big");
+    std::vector<float> seen;
+    int frames = 0;
+    while (!op->isDone() && frames < 10000) {
+        Frames(1);
+        ++frames;
+        seen.push_back(op->progress());
+        if (!op->isDone()) EXPECT_TRUE(GameObject::Find("Old")) << "old scene plays on while loading";
+    }
+    ASSERT_TRUE(op->isDone());
+    EXPECT_GT(frames, 2) << "built over several frames";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GT(seen[seen.size() / 2], 0.0f);
+    EXPECT_LT(seen[0], 1.0f);
+    EXPECT_EQ(seen.back(), 1.0f);
+    EXPECT_FALSE(GameObject::Find("Old"));
+    EXPECT_EQ(FindObjectsOfType<Recorder>().size(), 3000u);
+}
+
+TEST_F(SceneTest, RequiredComponentsAreChecked) {
+    struct Needs : Behaviour {
+        static void Reflect(TypeBuilder<Needs>& t) { t.Requires<Recorder>(); }
+    };
+    Registry::Get().Register<Needs>("Needs");
+    std::string err = LoadError(R"({"objects": [{"name": "P", "children": [{"name": "Kid", "components": [{"type": "Needs"}]}]}]})");
+    EXPECT_THAT(err, ::testing::HasSubstr("P/Kid: Needs needs a Recorder on the same object"));
+    EXPECT_TRUE(SceneManager::Get().LoadSceneFromText("ok", R"({"objects": [{"name": "Kid", "components": [{"type": "Needs"}, {"type": "Recorder"}]}]})"));
+}
+}  // namespace enginetest
