@@ -166,7 +166,9 @@ TEST_F(SceneTest, AsyncLoadReportsRisingProgressAndSwitchesWhenBuilt) {
         Frames(1);
         ++frames;
         seen.push_back(op->progress());
-        if (!op->isDone()) EXPECT_TRUE(GameObject::Find("Old")) << "old scene plays on while loading";
+        if (!op->isDone()) {
+            EXPECT_TRUE(GameObject::Find("Old")) << "old scene plays on while loading";
+        }
     }
     ASSERT_TRUE(op->isDone());
     EXPECT_GT(frames, 2) << "built over several frames";

@@ -1,0 +1,81 @@
+#pragma once
+// The saved settings store: integer values under text keys, kept in SQLite (dir/prefs.db).
+//
+// Every row is read into memory on Open; reads never touch SQL, so a per-frame GetInt costs one
+// hash lookup and no allocation (string_view and const char* keys look up as they are).
+// Each SetInt commits before it returns (WAL, synchronous NORMAL): a value whose SetInt has
+// returned survives a kill of the process, and the file is never left corrupt. A power cut may
+// roll back the last few commits, which is acceptable for settings and progress.
+//
+// A file that cannot be read, is not a database or fails its quick check is renamed to
+// prefs.db.corrupt-<unix time> (with its -wal and -shm) and a fresh store takes its place.
+// A write that fails (disk full, read-only, locked) keeps the value in memory so play goes on;
+// it is written again with the next write that succeeds, and at Close.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class PrefsStore {
+public:
+    PrefsStore() = default;
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    // Opens or creates dir/prefs.db (creating dir too). False when no file backs the store;
+    // the store then still works, from memory only, and one line says why.
+    bool Open(const std::string& dir);
+    void Close();
+    bool IsOpen() const { return db_ != nullptr; }
+
+    bool HasKey(std::string_view key) const;
+    int GetInt(std::string_view key, int def = 0) const;
+    void SetInt(std::string_view key, int value);
+
+    // Keys whose last write has not reached the file yet.
+    std::size_t UnsavedCount() const { return unsaved_.size(); }
+    const std::string& FilePath() const { return path_; }
+
+    // Closes the process-wide store and forgets its values.
+    static void ResetForTests();
+
+private:
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    using ValueMap = std::unordered_map<std::string, int, KeyHash, std::equal_to<>>;
+    using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
+
+    enum class OpenOutcome { Ok, Damaged, Failed };
+    OpenOutcome TryOpen(std::string& reason);
+    bool WriteRows(const std::string_view* key, int value);
+    void ReportWriteFailure(const char* what);
+    void ReleaseDb();
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    std::string path_;
+    ValueMap values_;
+    KeySet unsaved_;
+    bool writeFailing_ = false;   // one line per run of failed writes, not one per write
+    bool warnedNotOpen_ = false;
+};
+
+// The game's one store. The app opens it with DataDir::Path() at start-up.
+PrefsStore& Prefs();
+
+}  // namespace engine

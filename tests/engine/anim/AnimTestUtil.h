@@ -1,0 +1,29 @@
+#pragma once
+// Builds controllers from JSON text for the animation tests.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/anim/AnimatorControllerAsset.h"
+#include "engine/anim/AnimatorRuntime.h"
+
+namespace engine::anim_test {
+
+inline std::shared_ptr<const AnimatorControllerAsset> Controller(const std::string& json) {
+    std::string error;
+    auto asset = AnimatorControllerAsset::Parse(json, "test.json", &error);
+    EXPECT_NE(asset, nullptr) << error;
+    return asset;
+}
+
+inline std::string AssetPath(const std::string& file) {
+    return std::string(SD_ASSETS_DIR) + "/animators/" + file;
+}
+
+// Steps a runtime `frames` times at a fixed frame time.
+inline void Step(AnimatorRuntime& rt, int frames, float dt = 1.0f / 60.0f) {
+    for (int i = 0; i < frames; ++i) rt.Update(dt);
+}
+
+}  // namespace engine::anim_test

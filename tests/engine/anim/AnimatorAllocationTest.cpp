@@ -1,0 +1,74 @@
+// Counts heap allocations while a warm runtime is driven as the game drives it each frame.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include <glm/geometric.hpp>
+
+#include "engine/anim/AnimatorControllerAsset.h"
+#include "engine/anim/AnimatorRuntime.h"
+#include "tests/engine/anim/AnimTestUtil.h"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// The replacement pair must use malloc and free; GCC cannot see that they match.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace engine {
+namespace {
+
+TEST(AnimatorAllocation, SettingParametersAndUpdatingDoNotAllocateOnceWarm) {
+    auto asset = AnimatorControllerAsset::Load(anim_test::AssetPath("child.json"));
+    ASSERT_NE(asset, nullptr);
+    AnimatorRuntime rt(asset);
+    static constexpr int32_t kForward = AnimatorRuntime::StringToHash("Forward");
+    const float dt = 1.0f / 60.0f;
+    float travelled = 0.0f;
+    glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+    auto frame = [&](int i) {
+        // What the motor, the seats, the bus and the freeze-tag friends write in a frame.
+        rt.SetFloat(kForward, (i % 120) < 60 ? 1.0f : 0.0f, 0.1f, dt);
+        rt.SetFloat("Turn", 0.3f, 0.1f, dt);
+        rt.SetBool("OnGround", (i % 200) < 180);
+        rt.SetBool("Crouch", false);
+        rt.SetFloat("Jump", -1.0f);
+        rt.SetFloat("JumpLeg", 1.0f);
+        rt.SetBool("Sitting", (i % 500) > 400);
+        rt.SetInteger("Index", -1);
+        if (i % 45 == 0) rt.SetTrigger("Grab");
+        rt.SetSpeed(1.0f);
+        rt.Update(dt);
+        const bool grounded = rt.CurrentStateInfo(0).IsName("Grounded");
+        travelled += glm::length(rt.DeltaPosition(rotation));
+        rotation = rt.DeltaRotation() * rotation;
+        AnimatorPoseMix mix = rt.Poses(grounded ? 0 : 1);
+        return mix.count;
+    };
+    for (int i = 0; i < 600; ++i) frame(i);
+
+    g_allocations = 0;
+    g_counting = true;
+    int poses = 0;
+    for (int i = 0; i < 1200; ++i) poses += frame(i);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_GT(poses, 0);
+    EXPECT_GT(travelled, 1.0f) << "the loop must have moved the object, or it tested nothing";
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,111 @@
+#include "engine/services/Settings.h"
+
+#include "engine/core/Log.h"
+#include "tests/engine/services/ServicesFixture.h"
+
+namespace engine {
+namespace {
+
+class SettingsTest : public testing::ServicesTest {};
+
+TEST_F(SettingsTest, ReadsGroupsByDottedPath) {
+    const auto path = dir_ / "settings.json";
+    testing::WriteFile(path, R"({
+        "ads": {"bannerAdId": "banner-unit", "adsGameId": "12345"},
+        "sdk": {"loadDelay": 1.5, "failLoads": 2, "nested": {"deep": "yes"}},
+        "top": "level"
+    })");
+    SettingsFile s;
+    LogCapture log;
+    ASSERT_TRUE(s.Load(path.string()));
+    EXPECT_EQ(s.GetString("ads.bannerAdId"), "banner-unit");
+    EXPECT_EQ(s.GetString("ads.adsGameId"), "12345");
+    EXPECT_DOUBLE_EQ(s.GetNumber("sdk.loadDelay"), 1.5);
+    EXPECT_DOUBLE_EQ(s.GetNumber("sdk.failLoads", 9), 2.0);
+    EXPECT_EQ(s.GetString("sdk.nested.deep"), "yes");
+    EXPECT_EQ(s.GetString("top"), "level");
+    EXPECT_TRUE(s.Has("sdk"));
+    EXPECT_TRUE(s.Has("sdk.nested.deep"));
+    for (const char* missing : {"ads.nope", "nope.bannerAdId", "top.child", "", "ads.", ".ads",
+                                "ads.bannerAdId.more"}) {
+        SCOPED_TRACE(missing);
+        EXPECT_FALSE(s.Has(missing));
+        EXPECT_EQ(s.GetString(missing, "def"), "def");
+        EXPECT_DOUBLE_EQ(s.GetNumber(missing, 4.0), 4.0);
+    }
+    EXPECT_TRUE(log.Lines().empty()) << "absent settings take their default silently";
+}
+
+TEST_F(SettingsTest, WrongTypeGivesDefaultAndNamesThePathNotTheValue) {
+    SettingsFile s;
+    ASSERT_TRUE(s.LoadFromText(R"({"ads": {"bannerAdId": "secret-unit-id"}, "sdk": {"loadDelay": "2"}})",
+                               "settings.json"));
+    LogCapture log;
+    EXPECT_DOUBLE_EQ(s.GetNumber("ads.bannerAdId", 3.0), 3.0);
+    EXPECT_DOUBLE_EQ(s.GetNumber("sdk.loadDelay", 1.0), 1.0);
+    EXPECT_EQ(s.GetString("ads", "def"), "def");
+    ASSERT_EQ(log.Lines().size(), 3u);
+    EXPECT_NE(log.Lines()[0].find("'ads.bannerAdId'"), std::string::npos);
+    EXPECT_NE(log.Lines()[1].find("'sdk.loadDelay'"), std::string::npos);
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.find("secret-unit-id"), std::string::npos);
+}
+
+TEST_F(SettingsTest, MalformedFileLogsOneLineWithTheErrorAndLeavesSettingsEmpty) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* expected;  // part of the one log line
+    };
+    const Case cases[] = {
+        {"unterminated secret", "{\"analytics\": {\"secretKey\": \"TOPSECRET-42\n}}", "line 2"},
+        {"missing brace", "{\"ads\": {\"bannerAdId\": \"TOPSECRET-42\"}\n", "line 2"},
+        {"stray token", "{\"ads\": TOPSECRET-42}", "column"},
+        {"empty file", "", "not valid JSON"},
+        {"array at the top", "[\"TOPSECRET-42\"]", "must hold a JSON object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir_ / "broken.json";
+        testing::WriteFile(path, c.text);
+        SettingsFile s;
+        ASSERT_TRUE(s.LoadFromText(R"({"ads": {"bannerAdId": "old"}})", "earlier"));
+        LogCapture log;
+        EXPECT_FALSE(s.Load(path.string()));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        const std::string& line = log.Lines()[0];
+        EXPECT_NE(line.find(path.string()), std::string::npos) << line;
+        EXPECT_NE(line.find(c.expected), std::string::npos) << line;
+        EXPECT_EQ(line.find("TOPSECRET"), std::string::npos) << line;
+        EXPECT_FALSE(s.Has("ads.bannerAdId")) << "nothing of the earlier settings remains";
+    }
+}
+
+TEST_F(SettingsTest, MissingFileLogsOneLine) {
+    SettingsFile s;
+    LogCapture log;
+    EXPECT_FALSE(s.Load((dir_ / "absent.json").string()));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("absent.json"), std::string::npos);
+}
+
+// The shipped file: valid, with every id, key and address the game reads.
+TEST_F(SettingsTest, ShippedSettingsFileHoldsEverythingTheGameReads) {
+    SettingsFile s;
+    LogCapture log;
+    ASSERT_TRUE(s.Load(std::string(SD_ASSETS_DIR) + "/settings.json"));
+    for (const char* key : {"ads.bannerAdId", "ads.interstitialAdId", "ads.rewardVideoAdId",
+                            "ads.adsGameId", "interstitial.adUnitId", "interstitial.sdkKey",
+                            "analytics.gameKey", "analytics.secretKey", "urls.store"}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(s.GetString(key).empty());
+    }
+    EXPECT_EQ(s.GetString("ads.adsGameId").size(), 5u);
+    EXPECT_EQ(s.GetString("interstitial.adUnitId").size(), 16u);
+    EXPECT_EQ(s.GetString("urls.store").rfind("https://", 0), 0u);
+    EXPECT_EQ(s.GetString("urls.storeApp").rfind("market://", 0), 0u);
+    EXPECT_GE(s.GetNumber("sdk.loadDelay", -1), 0.0);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+}  // namespace
+}  // namespace engine
