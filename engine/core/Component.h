@@ -20,6 +20,7 @@ enum HookFlags : uint32_t {
     kHookFixedUpdate = 1u << 1,
     kHookLateUpdate = 1u << 2,
     kHookOnGUI = 1u << 3,
+    kHookAnimatorMove = 1u << 4,
 };
 
 class Component : public Object {
@@ -36,6 +37,7 @@ public:
     void SetEnabled(bool on);
     // Enabled and its object active in hierarchy: the hooks only run then.
     bool isActiveAndEnabled() const { return activeAndEnabled_; }
+    uint32_t Hooks() const { return hooks_; }
 
     const TypeInfo* Type() const { return type_; }
     std::string TypeName() const;
@@ -89,6 +91,7 @@ constexpr uint32_t HookFlagsOf() {
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) f |= kHookFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) f |= kHookLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) f |= kHookOnGUI;
+    if constexpr (!std::is_same_v<decltype(&T::OnAnimatorMove), void (Component::*)()>) f |= kHookAnimatorMove;
     return f;
 }
 

@@ -1,0 +1,117 @@
+// Frame dispatch, routine resumes and heap allocations of a steady frame.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/scene/EngineTypes.h"
+#include "engine/scene/Reflection.h"
+
+namespace {
+std::atomic<long> gAllocs{0};
+}
+void* operator new(std::size_t n) {
+    ++gAllocs;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace engine;
+
+namespace {
+class Ticker : public Behaviour {
+public:
+    int n = 0;
+    void Update() override { ++n; }
+};
+
+class Sleeper : public Behaviour {
+public:
+    long resumes = 0;
+    Routine Loop() {
+        for (;;) {
+            co_await NextFrame();
+            ++resumes;
+        }
+    }
+};
+
+class Idle : public Behaviour {};
+
+void Fresh() {
+    Log::SetStdout(false);
+    RegisterCoreTypes();
+    World::Get().Reset();
+}
+
+// Cost per behaviour of one frame with `range(0)` updating behaviours.
+void BM_FrameDispatch(benchmark::State& st) {
+    Fresh();
+    const int n = int(st.range(0));
+    for (int i = 0; i < n; ++i) GameObject::Create("t")->AddComponent<Ticker>();
+    World& w = World::Get();
+    w.Frame(World::kHeadlessFrame);
+    for (auto _ : st) w.Frame(World::kHeadlessFrame);
+    st.counters["ns_per_behaviour"] = benchmark::Counter(double(n) * double(st.iterations()),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    World::Get().Reset();
+}
+BENCHMARK(BM_FrameDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Behaviours with no per-frame hook must cost nothing per frame.
+void BM_FrameWithIdleBehaviours(benchmark::State& st) {
+    Fresh();
+    for (int i = 0; i < 10000; ++i) GameObject::Create("i")->AddComponent<Idle>();
+    World& w = World::Get();
+    for (auto _ : st) w.Frame(World::kHeadlessFrame);
+    World::Get().Reset();
+}
+BENCHMARK(BM_FrameWithIdleBehaviours)->Unit(benchmark::kMicrosecond);
+
+// One routine resume (a NextFrame wait), measured over 10,000 waiting routines.
+void BM_RoutineResume(benchmark::State& st) {
+    Fresh();
+    const int n = 10000;
+    for (int i = 0; i < n; ++i) {
+        auto* s = GameObject::Create("s")->AddComponent<Sleeper>();
+        s->StartRoutine(s->Loop());
+    }
+    World& w = World::Get();
+    w.Frame(World::kHeadlessFrame);
+    for (auto _ : st) w.Frame(World::kHeadlessFrame);
+    st.counters["ns_per_resume"] = benchmark::Counter(double(n) * double(st.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    World::Get().Reset();
+}
+BENCHMARK(BM_RoutineResume)->Unit(benchmark::kMicrosecond);
+
+// Heap allocations in a steady frame with updates, routines and physics steps.
+void BM_SteadyFrameAllocations(benchmark::State& st) {
+    Fresh();
+    for (int i = 0; i < 1000; ++i) {
+        GameObject* go = GameObject::Create("m");
+        go->AddComponent<Ticker>();
+        auto* s = go->AddComponent<Sleeper>();
+        s->StartRoutine(s->Loop());
+    }
+    World& w = World::Get();
+    for (int i = 0; i < 10; ++i) w.Frame(World::kHeadlessFrame);
+    long before = gAllocs.load();
+    long frames = 0;
+    for (auto _ : st) {
+        w.Frame(World::kHeadlessFrame);
+        ++frames;
+    }
+    st.counters["allocs_per_frame"] = double(gAllocs.load() - before) / double(frames);
+    World::Get().Reset();
+}
+BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,69 @@
+#pragma once
+// The animator component: an animation controller asset played on one object. The frame's
+// animation phase evaluates every active animator; root motion then goes to the object's
+// OnAnimatorMove if a component has one, or moves the transform when applyRootMotion is set.
+#include <memory>
+#include <string_view>
+
+#include "engine/anim/AnimatorRuntime.h"
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
+#include "engine/scene/Asset.h"
+#include "engine/scene/Reflection.h"
+
+namespace engine {
+
+// A controller asset as the scene names it ("animators/child").
+class AnimatorController : public Asset {
+public:
+    std::shared_ptr<const AnimatorControllerAsset> asset;
+};
+
+class Animator : public Component {
+public:
+    std::shared_ptr<AnimatorController> runtimeAnimatorController;
+    bool applyRootMotion = false;
+    float speed = 1;
+
+    void Awake() override;
+    void OnEnabledStateChanged() override;
+
+    void SetFloat(std::string_view n, float v);
+    void SetFloat(std::string_view n, float v, float dampTime, float dt);
+    void SetBool(std::string_view n, bool v);
+    void SetInteger(std::string_view n, int v);
+    void SetTrigger(std::string_view n);
+    void ResetTrigger(std::string_view n);
+    float GetFloat(std::string_view n) const;
+    bool GetBool(std::string_view n) const;
+    int GetInteger(std::string_view n) const;
+    void Play(std::string_view state, int layer = 0, float normalizedTime = 0);
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    bool IsInTransition(int layer) const;
+    void SetSpeed(float s);
+
+    // Root motion of the last evaluation, in world space.
+    Vec3 deltaPosition() const { return deltaPosition_; }
+    Quat deltaRotation() const { return deltaRotation_; }
+    AnimatorRuntime* Runtime() { return runtime_.get(); }
+    const AnimatorRuntime* Runtime() const { return runtime_.get(); }
+
+    void Evaluate(float dt);  // called by the animation phase
+    static void Reflect(TypeBuilder<Animator>& t);
+
+private:
+    void EnsureRuntime();
+    std::unique_ptr<AnimatorRuntime> runtime_;
+    Vec3 deltaPosition_{0};
+    Quat deltaRotation_{1, 0, 0, 0};
+};
+
+class AnimationSystem : public System {
+public:
+    static void Install();
+    void Animation(float dt) override;
+};
+
+void RegisterAnimTypes();
+
+}  // namespace engine
