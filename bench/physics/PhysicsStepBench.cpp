@@ -1,0 +1,322 @@
+// One physics step of a busy school scene: 60 walking capsule characters, 300 static boxes
+// (floor tiles, walls, desks) and a few trigger zones, two of them moving. The same scene is
+// built twice, through PhysicsWorld and as a bare Bullet world with the same shapes, filter
+// groups and ghosts, and both are driven the same way each step (velocities set as the player
+// motor does, moving zones placed); the bare world has no trigger pass. The overhead of the
+// layer is the difference, printed at the end; the goal is at most 15 %.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/physics/BulletWorld.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// GCC pairs the malloc here with the free below as if they were a new and a free of user code.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+
+namespace {
+
+using namespace engine;
+
+constexpr float kDt = 0.02f;
+constexpr float kRadius = 0.3f;
+constexpr float kHeight = 1.6f;
+constexpr float kMass = 30.0f;
+constexpr int kCharacters = 60;
+constexpr int kWarmUpSteps = 100;
+
+// The scene as plain numbers, shared by both builds.
+struct BoxLayout {
+    glm::vec3 position;
+    glm::vec3 half;
+};
+
+struct SceneLayout {
+    std::vector<BoxLayout> statics;
+    std::vector<BoxLayout> staticZones;
+    std::vector<BoxLayout> movingZones;
+    std::vector<glm::vec3> feet;
+};
+
+SceneLayout MakeScene() {
+    SceneLayout s;
+    for (int i = 0; i < 16; ++i)  // 256 floor tiles, 2 m each, top at y = 0
+        for (int j = 0; j < 16; ++j)
+            s.statics.push_back({{-15.0f + 2.0f * i, -0.5f, -15.0f + 2.0f * j}, {1.0f, 0.5f, 1.0f}});
+    s.statics.push_back({{0.0f, 1.5f, -16.5f}, {16.0f, 1.5f, 0.5f}});  // 4 walls
+    s.statics.push_back({{0.0f, 1.5f, 16.5f}, {16.0f, 1.5f, 0.5f}});
+    s.statics.push_back({{-16.5f, 1.5f, 0.0f}, {0.5f, 1.5f, 16.0f}});
+    s.statics.push_back({{16.5f, 1.5f, 0.0f}, {0.5f, 1.5f, 16.0f}});
+    for (int i = 0; i < 40; ++i)  // 40 desks in rows between the walkers
+        s.statics.push_back({{-13.5f + 3.0f * (i % 10), 0.4f, -10.5f + 6.0f * (i / 10)},
+                             {0.6f, 0.4f, 0.4f}});
+    for (int i = 0; i < 6; ++i)
+        s.staticZones.push_back({{-12.0f + 4.8f * i, 1.0f, 0.0f}, {1.0f, 1.0f, 1.0f}});
+    for (int i = 0; i < 2; ++i) s.movingZones.push_back({{0.0f, 0.5f, -4.0f + 8.0f * i}, {0.3f, 0.3f, 0.3f}});
+    for (int i = 0; i < kCharacters; ++i)
+        s.feet.push_back({-13.5f + 3.0f * (i % 10), 0.0f, -13.5f + 4.5f * (i / 10)});
+    return s;
+}
+
+// Each walker circles at 1.5 m/s with its own phase; the moving zones sweep along x.
+glm::vec3 WalkVelocity(int character, int step) {
+    float a = 0.8f * kDt * static_cast<float>(step) + 0.37f * static_cast<float>(character);
+    return {1.5f * std::cos(a), 0.0f, 1.5f * std::sin(a)};
+}
+
+glm::vec3 ZonePosition(const BoxLayout& zone, int step) {
+    return zone.position + glm::vec3(10.0f * std::sin(0.5f * kDt * static_cast<float>(step)), 0, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct LayerScene {
+    PhysicsWorld world;
+    std::vector<BodyId> characters;
+    std::vector<BodyId> movingZones;
+    int step = 0;
+
+    explicit LayerScene(const SceneLayout& s) {
+        for (const BoxLayout& b : s.statics) {
+            BodyDesc d;
+            d.position = b.position;
+            d.shapes = {ShapeDesc::Box(b.half)};
+            world.CreateBody(d);
+        }
+        for (const BoxLayout& b : s.staticZones) {
+            BodyDesc d;
+            d.position = b.position;
+            d.shapes = {ShapeDesc::Box(b.half)};
+            d.isTrigger = true;
+            world.CreateBody(d);
+        }
+        for (glm::vec3 feet : s.feet) {
+            BodyDesc d;
+            d.type = BodyType::Dynamic;
+            d.mass = kMass;
+            d.position = feet;
+            d.shapes = {ShapeDesc::Capsule(kRadius, kHeight, {0.0f, kHeight * 0.5f, 0.0f})};
+            BodyId id = world.CreateBody(d);
+            world.SetAngularFactor(id, glm::vec3(0.0f));
+            world.SetAlwaysAwake(id, true);
+            characters.push_back(id);
+        }
+        for (const BoxLayout& b : s.movingZones) {
+            BodyDesc d;
+            d.type = BodyType::Kinematic;
+            d.position = b.position;
+            d.shapes = {ShapeDesc::Box(b.half)};
+            d.isTrigger = true;
+            movingZones.push_back(world.CreateBody(d));
+        }
+    }
+
+    void Step(const SceneLayout& s) {
+        for (int i = 0; i < kCharacters; ++i) {
+            glm::vec3 v = WalkVelocity(i, step);
+            v.y = world.LinearVelocity(characters[i]).y;
+            world.SetLinearVelocity(characters[i], v);
+        }
+        for (size_t i = 0; i < movingZones.size(); ++i)
+            world.SetPose(movingZones[i], {ZonePosition(s.movingZones[i], step), glm::quat(1, 0, 0, 0)});
+        world.Step(kDt);
+        ++step;
+    }
+};
+
+// The same scene in plain Bullet, built the way PhysicsWorld builds it.
+struct BulletScene {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btGhostPairCallback ghostPairs;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<btRigidBody*> characters;
+    std::vector<btGhostObject*> movingZones;
+    int step = 0;
+
+    explicit BulletScene(const SceneLayout& s) {
+        namespace g = physics_group;
+        broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
+        world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+        for (const BoxLayout& b : s.statics) {
+            btRigidBody* body = AddRigid(new btBoxShape(ToBt(b.half)), 0.0f, b.position);
+            world.addRigidBody(body, g::Static, g::SolidMask(BodyType::Static));
+        }
+        for (const BoxLayout& b : s.staticZones)
+            AddGhost(b, g::StaticTrigger, g::TriggerMask(BodyType::Static));
+        for (glm::vec3 feet : s.feet) {
+            btRigidBody* body = AddRigid(new btCapsuleShape(kRadius, kHeight - 2.0f * kRadius), kMass,
+                                         feet + glm::vec3(0.0f, kHeight * 0.5f, 0.0f));
+            body->setAngularFactor(btVector3(0, 0, 0));
+            body->forceActivationState(DISABLE_DEACTIVATION);
+            world.addRigidBody(body, g::Dynamic, g::SolidMask(BodyType::Dynamic));
+            characters.push_back(body);
+        }
+        for (const BoxLayout& b : s.movingZones)
+            movingZones.push_back(AddGhost(b, g::MovingTrigger, g::TriggerMask(BodyType::Kinematic)));
+    }
+
+    ~BulletScene() {
+        for (auto& o : objects) world.removeCollisionObject(o.get());
+    }
+
+    btRigidBody* AddRigid(btCollisionShape* shape, float mass, glm::vec3 position) {
+        shapes.emplace_back(shape);
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0.0f) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_startWorldTransform.setOrigin(ToBt(position));
+        info.m_friction = 0.6f;
+        info.m_angularDamping = 0.05f;
+        info.m_linearSleepingThreshold = kSleepLinear;
+        info.m_angularSleepingThreshold = kSleepAngular;
+        auto* body = new btRigidBody(info);
+        objects.emplace_back(body);
+        return body;
+    }
+
+    btGhostObject* AddGhost(const BoxLayout& b, int group, int mask) {
+        shapes.emplace_back(new btBoxShape(ToBt(b.half)));
+        auto* ghost = new btGhostObject();
+        ghost->setCollisionShape(shapes.back().get());
+        ghost->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(b.position)));
+        ghost->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        ghost->forceActivationState(DISABLE_DEACTIVATION);
+        objects.emplace_back(ghost);
+        world.addCollisionObject(ghost, group, mask);
+        return ghost;
+    }
+
+    void Step(const SceneLayout& s) {
+        for (int i = 0; i < kCharacters; ++i) {
+            btVector3 v = ToBt(WalkVelocity(i, step));
+            v.setY(characters[i]->getLinearVelocity().y());
+            characters[i]->setLinearVelocity(v);
+        }
+        for (size_t i = 0; i < movingZones.size(); ++i) {
+            movingZones[i]->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), ToBt(ZonePosition(s.movingZones[i], step))));
+            // As PhysicsWorld does, so that casts before the next step see the move.
+            world.updateSingleAabb(movingZones[i]);
+        }
+        world.stepSimulation(kDt, 0);
+        ++step;
+    }
+};
+
+const SceneLayout& Scene() {
+    static const SceneLayout s = MakeScene();
+    return s;
+}
+
+void BM_PhysicsWorldStep(benchmark::State& state) {
+    Log::SetStdout(false);
+    LayerScene scene(Scene());
+    for (int i = 0; i < kWarmUpSteps; ++i) scene.Step(Scene());
+    long events = 0;
+    g_allocations = 0;
+    g_counting = true;
+    for (auto _ : state) {
+        scene.Step(Scene());
+        events += static_cast<long>(scene.world.TriggerEvents().size());
+    }
+    g_counting = false;
+    auto steps = static_cast<double>(state.iterations());
+    state.counters["allocs/step"] = static_cast<double>(g_allocations.load()) / steps;
+    state.counters["triggerEvents/step"] = static_cast<double>(events) / steps;
+}
+BENCHMARK(BM_PhysicsWorldStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);
+
+void BM_BulletStep(benchmark::State& state) {
+    BulletScene scene(Scene());
+    for (int i = 0; i < kWarmUpSteps; ++i) scene.Step(Scene());
+    for (auto _ : state) scene.Step(Scene());
+}
+BENCHMARK(BM_BulletStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);
+
+// Prints the usual table, then the layer's overhead over bare Bullet.
+class OverheadReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        // The median of the repetitions when there are some, else the single run.
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (!median && r.run_type != Run::RT_Iteration) continue;
+            std::string name = r.run_name.function_name;
+            if (median || !medians_.count(name)) times_[name] = r.GetAdjustedRealTime();
+            if (median) medians_[name] = true;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto layer = times_.find("BM_PhysicsWorldStep");
+        auto bare = times_.find("BM_BulletStep");
+        if (layer == times_.end() || bare == times_.end()) return;
+        double overhead = (layer->second / bare->second - 1.0) * 100.0;
+        std::printf("median PhysicsWorld::Step %.1f us, bare stepSimulation %.1f us: overhead %.1f %% "
+                    "(goal <= 15 %%)\n",
+                    layer->second, bare->second, overhead);
+    }
+
+private:
+    std::map<std::string, double> times_;
+    std::map<std::string, bool> medians_;
+};
+
+// The comparison is only fair if both builds simulate the same thing: step both and compare
+// where the walkers went.
+void CheckScenesAgree() {
+    LayerScene layer(Scene());
+    BulletScene bare(Scene());
+    for (int i = 0; i < 200; ++i) {
+        layer.Step(Scene());
+        bare.Step(Scene());
+    }
+    float worst = 0.0f;
+    for (int i = 0; i < kCharacters; ++i) {
+        glm::vec3 a = layer.world.GetPose(layer.characters[i]).position;
+        glm::vec3 b = ToGlm(bare.characters[i]->getWorldTransform().getOrigin()) -
+                      glm::vec3(0.0f, kHeight * 0.5f, 0.0f);
+        worst = std::fmax(worst, glm::length(a - b));
+    }
+    std::printf("both scenes after 200 steps: walkers differ by at most %.6f m\n", worst);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    CheckScenesAgree();
+    OverheadReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
