@@ -1,0 +1,107 @@
+#pragma once
+// Agents walking one navigation mesh together (DetourCrowd underneath): each follows its own
+// path, steers round the others and slows down to come to rest at its stopping distance.
+//
+// Agent ids: 0 is no agent; an id reads as gone once its agent is removed, and a later agent in
+// the same slot gets a different id. Warp keeps the id. Misuse (a gone id, a negative speed)
+// logs one line naming the fix and returns a safe value.
+//
+// Paths are planned at once: SetDestination has the whole path (and an exact remaining
+// distance) when it returns, so PathPending is always false. Positions are feet positions.
+//
+// An agent with no mesh under it (no mesh given, or placed far from any walkable floor) stays
+// where it is; that is logged once per agent.
+//
+// The mesh must outlive the crowd. One thread at a time.
+#include <memory>
+
+#include <glm/vec3.hpp>
+
+#include "engine/nav/NavMesh.h"
+
+class dtCrowd;
+
+namespace engine {
+
+struct AgentParams {
+    float radius = 0.35f;
+    float height = 1.6f;
+    float speed = 3.5f;             // top speed, m/s
+    float acceleration = 8.0f;      // m/s^2, speeding up and braking alike
+    float angularSpeed = 120.0f;    // degrees/s; carried for the scene's data, the crowd turns nobody
+    float stoppingDistance = 0.0f;  // stop once the path left is this short
+    bool obstacleAvoidance = true;  // steer round other agents and keep apart from them
+    bool autoBraking = true;        // brake early so as to come to rest at the stopping distance
+};
+
+struct NavCrowdSettings {
+    int maxAgents = 128;                                // 1 to 65535
+    float maxAgentRadius = 1.0f;                        // sizes the neighbour grid and how far
+                                                        // (2 r across, 1.5 r up) an agent may be put from the mesh
+    glm::vec3 destinationHalfExtents{1.0f, 2.0f, 1.0f};  // how far a destination may be from the mesh
+};
+
+class NavCrowd {
+public:
+    // mesh may be null: agents then stay where they are put.
+    explicit NavCrowd(NavMesh* mesh, const NavCrowdSettings& settings = {});
+    ~NavCrowd();
+    NavCrowd(const NavCrowd&) = delete;
+    NavCrowd& operator=(const NavCrowd&) = delete;
+
+    // The new agent's id, or 0 when the crowd is full or feet is not a position.
+    int AddAgent(glm::vec3 feet, const AgentParams& params = {});
+    void RemoveAgent(int id);
+    bool IsAgent(int id) const;
+    int AgentCount() const;
+    int MaxAgents() const;
+
+    // Plans a path to the walkable point nearest to target. False (the current path kept) when
+    // the agent is off the mesh, the target has no mesh near it, or no path starts. An
+    // unreachable target still gives true: the agent walks to the nearest reachable point and
+    // CurrentPathStatus says Partial.
+    bool SetDestination(int id, glm::vec3 target);
+    void ResetPath(int id);  // forget the path; the agent brakes to a stop
+
+    void SetSpeed(int id, float speed);
+    float Speed(int id) const;
+    void SetStoppingDistance(int id, float distance);
+    float StoppingDistance(int id) const;
+    // Stopped agents brake and wait; their path is kept and resumed on SetStopped(false).
+    void SetStopped(int id, bool stopped);
+    bool IsStopped(int id) const;
+
+    // Teleport: the agent is put on the mesh at feet with no path and no velocity. False, and
+    // nothing changes, when feet has no mesh near it.
+    bool Warp(int id, glm::vec3 feet);
+
+    glm::vec3 Position(int id) const;
+    glm::vec3 Velocity(int id) const;
+    // The velocity the agent wants this frame, after steering round others.
+    glm::vec3 DesiredVelocity(int id) const;
+    // The walkable point the last accepted SetDestination resolved to.
+    glm::vec3 Destination(int id) const;
+
+    // Along the path to its end, exact (over every corner, not just the next few). Once the agent
+    // has stopped at its stopping distance, the straight distance to the path's end. 0 without
+    // a path. Paths of more than 255 polygons are walked in stretches; for those the part beyond
+    // the current stretch is its length when it was planned.
+    float RemainingDistance(int id) const;
+    bool HasPath(int id) const;
+    bool PathPending(int id) const;
+    PathStatus CurrentPathStatus(int id) const;  // Invalid without a path
+    bool IsOnMesh(int id) const;
+
+    // Moves every agent by dt seconds; dt 0 only turns them.
+    void Update(float dt);
+
+    // For code that drives DetourCrowd directly (benchmarks, debug drawing); null without a mesh.
+    dtCrowd* Detour() const;
+
+private:
+    struct Agent;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

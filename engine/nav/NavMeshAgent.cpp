@@ -1,0 +1,175 @@
+#include "engine/nav/NavMeshAgent.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+NavSystem& NavSystem::Get() {
+    static NavSystem s;
+    return s;
+}
+
+void NavSystem::Install() { World::Get().AddSystem(&Get()); }
+
+void NavSystem::Reset() {
+    crowd_.reset();
+    mesh_.reset();
+    builtFor_ = nullptr;
+    agents_.clear();
+}
+
+bool NavSystem::BuildForActiveScene() {
+    World& w = World::Get();
+    builtFor_ = w.activeScene;
+    // Agents hold ids of the old crowd: take them off it before it goes.
+    for (auto& r : agents_)
+        if (NavMeshAgent* a = r.Get()) a->id_ = 0;
+    crowd_.reset();
+    mesh_.reset();
+    scratchVerts_.clear();
+    scratchTris_.clear();
+    if (geometryProvider) geometryProvider(scratchVerts_, scratchTris_);
+    bool ok = false;
+    if (scratchTris_.empty()) {
+        Log::Warning("NavMesh: the scene has no static walkable geometry; agents will stand still");
+    } else {
+        std::string err;
+        mesh_ = NavMesh::Build(scratchVerts_, scratchTris_, buildSettings, &err);
+        ok = mesh_ != nullptr;
+    }
+    NavCrowdSettings cs;
+    cs.maxAgents = 1024;
+    crowd_ = std::make_unique<NavCrowd>(mesh_.get(), cs);
+    for (auto& r : agents_)
+        if (NavMeshAgent* a = r.Get(); a && a->isActiveAndEnabled()) Register(a);
+    return ok;
+}
+
+void NavSystem::Register(NavMeshAgent* a) {
+    if (std::find(agents_.begin(), agents_.end(), Ref<NavMeshAgent>(a)) == agents_.end()) agents_.push_back(a);
+    if (!crowd_ || a->id_ != 0) return;  // the crowd is made on the scene's first navigation phase
+    AgentParams p;
+    p.radius = a->radius;
+    p.height = a->height;
+    p.speed = a->speed;
+    p.acceleration = a->acceleration;
+    p.angularSpeed = a->angularSpeed;
+    p.stoppingDistance = a->stoppingDistance;
+    p.obstacleAvoidance = a->obstacleAvoidance;
+    p.autoBraking = a->autoBraking;
+    a->id_ = crowd_->AddAgent(a->transform()->position(), p);
+    a->syncedVersion_ = a->transform()->Version();
+    if ((a->id_ == 0 || !crowd_->IsOnMesh(a->id_)) && !a->warnedNoMesh_) {
+        a->warnedNoMesh_ = true;
+        Log::Warning("NavMeshAgent on '" + a->name() + "' is not on the navigation mesh; it stays where it is");
+    }
+}
+
+void NavSystem::Unregister(NavMeshAgent* a) {
+    if (crowd_ && a->id_) crowd_->RemoveAgent(a->id_);
+    a->id_ = 0;
+}
+
+void NavSystem::Navigation(float dt) {
+    World& w = World::Get();
+    if (builtFor_ != w.activeScene) BuildForActiveScene();
+    if (!crowd_) return;
+    // Agents moved by code (a teleport, a seat) start from where they were put.
+    for (auto& r : agents_) {
+        NavMeshAgent* a = r.Get();
+        if (!a || !a->id_ || !a->isActiveAndEnabled()) continue;
+        if (a->transform()->Version() != a->syncedVersion_) crowd_->Warp(a->id_, a->transform()->position());
+    }
+    crowd_->Update(dt);
+    for (auto& r : agents_) {
+        NavMeshAgent* a = r.Get();
+        if (!a || !a->id_ || !a->isActiveAndEnabled()) continue;
+        Transform* t = a->transform();
+        if (a->updatePosition) t->SetPosition(crowd_->Position(a->id_));
+        if (a->updateRotation) {
+            Vec3 v = crowd_->Velocity(a->id_);
+            v.y = 0;
+            if (glm::length(v) > 0.05f) {
+                // Turn toward the walking direction at the agent's angular speed.
+                Vec3 f = t->forward();
+                f.y = 0;
+                float cur = std::atan2(f.x, f.z), want = std::atan2(v.x, v.z);
+                float diff = std::remainder(want - cur, 2.0f * glm::pi<float>());
+                float step = glm::radians(a->angularSpeed) * dt;
+                float turn = std::clamp(diff, -step, step);
+                t->SetRotation(glm::angleAxis(cur + turn, Vec3(0, 1, 0)));
+            }
+        }
+        a->syncedVersion_ = t->Version();
+    }
+    // Forget agents that are gone.
+    agents_.erase(std::remove_if(agents_.begin(), agents_.end(), [](const Ref<NavMeshAgent>& r) { return !r; }), agents_.end());
+}
+
+bool NavSystem::CalculatePath(Vec3 from, Vec3 to, NavMeshPath& path) {
+    if (builtFor_ != World::Get().activeScene) BuildForActiveScene();
+    path.corners.clear();
+    if (!mesh_) {
+        path.status = PathStatus::Invalid;
+        return false;
+    }
+    path.status = mesh_->CalculatePath(from, to, path.corners);
+    return path.status != PathStatus::Invalid && !path.corners.empty();
+}
+
+void NavMeshAgent::OnEnable() { NavSystem::Get().Register(this); }
+void NavMeshAgent::OnDisable() { NavSystem::Get().Unregister(this); }
+
+namespace {
+NavCrowd* C() { return NavSystem::Get().Crowd(); }
+}  // namespace
+
+bool NavMeshAgent::SetDestination(Vec3 target) { return id_ && C() && C()->SetDestination(id_, target); }
+Vec3 NavMeshAgent::destination() const { return id_ && C() ? C()->Destination(id_) : transform()->position(); }
+void NavMeshAgent::ResetPath() { if (id_ && C()) C()->ResetPath(id_); }
+bool NavMeshAgent::Warp(Vec3 p) {
+    transform()->SetPosition(p);
+    if (!id_ || !C()) return false;
+    bool ok = C()->Warp(id_, p);
+    syncedVersion_ = transform()->Version();
+    return ok;
+}
+void NavMeshAgent::SetSpeed(float s) {
+    speed = s;
+    if (id_ && C()) C()->SetSpeed(id_, s);
+}
+void NavMeshAgent::SetStoppingDistance(float d) {
+    stoppingDistance = d;
+    if (id_ && C()) C()->SetStoppingDistance(id_, d);
+}
+void NavMeshAgent::SetStopped(bool s) { if (id_ && C()) C()->SetStopped(id_, s); }
+bool NavMeshAgent::isStopped() const { return id_ && C() && C()->IsStopped(id_); }
+float NavMeshAgent::remainingDistance() const { return id_ && C() ? C()->RemainingDistance(id_) : 0.0f; }
+Vec3 NavMeshAgent::desiredVelocity() const { return id_ && C() ? C()->DesiredVelocity(id_) : Vec3(0); }
+Vec3 NavMeshAgent::velocity() const { return id_ && C() ? C()->Velocity(id_) : Vec3(0); }
+Vec3 NavMeshAgent::nextPosition() const { return id_ && C() ? C()->Position(id_) : transform()->position(); }
+bool NavMeshAgent::hasPath() const { return id_ && C() && C()->HasPath(id_); }
+bool NavMeshAgent::pathPending() const { return id_ && C() && C()->PathPending(id_); }
+bool NavMeshAgent::isOnNavMesh() const { return id_ && C() && C()->IsOnMesh(id_); }
+
+void NavMeshAgent::Reflect(TypeBuilder<NavMeshAgent>& t) {
+    t.Field("speed", &NavMeshAgent::speed);
+    t.Field("angularSpeed", &NavMeshAgent::angularSpeed);
+    t.Field("acceleration", &NavMeshAgent::acceleration);
+    t.Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
+    t.Field("radius", &NavMeshAgent::radius);
+    t.Field("height", &NavMeshAgent::height);
+    t.Field("autoBraking", &NavMeshAgent::autoBraking);
+    t.Field("obstacleAvoidance", &NavMeshAgent::obstacleAvoidance);
+    t.Field("updatePosition", &NavMeshAgent::updatePosition);
+    t.Field("updateRotation", &NavMeshAgent::updateRotation);
+}
+
+void RegisterNavTypes() { Registry::Get().Register<NavMeshAgent>("NavMeshAgent"); }
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+// Navigation on game objects: the level's mesh is built from the scene's static walkable
+// geometry when a scene starts, agents walk it through one crowd, and paths can be asked for.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavCrowd.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/scene/Reflection.h"
+
+namespace engine {
+
+struct NavMeshPath {
+    std::vector<Vec3> corners;
+    PathStatus status = PathStatus::Invalid;
+};
+
+class NavMeshAgent : public Component {
+public:
+    float speed = 3.5f;
+    float angularSpeed = 120;
+    float acceleration = 8;
+    float stoppingDistance = 0;
+    float radius = 0.35f;
+    float height = 1.6f;
+    bool autoBraking = true;
+    bool obstacleAvoidance = true;
+    bool updatePosition = true;
+    bool updateRotation = true;
+
+    bool SetDestination(Vec3 target);
+    Vec3 destination() const;
+    void ResetPath();
+    bool Warp(Vec3 position);
+    void SetSpeed(float s);
+    void SetStoppingDistance(float d);
+    void SetStopped(bool s);
+    bool isStopped() const;
+    float remainingDistance() const;
+    Vec3 desiredVelocity() const;
+    Vec3 velocity() const;
+    Vec3 nextPosition() const;
+    bool hasPath() const;
+    bool pathPending() const;
+    bool isOnNavMesh() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    static void Reflect(TypeBuilder<NavMeshAgent>& t);
+
+private:
+    friend class NavSystem;
+    int id_ = 0;
+    bool warnedNoMesh_ = false;
+    uint32_t syncedVersion_ = 0;
+};
+
+class NavSystem : public System {
+public:
+    static NavSystem& Get();
+    static void Install();
+    // Where the static walkable geometry comes from (the physics layer's static colliders).
+    std::function<void(std::vector<Vec3>&, std::vector<int>&)> geometryProvider;
+    NavMeshBuildSettings buildSettings;
+
+    // Builds the mesh for the active scene now (normally done on its first navigation phase).
+    bool BuildForActiveScene();
+    NavMesh* Mesh() { return mesh_.get(); }
+    NavCrowd* Crowd() { return crowd_.get(); }
+    bool CalculatePath(Vec3 from, Vec3 to, NavMeshPath& path);
+
+    void Navigation(float dt) override;
+    void Reset() override;
+
+private:
+    friend class NavMeshAgent;
+    void Register(NavMeshAgent* a);
+    void Unregister(NavMeshAgent* a);
+    std::unique_ptr<NavMesh> mesh_;
+    std::unique_ptr<NavCrowd> crowd_;
+    const void* builtFor_ = nullptr;
+    std::vector<Ref<NavMeshAgent>> agents_;
+    std::vector<Vec3> scratchVerts_;
+    std::vector<int> scratchTris_;
+};
+
+// Static path query, as game code asks it: corners into `path`, false when there is none.
+struct NavMeshQuery {
+    static bool CalculatePath(Vec3 from, Vec3 to, NavMeshPath& path) { return NavSystem::Get().CalculatePath(from, to, path); }
+};
+
+void RegisterNavTypes();
+
+}  // namespace engine
