@@ -115,7 +115,8 @@ bool SceneBuild::StartText(const std::string& text) {
     if (doc.is_discarded()) {
         // Parse again with exceptions off but a position: report where it broke.
         try {
-            (void)json::parse(text);
+            json again = json::parse(text);
+            (void)again;
         } catch (const json::parse_error& e) {
             return Fail(name_, "", std::string("malformed JSON: ") + e.what());
         }

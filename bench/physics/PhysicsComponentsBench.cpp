@@ -1,0 +1,284 @@
+// One physics step of a busy school scene through the game-object layer: 60 walking characters
+// (Rigidbody + CapsuleCollider, rotation frozen), 300 static boxes (floor tiles, walls, desks)
+// and 6 trigger zones that hear who passes. The same scene is also built straight in a
+// PhysicsWorld and driven the same way (velocities set as the player motor does); the layer's
+// overhead is the difference, printed at the end with the allocations per step. Goals: at most
+// 15 % and none.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/EngineTypes.h"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// GCC pairs the malloc here with the free below as if they were a new and a free of user code.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+
+namespace {
+
+using namespace engine;
+
+constexpr float kDt = 0.02f;
+constexpr float kRadius = 0.3f;
+constexpr float kHeight = 1.6f;
+constexpr float kMass = 30.0f;
+constexpr int kCharacters = 60;
+constexpr int kWarmUpSteps = 100;
+
+struct BoxLayout {
+    glm::vec3 position;
+    glm::vec3 half;
+};
+
+struct SceneLayout {
+    std::vector<BoxLayout> statics;
+    std::vector<BoxLayout> zones;
+    std::vector<glm::vec3> feet;
+};
+
+SceneLayout MakeScene() {
+    SceneLayout s;
+    for (int i = 0; i < 16; ++i)  // 256 floor tiles, 2 m each, top at y = 0
+        for (int j = 0; j < 16; ++j)
+            s.statics.push_back({{-15.0f + 2.0f * i, -0.5f, -15.0f + 2.0f * j}, {1.0f, 0.5f, 1.0f}});
+    s.statics.push_back({{0.0f, 1.5f, -16.5f}, {16.0f, 1.5f, 0.5f}});  // 4 walls
+    s.statics.push_back({{0.0f, 1.5f, 16.5f}, {16.0f, 1.5f, 0.5f}});
+    s.statics.push_back({{-16.5f, 1.5f, 0.0f}, {0.5f, 1.5f, 16.0f}});
+    s.statics.push_back({{16.5f, 1.5f, 0.0f}, {0.5f, 1.5f, 16.0f}});
+    for (int i = 0; i < 40; ++i)  // 40 desks in rows between the walkers
+        s.statics.push_back({{-13.5f + 3.0f * (i % 10), 0.4f, -10.5f + 6.0f * (i / 10)}, {0.6f, 0.4f, 0.4f}});
+    for (int i = 0; i < 6; ++i) s.zones.push_back({{-12.0f + 4.8f * i, 1.0f, 0.0f}, {1.0f, 1.0f, 1.0f}});
+    for (int i = 0; i < kCharacters; ++i) s.feet.push_back({-13.5f + 3.0f * (i % 10), 0.0f, -13.5f + 4.5f * (i / 10)});
+    return s;
+}
+
+const SceneLayout& Layout() {
+    static const SceneLayout s = MakeScene();
+    return s;
+}
+
+// Each walker circles at 1.5 m/s with its own phase.
+glm::vec3 WalkVelocity(int character, int step) {
+    float a = 0.8f * kDt * static_cast<float>(step) + 0.37f * static_cast<float>(character);
+    return {1.5f * std::cos(a), 0.0f, 1.5f * std::sin(a)};
+}
+
+// A zone's listener: counts what it hears, as a trigger point's behaviour would look at it.
+class ZoneCounter : public Behaviour {
+public:
+    void OnTriggerEnter(Collider*) override { ++heard; }
+    void OnTriggerStay(Collider*) override { ++heard; }
+    void OnTriggerExit(Collider*) override { ++heard; }
+    static long heard;
+};
+long ZoneCounter::heard = 0;
+
+// ---------------------------------------------------------------------------------------------
+
+struct ObjectScene {
+    std::vector<Rigidbody*> characters;
+    int step = 0;
+
+    ObjectScene() {
+        World::Get().Reset();
+        const SceneLayout& s = Layout();
+        auto box = [](const BoxLayout& b, const char* name, bool trigger) {
+            GameObject* go = GameObject::Create(name);
+            go->isStatic = !trigger;
+            go->transform()->SetPosition(b.position);
+            auto* c = go->AddComponent<BoxCollider>();
+            c->SetSize(b.half * 2.0f);
+            c->SetIsTrigger(trigger);
+            return go;
+        };
+        for (const BoxLayout& b : s.statics) box(b, "Scenery", false);
+        for (const BoxLayout& b : s.zones) box(b, "Zone", true)->AddComponent<ZoneCounter>();
+        for (glm::vec3 feet : s.feet) {
+            GameObject* go = GameObject::Create("Child");
+            go->tag = "Player";
+            go->transform()->SetPosition(feet);
+            auto* rb = go->AddComponent<Rigidbody>();
+            rb->SetMass(kMass);
+            rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+            auto* capsule = go->AddComponent<CapsuleCollider>();
+            capsule->SetRadius(kRadius);
+            capsule->SetHeight(kHeight);
+            capsule->SetCenter({0.0f, kHeight * 0.5f, 0.0f});
+            characters.push_back(rb);
+        }
+    }
+    ~ObjectScene() { World::Get().Reset(); }
+
+    void Step() {
+        for (int i = 0; i < kCharacters; ++i) {
+            glm::vec3 v = WalkVelocity(i, step);
+            v.y = characters[size_t(i)]->velocity().y;
+            characters[size_t(i)]->SetVelocity(v);
+        }
+        PhysicsSystem::Get().PhysicsStep(kDt);
+        ++step;
+    }
+};
+
+// The same bodies made by hand in a PhysicsWorld of its own.
+struct BareScene {
+    PhysicsWorld world;
+    std::vector<BodyId> characters;
+    int step = 0;
+
+    BareScene() {
+        const SceneLayout& s = Layout();
+        for (const BoxLayout& b : s.statics) {
+            BodyDesc d;
+            d.position = b.position;
+            d.shapes = {ShapeDesc::Box(b.half)};
+            world.CreateBody(d);
+        }
+        for (const BoxLayout& b : s.zones) {
+            BodyDesc d;
+            d.position = b.position;
+            d.shapes = {ShapeDesc::Box(b.half)};
+            d.isTrigger = true;
+            world.CreateBody(d);
+        }
+        for (glm::vec3 feet : s.feet) {
+            BodyDesc d;
+            d.type = BodyType::Dynamic;
+            d.mass = kMass;
+            d.position = feet;
+            d.shapes = {ShapeDesc::Capsule(kRadius, kHeight, {0.0f, kHeight * 0.5f, 0.0f})};
+            d.angularDamping = 0.0f;  // as the layer makes them (it applies drag itself)
+            BodyId id = world.CreateBody(d);
+            world.SetAngularFactor(id, glm::vec3(0.0f));
+            characters.push_back(id);
+        }
+    }
+
+    void Step() {
+        for (int i = 0; i < kCharacters; ++i) {
+            glm::vec3 v = WalkVelocity(i, step);
+            v.y = world.LinearVelocity(characters[size_t(i)]).y;
+            world.SetLinearVelocity(characters[size_t(i)], v);
+        }
+        world.Step(kDt);
+        ++step;
+    }
+};
+
+void BM_PhysicsSystemStep(benchmark::State& state) {
+    ObjectScene scene;
+    for (int i = 0; i < kWarmUpSteps; ++i) scene.Step();
+    long heardBefore = ZoneCounter::heard;
+    g_allocations = 0;
+    g_counting = true;
+    for (auto _ : state) scene.Step();
+    g_counting = false;
+    auto steps = static_cast<double>(state.iterations());
+    state.counters["allocs/step"] = static_cast<double>(g_allocations.load()) / steps;
+    state.counters["notices/step"] = static_cast<double>(ZoneCounter::heard - heardBefore) / steps;
+}
+BENCHMARK(BM_PhysicsSystemStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);
+
+void BM_PhysicsWorldStep(benchmark::State& state) {
+    BareScene scene;
+    for (int i = 0; i < kWarmUpSteps; ++i) scene.Step();
+    long events = 0;
+    for (auto _ : state) {
+        scene.Step();
+        events += static_cast<long>(scene.world.TriggerEvents().size());
+    }
+    state.counters["triggerEvents/step"] = static_cast<double>(events) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PhysicsWorldStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);
+
+// Prints the usual table, then the layer's overhead over the bare world.
+class OverheadReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (!median && r.run_type != Run::RT_Iteration) continue;
+            std::string name = r.run_name.function_name;
+            if (median || !medians_.count(name)) times_[name] = r.GetAdjustedRealTime();
+            if (median) medians_[name] = true;
+            if (r.run_type == Run::RT_Iteration && r.counters.count("allocs/step"))
+                worstAllocs_ = std::fmax(worstAllocs_, r.counters.at("allocs/step").value);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto layer = times_.find("BM_PhysicsSystemStep");
+        auto bare = times_.find("BM_PhysicsWorldStep");
+        if (layer == times_.end() || bare == times_.end()) return;
+        double overhead = (layer->second / bare->second - 1.0) * 100.0;
+        std::printf("median PhysicsSystem step %.1f us, PhysicsWorld::Step %.1f us: overhead %.1f %% (goal <= 15 %%); "
+                    "allocations per step %.3f (goal 0)\n",
+                    layer->second, bare->second, overhead, worstAllocs_);
+    }
+
+private:
+    std::map<std::string, double> times_;
+    std::map<std::string, bool> medians_;
+    double worstAllocs_ = 0.0;
+};
+
+// The comparison is only fair if both simulate the same thing: step both and compare where the
+// walkers went.
+void CheckScenesAgree() {
+    BareScene bare;
+    ObjectScene objects;
+    for (int i = 0; i < 200; ++i) {
+        bare.Step();
+        objects.Step();
+    }
+    float worst = 0.0f;
+    for (int i = 0; i < kCharacters; ++i) {
+        glm::vec3 a = objects.characters[size_t(i)]->transform()->position();
+        glm::vec3 b = bare.world.GetPose(bare.characters[size_t(i)]).position;
+        worst = std::fmax(worst, glm::length(a - b));
+    }
+    std::printf("both scenes after 200 steps: walkers differ by at most %.6f m\n", worst);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Log::SetStdout(false);
+    RegisterCoreTypes();
+    RegisterPhysicsTypes();
+    InstallPhysics();  // so that World::Reset empties the physics world between the scenes
+    CheckScenesAgree();
+    OverheadReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

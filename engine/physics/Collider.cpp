@@ -1,0 +1,179 @@
+#include "engine/physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeMath.h"
+
+namespace engine {
+
+namespace {
+
+// Sizes below this are refused; PhysicsWorld would clamp them to the same without naming the object.
+constexpr float kMinSize = 0.001f;
+
+bool FixSize(float& v) {
+    if (std::isfinite(v) && v >= kMinSize) return false;
+    v = kMinSize;
+    return true;
+}
+
+float MaxAbs(glm::vec3 v) { return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z))); }
+
+}  // namespace
+
+std::string ObjectPath(const GameObject* go) {
+    if (!go) return "?";
+    std::string path = go->name;
+    for (Transform* p = go->transform()->parent(); p; p = p->parent()) path = p->gameObject()->name + "/" + path;
+    return path;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void Collider::Reflect(TypeBuilder<Collider>& t) { t.Field("isTrigger", &Collider::isTrigger_); }
+
+void Collider::SetIsTrigger(bool on) {
+    if (on == isTrigger_) return;
+    isTrigger_ = on;
+    // A trigger and a solid shape make different kinds of body: place it anew.
+    if (role_ != Role::Off) PhysicsSystem::Get().Requeue(this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    if (role_ == Role::Rider || role_ == Role::Part) return attached_;
+    for (Transform* t = transform(); t; t = t->parent())
+        if (Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>(); rb && rb->isActiveAndEnabled()) return rb;
+    return nullptr;
+}
+
+Bounds Collider::bounds() const {
+    Transform* t = transform();
+    if (!t) return {};
+    return shape_math::WorldBounds(ScaledShape(t->lossyScale()), t->position(), t->rotation());
+}
+
+ShapeDesc Collider::CheckedShape(glm::vec3 scale) const {
+    ShapeDesc s = ScaledShape(scale);
+    bool bad = false;
+    switch (s.type) {
+        case ShapeType::Box:
+            bad |= FixSize(s.halfExtents.x);
+            bad |= FixSize(s.halfExtents.y);
+            bad |= FixSize(s.halfExtents.z);
+            break;
+        case ShapeType::Sphere: bad |= FixSize(s.radius); break;
+        case ShapeType::Capsule:
+            bad |= FixSize(s.radius);
+            bad |= FixSize(s.height);
+            break;
+    }
+    if (!std::isfinite(s.center.x) || !std::isfinite(s.center.y) || !std::isfinite(s.center.z)) {
+        s.center = glm::vec3(0.0f);
+        bad = true;
+    }
+    if (bad && !sizeWarned_) {
+        sizeWarned_ = true;
+        Log::Warning(TypeName() + " on '" + ObjectPath(gameObject()) +
+                     "': its size times the object's scale must be positive and its centre finite; "
+                     "fix the collider's values or the object's scale (using a tiny size meanwhile)");
+    }
+    return s;
+}
+
+void Collider::ShapeChanged() {
+    if (role_ != Role::Off) PhysicsSystem::Get().ShapeChanged(this);
+}
+
+void Collider::OnEnable() { PhysicsSystem::Get().Join(this); }
+void Collider::OnDisable() { PhysicsSystem::Get().Leave(this); }
+void Collider::OnDestroy() { PhysicsSystem::Get().Leave(this); }
+
+// ---------------------------------------------------------------------------------------------
+
+void BoxCollider::SetCenter(glm::vec3 c) {
+    center_ = c;
+    ShapeChanged();
+}
+
+void BoxCollider::SetSize(glm::vec3 s) {
+    size_ = s;
+    ShapeChanged();
+}
+
+ShapeDesc BoxCollider::ScaledShape(glm::vec3 scale) const {
+    return ShapeDesc::Box(size_ * 0.5f * glm::abs(scale), center_ * scale);
+}
+
+void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {
+    t.Field("center", &BoxCollider::center_);
+    t.Field("size", &BoxCollider::size_);
+}
+
+void SphereCollider::SetCenter(glm::vec3 c) {
+    center_ = c;
+    ShapeChanged();
+}
+
+void SphereCollider::SetRadius(float r) {
+    radius_ = r;
+    ShapeChanged();
+}
+
+ShapeDesc SphereCollider::ScaledShape(glm::vec3 scale) const {
+    return ShapeDesc::Sphere(radius_ * MaxAbs(scale), center_ * scale);
+}
+
+void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) {
+    t.Field("center", &SphereCollider::center_);
+    t.Field("radius", &SphereCollider::radius_);
+}
+
+void CapsuleCollider::SetCenter(glm::vec3 c) {
+    center_ = c;
+    ShapeChanged();
+}
+
+void CapsuleCollider::SetRadius(float r) {
+    radius_ = r;
+    ShapeChanged();
+}
+
+void CapsuleCollider::SetHeight(float h) {
+    height_ = h;
+    ShapeChanged();
+}
+
+void CapsuleCollider::SetDirection(int axis) {
+    direction_ = axis;
+    ShapeChanged();
+}
+
+ShapeDesc CapsuleCollider::ScaledShape(glm::vec3 scale) const {
+    int dir = direction_;
+    if (dir < 0 || dir > 2) {
+        if (!directionWarned_) {
+            directionWarned_ = true;
+            Log::Warning("CapsuleCollider on '" + ObjectPath(gameObject()) + "': direction " + std::to_string(direction_) +
+                         " is not an axis; use 0 (x), 1 (y) or 2 (z) (using 1)");
+        }
+        dir = 1;
+    }
+    glm::vec3 s = glm::abs(scale);
+    float along = s[dir];
+    float across = std::max(s[(dir + 1) % 3], s[(dir + 2) % 3]);
+    return ShapeDesc::Capsule(radius_ * across, height_ * along, center_ * scale, Axis(dir));
+}
+
+void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& t) {
+    t.Field("center", &CapsuleCollider::center_);
+    t.Field("radius", &CapsuleCollider::radius_);
+    t.Field("height", &CapsuleCollider::height_);
+    t.Field("direction", &CapsuleCollider::direction_);
+}
+
+}  // namespace engine

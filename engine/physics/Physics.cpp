@@ -1,0 +1,117 @@
+#include "engine/physics/Physics.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+bool Physics::queriesHitTriggers = false;
+
+namespace {
+
+bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Checks a cast; false (with a line for a caller's mistake) when there is nothing to cast.
+// A zero length is a cast that cannot hit anything, not a mistake.
+bool Castable(glm::vec3 origin, glm::vec3 dir, float& maxDistance, const char* op) {
+    if (!Finite(origin) || !Finite(dir) || glm::length(dir) < 1e-6f) {
+        Log::Error(std::string(op) + ": the origin is not finite or the direction is zero; pass a point and a "
+                   "non-zero direction (nothing was cast)");
+        return false;
+    }
+    if (std::isnan(maxDistance) || maxDistance < 0.0f) {
+        Log::Error(std::string(op) + ": maxDistance " + std::to_string(maxDistance) +
+                   " is negative; pass a length of 0 or more, or leave it out for no limit (nothing was cast)");
+        return false;
+    }
+    if (maxDistance == 0.0f) return false;
+    maxDistance = std::fmin(maxDistance, Physics::kMaxCastDistance);
+    return true;
+}
+
+QueryOptions Options(int layerMask, QueryTriggerInteraction q) {
+    QueryOptions o;
+    o.ignoreTriggers = q == QueryTriggerInteraction::Ignore ||
+                       (q == QueryTriggerInteraction::UseGlobal && !Physics::queriesHitTriggers);
+    o.layerMask = static_cast<uint32_t>(layerMask);
+    return o;
+}
+
+void Fill(RaycastHit* out, const RayHit& h) {
+    if (!out) return;
+    const PhysicsWorld& w = PhysicsSystem::Get().world();
+    int tag = w.Tag(h.body);
+    Collider* c = nullptr;
+    Rigidbody* rb = PhysicsSystem::RigidbodyOfBody(h.userValue, tag);
+    if (rb) {
+        c = PhysicsSystem::PartNear(rb, h.point);
+    } else {
+        c = PhysicsSystem::ColliderOfBody(h.userValue, tag);
+        rb = c ? c->attachedRigidbody() : nullptr;
+    }
+    out->point = h.point;
+    out->normal = h.normal;
+    out->distance = h.distance;
+    out->collider = c;
+    out->rigidbody = rb;
+    out->transform = rb ? rb->transform() : c ? c->transform() : nullptr;
+}
+
+}  // namespace
+
+bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit* hit, int layerMask,
+                      QueryTriggerInteraction q) {
+    if (!Castable(origin, direction, maxDistance, "Physics.Raycast")) return false;
+    PhysicsSystem& s = PhysicsSystem::Get();
+    s.SyncBodies();
+    RayHit h;
+    if (!s.world().RayCast(origin, direction, maxDistance, &h, Options(layerMask, q))) return false;
+    Fill(hit, h);
+    return true;
+}
+
+bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit* hit, float maxDistance, int layerMask,
+                      QueryTriggerInteraction q) {
+    return Raycast(origin, direction, maxDistance, hit, layerMask, q);
+}
+
+bool Physics::SphereCast(glm::vec3 origin, float radius, glm::vec3 direction, RaycastHit* hit, float maxDistance,
+                         int layerMask, QueryTriggerInteraction q) {
+    if (!Castable(origin, direction, maxDistance, "Physics.SphereCast")) return false;
+    if (!(radius > 0.0f) || !std::isfinite(radius)) {
+        Log::Error("Physics.SphereCast: radius " + std::to_string(radius) +
+                   " must be above 0; pass the sphere's radius (nothing was cast)");
+        return false;
+    }
+    PhysicsSystem& s = PhysicsSystem::Get();
+    s.SyncBodies();
+    QueryOptions o = Options(layerMask, q);
+    RayHit h;
+    if (!s.world().SphereCast(origin, radius, direction, maxDistance, &h, o)) return false;
+    // Bullet reports the shape the sweep starts inside at distance 0. The caster's own capsule
+    // (a headroom check from the feet up) is the usual one; cast again without it.
+    if (PhysicsSystem::BodyHolds(h.userValue, s.world().Tag(h.body), origin)) {
+        o.ignoreBody = h.body;
+        if (!s.world().SphereCast(origin, radius, direction, maxDistance, &h, o)) return false;
+    }
+    Fill(hit, h);
+    return true;
+}
+
+glm::vec3 Physics::gravity() { return PhysicsSystem::Get().world().Gravity(); }
+
+void Physics::SetGravity(glm::vec3 g) {
+    if (!Finite(g)) {
+        Log::Error("Physics.gravity: the value is not finite; pass finite numbers (the gravity is unchanged)");
+        return;
+    }
+    PhysicsSystem::Get().world().SetGravity(g);
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// Casts into the 3D physics world and its settings, as game code asks for them.
+//
+// Casts see the colliders taking part now (enabled, on active objects, with the shape values
+// they have now) at the poses the last physics step left them in; a transform moved by code
+// since then reaches the physics world at the next step. Triggers are not hit unless asked for.
+#include <limits>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+class Transform;
+
+enum class QueryTriggerInteraction {
+    UseGlobal,  // as Physics::queriesHitTriggers says
+    Ignore,
+    Collide,
+};
+
+struct RaycastHit {
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f};
+    float distance = 0.0f;
+    Collider* collider = nullptr;
+    Rigidbody* rigidbody = nullptr;  // the body the collider belongs to, if any
+    Transform* transform = nullptr;  // the Rigidbody's transform if there is one, else the collider's
+};
+
+class Physics {
+public:
+    static constexpr int AllLayers = ~0;
+    // Casts longer than this (an "infinite" cast) are cut to it.
+    static constexpr float kMaxCastDistance = 10000.0f;
+    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+    // The closest hit along `direction` within maxDistance. A ray that starts inside a collider
+    // does not see that collider. Layers are GameObject::layer bits of layerMask.
+    static bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit* hit = nullptr,
+                        int layerMask = AllLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+    // The same with the hit first, as scripts written for Unity pass them.
+    static bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit* hit, float maxDistance = kInfinity,
+                        int layerMask = AllLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+    // Sweeps a sphere of `radius` from origin. A collider holding the sphere's centre at the
+    // start (the caster's own capsule) is not hit, nor is a surface the sphere moves away from;
+    // one it already touches ahead is hit at distance 0. `distance` is how far the centre moved.
+    static bool SphereCast(glm::vec3 origin, float radius, glm::vec3 direction, RaycastHit* hit,
+                           float maxDistance = kInfinity, int layerMask = AllLayers,
+                           QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+
+    static glm::vec3 gravity();  // (0, -9.81, 0) unless set
+    static void SetGravity(glm::vec3 g);
+
+    // Whether UseGlobal casts hit triggers; false at start and after a reset.
+    static bool queriesHitTriggers;
+};
+
+}  // namespace engine
