@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git python3
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
   libbullet-dev librecast-dev
   libsqlite3-dev nlohmann-json3-dev libglm-dev libstb-dev

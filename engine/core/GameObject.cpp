@@ -65,7 +65,7 @@ Component* GameObject::GetComponentByTypeName(std::string_view typeName) const {
 
 bool GameObject::SendMessage(std::string_view method) { return SendMessage(method, Value{}); }
 
-bool GameObject::SendMessage(std::string_view method, const Value& arg) {
+bool GameObject::SendMessage(std::string_view method, const Value& arg, bool requireReceiver) {
     bool any = false;
     // Index loop: the call may add components.
     for (size_t i = 0; i < components_.size(); ++i) {
@@ -77,7 +77,7 @@ bool GameObject::SendMessage(std::string_view method, const Value& arg) {
         any = true;
         m->call(c, arg);
     }
-    if (!any) Log::Warning("SendMessage " + std::string(method) + " has no receiver on '" + name + "'");
+    if (!any && requireReceiver) Log::Warning("SendMessage " + std::string(method) + " has no receiver on '" + name + "'");
     return any;
 }
 

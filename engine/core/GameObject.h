@@ -56,7 +56,8 @@ public:
     // Calls the operation `method` on every component of this object that has one.
     // Returns false (and logs) when no component has it.
     bool SendMessage(std::string_view method);
-    bool SendMessage(std::string_view method, const Value& arg);
+    // requireReceiver false: no line when nobody answers.
+    bool SendMessage(std::string_view method, const Value& arg, bool requireReceiver = true);
 
     static GameObject* Find(std::string_view name);        // active objects only
     static GameObject* FindWithTag(std::string_view tag);  // active objects only

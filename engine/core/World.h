@@ -96,6 +96,9 @@ public:
     void RequestDestroy(Object* o, float delay);
     // Destroys at once (scene unload, reset); calls OnDisable/OnDestroy.
     void DestroyNow(GameObject* go);
+    // Frees what was destroyed so that handles to it read empty now. Only between phases
+    // (a scene switch at the end of a frame, tests): nothing may be walking the lists.
+    void FlushDestroyed() { listsDirty_ = true; Compact(); }
 
     // Routines.
     RoutineRef StartRoutine(Component* owner, Routine r);

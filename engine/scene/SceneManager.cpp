@@ -144,8 +144,11 @@ void SceneManager::UnloadCurrent(const Scene* next) {
 
 bool SceneManager::Activate(std::unique_ptr<SceneBuild> build, std::unique_ptr<Scene> scene) {
     UnloadCurrent(scene.get());
-    active_ = std::move(scene);
     World& w = World::Get();
+    // The old scene's objects must read as gone before the new ones wake ("set on creation if
+    // empty" static references).
+    w.FlushDestroyed();
+    active_ = std::move(scene);
     w.activeScene = active_.get();
     for (GameObject* root : build->Roots()) w.EnterPlay(root);
     if (onSceneLoaded) onSceneLoaded(*active_);

@@ -51,6 +51,8 @@ public:
     bool LoadSceneFromText(const std::string& name, const std::string& jsonText, std::string* error = nullptr);
 
     const Scene& GetActiveScene() const { return *active_; }
+    // The scene a load has asked for and that has not taken effect yet ("" when none).
+    std::string PendingSceneName() const { return pending_ ? pending_->name : std::string(); }
     // The last scene error (empty when none); the game exits with status 2 on one.
     const std::string& LastError() const { return lastError_; }
     std::function<void(const std::string&)> onSceneError;

@@ -1,0 +1,183 @@
+#include "app/autoplay/Player.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/PrefsStore.h"
+#include "engine/ui/UiSystem.h"
+#include "game/core/DirectionArrow.h"
+#include "game/core/Global.h"
+#include "game/core/LevelManager.h"
+#include "game/core/Manager.h"
+#include "game/world/PositioningEventTrigger.h"
+#include "game/world/ThirdPersonUserControl.h"
+
+namespace schoolday {
+using namespace engine;
+using namespace game;
+
+bool ParseDays(const std::string& spec, std::vector<int>& out, std::string* error) {
+    out.clear();
+    size_t i = 0;
+    while (i < spec.size()) {
+        size_t comma = spec.find(',', i);
+        std::string part = spec.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
+        size_t dash = part.find('-');
+        char* end = nullptr;
+        long a = std::strtol(part.c_str(), &end, 10);
+        long b = a;
+        if (dash != std::string::npos) b = std::strtol(part.c_str() + dash + 1, &end, 10);
+        if (!end || *end || a < 1 || b < a || b > 1000) {
+            if (error) *error = "--days takes a day, a range or a list (1, 1-3, 1,4,5), got '" + spec + "'";
+            return false;
+        }
+        for (long d = a; d <= b; ++d) out.push_back(int(d));
+        if (comma == std::string::npos) break;
+        i = comma + 1;
+    }
+    if (out.empty() && error) *error = "--days names no day";
+    return !out.empty();
+}
+
+namespace {
+GameObject* FindActive(const char* name) {
+    GameObject* found = nullptr;
+    World::Get().ForEachObject([&](GameObject* go) {
+        if (!found && go->activeInHierarchy() && go->name == name) found = go;
+    });
+    return found;
+}
+}  // namespace
+
+bool AutoPlayer::TapIfActive(const char* name) {
+    GameObject* go = FindActive(name);
+    if (!go) return false;
+    // One tap at a time, as a finger would, and not faster than a child taps.
+    if (Time::FrameCount() - lastTapFrame_ < 20) return true;
+    lastTapFrame_ = Time::FrameCount();
+    UiSystem::Get().Tap(go);
+    std::printf("autoplay: day %d: tap %s\n", day_, name);
+    return true;
+}
+
+void AutoPlayer::TapVisibleButtons() {
+    TapIfActive("AssignmentButton");
+}
+
+void AutoPlayer::Steer() {
+    Manager* m = Manager::manager.Get();
+    Transform* player = m ? m->Player() : nullptr;
+    DirectionArrow* arrow = DirectionArrow::arrow.Get();
+    Vec2 axes(0, 0);
+    auto* control = player ? player->gameObject()->GetComponent<ThirdPersonUserControl>() : nullptr;
+    if (player && control && control->enabled() && arrow && arrow->gameObject()->activeInHierarchy() && arrow->target) {
+        NavMeshPath path;
+        Vec3 from = player->position(), to = arrow->target->position();
+        Vec3 next = to;
+        if (NavMeshQuery::CalculatePath(from, to, path) && path.corners.size() >= 2) next = path.corners[1];
+        Vec3 d = next - from;
+        d.y = 0;
+        if (glm::length(d) > 0.05f) {
+            d = glm::normalize(d);
+            Vec3 f(0, 0, 1), r(1, 0, 0);
+            if (Camera* cam = Camera::main()) {
+                f = cam->transform()->forward();
+                f.y = 0;
+                f = glm::length(f) > 1e-4f ? glm::normalize(f) : Vec3(0, 0, 1);
+                r = Vec3(f.z, 0, -f.x);
+            }
+            axes = Vec2(glm::dot(d, r), glm::dot(d, f));
+        }
+    }
+    Joystick::SetAxis("Horizontal", axes.x);
+    Joystick::SetAxis("Vertical", axes.y);
+}
+
+DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
+    DayResult res;
+    day_ = day;
+    lastIndex_ = -1;
+    auto wall0 = std::chrono::steady_clock::now();
+    World& w = World::Get();
+    if (loadScene) {
+        Time::SetTimeScale(1);
+        Global::Level = day;
+        std::string err;
+        if (!SceneManager::Get().LoadSceneNow("SchoolSceneDay", &err)) {
+            res.reason = err;
+            return res;
+        }
+    }
+    double t0 = w.time;
+    long frames = 0;
+    const long maxFrames = long(budgetSeconds * 60 * 3);  // frozen frames count against it too
+    while (frames++ < maxFrames) {
+        w.Frame(World::kHeadlessFrame);
+        Manager* m = Manager::manager.Get();
+        if (m && m->LevelCompletePenal && m->LevelCompletePenal->activeInHierarchy()) {
+            res.completed = true;
+            break;
+        }
+        if (m && m->LevelFailPenal && m->LevelFailPenal->activeInHierarchy()) {
+            res.reason = "the level failed";
+            break;
+        }
+        if (LevelManager* lm = LevelManager::levelManager.Get(); lm && lm->index != lastIndex_) {
+            if (lastIndex_ >= 0 && lastIndex_ < int(lm->ProgressingPositions.size())) {
+                auto& p = lm->ProgressingPositions[size_t(lastIndex_)];
+                std::string task = p && (p->Sit || p->TaskWithoutSitting) ? " (task " + std::to_string(p->taskIndex) + (p->Sit ? ", seated)" : ", on foot)") : "";
+                std::printf("autoplay: day %d: point %d '%s' done%s\n", day, lastIndex_, p ? p->name().c_str() : "?", task.c_str());
+            }
+            lastIndex_ = lm->index;
+        }
+        if (w.time - t0 > budgetSeconds) {
+            res.reason = "day " + std::to_string(day) + " did not complete within " + std::to_string(int(budgetSeconds)) +
+                         " s of game time (at point " + std::to_string(lastIndex_) + ")";
+            break;
+        }
+        Steer();
+        TapVisibleButtons();
+    }
+    if (!res.completed && res.reason.empty()) res.reason = "day " + std::to_string(day) + " ran out of frames";
+    res.gameSeconds = w.time - t0;
+    res.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    return res;
+}
+
+int AutoPlayer::PlayDays(const std::vector<int>& days, bool) {
+    bool sceneReady = false;
+    for (size_t i = 0; i < days.size(); ++i) {
+        DayResult r = PlayDay(days[i], !sceneReady);
+        if (!r.completed) {
+            std::printf("autoplay: FAILED: %s\n", r.reason.c_str());
+            return 1;
+        }
+        std::printf("autoplay: day %d complete: %.1f s of game time, %.3f s wall\n", days[i], r.gameSeconds, r.wallSeconds);
+        sceneReady = false;
+        // The next day straight after: the panel's next-day button, as a child would go on.
+        if (i + 1 < days.size() && days[i + 1] == days[i] + 1 && FindActive("NextLevel")) {
+            TapIfActive("NextLevel");
+            World& w = World::Get();
+            for (int f = 0; f < 10 && Global::Level != days[i + 1]; ++f) w.Frame(World::kHeadlessFrame);
+            w.Frame(World::kHeadlessFrame);
+            sceneReady = Global::Level == days[i + 1];
+        }
+    }
+    return 0;
+}
+
+void AutoPlayer::PrintSavedKeys() const {
+    for (const char* k : {"CompletedLevels", "Cash", "TotalCash", "SelectedCharacter", "Volume", "Quality"})
+        std::printf("autoplay: saved %s = %d\n", k, Prefs().GetInt(k));
+}
+
+}  // namespace schoolday

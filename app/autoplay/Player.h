@@ -1,0 +1,41 @@
+#pragma once
+// The autoplay player: decides from what a child would see (the arrow, the buttons on screen)
+// and acts only through the game's inputs (joystick axes, taps).
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+
+namespace schoolday {
+
+struct DayResult {
+    bool completed = false;
+    double gameSeconds = 0;
+    double wallSeconds = 0;
+    std::string reason;
+};
+
+class AutoPlayer {
+public:
+    // Plays the days in order; consecutive days go on through the level-complete panel's
+    // next-day button. Returns 0 when every day completed.
+    int PlayDays(const std::vector<int>& days, bool fromStart);
+    DayResult PlayDay(int day, bool loadScene);
+    void PrintSavedKeys() const;
+
+    double budgetSeconds = 900;  // game time allowed for one day
+
+private:
+    void Steer();
+    void TapVisibleButtons();
+    bool TapIfActive(const char* name);
+    int day_ = 0;
+    int lastIndex_ = -1;
+    long lastTapFrame_ = -1000;
+};
+
+bool ParseDays(const std::string& spec, std::vector<int>& out, std::string* error);
+
+}  // namespace schoolday

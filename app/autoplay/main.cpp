@@ -1,0 +1,38 @@
+// Plays school days headless through the game's real inputs: joystick axes toward what the arrow
+// shows, taps on the buttons a child would press. Prints a line per reached point and per task,
+// and the saved keys at the end; exits non-zero with the reason when a day does not complete
+// within its budget of game time.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/autoplay/Player.h"
+#include "app/common/Runtime.h"
+#include "engine/core/Log.h"
+
+int main(int argc, char** argv) {
+    schoolday::CommandLine cl;
+    std::string err;
+    if (!cl.Parse(argc, argv, &err)) {
+        std::fprintf(stderr, "schoolday-autoplay: %s\n", err.c_str());
+        return 64;
+    }
+    if (cl.help) {
+        std::printf("schoolday-autoplay --days 1-3|2|1,4,5 [--data-dir DIR] [--platform android] [--from-start]\n");
+        return 0;
+    }
+    std::vector<int> days;
+    if (!schoolday::ParseDays(cl.days.empty() ? "1" : cl.days, days, &err)) {
+        std::fprintf(stderr, "schoolday-autoplay: %s\n", err.c_str());
+        return 64;
+    }
+    if (!schoolday::Runtime::Init(cl.runtime, &err)) {
+        std::fprintf(stderr, "schoolday-autoplay: %s\n", err.c_str());
+        return 2;
+    }
+    schoolday::AutoPlayer player;
+    int rc = player.PlayDays(days, cl.fromStart);
+    player.PrintSavedKeys();
+    schoolday::Runtime::Shutdown();
+    return rc;
+}

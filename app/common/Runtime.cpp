@@ -1,0 +1,145 @@
+#include "app/common/Runtime.h"
+
+#include <cstdlib>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Asset.h"
+#include "engine/scene/EngineTypes.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/AdSdk.h"
+#include "engine/services/AnalyticsSdk.h"
+#include "engine/services/DataDir.h"
+#include "engine/services/InterstitialSdk.h"
+#include "engine/services/PrefsStore.h"
+#include "engine/services/Settings.h"
+#include "engine/ui/UiTypes.h"
+#include "game/GameTypes.h"
+
+namespace schoolday {
+using namespace engine;
+
+namespace {
+// The SDK stand-ins advance in real time, once per frame.
+class SdkSystem : public System {
+public:
+    void EndOfFrame() override {
+        double dt = World::Get().unscaledDeltaTime;
+        AdSdk::Tick(dt);
+        InterstitialSdk::Tick(dt);
+    }
+};
+
+void RegisterAll() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterCoreTypes();
+    RegisterAudioTypes();
+    RegisterAnimTypes();
+    RegisterPhysicsTypes();
+    RegisterNavTypes();
+    RegisterRenderTypes();
+    RegisterRenderComponentTypes();
+    RegisterUiTypes();
+    game::RegisterGameTypes();
+    World& w = World::Get();
+    SceneManager::Get().Install();
+    InputSystem::Install();
+    InstallUi();
+    InstallPhysics();
+    NavSystem::Install();
+    NavSystem::Get().geometryProvider = [](std::vector<Vec3>& v, std::vector<int>& t) { CollectStaticGeometry(v, t); };
+    AnimationSystem::Install();
+    AudioSystem::Install();
+    static SdkSystem sdk;
+    w.AddSystem(&sdk);
+}
+}  // namespace
+
+bool Runtime::Init(const RuntimeOptions& o, std::string* error) {
+    RegisterAll();
+    World& w = World::Get();
+    w.Reset();
+    Application::ResetQuit();
+    w.SetHeadless(o.headless);
+    Application::SetPlatform(o.platform == "android" ? RuntimePlatform::Android : RuntimePlatform::LinuxPlayer);
+    if (!o.assets.empty()) Assets::SetRoot(o.assets);
+    Assets::Get().Clear();
+
+    Prefs().Close();
+    AdSdk::ResetForTests();
+    InterstitialSdk::ResetForTests();
+    AnalyticsSdk::ResetForTests();
+    DataDir::ResetForTests();
+    if (!o.dataDir.empty()) DataDir::SetOverride(o.dataDir);
+    Prefs().Open(DataDir::Path().string());
+    SettingsFile::ResetForTests();
+    Settings().Load(Assets::Root() + "/settings.json");
+    std::string e;
+    if (!SceneManager::Get().LoadBuildList(&e)) {
+        if (error) *error = e;
+        return false;
+    }
+    return true;
+}
+
+void Runtime::StepFrames(long n) {
+    World& w = World::Get();
+    for (long i = 0; i < n && !Application::QuitRequested(); ++i) w.Frame(World::kHeadlessFrame);
+}
+
+void Runtime::Shutdown() {
+    World::Get().Reset();
+    Prefs().Close();
+}
+
+bool CommandLine::Parse(int argc, char** argv, std::string* error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) { if (error) *error = a + " needs a value"; return false; }
+            out = argv[++i];
+            return true;
+        };
+        auto number = [&](long& out) {
+            std::string v;
+            if (!value(v)) return false;
+            char* end = nullptr;
+            out = std::strtol(v.c_str(), &end, 10);
+            if (!end || *end || out < 0) { if (error) *error = a + " needs a whole number, got '" + v + "'"; return false; }
+            return true;
+        };
+        if (a == "--headless") runtime.headless = true;
+        else if (a == "--window") { window = true; runtime.headless = false; }
+        else if (a == "--scene") { if (!value(scene)) return false; }
+        else if (a == "--frames") { if (!number(frames)) return false; }
+        else if (a == "--data-dir") { if (!value(runtime.dataDir)) return false; }
+        else if (a == "--platform") {
+            if (!value(runtime.platform)) return false;
+            if (runtime.platform != "android" && runtime.platform != "desktop" && runtime.platform != "linux") {
+                if (error) *error = "--platform takes android or desktop";
+                return false;
+            }
+        }
+        else if (a == "--assets") { if (!value(runtime.assets)) return false; }
+        else if (a == "--screenshot") { if (!value(screenshot)) return false; }
+        else if (a == "--at-frame") { if (!number(atFrame)) return false; }
+        else if (a == "--days") { if (!value(days)) return false; }
+        else if (a == "--from-start") fromStart = true;
+        else if (a == "--help" || a == "-h") help = true;
+        else { if (error) *error = "unknown option " + a; return false; }
+    }
+    return true;
+}
+
+}  // namespace schoolday

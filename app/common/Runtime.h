@@ -1,0 +1,40 @@
+#pragma once
+// Starting the engine and the game: types, systems, the data folder, saved settings, the
+// settings file and the build list. The game, the autoplay, the checker and the tests share it.
+#include <string>
+
+namespace schoolday {
+
+struct RuntimeOptions {
+    bool headless = true;
+    std::string dataDir;   // empty: the user's data folder
+    std::string platform;  // "android" takes the Android paths
+    std::string assets;    // empty: SD_ASSETS_DIR or ./assets
+};
+
+class Runtime {
+public:
+    // Safe to call again: each call starts a clean run (tests call it per case).
+    static bool Init(const RuntimeOptions& o, std::string* error = nullptr);
+    // Runs frames at the fixed headless step (1/60 s). Stops early when the game asks to quit.
+    static void StepFrames(long n);
+    static void StepSeconds(double s) { StepFrames(long(s * 60.0 + 0.5)); }
+    static void Shutdown();
+};
+
+// Parses "--flag value" options shared by the executables. Unknown flags return false with the
+// flag in *error.
+struct CommandLine {
+    RuntimeOptions runtime;
+    std::string scene;
+    long frames = -1;
+    std::string screenshot;
+    long atFrame = -1;
+    bool window = false;
+    std::string days;
+    bool fromStart = false;
+    bool help = false;
+    bool Parse(int argc, char** argv, std::string* error);
+};
+
+}  // namespace schoolday

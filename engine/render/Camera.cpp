@@ -1,0 +1,90 @@
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+Color RenderSettings::ambientLight{0.45f, 0.45f, 0.5f, 1};
+void RenderSettings::Reset() { ambientLight = {0.45f, 0.45f, 0.5f, 1}; }
+
+namespace {
+int gQuality = 2;
+}
+int QualitySettings::GetQualityLevel() { return gQuality; }
+void QualitySettings::SetQualityLevel(int level, bool) {
+    if (level < 0 || level >= LevelCount()) {
+        Log::Warning("QualitySettings: level " + std::to_string(level) + " out of range 0.." + std::to_string(LevelCount() - 1) + ", kept " +
+                     std::to_string(gQuality));
+        return;
+    }
+    gQuality = level;
+}
+void QualitySettings::Reset() { gQuality = 2; }
+
+Camera* Camera::main() {
+    Camera* found = nullptr;
+    World::Get().ForEachObject([&](GameObject* go) {
+        if (found || !go->activeInHierarchy() || go->tag != "MainCamera") return;
+        if (Camera* c = go->GetComponent<Camera>(); c && c->enabled()) found = c;
+    });
+    return found;
+}
+
+void Camera::Reflect(TypeBuilder<Camera>& t) {
+    t.Field("fieldOfView", &Camera::fieldOfView);
+    t.Field("nearClipPlane", &Camera::nearClipPlane);
+    t.Field("farClipPlane", &Camera::farClipPlane);
+    t.Field("backgroundColor", &Camera::backgroundColor);
+    t.Field("depth", &Camera::depth);
+}
+
+void Light::Reflect(TypeBuilder<Light>& t) {
+    t.Field("type", &Light::type);
+    t.Field("color", &Light::color);
+    t.Field("intensity", &Light::intensity);
+    t.Field("shadows", &Light::shadows);
+}
+
+void OrbitCamera::LateUpdate() {
+    Transform* target = player.Get();
+    if (!target) return;
+    // Orbit behind the target's facing, smoothed so turns do not jerk the view.
+    float targetYaw = target->eulerAngles().y;
+    float dy = std::remainder(targetYaw - yaw, 360.0f);
+    float k = 1 - std::exp(-followSharpness * std::max(Time::DeltaTime(), 0.0f));
+    yaw += dy * k;
+    float yr = glm::radians(yaw), pr = glm::radians(pitch);
+    Vec3 back = -Vec3(std::sin(yr) * std::cos(pr), -std::sin(pr), std::cos(yr) * std::cos(pr));
+    Vec3 focus = target->position() + Vec3(0, lookHeight, 0);
+    Vec3 want = focus + back * distance + Vec3(0, height - lookHeight, 0);
+    transform()->SetPosition(want);
+    transform()->LookAt(focus);
+}
+
+void OrbitCamera::Reflect(TypeBuilder<OrbitCamera>& t) {
+    t.Field("player", &OrbitCamera::player);
+    t.Field("distance", &OrbitCamera::distance);
+    t.Field("height", &OrbitCamera::height);
+    t.Field("lookHeight", &OrbitCamera::lookHeight);
+    t.Field("pitch", &OrbitCamera::pitch);
+    t.Field("followSharpness", &OrbitCamera::followSharpness);
+}
+
+void RegisterRenderTypes() {
+    Registry& r = Registry::Get();
+    r.Register<Camera>("Camera");
+    r.Register<Light>("Light");
+    r.Register<OrbitCamera>("OrbitCamera");
+    World::AddStaticReset([] {
+        RenderSettings::Reset();
+        QualitySettings::Reset();
+    });
+}
+
+}  // namespace engine

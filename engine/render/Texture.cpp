@@ -1,0 +1,25 @@
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+std::shared_ptr<Texture> Texture::FromBitmap(Bitmap image, std::string name) {
+    auto t = std::make_shared<Texture>();
+    t->image = std::move(image);
+    t->name = std::move(name);
+    return t;
+}
+
+void RegisterTextureLoader() {
+    Assets::Get().RegisterLoader<Texture>("texture", [](const std::string& name, const std::string& root, std::string& error) -> std::shared_ptr<Asset> {
+        std::string path = root + "/pictures/" + name + ".png";
+        Bitmap image;
+        std::string why;
+        if (!LoadPng(path, image, &why)) {
+            error = "texture '" + name + "' not found: " + why + "; add the PNG under assets/pictures/";
+            return nullptr;
+        }
+        return Texture::FromBitmap(std::move(image), name);
+    });
+}
+
+}  // namespace engine

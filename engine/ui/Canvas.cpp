@@ -1,0 +1,109 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+namespace {
+// Never freed: canvases destroyed while the process exits still unregister safely.
+std::vector<Canvas*>& Instances() {
+    static auto* v = new std::vector<Canvas*>();
+    return *v;
+}
+uint64_t gNextOrder = 1;
+}  // namespace
+
+Canvas::Canvas() : order_(gNextOrder++) { Instances().push_back(this); }
+
+Canvas::~Canvas() {
+    auto& v = Instances();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+const std::vector<Canvas*>& Canvas::All() { return Instances(); }
+
+RectTransform* Canvas::rectTransform() const { return gameObject() ? gameObject()->rectTransform() : nullptr; }
+
+float Canvas::ScaleFactor() const {
+    const CanvasScaler* s = GetComponent<CanvasScaler>();
+    if (!s || !s->isActiveAndEnabled()) return 1;
+    return s->ScaleFor(Vec2(float(Screen::Width()), float(Screen::Height())));
+}
+
+Vec2 Canvas::Size() const {
+    float f = ScaleFactor();
+    return Vec2(float(Screen::Width()), float(Screen::Height())) / f;
+}
+
+bool Canvas::IsRootCanvas() const {
+    if (!gameObject()) return false;
+    for (Transform* p = transform()->parent(); p; p = p->parent())
+        if (const Canvas* c = p->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return false;
+    return true;
+}
+
+void Canvas::Awake() {
+    if (!rectTransform())
+        Log::Warning("Canvas on '" + name() + "' is not a UI object; create it with a RectTransform (\"rect\" in a scene) or it is not drawn");
+    if (renderMode != RenderMode::ScreenSpaceOverlay)
+        Log::Warning("Canvas on '" + name() + "': render mode " + NamedEnumTraits<RenderMode>::NameOf(renderMode) +
+                     " is drawn as ScreenSpaceOverlay");
+}
+
+void Canvas::Reflect(TypeBuilder<Canvas>& t) {
+    t.Field("renderMode", &Canvas::renderMode);
+    t.Field("sortingOrder", &Canvas::sortingOrder);
+    t.Requires<RectTransform>();
+}
+
+float CanvasScaler::ScaleFor(Vec2 screen) const {
+    if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
+    if (!(referenceResolution.x > 0 && referenceResolution.y > 0) || !(screen.x > 0 && screen.y > 0)) return 1;
+    const float sx = screen.x / referenceResolution.x, sy = screen.y / referenceResolution.y;
+    switch (screenMatchMode) {
+        case ScreenMatchMode::Expand: return std::min(sx, sy);
+        case ScreenMatchMode::Shrink: return std::max(sx, sy);
+        case ScreenMatchMode::MatchWidthOrHeight: break;
+    }
+    // Interpolating the logarithms keeps a half-way match fair: doubling the width and halving
+    // the height at 0.5 gives a scale of 1, where a plain average would give 1.25.
+    const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    return std::exp2(std::log2(sx) * (1 - m) + std::log2(sy) * m);
+}
+
+void CanvasScaler::Awake() {
+    if (uiScaleMode == ScaleMode::ScaleWithScreenSize && !(referenceResolution.x > 0 && referenceResolution.y > 0))
+        Log::Warning("CanvasScaler on '" + name() + "': referenceResolution " + std::to_string(referenceResolution.x) + " x " +
+                     std::to_string(referenceResolution.y) + " is not a size; the canvas is drawn unscaled until it is set above 0");
+    if (uiScaleMode == ScaleMode::ConstantPixelSize && !(scaleFactor > 0))
+        Log::Warning("CanvasScaler on '" + name() + "': scaleFactor must be above 0; 1 is used");
+}
+
+void CanvasScaler::Reflect(TypeBuilder<CanvasScaler>& t) {
+    t.Field("uiScaleMode", &CanvasScaler::uiScaleMode);
+    t.Field("referenceResolution", &CanvasScaler::referenceResolution);
+    t.Field("screenMatchMode", &CanvasScaler::screenMatchMode);
+    t.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+    t.Field("scaleFactor", &CanvasScaler::scaleFactor);
+    t.Requires<Canvas>();
+}
+
+void GraphicRaycaster::Reflect(TypeBuilder<GraphicRaycaster>& t) { t.Requires<Canvas>(); }
+
+void CanvasGroup::OnEnable() { UiSystem::Get().Track(this, true); }
+void CanvasGroup::OnDisable() { UiSystem::Get().Track(this, false); }
+
+void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {
+    t.Field("alpha", &CanvasGroup::alpha);
+    t.Field("interactable", &CanvasGroup::interactable);
+    t.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    t.Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+}
+
+}  // namespace engine

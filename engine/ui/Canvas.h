@@ -1,0 +1,113 @@
+#pragma once
+// The root of a UI: a Canvas on an object with a RectTransform. Its size in canvas units is the
+// screen's size divided by its scale factor (from a CanvasScaler on the same object, else 1).
+//
+// Coordinates. A UI object's world position is in its canvas's units, with the canvas's
+// bottom-left corner at the origin: transform()->position() of an element is where its pivot
+// sits on the canvas, so game code can move UI by transform position or by anchoredPosition
+// and read either back. Screen pixels = canvas units x scale factor, origin bottom-left.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/Reflection.h"
+#include "engine/ui/EnumFieldTraits.h"
+
+namespace engine {
+
+// Only screen-space overlay is drawn; the other modes are read from scenes and treated as it.
+enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+template <>
+struct EnumNames<RenderMode> {
+    static constexpr EnumName<RenderMode> kNames[] = {
+        {"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
+        {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
+        {"WorldSpace", RenderMode::WorldSpace}};
+};
+template <>
+struct FieldTraits<RenderMode> : NamedEnumTraits<RenderMode> {};
+
+class Canvas : public Component {
+public:
+    Canvas();
+    ~Canvas() override;
+
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;  // higher is drawn later, on top, and hit first
+
+    // Pixels per canvas unit, from the CanvasScaler on this object and the current screen.
+    float ScaleFactor() const;
+    // The canvas's size in canvas units.
+    Vec2 Size() const;
+    RectTransform* rectTransform() const;
+    // No ancestor carries an enabled Canvas. A nested canvas is laid out, drawn and hit as a
+    // plain element of its root canvas; its own sortingOrder is not used.
+    bool IsRootCanvas() const;
+    // Canvases with the same sortingOrder are drawn in the order they were created.
+    uint64_t CreationOrder() const { return order_; }
+
+    void Awake() override;
+    static void Reflect(TypeBuilder<Canvas>& t);
+    // Every Canvas that exists, active or not (the layout pass picks the active ones).
+    static const std::vector<Canvas*>& All();
+
+private:
+    uint64_t order_;
+};
+
+enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+template <>
+struct EnumNames<ScaleMode> {
+    static constexpr EnumName<ScaleMode> kNames[] = {{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
+                                                     {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize}};
+};
+template <>
+struct FieldTraits<ScaleMode> : NamedEnumTraits<ScaleMode> {};
+
+enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
+template <>
+struct EnumNames<ScreenMatchMode> {
+    static constexpr EnumName<ScreenMatchMode> kNames[] = {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                                                           {"Expand", ScreenMatchMode::Expand},
+                                                           {"Shrink", ScreenMatchMode::Shrink}};
+};
+template <>
+struct FieldTraits<ScreenMatchMode> : NamedEnumTraits<ScreenMatchMode> {};
+
+class CanvasScaler : public Component {
+public:
+    ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    Vec2 referenceResolution{1280, 720};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+    float matchWidthOrHeight = 0;  // 0 follows the width, 1 the height, between them in log space
+    float scaleFactor = 1;         // ConstantPixelSize only
+
+    // Pixels per canvas unit for a screen of this size.
+    float ScaleFor(Vec2 screen) const;
+    void Awake() override;
+    static void Reflect(TypeBuilder<CanvasScaler>& t);
+};
+
+// Lets pointers hit its canvas. A canvas without one is hit all the same (scenes rarely mean
+// otherwise); disabling the component makes its canvas let every pointer through.
+class GraphicRaycaster : public Component {
+public:
+    static void Reflect(TypeBuilder<GraphicRaycaster>& t);
+};
+
+// Fades, blocks or locks a whole subtree: alpha multiplies the drawn alpha of everything below,
+// blocksRaycasts false lets pointers through its graphics, interactable false makes every
+// Selectable below it non-interactable. ignoreParentGroups stops the groups above it counting.
+class CanvasGroup : public Component {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+    void OnEnable() override;
+    void OnDisable() override;
+    static void Reflect(TypeBuilder<CanvasGroup>& t);
+};
+
+}  // namespace engine

@@ -1,0 +1,181 @@
+#include "engine/ui/Dropdown.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiGeometry.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+namespace {
+RectTransform* MakeChild(const std::string& name, Transform* parent) {
+    GameObject* go = GameObject::Create(name, true);
+    go->transform()->SetParent(parent, false);
+    return go->rectTransform();
+}
+void Stretch(RectTransform* rt) {
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    SetAnchoredPosition(rt, {0, 0});
+}
+}  // namespace
+
+int Dropdown::Clamp(int v) const { return options.empty() ? 0 : std::clamp(v, 0, int(options.size()) - 1); }
+
+void Dropdown::SetValue(int v) {
+    v = Clamp(v);
+    if (v == value_) return;
+    value_ = v;
+    RefreshShownValue();
+    onValueChanged.Invoke(Value::Int(v));
+}
+
+void Dropdown::SetValueWithoutNotify(int v) {
+    value_ = Clamp(v);
+    RefreshShownValue();
+}
+
+void Dropdown::RefreshShownValue() {
+    if (Text* t = captionText.Get()) t->text = options.empty() ? std::string() : options[size_t(Clamp(value_))];
+}
+
+void Dropdown::AddOptions(const std::vector<std::string>& more) {
+    options.insert(options.end(), more.begin(), more.end());
+    RefreshShownValue();
+}
+
+void Dropdown::ClearOptions() {
+    options.clear();
+    value_ = 0;
+    RefreshShownValue();
+}
+
+void Dropdown::Show() {
+    if (list_ || !isActiveAndEnabled() || !IsInteractable()) return;
+    if (options.empty()) {
+        Log::Warning("Dropdown on '" + name() + "' has no options to show; give it \"options\"");
+        return;
+    }
+    Canvas* canvas = CanvasOf(gameObject());
+    if (!canvas || !canvas->rectTransform()) {
+        Log::Warning("Dropdown on '" + name() + "' is not on a canvas; its list cannot open");
+        return;
+    }
+    UiSystem& ui = UiSystem::Get();
+    ui.UpdateLayout();
+    const UiNode* node = ui.NodeOf(transform());
+    const Vec4 b = node ? node->bounds : Vec4(0);
+    const float h = itemHeight > 0 ? itemHeight : (b.w > 0 ? b.w : 30.0f);
+    const float total = h * float(options.size());
+    RectTransform* root = canvas->rectTransform();
+
+    // The blocker covers the whole canvas under the list, so a press beside it only closes it.
+    RectTransform* blocker = MakeChild("Blocker", root);
+    Stretch(blocker);
+    blocker->gameObject()->AddComponent<Image>()->color = Color::Clear();
+    auto* bi = blocker->gameObject()->AddComponent<DropdownItem>();
+    bi->owner = this;
+    bi->index = -1;
+
+    RectTransform* list = MakeChild("Dropdown List", root);
+    list->anchorMin = list->anchorMax = {0, 0};
+    list->sizeDelta = {b.z, total};
+    if (b.y - total >= 0) {
+        list->pivot = {0, 1};  // below the drop-down
+        SetAnchoredPosition(list, {b.x, b.y});
+    } else {
+        list->pivot = {0, 0};  // no room below: above it
+        SetAnchoredPosition(list, {b.x, b.y + b.w});
+    }
+    list->gameObject()->AddComponent<Image>()->color = listColor;
+    const Text* caption = captionText.Get();
+    for (size_t i = 0; i < options.size(); ++i) {
+        RectTransform* item = MakeChild("Item " + std::to_string(i) + ": " + options[i], list);
+        item->anchorMin = {0, 1};
+        item->anchorMax = {1, 1};
+        item->pivot = {0.5f, 1};
+        item->sizeDelta = {0, h};
+        SetAnchoredPosition(item, {0, -h * float(i)});
+        item->gameObject()->AddComponent<Image>()->color = int(i) == value_ ? selectedItemColor : itemColor;
+        auto* di = item->gameObject()->AddComponent<DropdownItem>();
+        di->owner = this;
+        di->index = int(i);
+        RectTransform* label = MakeChild("Item Label", item);
+        Stretch(label);
+        Text* t = label->gameObject()->AddComponent<Text>();
+        t->text = options[i];
+        t->alignment = TextAnchor::MiddleLeft;
+        t->color = itemTextColor;
+        if (caption) {
+            t->font = caption->font;
+            t->fontSize = caption->fontSize;
+        }
+    }
+    list_ = list->gameObject();
+    blocker_ = blocker->gameObject();
+}
+
+void Dropdown::Hide() {
+    // Switched off at once so no later event of this frame hits them; freed at the frame's end.
+    for (Ref<GameObject>* r : {&list_, &blocker_}) {
+        if (GameObject* go = r->Get()) {
+            go->SetActive(false);
+            Destroy(go);
+        }
+        r->Reset();
+    }
+}
+
+void Dropdown::Pick(int index) {
+    Hide();
+    SetValue(index);
+}
+
+void Dropdown::OnPointerClick(PointerEventData&) {
+    if (isActiveAndEnabled() && IsInteractable()) Show();
+}
+
+void Dropdown::Awake() {
+    Selectable::Awake();
+    value_ = Clamp(value_);
+}
+
+void Dropdown::OnEnable() {
+    Selectable::OnEnable();
+    RefreshShownValue();
+}
+
+void Dropdown::OnDisable() {
+    Hide();
+    Selectable::OnDisable();
+}
+
+void Dropdown::Reflect(TypeBuilder<Dropdown>& t) {
+    t.Field("options", &Dropdown::options);
+    t.Field("value", &Dropdown::value_);
+    t.Field("captionText", &Dropdown::captionText);
+    t.Field("onValueChanged", &Dropdown::onValueChanged);
+    t.Field("itemHeight", &Dropdown::itemHeight);
+    t.Field("listColor", &Dropdown::listColor);
+    t.Field("itemColor", &Dropdown::itemColor);
+    t.Field("selectedItemColor", &Dropdown::selectedItemColor);
+    t.Field("itemTextColor", &Dropdown::itemTextColor);
+    t.Method("SetValue", &Dropdown::SetValue);
+    t.Method("SetValueWithoutNotify", &Dropdown::SetValueWithoutNotify);
+    t.Method("RefreshShownValue", &Dropdown::RefreshShownValue);
+    t.Method("Show", &Dropdown::Show);
+    t.Method("Hide", &Dropdown::Hide);
+}
+
+void DropdownItem::OnPointerClick(PointerEventData&) {
+    Dropdown* d = owner.Get();
+    if (!d) return;
+    if (index >= 0) d->Pick(index);
+    else d->Hide();
+}
+
+}  // namespace engine

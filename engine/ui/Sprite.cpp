@@ -1,0 +1,62 @@
+#include "engine/ui/Sprite.h"
+
+#include <filesystem>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO_DEPRECATION
+#include <stb/stb_image.h>
+
+namespace engine {
+
+Color Sprite::PixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return Color::Clear();
+    const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+std::shared_ptr<Sprite> Sprite::FromPixels(int width, int height, std::vector<uint8_t> rgba, std::string* error) {
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
+        if (error) *error = "a sprite needs width x height x 4 bytes of RGBA";
+        return nullptr;
+    }
+    auto s = std::make_shared<Sprite>();
+    s->width = width;
+    s->height = height;
+    s->pixels = std::move(rgba);
+    return s;
+}
+
+std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& path, std::string* error) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!data) {
+        if (error) *error = std::string("cannot decode the picture (") + stbi_failure_reason() + ")";
+        return nullptr;
+    }
+    std::vector<uint8_t> rgba(data, data + size_t(w) * size_t(h) * 4);
+    stbi_image_free(data);
+    return FromPixels(w, h, std::move(rgba), error);
+}
+
+std::string SpriteFileFor(const std::string& name) {
+    std::string rel = name.rfind("pictures/", 0) == 0 ? name : "pictures/" + name;
+    if (rel.size() < 4 || rel.compare(rel.size() - 4, 4, ".png") != 0) rel += ".png";
+    return rel;
+}
+
+void RegisterSpriteLoader() {
+    Assets::Get().RegisterLoader<Sprite>("sprite", [](const std::string& name, const std::string& root, std::string& error) -> std::shared_ptr<Asset> {
+        const std::string rel = SpriteFileFor(name);
+        const std::string path = root + "/" + rel;
+        if (!std::filesystem::is_regular_file(path)) {
+            error = "sprite '" + name + "' not found (" + rel + " in the assets folder)";
+            return nullptr;
+        }
+        std::string e;
+        auto s = Sprite::LoadFile(path, &e);
+        if (!s) error = "sprite '" + name + "' (" + rel + "): " + e;
+        return s;
+    });
+}
+
+}  // namespace engine

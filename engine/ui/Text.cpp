@@ -1,0 +1,33 @@
+#include "engine/ui/Text.h"
+
+#include "engine/core/Log.h"
+#include "engine/ui/Utf8.h"
+
+namespace engine {
+
+void Text::Awake() {
+    size_t bad = 0;
+    if (!utf8::IsValid(text)) {
+        text = utf8::Sanitize(text, &bad);
+        Log::Warning("Text on '" + name() + "': " + std::to_string(bad) + " byte sequence(s) were not UTF-8 and show as U+FFFD; save the text as UTF-8");
+    }
+    if (fontSize <= 0) {
+        Log::Warning("Text on '" + name() + "': fontSize " + std::to_string(fontSize) + " must be above 0; 14 is used");
+        fontSize = 14;
+    }
+}
+
+void Text::Reflect(TypeBuilder<Text>& t) {
+    t.Field("text", &Text::text);
+    t.Field("font", &Text::font);
+    t.Field("fontSize", &Text::fontSize);
+    t.Field("fontStyle", &Text::fontStyle);
+    t.Field("alignment", &Text::alignment);
+    t.Field("lineSpacing", &Text::lineSpacing);
+    t.Field("bestFit", &Text::bestFit);
+    t.Field("resizeTextMinSize", &Text::resizeTextMinSize);
+    t.Field("resizeTextMaxSize", &Text::resizeTextMaxSize);
+    t.Method("SetText", static_cast<void (Text::*)(std::string)>(&Text::SetText));
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// A text label: UTF-8 text and how to set it. Glyphs are the renderer's business (FreeType);
+// this is the data it draws from.
+#include <string>
+
+#include "engine/ui/EnumFieldTraits.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+// Numbered like the usual editor's, so "alignment": 4 in a scene is the middle.
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+template <>
+struct EnumNames<TextAnchor> {
+    static constexpr EnumName<TextAnchor> kNames[] = {
+        {"UpperLeft", TextAnchor::UpperLeft},   {"UpperCenter", TextAnchor::UpperCenter},   {"UpperRight", TextAnchor::UpperRight},
+        {"MiddleLeft", TextAnchor::MiddleLeft}, {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
+        {"LowerLeft", TextAnchor::LowerLeft},   {"LowerCenter", TextAnchor::LowerCenter},   {"LowerRight", TextAnchor::LowerRight}};
+};
+template <>
+struct FieldTraits<TextAnchor> : NamedEnumTraits<TextAnchor> {};
+
+enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
+template <>
+struct EnumNames<FontStyle> {
+    static constexpr EnumName<FontStyle> kNames[] = {
+        {"Normal", FontStyle::Normal}, {"Bold", FontStyle::Bold}, {"Italic", FontStyle::Italic}, {"BoldAndItalic", FontStyle::BoldAndItalic}};
+};
+template <>
+struct FieldTraits<FontStyle> : NamedEnumTraits<FontStyle> {};
+
+class Text : public Graphic {
+public:
+    std::string text;
+    std::string font = "DejaVuSans";
+    int fontSize = 14;
+    FontStyle fontStyle = FontStyle::Normal;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    float lineSpacing = 1;
+    // Shrinks or grows the font between the two sizes so the text fits its rectangle.
+    bool bestFit = false;
+    int resizeTextMinSize = 10;
+    int resizeTextMaxSize = 40;
+
+    void SetText(std::string s) { text = std::move(s); }
+    void SetText(int value) { text = std::to_string(value); }
+
+    GraphicKind Kind() const override { return GraphicKind::Text; }
+    void Awake() override;
+    static void Reflect(TypeBuilder<Text>& t);
+};
+
+}  // namespace engine

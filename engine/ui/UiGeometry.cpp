@@ -1,0 +1,58 @@
+#include "engine/ui/UiGeometry.h"
+
+#include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+Canvas* CanvasOf(const GameObject* go) {
+    Canvas* found = nullptr;
+    for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+        if (Canvas* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) found = c;
+    return found;
+}
+
+Vec2 ScreenPointToCanvas(const Canvas* canvas, Vec2 screenPx) { return screenPx / (canvas ? canvas->ScaleFactor() : 1.0f); }
+
+Vec2 CanvasToScreen(const Canvas* canvas, Vec2 canvasPoint) { return canvasPoint * (canvas ? canvas->ScaleFactor() : 1.0f); }
+
+Vec2 WorldToScreenPoint(const Canvas* canvas, Vec3 worldPosition) { return CanvasToScreen(canvas, Vec2(worldPosition)); }
+
+Vec4 LocalRect(const RectTransform* rect) {
+    if (!rect) return Vec4(0);
+    if (const UiNode* n = UiSystem::Get().KnownNode(rect)) return Vec4(n->localMin, n->localMax - n->localMin);
+    return Vec4(-rect->pivot * rect->sizeDelta, rect->sizeDelta);
+}
+
+bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vec2 screenPx, Vec2& localPoint) {
+    const Canvas* canvas = rect ? CanvasOf(rect->gameObject()) : nullptr;
+    if (!canvas) return false;
+    localPoint = Vec2(rect->InverseTransformPoint(Vec3(ScreenPointToCanvas(canvas, screenPx), 0)));
+    return true;
+}
+
+bool RectContainsScreenPoint(const RectTransform* rect, Vec2 screenPx) {
+    if (!rect) {
+        Log::Warning("RectContainsScreenPoint: no rect given");
+        return false;
+    }
+    Vec2 p;
+    if (!ScreenPointToLocalPointInRectangle(rect, screenPx, p)) return false;
+    const Vec4 r = LocalRect(rect);
+    return p.x >= r.x && p.x < r.x + r.z && p.y >= r.y && p.y < r.y + r.w;
+}
+
+void SetAnchoredPosition(RectTransform* rect, Vec2 anchoredPosition) {
+    if (!rect) return;
+    rect->anchoredPosition = anchoredPosition;
+    UiNode* n = UiSystem::Get().KnownNode(rect);
+    if (!n || !n->rect) return;  // not laid out yet: the first pass places it
+    const Vec3 lp = rect->localPosition();
+    const Vec2 want = n->reference + anchoredPosition;
+    if (want.x != lp.x || want.y != lp.y) rect->SetLocalPosition(Vec3(want, lp.z));
+    n->anchoredPosition = anchoredPosition;
+    n->lastLocal = want;
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// Conversions between screen pixels, canvas units and an element's own rectangle.
+// Screen pixels: origin at the bottom-left. Canvas units: screen pixels / the canvas's scale
+// factor, origin at the canvas's bottom-left; a UI object's world position is in these units.
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Canvas;
+
+// The root canvas an object is drawn on: the topmost enabled Canvas among it and its
+// ancestors, or null.
+Canvas* CanvasOf(const GameObject* go);
+
+Vec2 ScreenPointToCanvas(const Canvas* canvas, Vec2 screenPx);
+Vec2 CanvasToScreen(const Canvas* canvas, Vec2 canvasPoint);
+// The world position of a point of the canvas (world units are canvas units).
+inline Vec3 CanvasToWorld(const Canvas*, Vec2 canvasPoint) { return {canvasPoint.x, canvasPoint.y, 0}; }
+// A UI object's world position on the screen.
+Vec2 WorldToScreenPoint(const Canvas* canvas, Vec3 worldPosition);
+
+// The element's rectangle around its pivot in its own units (x, y = lower-left corner), as the
+// last layout pass found it; the sizeDelta when it has not been laid out yet.
+Vec4 LocalRect(const RectTransform* rect);
+// Whether a screen point falls in the element's rectangle (rotation and scale included).
+bool RectContainsScreenPoint(const RectTransform* rect, Vec2 screenPx);
+// A screen point in the element's own coordinates (relative to its pivot). False when the
+// element is not on a canvas.
+bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vec2 screenPx, Vec2& localPoint);
+
+// Sets anchoredPosition and moves the transform to match at once, so position() reads the new
+// place before the next layout pass (tweens and game code that reads back use this).
+void SetAnchoredPosition(RectTransform* rect, Vec2 anchoredPosition);
+
+}  // namespace engine

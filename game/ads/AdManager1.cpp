@@ -1,0 +1,156 @@
+#include "game/ads/AdManager1.h"
+
+#include <sstream>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/services/PrefsStore.h"
+#include "engine/services/Reachability.h"
+#include "engine/services/Settings.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/Image.h"
+
+namespace game {
+
+Ref<AdManager1> AdManager1::instance;
+std::shared_ptr<BannerView> AdManager1::bannerView;
+std::shared_ptr<InterstitialAd> AdManager1::interstitial;
+
+void AdManager1::ResetStatics() {
+    instance = nullptr;
+    bannerView.reset();
+    interstitial.reset();
+}
+
+void AdManager1::Awake() {
+    if (instance && instance.Get() != this) {
+        duplicate_ = true;
+        Destroy(gameObject());
+        return;
+    }
+    DontDestroyOnLoad(gameObject());
+    instance = this;
+    // Ids and keys are settings, never code, and never written to the log.
+    if (bannerAdId.empty()) bannerAdId = Settings().GetString("ads.bannerAdId");
+    if (interstitialAdId.empty()) interstitialAdId = Settings().GetString("ads.interstitialAdId");
+    if (rewardVideoAdId.empty()) rewardVideoAdId = Settings().GetString("ads.rewardVideoAdId");
+    AdsGameID = Settings().GetString("ads.adsGameId");
+}
+
+void AdManager1::OnEnable() {
+    if (duplicate_) return;
+    int c = int(channelName);
+    if (c >= 0 && c <= 2) AllCommonUrl = "";
+}
+
+void AdManager1::Start() {
+    if (duplicate_) return;
+    AdSdk::Initialize([] {});
+    gameObject()->name = "AdManager1";
+    loadInterstitial();
+    showBannerAd();
+}
+
+AdRequest AdManager1::MakeRequest() const {
+    // The consent answer goes with every request, and the game is for children.
+    AdRequest r;
+    r.userConsent = Prefs().GetInt("userConsent") == 1;
+    r.childDirected = true;
+    return r;
+}
+
+void AdManager1::loadInterstitial() {
+    interstitial = std::make_shared<InterstitialAd>(interstitialAdId);
+    Ref<AdManager1> self = this;
+    interstitial->OnAdOpening.Add([self](InterstitialAd&, const AdEventArgs&) {
+        if (self) self->onInterstitialEvent();
+    });
+    interstitial->OnAdClosed.Add([self](InterstitialAd&, const AdEventArgs&) {
+        if (self) self->onInterstitialCloseEvent();
+    });
+    interstitial->LoadAd(MakeRequest());
+}
+
+void AdManager1::showInterstitial() {
+    if (interstitial && interstitial->IsLoaded()) interstitial->Show();
+    else loadInterstitial();
+}
+
+void AdManager1::showBannerAd() {
+    bannerView = std::make_shared<BannerView>(bannerAdId, AdSize::Banner, isOnTop ? AdPosition::Top : AdPosition::Bottom);
+    bannerView->LoadAd(MakeRequest());
+}
+
+void AdManager1::hideBannerAd() {
+    if (bannerView) bannerView->Hide();
+}
+
+bool AdManager1::isWifi_OR_Data_Availble() {
+    NetworkReachability r = Reachability::Current();
+    return r == NetworkReachability::ReachableViaCarrierDataNetwork || r == NetworkReachability::ReachableViaLocalAreaNetwork;
+}
+
+Routine AdManager1::OpenMenuScene(float waitTime, bool IsFromXml) {
+    co_await WaitForSeconds(waitTime);
+    if (!IsMenuLoaded) {
+        Log::Info(std::string("-------- CallToOpenMenuScene IsFromXml=") + (IsFromXml ? "True" : "False"));
+        CancelInvoke("OpenMenuScene");
+        IsMenuLoaded = true;
+    }
+}
+
+void AdManager1::onInterstitialEvent() { Log::Info("OnAdLoaded event received."); }
+void AdManager1::onInterstitialCloseEvent() { Log::Info("OnAdLoaded event received."); }
+
+void AdManager1::onRewardedVideoEvent(double amount, const std::string& type) {
+    std::ostringstream s;
+    s << amount;
+    showRewardedVideoText = "Rewarded Video Reward: " + s.str() + " " + type;
+}
+
+void AdManager1::OnGUI() {
+    if (!isDebug || duplicate_) return;
+    Gui::Button({20, 0, 100, 60}, "Load Full");
+    Gui::Button({20, 80, 100, 60}, "Load Video");
+    if (Gui::Button({20, 160, 100, 60}, "Show Banner")) showBannerAd();
+    if (Gui::Button({200, 0, 100, 60}, "Show Full")) showInterstitial();
+    Gui::Button({200, 80, 100, 60}, "Show Video");
+    if (Gui::Button({200, 160, 100, 60}, "Hide Banner")) hideBannerAd();
+}
+
+void AdManager1::Reflect(TypeBuilder<AdManager1>& t) {
+    t.Field("forreward", &AdManager1::forreward);
+    t.Field("AllCommonUrl", &AdManager1::AllCommonUrl);
+    t.Field("IsPortrait", &AdManager1::IsPortrait);
+    t.Field("IsMenuLoaded", &AdManager1::IsMenuLoaded);
+    t.Field("Hint", &AdManager1::Hint);
+    t.Field("count", &AdManager1::count);
+    t.Field("MgImgList", &AdManager1::MgImgList);
+    t.Field("MgImgLinkList", &AdManager1::MgImgLinkList);
+    t.Field("MgLinkToList", &AdManager1::MgLinkToList);
+    t.Field("Iconlist", &AdManager1::Iconlist);
+    t.Field("IconLinkList", &AdManager1::IconLinkList);
+    t.Field("IconToList", &AdManager1::IconToList);
+    t.Field("LandList", &AdManager1::LandList);
+    t.Field("LandLinkList", &AdManager1::LandLinkList);
+    t.Field("LandToList", &AdManager1::LandToList);
+    t.Field("IconLoaded", &AdManager1::IconLoaded);
+    t.Field("channelName", &AdManager1::channelName);
+    t.Field("bannerAdId", &AdManager1::bannerAdId);
+    t.Field("interstitialAdId", &AdManager1::interstitialAdId);
+    t.Field("rewardVideoAdId", &AdManager1::rewardVideoAdId);
+    t.Field("isDebug", &AdManager1::isDebug);
+    t.Field("isOnTop", &AdManager1::isOnTop);
+    t.Field("adscount", &AdManager1::adscount);
+    t.Method("loadInterstitial", &AdManager1::loadInterstitial);
+    t.Method("showInterstitial", &AdManager1::showInterstitial);
+    t.Method("showBannerAd", &AdManager1::showBannerAd);
+    t.Method("hideBannerAd", &AdManager1::hideBannerAd);
+    t.Method("loadRewardVideo", &AdManager1::loadRewardVideo);
+    t.Method("showRewardVideo", &AdManager1::showRewardVideo);
+    t.Method("showBiGPromot", &AdManager1::showBiGPromot);
+    t.Method("showadPromo", &AdManager1::showadPromo);
+    t.Method("OpenMenuScene", &AdManager1::OpenMenuSceneNoArgs);
+}
+
+}  // namespace game

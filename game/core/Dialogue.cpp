@@ -1,0 +1,124 @@
+#include "game/core/Dialogue.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Tween.h"
+#include "game/core/Global.h"
+
+namespace game {
+
+Ref<Dialogue> Dialogue::DLG;
+Ref<GoodGame> GoodGame::goodGame;
+
+void Dialogue::Awake() {
+    if (!DLG) DLG = this;
+    source = GetComponent<AudioSource>();
+}
+
+void Dialogue::UpdateDlg(std::string newDlg) {
+    curDlg = std::move(newDlg);
+    StopAllRoutines();
+    if (gameObject()->activeInHierarchy()) StartRoutine(WriteDlg(curDlg));
+    else if (Text* t = dlgTxt.Get()) t->SetText(curDlg);  // a hidden box shows the whole line
+}
+
+void Dialogue::UpdateDlgAgain() {
+    if (gameObject()->activeInHierarchy()) StartRoutine(WriteDlg(curDlg));
+}
+
+Routine Dialogue::WriteDlg(std::string dlg) {
+    if (Text* t = dlgTxt.Get()) t->SetText("");
+    // One letter at a time, whole UTF-8 characters.
+    size_t i = 0;
+    while (i < dlg.size()) {
+        size_t n = 1;
+        unsigned char c = static_cast<unsigned char>(dlg[i]);
+        if (c >= 0xF0) n = 4;
+        else if (c >= 0xE0) n = 3;
+        else if (c >= 0xC0) n = 2;
+        n = std::min(n, dlg.size() - i);
+        if (Text* t = dlgTxt.Get()) t->text.append(dlg, i, n);
+        i += n;
+        if (AudioSource* s = source.Get(); s && typeSound) s->PlayOneShot(typeSound);
+        co_await WaitForSeconds(0.05);
+    }
+}
+
+void Dialogue::Reflect(TypeBuilder<Dialogue>& t) {
+    t.Field("curDlg", &Dialogue::curDlg);
+    t.Field("dlgTxt", &Dialogue::dlgTxt);
+    t.Field("typeSound", &Dialogue::typeSound);
+    t.Method("UpdateDlg", &Dialogue::UpdateDlg);
+    t.Method("UpdateDlgAgain", &Dialogue::UpdateDlgAgain);
+}
+
+void GoodGame::Awake() {
+    if (!goodGame) goodGame = this;
+    gameObject()->SetActive(false);
+}
+
+void GoodGame::ShowGoodGame(float time) {
+    gameObject()->SetActive(true);
+    if (TweenScale* tw = tween.Get()) {
+        tw->ResetToBeginning();
+        tw->PlayForward();
+    }
+    StartRoutine(Show(time));
+}
+
+Routine GoodGame::Show(float time) {
+    co_await WaitForSeconds(time);
+    if (TweenScale* tw = tween.Get()) tw->gameObject()->SetActive(false);
+    else gameObject()->SetActive(false);
+}
+
+void GoodGame::Reflect(TypeBuilder<GoodGame>& t) {
+    t.Field("tween", &GoodGame::tween);
+    t.Method("ShowGoodGame", &GoodGame::ShowGoodGame);
+}
+
+const std::vector<std::string>& ObjectiveTextPrint::ObjectiveDialogues() {
+    // One objective per school day.
+    static const std::vector<std::string> v = {
+        "Take the bus to school and find your classroom.",
+        "Go to class, then eat your lunch in the canteen.\nHint: Follow the arrow.",
+        "Answer the quiz at the blackboard, then play in the sports hall.",
+        "Solve the picture puzzle and hand in your assignment.",
+        "Pop the right balloons in the balloon quiz.",
+        "Play freeze tag with your friends in the playground.\nHint: Press Grab to freeze a friend.",
+        "Find the lost book and take it to your teacher.",
+        "Name the pictures, then have lunch with your friends.",
+        "A busy day: quiz, puzzle and freeze tag.",
+        "The last day of the week: do every task and have fun!",
+    };
+    return v;
+}
+
+std::string ObjectiveTextPrint::DayText() const {
+    int i = Global::Level - 1;
+    const auto& v = ObjectiveDialogues();
+    return i >= 0 && i < int(v.size()) ? v[size_t(i)] : std::string();
+}
+
+void ObjectiveTextPrint::OnEnable() {
+    text1 = GetComponent<Text>();
+    Text* t = text1.Get();
+    if (t && t->text == "O") {
+        t->SetText("");
+        StartRoutine(TypeObjective(DayText()));
+    }
+}
+
+Routine ObjectiveTextPrint::TypeObjective(std::string s) {
+    // One character per frame; frames go on while the game is paused.
+    for (char c : s) {
+        if (Text* t = text1.Get()) t->text.push_back(c);
+        co_await NextFrame();
+    }
+}
+
+void ObjectiveTextPrint::OnDisable() {
+    if (Text* t = text1.Get()) t->SetText(DayText());
+}
+
+}  // namespace game

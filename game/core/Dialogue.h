@@ -1,0 +1,60 @@
+#pragma once
+// The dialogue box (typewriter), the praise pop-up and the objective text.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Behaviour.h"
+#include "engine/scene/Reflection.h"
+
+namespace engine {
+class Text;
+class TweenScale;
+}  // namespace engine
+
+namespace game {
+using namespace engine;
+
+class Dialogue : public Behaviour {
+public:
+    static Ref<Dialogue> DLG;
+    std::string curDlg;
+    Ref<Text> dlgTxt;
+    std::shared_ptr<AudioClip> typeSound;
+    Ref<AudioSource> source;
+
+    void Awake() override;
+    // Replaces the line and types it from the start.
+    void UpdateDlg(std::string newDlg);
+    // Types curDlg again without stopping a running typing.
+    void UpdateDlgAgain();
+    Routine WriteDlg(std::string dlg);
+    static void Reflect(TypeBuilder<Dialogue>& t);
+};
+
+class GoodGame : public Behaviour {
+public:
+    static Ref<GoodGame> goodGame;
+    Ref<TweenScale> tween;
+    void Awake() override;
+    void ShowGoodGame(float time);
+    static void Reflect(TypeBuilder<GoodGame>& t);
+
+private:
+    Routine Show(float time);
+};
+
+class ObjectiveTextPrint : public Behaviour {
+public:
+    Ref<Text> text1;
+    static const std::vector<std::string>& ObjectiveDialogues();
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    Routine TypeObjective(std::string s);
+    std::string DayText() const;
+};
+
+}  // namespace game

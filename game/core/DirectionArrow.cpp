@@ -1,0 +1,53 @@
+#include "game/core/DirectionArrow.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Event.h"
+
+namespace game {
+
+Ref<DirectionArrow> DirectionArrow::arrow;
+
+void DirectionArrow::Awake() {
+    if (!arrow) arrow = this;
+}
+
+void DirectionArrow::Start() { curPath.corners.reserve(32); }
+
+void DirectionArrow::FixedUpdate() {
+    Transform* t = target.Get();
+    if (!t) return;  // no target: the arrow keeps its direction
+    NavMeshQuery::CalculatePath(transform()->position(), t->position(), curPath);
+    if (curPath.corners.size() < 2) return;
+    // Level with the arrow, toward the path's next bend rather than through walls.
+    Vec3 c = curPath.corners[1];
+    Vec3 p = transform()->position();
+    transform()->LookAt(Vec3(c.x, p.y, c.z));
+}
+
+void DirectionArrow::Reflect(TypeBuilder<DirectionArrow>& t) { t.Field("target", &DirectionArrow::target); }
+
+void completionPoint::OnTriggerEnter(Collider* other) {
+    if (!other) return;
+    for (const std::string& tag : tags) {
+        if (other->CompareTag(tag)) {
+            for (const EventList& e : events) e.Invoke();
+            return;
+        }
+    }
+}
+
+void completionPoint::SetPoistion(GameObject* Pos) {
+    if (!Pos || !Limo) return;
+    Limo->transform()->SetPosition(Pos->transform()->position());
+    Limo->transform()->SetRotation(Pos->transform()->rotation());
+}
+
+void completionPoint::Reflect(TypeBuilder<completionPoint>& t) {
+    t.Field("tags", &completionPoint::tags);
+    t.Field("events", &completionPoint::events);
+    t.Field("Limo", &completionPoint::Limo);
+    t.Method("SetPoistion", &completionPoint::SetPoistion);
+}
+
+}  // namespace game

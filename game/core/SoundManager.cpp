@@ -1,0 +1,44 @@
+#include "game/core/SoundManager.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace game {
+
+Ref<SoundManager> SoundManager::Instance;
+Ref<AudioManager> AudioManager::audioManager;
+
+void SoundManager::Start() { Instance = this; }  // the last one to start wins
+
+void SoundManager::PlayIndex(int index) {
+    if (index < 0 || index >= int(My_Sounds.size())) {
+        Log::Warning("SoundManager: My_Sounds has no entry " + std::to_string(index) + " (it holds " + std::to_string(My_Sounds.size()) +
+                     "); the scene must give at least 6 clips");
+        return;
+    }
+    if (AudioSource* s = Sound.Get()) s->PlayOneShot(My_Sounds[size_t(index)]);
+}
+
+void SoundManager::Reflect(TypeBuilder<SoundManager>& t) {
+    t.Field("My_Sounds", &SoundManager::My_Sounds);
+    t.Field("Sound", &SoundManager::Sound);
+}
+
+void AudioManager::Awake() {
+    if (!audioManager) audioManager = this;  // the first one wins
+}
+
+void AudioManager::Start() { source = GetComponent<AudioSource>(); }
+
+void AudioManager::PlaySound(std::shared_ptr<AudioClip> clip) {
+    if (AudioSource* s = source.Get()) s->PlayOneShot(clip);
+}
+
+void AudioManager::Reflect(TypeBuilder<AudioManager>& t) {
+    t.Field("source", &AudioManager::source);
+    t.Method("PlaySound", &AudioManager::PlaySound);
+}
+
+}  // namespace game

@@ -1,0 +1,126 @@
+#include "game/core/TimeController.h"
+
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/Global.h"
+#include "game/core/Manager.h"
+
+namespace game {
+
+Ref<TimeController> TimeController::Instance;
+bool TimeController::isTimeOver = false;
+Ref<GamePlayUIController> GamePlayUIController::Instance;
+Ref<Rewarded_timer> Rewarded_timer::Instance;
+bool Rewarded_timer::PanelOff = true;
+
+void TimeController::Awake() { Instance = this; }
+void TimeController::Start() { Starter(); }
+
+int TimeController::Limit() const {
+    int i = Global::Level - 1;
+    if (i >= 0 && i < int(timeToCompleteLevels.size())) return timeToCompleteLevels[size_t(i)];
+    return timeToCompleteLevels.empty() ? 0 : timeToCompleteLevels.back();
+}
+
+void TimeController::Starter() {
+    int i = Global::Level - 1;
+    if (i < 0 || i >= int(timeToCompleteLevels.size()))
+        Log::Warning("TimeController: timeToCompleteLevels has no limit for day " + std::to_string(Global::Level) + " (it holds " +
+                     std::to_string(timeToCompleteLevels.size()) + "); using the last one");
+    Percentage = float(Limit());
+    isTimeOver = false;
+}
+
+void TimeController::Update() {
+    GamePlayUIController* ui = GamePlayUIController::Instance.Get();
+    if (!ui || !ui->isTime) return;
+    int limit = Limit();
+    if (Percentage >= 0) {
+        Percentage -= Time::DeltaTime();
+        if (Image* b = Bar.Get()) b->SetFillAmount(limit > 0 ? Percentage / float(limit) : 0);
+    }
+    if (Percentage < 0 && !isTimeOver) {
+        isTimeOver = true;
+        Log::Info("Time is Up...");
+        for (AudioSource* s : FindObjectsOfType<AudioSource>())
+            if (s->isActiveAndEnabled()) s->Pause();
+        if (Manager* m = Manager::manager.Get())
+            if (AudioSource* music = m->GamePlayMusic.Get()) music->Pause();
+    }
+    int shown = int(Percentage);  // truncated toward zero: -0.01 shows as 0
+    // Formatting only when the number changes keeps the frame free of work and allocations.
+    if (shown != lastShown_) {
+        lastShown_ = shown;
+        if (Text* t = timeText.Get()) t->SetText(std::to_string(shown) + "/" + std::to_string(limit));
+    }
+}
+
+void TimeController::Reflect(TypeBuilder<TimeController>& t) {
+    t.Field("timeText", &TimeController::timeText);
+    t.Field("timeToCompleteLevels", &TimeController::timeToCompleteLevels);
+    t.Field("Bar", &TimeController::Bar);
+    t.Method("Starter", &TimeController::Starter);
+}
+
+void GamePlayUIController::Awake() { Instance = this; }
+
+void GamePlayUIController::Show_Hide_Controls(bool value) {
+    if (GameControls) GameControls->SetActive(value);
+    if (PlayerControls) PlayerControls->SetActive(value);
+}
+
+void GamePlayUIController::AttemptsEnd() {
+    Time::SetTimeScale(0);
+    if (FreezeVid_Panel) FreezeVid_Panel->SetActive(true);
+}
+
+void GamePlayUIController::Reflect(TypeBuilder<GamePlayUIController>& t) {
+    t.Field("GameControls", &GamePlayUIController::GameControls);
+    t.Field("PlayerControls", &GamePlayUIController::PlayerControls);
+    t.Field("FreezeVid_Panel", &GamePlayUIController::FreezeVid_Panel);
+    t.Field("isTime", &GamePlayUIController::isTime);
+    t.Method("Start_Stop_Time", &GamePlayUIController::Start_Stop_Time);
+    t.Method("Show_Hide_Controls", &GamePlayUIController::Show_Hide_Controls);
+    t.Method("AttemptsEnd", &GamePlayUIController::AttemptsEnd);
+}
+
+void Rewarded_timer::Awake() { Instance = this; }
+
+void Rewarded_timer::OnEnable() {
+    PanelOff = true;
+    if (Image* c = Circle.Get()) c->SetFillAmount(1);
+}
+
+void Rewarded_timer::Update() {
+    Image* c = Circle.Get();
+    if (!c) return;
+    // A fixed step per frame: it runs on while the game is paused.
+    if (!PanelOff) c->SetFillAmount(c->fillAmount() - 0.002f);
+    if (c->fillAmount() <= 0 && !PanelOff) {
+        PanelOff = true;
+        if (Manager* m = Manager::manager.Get()) m->LevelFailProcessing();
+    }
+}
+
+void Rewarded_timer::Reflect(TypeBuilder<Rewarded_timer>& t) {
+    t.Field("Circle", &Rewarded_timer::Circle);
+    t.Method("StartCountdown", &Rewarded_timer::StartCountdown);
+}
+
+void Video_Panel::OnEnable() {
+    if (Text* m = Msg.Get()) m->SetText("Watch Video Ad To Skip A Day..");
+    if (Btn) Btn->SetActive(true);
+}
+
+void Video_Panel::Reflect(TypeBuilder<Video_Panel>& t) {
+    t.Field("Msg", &Video_Panel::Msg);
+    t.Field("Btn", &Video_Panel::Btn);
+}
+
+}  // namespace game

@@ -1,0 +1,73 @@
+#pragma once
+// The day clock, the HUD switch board, the rewarded-continue countdown and the skip offer panel.
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/scene/Reflection.h"
+
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
+
+namespace game {
+using namespace engine;
+
+class TimeController : public Behaviour {
+public:
+    static Ref<TimeController> Instance;
+    static bool isTimeOver;
+    Ref<Text> timeText;
+    std::vector<int> timeToCompleteLevels{580, 180, 160, 370, 350, 330, 480, 470, 460, 510};
+    float Percentage = 0;
+    Ref<Image> Bar;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void Starter();
+    int Limit() const;
+    static void Reflect(TypeBuilder<TimeController>& t);
+
+private:
+    int lastShown_ = -1;
+};
+
+class GamePlayUIController : public Behaviour {
+public:
+    static Ref<GamePlayUIController> Instance;
+    Ref<GameObject> GameControls;
+    Ref<GameObject> PlayerControls;
+    Ref<GameObject> FreezeVid_Panel;
+    bool isTime = false;
+
+    void Awake() override;
+    void Start_Stop_Time(bool value) { isTime = value; }
+    void Show_Hide_Controls(bool value);
+    void AttemptsEnd();
+    static void Reflect(TypeBuilder<GamePlayUIController>& t);
+};
+
+class Rewarded_timer : public Behaviour {
+public:
+    static Ref<Rewarded_timer> Instance;
+    static bool PanelOff;
+    Ref<Image> Circle;
+
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+    // Starts the countdown (nothing else clears PanelOff; a scene may bind this to its offer).
+    void StartCountdown() { PanelOff = false; }
+    static void Reflect(TypeBuilder<Rewarded_timer>& t);
+};
+
+class Video_Panel : public Behaviour {
+public:
+    Ref<Text> Msg;
+    Ref<GameObject> Btn;
+    void OnEnable() override;
+    static void Reflect(TypeBuilder<Video_Panel>& t);
+};
+
+}  // namespace game

@@ -1,0 +1,199 @@
+#include "game/world/ThirdPersonCharacter.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
+#include "game/world/ThirdPersonUserControl.h"
+
+namespace game {
+
+// Runs on every activation, so re-enabling in Standing re-reads the capsule and the probe.
+void ThirdPersonCharacter::OnEnable() {
+    m_Animator = GetComponent<Animator>();
+    m_Rigidbody = GetComponent<Rigidbody>();
+    m_Capsule = GetComponent<CapsuleCollider>();
+    if (CapsuleCollider* c = m_Capsule.Get()) {
+        m_CapsuleHeight = c->height();
+        m_CapsuleCenter = c->center();
+    }
+    if (Rigidbody* rb = m_Rigidbody.Get())
+        rb->SetConstraints(RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationY | RigidbodyConstraints::FreezeRotationZ);
+    m_OrigGroundCheckDistance = m_GroundCheckDistance;
+}
+
+void ThirdPersonCharacter::Move(Vec3 move, bool crouch, bool jump) {
+    if (glm::length(move) > 1) move = glm::normalize(move);
+    move = transform()->InverseTransformDirection(move);
+    CheckGroundStatus();
+    move = move - m_GroundNormal * glm::dot(move, m_GroundNormal);  // onto the ground plane
+    m_TurnAmount = std::atan2(move.x, move.z);
+    m_ForwardAmount = move.z;
+    ApplyExtraTurnRotation();
+    if (m_IsGrounded) HandleGroundedMovement(crouch, jump);
+    else HandleAirborneMovement();
+    ScaleCapsuleForCrouching(crouch);
+    PreventStandingInLowHeadroom();
+    UpdateAnimator(move);
+}
+
+void ThirdPersonCharacter::CheckGroundStatus() {
+    RaycastHit hit;
+    Vec3 origin = transform()->position() + Vec3(0, 0.1f, 0);
+    if (Physics::Raycast(origin, Vec3(0, -1, 0), &hit, m_GroundCheckDistance)) {
+        m_GroundNormal = hit.normal;
+        m_IsGrounded = true;
+        rootMotion_ = true;
+    } else {
+        m_IsGrounded = false;
+        m_GroundNormal = Vec3(0, 1, 0);
+        rootMotion_ = false;
+    }
+    if (Animator* a = m_Animator.Get()) a->applyRootMotion = rootMotion_;
+}
+
+void ThirdPersonCharacter::ApplyExtraTurnRotation() {
+    float turnSpeed = m_StationaryTurnSpeed + (m_MovingTurnSpeed - m_StationaryTurnSpeed) * m_ForwardAmount;
+    transform()->Rotate(Vec3(0, m_TurnAmount * turnSpeed * Time::DeltaTime(), 0));
+}
+
+void ThirdPersonCharacter::HandleGroundedMovement(bool crouch, bool jump) {
+    Animator* a = m_Animator.Get();
+    bool grounded = a && a->GetCurrentAnimatorStateInfo(0).IsName("Grounded");
+    if (jump && !crouch && grounded) {
+        if (Rigidbody* rb = m_Rigidbody.Get()) {
+            Vec3 v = rb->velocity();
+            rb->SetVelocity(Vec3(v.x, m_JumpPower, v.z));
+        }
+        m_IsGrounded = false;
+        rootMotion_ = false;
+        if (a) a->applyRootMotion = false;
+        m_GroundCheckDistance = 0.1f;
+    }
+}
+
+void ThirdPersonCharacter::HandleAirborneMovement() {
+    Rigidbody* rb = m_Rigidbody.Get();
+    if (!rb) return;
+    Vec3 g = Physics::gravity();
+    rb->AddForce(g * m_GravityMultiplier - g);
+    m_GroundCheckDistance = rb->velocity().y < 0 ? m_OrigGroundCheckDistance : 0.01f;
+}
+
+bool ThirdPersonCharacter::CeilingAbove() {
+    CapsuleCollider* c = m_Capsule.Get();
+    Rigidbody* rb = m_Rigidbody.Get();
+    if (!c || !rb) return false;
+    float r = c->radius() * k_Half;
+    Vec3 origin = rb->position() + Vec3(0, 1, 0) * r;
+    float len = m_CapsuleHeight - r;
+    RaycastHit hit;
+    return Physics::SphereCast(origin, r, Vec3(0, 1, 0), &hit, len, ~0, QueryTriggerInteraction::Ignore);
+}
+
+void ThirdPersonCharacter::ScaleCapsuleForCrouching(bool crouch) {
+    CapsuleCollider* c = m_Capsule.Get();
+    if (!c) return;
+    if (m_IsGrounded && crouch) {
+        if (m_Crouching) return;
+        c->SetHeight(c->height() / 2);
+        c->SetCenter(c->center() / 2.0f);
+        m_Crouching = true;
+    } else {
+        if (CeilingAbove()) {
+            m_Crouching = true;
+            return;
+        }
+        c->SetHeight(m_CapsuleHeight);
+        c->SetCenter(m_CapsuleCenter);
+        m_Crouching = false;
+    }
+}
+
+void ThirdPersonCharacter::PreventStandingInLowHeadroom() {
+    if (!m_Crouching && CeilingAbove()) m_Crouching = true;
+}
+
+void ThirdPersonCharacter::UpdateAnimator(Vec3 move) {
+    Animator* a = m_Animator.Get();
+    if (!a) return;
+    float dt = Time::DeltaTime();
+    a->SetFloat("Forward", m_ForwardAmount, 0.1f, dt);
+    a->SetFloat("Turn", m_TurnAmount, 0.1f, dt);
+    a->SetBool("Crouch", m_Crouching);
+    a->SetBool("OnGround", m_IsGrounded);
+    if (!m_IsGrounded) {
+        if (Rigidbody* rb = m_Rigidbody.Get()) a->SetFloat("Jump", rb->velocity().y);
+    }
+    float t = a->GetCurrentAnimatorStateInfo(0).normalizedTime + m_RunCycleLegOffset;
+    float runCycle = t - std::floor(t);
+    float jumpLeg = (runCycle < k_Half ? 1.0f : -1.0f) * m_ForwardAmount;
+    if (m_IsGrounded) a->SetFloat("JumpLeg", jumpLeg);
+    a->SetSpeed(m_IsGrounded && glm::length(move) > 0 ? m_AnimSpeedMultiplier : 1.0f);
+}
+
+void ThirdPersonCharacter::OnAnimatorMove() {
+    float dt = Time::DeltaTime();
+    if (!m_IsGrounded || dt <= 0) return;
+    Animator* a = m_Animator.Get();
+    Rigidbody* rb = m_Rigidbody.Get();
+    if (!a || !rb) return;
+    Vec3 v = a->deltaPosition() * m_MoveSpeedMultiplier / dt;
+    v.y = rb->velocity().y;
+    rb->SetVelocity(v);
+}
+
+void ThirdPersonCharacter::SittingDown() {
+    if (Animator* a = m_Animator.Get()) a->SetBool("Sitting", true);
+}
+
+void ThirdPersonCharacter::Standing() {
+    if (Animator* a = m_Animator.Get()) a->SetBool("Sitting", false);
+    SetEnabled(true);
+    if (auto* uc = GetComponent<ThirdPersonUserControl>()) uc->SetEnabled(true);
+    StartRoutine(StandingPositionSetting());
+}
+
+Routine ThirdPersonCharacter::StandingPositionSetting() {
+    co_await WaitForSecondsRealtime(0.1);
+    for (int i = 0; i < 10; ++i) {
+        Transform* t = transform();
+        t->SetPosition(t->position() + t->forward() * Time::DeltaTime());
+        co_await WaitForFixedUpdate();
+    }
+    colliderOn();
+}
+
+void ThirdPersonCharacter::colliderOn() {
+    if (CapsuleCollider* c = m_Capsule.Get()) c->SetEnabled(true);
+    if (Rigidbody* rb = m_Rigidbody.Get()) rb->SetIsKinematic(false);
+}
+
+Routine ThirdPersonCharacter::Grab() {
+    if (Animator* a = m_Animator.Get()) a->SetTrigger("Grab");
+    co_await WaitForSeconds(0.25);
+    if (GrabHand) GrabHand->SetActive(true);
+    co_await WaitForSeconds(0.5);
+    if (GrabHand) GrabHand->SetActive(false);
+}
+
+void ThirdPersonCharacter::Reflect(TypeBuilder<ThirdPersonCharacter>& t) {
+    t.Field("m_MovingTurnSpeed", &ThirdPersonCharacter::m_MovingTurnSpeed);
+    t.Field("m_StationaryTurnSpeed", &ThirdPersonCharacter::m_StationaryTurnSpeed);
+    t.Field("m_JumpPower", &ThirdPersonCharacter::m_JumpPower);
+    t.Field("m_GravityMultiplier", &ThirdPersonCharacter::m_GravityMultiplier);
+    t.Field("m_RunCycleLegOffset", &ThirdPersonCharacter::m_RunCycleLegOffset);
+    t.Field("m_MoveSpeedMultiplier", &ThirdPersonCharacter::m_MoveSpeedMultiplier);
+    t.Field("m_AnimSpeedMultiplier", &ThirdPersonCharacter::m_AnimSpeedMultiplier);
+    t.Field("m_GroundCheckDistance", &ThirdPersonCharacter::m_GroundCheckDistance);
+    t.Field("GrabHand", &ThirdPersonCharacter::GrabHand);
+    t.Requires<Rigidbody>();
+    t.Requires<CapsuleCollider>();
+    t.Requires<Animator>();
+    t.Method("SittingDown", &ThirdPersonCharacter::SittingDown);
+    t.Method("Standing", &ThirdPersonCharacter::Standing);
+    t.Method("colliderOn", &ThirdPersonCharacter::colliderOn);
+}
+
+}  // namespace game

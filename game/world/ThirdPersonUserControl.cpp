@@ -1,0 +1,80 @@
+#include "game/world/ThirdPersonUserControl.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/render/Camera.h"
+#include "game/minigames/FreezeTagGame.h"
+#include "game/world/ThirdPersonCharacter.h"
+
+namespace game {
+
+void ThirdPersonUserControl::Start() {
+    if (Camera* c = Camera::main()) {
+        m_Cam = c->transform();
+    } else {
+        Log::Warning("Warning: no main camera found. Third person character needs a Camera tagged \"MainCamera\", for camera-relative controls.");
+    }
+    m_Character = GetComponent<ThirdPersonCharacter>();
+}
+
+void ThirdPersonUserControl::Update() {
+    // Presses are latched until the next physics step consumes them.
+    if (!m_Jump) m_Jump = CrossPlatformInput::GetButtonDown("Jump");
+    if (!m_Grab) m_Grab = CrossPlatformInput::GetButtonDown("Grab");
+}
+
+void ThirdPersonUserControl::FixedUpdate() {
+    DontCtrl = FreezeTagGame::ab;
+    float h = Joystick::GetAxis("Horizontal");
+    float v = Joystick::GetAxis("Vertical");
+    if (Transform* cam = m_Cam.Get()) {
+        Vec3 f = cam->forward();
+        f.y = 0;
+        m_CamForward = glm::length(f) > 1e-6f ? glm::normalize(f) : Vec3(0, 0, 1);
+        m_Move = v * m_CamForward + h * cam->right();
+    } else {
+        m_Move = v * Vec3(0, 0, 1) + h * Vec3(1, 0, 0);
+    }
+    ThirdPersonCharacter* ch = m_Character.Get();
+    if (ch) {
+        if (DontCtrl) ch->Move(Vec3(0), false, false);
+        else ch->Move(m_Move, false, m_Jump);
+    }
+    if (m_Grab) {
+        if (ch && ch->gameObject()->activeInHierarchy()) ch->StartRoutine(ch->Grab());
+        m_Grab = false;
+    }
+    m_Jump = false;
+}
+
+void ThirdPersonUserControl::Reflect(TypeBuilder<ThirdPersonUserControl>& t) {
+    t.Field("DontCtrl", &ThirdPersonUserControl::DontCtrl);
+    t.Requires<ThirdPersonCharacter>();
+}
+
+void AICharacterControl::Start() {
+    agent = gameObject()->GetComponentInChildren<NavMeshAgent>();
+    character = GetComponent<ThirdPersonCharacter>();
+    if (NavMeshAgent* a = agent.Get()) {
+        a->updateRotation = false;
+        a->updatePosition = true;
+    }
+}
+
+void AICharacterControl::Update() {
+    NavMeshAgent* a = agent.Get();
+    ThirdPersonCharacter* ch = character.Get();
+    if (!a || !ch) return;
+    if (Transform* t = target.Get()) a->SetDestination(t->position());
+    if (a->remainingDistance() > a->stoppingDistance) ch->Move(a->desiredVelocity(), false, false);
+    else ch->Move(Vec3(0), false, false);
+}
+
+void AICharacterControl::Reflect(TypeBuilder<AICharacterControl>& t) {
+    t.Field("target", &AICharacterControl::target);
+    t.Method("SetTarget", &AICharacterControl::SetTarget);
+}
+
+}  // namespace game

@@ -1,0 +1,83 @@
+// The game executable run headless, as a person or CI would run it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+};
+
+RunResult RunGame(const std::string& args, const std::string& assets = SD_ASSETS_DIR) {
+    std::string cmd = "SD_ASSETS_DIR='" + assets + "' '" + std::string(SD_GAME_BIN) + "' " + args + " 2>&1";
+    RunResult r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("sd_e2e_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(HeadlessRun, LevelScenePrintsTheGameLogLines) {
+    RunResult r = RunGame("--headless --scene SchoolSceneDay --frames 120 --data-dir '" + (dir / "data").string() + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_THAT(r.out, ::testing::HasSubstr("Level is  1\n"));
+    EXPECT_TRUE(fs::exists(dir / "data" / "prefs.db"));
+}
+
+TEST_F(HeadlessRun, AndroidPlatformSendsTheStartedScreenToTheAnalyticsFile) {
+    RunResult r = RunGame("--headless --scene SchoolSceneDay --frames 120 --platform android --data-dir '" + (dir / "data").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::ifstream f(dir / "data" / "analytics.jsonl");
+    std::stringstream ss;
+    ss << f.rdbuf();
+    EXPECT_THAT(ss.str(), ::testing::HasSubstr("LogScreen:Level # 1 Started."));
+}
+
+TEST_F(HeadlessRun, BadSceneFileExitsWithStatusTwoAndOneLine) {
+    fs::path assets = dir / "assets";
+    fs::copy(SD_ASSETS_DIR, assets, fs::copy_options::recursive);
+    std::ofstream(assets / "scenes" / "SchoolSceneDay.json") << R"({"objects": [{"name": "GameManager", "components": [{"type": "Manager", "LevelNum": "one"}]}]})";
+    RunResult r = RunGame("--headless --scene SchoolSceneDay --frames 10 --data-dir '" + (dir / "data").string() + "'", assets.string());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.out, ::testing::HasSubstr("scenes/SchoolSceneDay.json: GameManager: Manager.LevelNum: expected an integer"));
+}
+
+TEST_F(HeadlessRun, CorruptSettingsDatabaseIsMovedAsideAndTheGameGoesOn) {
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "prefs.db") << "this is not a database, just some bytes that look wrong";
+    RunResult r = RunGame("--headless --scene SchoolSceneDay --frames 30 --data-dir '" + (dir / "data").string() + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    bool movedAside = false;
+    for (auto& e : fs::directory_iterator(dir / "data"))
+        movedAside |= e.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0;
+    EXPECT_TRUE(movedAside);
+    EXPECT_THAT(r.out, ::testing::HasSubstr("Level is  1"));
+}
+}  // namespace

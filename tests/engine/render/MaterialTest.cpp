@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+
+namespace rendertest {
+
+using MaterialTest = SceneTest;
+
+TEST_F(MaterialTest, PropertiesReachTheRendererOfTheirOwnObjectOnly) {
+    auto* a = Object("A", MeshKind::Box, Vec3(0))->GetComponent<MeshRenderer>();
+    auto* b = Object("B", MeshKind::Box, Vec3(0))->GetComponent<MeshRenderer>();
+    a->material().SetColor("_EmissionColor", Color::White());
+    a->material().SetColor("_Color", {1, 0, 0, 1});
+    a->material().SetColor("_SecondColor", {0, 1, 0, 1});
+    EXPECT_EQ(a->emissionColor, Color::White());
+    EXPECT_EQ(a->color, Color(1, 0, 0, 1));
+    EXPECT_EQ(a->secondaryColor, Color(0, 1, 0, 1));
+    EXPECT_EQ(a->material().GetColor("_EmissionColor"), Color::White());
+    EXPECT_EQ(b->emissionColor, Color::Black());
+    EXPECT_EQ(b->color, Color::White());
+
+    auto tex = Texture::FromBitmap(Bitmap(2, 2), "t");
+    a->material().SetTexture("_MainTex", tex);
+    a->material().SetTexture("_EmissionMap", tex);
+    EXPECT_EQ(a->mainTexture, tex);
+    EXPECT_EQ(a->material().GetTexture("_EmissionMap"), tex);
+    EXPECT_EQ(b->mainTexture, nullptr);
+
+    EXPECT_TRUE(a->material().IsKeywordEnabled("_EMISSION"));
+    a->material().DisableKeyword("_EMISSION");
+    EXPECT_FALSE(a->emission);
+    a->material().EnableKeyword("_EMISSION");
+    EXPECT_TRUE(a->emission);
+}
+
+TEST_F(MaterialTest, UnknownPropertyKeepsDefaultsAndWarnsOncePerName) {
+    auto* r = Object("A", MeshKind::Sphere, Vec3(0))->GetComponent<MeshRenderer>();
+    LogCapture log;
+    r->material().SetColor("_Tint", {1, 0, 0, 1});
+    r->material().SetColor("_Tint", {0, 1, 0, 1});
+    r->material().SetTexture("_BumpMap", nullptr);
+    r->material().EnableKeyword("_NORMALMAP");
+    EXPECT_EQ(r->color, Color::White());
+    EXPECT_EQ(r->emissionColor, Color::Black());
+    ASSERT_EQ(log.Lines().size(), 3u);
+    EXPECT_NE(log.Lines()[0].find("'_Tint'"), std::string::npos);
+    EXPECT_NE(log.Lines()[0].find("_EmissionColor"), std::string::npos) << "the line names the properties that exist";
+    EXPECT_NE(log.Lines()[1].find("'_BumpMap'"), std::string::npos);
+    EXPECT_NE(log.Lines()[2].find("'_NORMALMAP'"), std::string::npos);
+}
+
+TEST_F(MaterialTest, SceneFilesConfigureRenderersByMeshName) {
+    const char* scene = R"({ "objects": [
+      { "name": "Kid", "components": [ { "type": "MeshRenderer", "mesh": "Figure", "figure": 3, "color": "#ff0000",
+                                         "secondaryColor": [0, 0, 1], "castShadows": false, "emissionColor": [0.5, 0.5, 0.5] } ] },
+      { "name": "Floor", "components": [ { "type": "MeshRenderer", "mesh": 1 } ] } ] })";
+    std::string err;
+    ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("render", scene, &err)) << err;
+    World::Get().Frame(World::kHeadlessFrame);
+    auto* kid = GameObject::Find("Kid")->GetComponent<MeshRenderer>();
+    EXPECT_EQ(kid->mesh, MeshKind::Figure);
+    EXPECT_EQ(kid->figure, 3);
+    EXPECT_EQ(kid->color, Color(1, 0, 0, 1));
+    EXPECT_FALSE(kid->castShadows);
+    EXPECT_EQ(GameObject::Find("Floor")->GetComponent<MeshRenderer>()->mesh, MeshKind::Plane);
+}
+
+TEST_F(MaterialTest, SceneWithUnknownMeshOrMissingTextureIsRefusedWithOneLine) {
+    for (const char* field : {R"("mesh": "Teapot")", R"("mesh": 9)", R"("mainTexture": "pics/no_such_picture")"}) {
+        std::string scene = std::string(R"({ "objects": [ { "name": "X", "components": [ { "type": "MeshRenderer", )") + field + " } ] } ] }";
+        LogCapture log;
+        std::string err;
+        EXPECT_FALSE(SceneManager::Get().LoadSceneFromText("bad", scene, &err)) << field;
+        EXPECT_NE(err.find("X"), std::string::npos) << err;
+        EXPECT_EQ(GameObject::Find("X"), nullptr);
+    }
+}
+
+}  // namespace rendertest

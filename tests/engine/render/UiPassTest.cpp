@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTypes.h"
+
+namespace rendertest {
+
+namespace {
+bool Red(Vec3 c) { return c.r > 0.8f && c.g < 0.2f && c.b < 0.2f; }
+int CountWhere(const Bitmap& b, int x0, int y0, int x1, int y1, bool (*pred)(Vec3)) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(b.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(b.width, x1); ++x) n += pred(Rgb(b, x, y));
+    return n;
+}
+}  // namespace
+
+class UiPassTest : public DrawTest {
+protected:
+    static void SetUpTestSuite() {
+        DrawTest::SetUpTestSuite();
+        // The layout pass must come before the renderer in the frame.
+        World::Get().RemoveSystem(&Renderer::Get());
+        InstallUi();
+        Renderer::Install();
+    }
+    void SetUp() override {
+        DrawTest::SetUp();
+        if (IsSkipped()) return;
+        RegisterUiTypes();
+        MainCamera({0, 0, -5}, Vec3(0))->backgroundColor = Color::Black();
+    }
+    // A canvas object (one canvas unit per pixel) holding `elements` (scene JSON objects).
+    static std::string CanvasJson(const std::string& elements, int sortingOrder = 0, const char* name = "Canvas") {
+        return std::string(R"({ "name": ")") + name + R"(", "rect": {}, "components": [ { "type": "Canvas", "sortingOrder": )" +
+               std::to_string(sortingOrder) + R"( } ], "children": [ )" + elements + " ] }";
+    }
+    static void Load(const std::string& objects) {
+        std::string err;
+        ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("ui", "{ \"objects\": [ " + objects + " ] }", &err)) << err;
+    }
+    static void Canvas(const std::string& elements) { Load(CanvasJson(elements)); }
+};
+
+TEST_F(UiPassTest, ImagesDrawInTheirRectanglesFromTheBottomLeft) {
+    Canvas(R"({ "name": "Red", "rect": { "anchor": "bottomLeft", "pos": [10, 20], "size": [100, 50] },
+                "components": [ { "type": "Image", "color": [1, 0, 0, 1] } ] })");
+    Frames(2);
+    Bitmap img = Shot();
+    // Screen rows from the top: the rectangle spans y 240-70 .. 240-20.
+    EXPECT_EQ(CountWhere(img, 12, 172, 108, 218, Red), 96 * 46);
+    EXPECT_EQ(CountWhere(img, 0, 0, kWidth, 168, Red), 0);
+    EXPECT_EQ(CountWhere(img, 112, 0, kWidth, kHeight, Red), 0);
+}
+
+TEST_F(UiPassTest, FilledImagesShowTheirFillAmount) {
+    Canvas(R"({ "name": "Bar", "rect": { "anchor": "center", "size": [200, 40] },
+                "components": [ { "type": "Image", "color": [1, 0, 0, 1], "imageType": "Filled", "fillMethod": "Horizontal", "fillAmount": 0.25 } ] },
+              { "name": "Clock", "rect": { "anchor": "bottomLeft", "pos": [20, 20], "size": [80, 80] },
+                "components": [ { "type": "Image", "color": [1, 0, 0, 1], "imageType": "Filled", "fillMethod": "Radial360", "fillOrigin": 2, "fillAmount": 0.25 } ] })");
+    Frames(2);
+    Bitmap img = Shot();
+    // The bar: x 60..260, its left quarter 60..110.
+    EXPECT_GT(CountWhere(img, 62, 102, 108, 138, Red), 44 * 34);
+    EXPECT_EQ(CountWhere(img, 112, 100, 260, 140, Red), 0);
+    // The clock from the top, clockwise by a quarter: its top-right quadrant (screen x 60..100,
+    // rows 140..180) is full, the other three empty.
+    EXPECT_GT(CountWhere(img, 62, 142, 98, 178, Red), 34 * 34);
+    EXPECT_EQ(CountWhere(img, 20, 142, 58, 178, Red), 0);
+    EXPECT_EQ(CountWhere(img, 20, 182, 100, 220, Red), 0);
+}
+
+TEST_F(UiPassTest, SpritesAreDrawnTheRightWayUpAndTinted) {
+    // 2 x 2: red at the top-left, then green, blue, white.
+    std::vector<uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    auto sprite = Sprite::FromPixels(2, 2, px);
+    Assets::Get().Put<Sprite>("test/quads", sprite);
+    Canvas(R"({ "name": "Pic", "rect": { "anchor": "center", "size": [100, 100] },
+                "components": [ { "type": "Image", "sprite": "test/quads" } ] })");
+    Frames(2);
+    Bitmap img = Shot();
+    EXPECT_TRUE(Red(Rgb(img, 120, 80)));
+    Vec3 bottomRight = Rgb(img, 200, 160);
+    EXPECT_GT(bottomRight.g, 0.9f);
+    EXPECT_GT(bottomRight.b, 0.9f);
+    Vec3 bottomLeft = Rgb(img, 120, 160);
+    EXPECT_GT(bottomLeft.b, 0.9f);
+    EXPECT_LT(bottomLeft.r, 0.1f);
+    GameObject::Find("Pic")->GetComponent<Image>()->color = {1, 1, 1, 0.5f};
+    Frames(1);
+    EXPECT_NEAR(Rgb(Shot(), 200, 160).g, 0.5f, 0.02f) << "half transparent over black";
+}
+
+TEST_F(UiPassTest, TextIsAlignedInItsRectangle) {
+    Canvas(R"({ "name": "Label", "rect": { "anchor": "center", "size": [300, 100] },
+                "components": [ { "type": "Text", "text": "Hello", "fontSize": 30, "alignment": "UpperLeft" } ] })");
+    Frames(2);
+    auto white = [](Vec3 c) { return c.r > 0.7f && c.g > 0.7f && c.b > 0.7f; };
+    Bitmap img = Shot();
+    // The rectangle covers x 10..310, rows 70..170; upper left text sits in its top-left corner.
+    int inCorner = CountWhere(img, 10, 70, 110, 110, white);
+    EXPECT_GT(inCorner, 80);
+    EXPECT_EQ(CountWhere(img, 0, 0, kWidth, 68, white), 0);
+    EXPECT_EQ(CountWhere(img, 0, 112, kWidth, kHeight, white), 0);
+    GameObject::Find("Label")->GetComponent<Text>()->alignment = TextAnchor::LowerRight;
+    Frames(1);
+    img = Shot();
+    EXPECT_EQ(CountWhere(img, 10, 70, 110, 110, white), 0);
+    EXPECT_GT(CountWhere(img, 210, 130, 310, 170, white), 80);
+}
+
+TEST_F(UiPassTest, LongTextWrapsAndBestFitShrinksItIntoTheRectangle) {
+    Canvas(R"({ "name": "Label", "rect": { "anchor": "center", "size": [120, 60] },
+                "components": [ { "type": "Text", "text": "one two three four five six seven", "fontSize": 40, "bestFit": true,
+                                  "resizeTextMinSize": 8, "resizeTextMaxSize": 40 } ] })");
+    Frames(2);
+    auto white = [](Vec3 c) { return c.r > 0.5f; };
+    Bitmap img = Shot();
+    // Rectangle: x 100..220, rows 90..150. Everything stays inside it.
+    EXPECT_GT(CountWhere(img, 100, 90, 220, 150, white), 100);
+    EXPECT_EQ(CountWhere(img, 0, 0, 98, kHeight, white) + CountWhere(img, 222, 0, kWidth, kHeight, white), 0);
+    EXPECT_EQ(CountWhere(img, 0, 0, kWidth, 88, white) + CountWhere(img, 0, 152, kWidth, kHeight, white), 0);
+}
+
+TEST_F(UiPassTest, HigherSortingOrderDrawsOnTopAndHiddenGroupsDrawNothing) {
+    // Listed first but sorted higher: drawn last.
+    Load(CanvasJson(R"({ "name": "Green", "rect": { "anchor": "stretch" }, "components": [ { "type": "Image", "color": [0, 1, 0, 1] } ] })", 5, "Top") +
+         ", " + CanvasJson(R"({ "name": "Red", "rect": { "anchor": "stretch" }, "components": [ { "type": "Image", "color": [1, 0, 0, 1] } ] })", 1, "Under"));
+    Frames(2);
+    EXPECT_GT(Rgb(Shot(), 160, 120).g, 0.9f);
+    GameObject* top = GameObject::Find("Top");
+    ASSERT_NE(top, nullptr);
+    top->AddComponent<CanvasGroup>()->alpha = 0;
+    Frames(1);
+    EXPECT_TRUE(Red(Rgb(Shot(), 160, 120)));
+}
+
+class GuiDrawer : public Behaviour {
+public:
+    void OnGUI() override { Gui::Button({20, 20, 120, 40}, "Show Ad"); }
+};
+
+TEST_F(UiPassTest, DebugGuiButtonsAreDrawnWhereTheyWereMade) {
+    GameObject::Create("Gui")->AddComponent<GuiDrawer>();
+    Frames(2);
+    Bitmap img = Shot();
+    auto lit = [](Vec3 c) { return c.r > 0.05f; };
+    EXPECT_GT(CountWhere(img, 20, 20, 140, 60, lit), 120 * 40 / 2);
+    EXPECT_EQ(CountWhere(img, 150, 0, kWidth, kHeight, lit), 0);
+}
+
+TEST_F(UiPassTest, ScreenFollowsTheWindowAndItsResolutionRequests) {
+    EXPECT_EQ(Screen::Width(), Window::Get().Width());
+    Screen::SetResolution(400, 300, false);
+    EXPECT_EQ(Window::Get().Width(), 400);
+    EXPECT_EQ(Window::Get().Height(), 300);
+    LogCapture log;
+    Screen::SetResolution(90000, 300, false);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(Screen::Width(), 400) << "a refused size does not stick";
+    Window::Get().SetResolution(kWidth, kHeight, false);
+    EXPECT_EQ(Screen::Width(), kWidth);
+}
+
+}  // namespace rendertest

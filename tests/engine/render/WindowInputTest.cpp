@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "RenderFixture.h"
+
+namespace rendertest {
+
+class WindowInputTest : public DrawTest {
+protected:
+    static void Key(SDL_Keycode k, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = k;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+        e.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(Window::Get().NativeWindow()));
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    static void Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.which = which;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.which = which;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    struct Press {
+        int id;
+        Vec2 px;
+        int phase;
+    };
+    std::vector<Press> presses;
+    void SetUp() override {
+        DrawTest::SetUp();
+        presses.clear();
+        Window::Get().onPointer = [this](int id, Vec2 px, int phase) { presses.push_back({id, px, phase}); };
+    }
+    void TearDown() override {
+        Window::Get().onPointer = nullptr;
+        DrawTest::TearDown();
+    }
+};
+
+TEST_F(WindowInputTest, ArrowsAndWasdDriveTheStickOnlyWhileHeld) {
+    Joystick::SetAxis("Horizontal", 0.4f);  // an on-screen stick
+    Frames(1);
+    EXPECT_FLOAT_EQ(Joystick::GetAxis("Horizontal"), 0.4f) << "no key held: the stick's value stays";
+    Key(SDLK_RIGHT, true);
+    Key(SDLK_w, true);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Joystick::GetAxis("Horizontal"), 1);
+    EXPECT_FLOAT_EQ(Joystick::GetAxis("Vertical"), 1);
+    Key(SDLK_a, true);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Joystick::GetAxis("Horizontal"), 0) << "left and right cancel";
+    Key(SDLK_RIGHT, false);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Joystick::GetAxis("Horizontal"), -1);
+    Key(SDLK_a, false);
+    Key(SDLK_w, false);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Joystick::GetAxis("Horizontal"), 0);
+    EXPECT_FLOAT_EQ(Joystick::GetAxis("Vertical"), 0);
+    Joystick::SetAxis("Vertical", -0.7f);
+    Frames(2);
+    EXPECT_FLOAT_EQ(Joystick::GetAxis("Vertical"), -0.7f) << "released keys stop writing the axis";
+}
+
+TEST_F(WindowInputTest, SpaceJumpsEGrabsAndEscapeIsTheBackKey) {
+    Key(SDLK_SPACE, true);
+    Key(SDLK_e, true);
+    Frames(1);
+    EXPECT_TRUE(CrossPlatformInput::GetButtonDown("Jump"));
+    EXPECT_TRUE(CrossPlatformInput::GetButtonDown("Grab"));
+    Frames(1);
+    EXPECT_FALSE(CrossPlatformInput::GetButtonDown("Jump")) << "down for one frame";
+    EXPECT_TRUE(CrossPlatformInput::GetButton("Jump"));
+    Key(SDLK_SPACE, false);
+    Key(SDLK_e, false);
+    Frames(1);
+    EXPECT_FALSE(CrossPlatformInput::GetButton("Jump"));
+    EXPECT_FALSE(CrossPlatformInput::GetButton("Grab"));
+    for (SDL_Keycode back : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+        Key(back, true);
+        Frames(1);
+        EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape)) << back;
+        Key(back, false);
+        Frames(1);
+        EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+    }
+}
+
+TEST_F(WindowInputTest, MouseAndTouchReachThePointerOnceEach) {
+    const int w = Window::Get().Width(), h = Window::Get().Height();
+    Mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+    Mouse(SDL_MOUSEMOTION, 30, 20);
+    Mouse(SDL_MOUSEBUTTONUP, 30, 20);
+    Mouse(SDL_MOUSEMOTION, 50, 50);  // no button: nothing
+    Frames(1);
+    ASSERT_EQ(presses.size(), 3u);
+    EXPECT_EQ(presses[0].id, 0);
+    EXPECT_EQ(presses[0].phase, kPointerDown);
+    EXPECT_EQ(presses[0].px, Vec2(10, float(h - 20))) << "from the bottom-left";
+    EXPECT_EQ(presses[1].phase, kPointerMove);
+    EXPECT_EQ(presses[2].phase, kPointerUp);
+
+    // A tap: SDL sends the finger and a synthetic mouse press; only the finger counts.
+    presses.clear();
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 42;
+    e.tfinger.x = 0.25f;
+    e.tfinger.y = 0.75f;
+    SDL_PushEvent(&e);
+    Mouse(SDL_MOUSEBUTTONDOWN, w / 4, h * 3 / 4, SDL_TOUCH_MOUSEID);
+    e.type = SDL_FINGERUP;
+    SDL_PushEvent(&e);
+    Mouse(SDL_MOUSEBUTTONUP, w / 4, h * 3 / 4, SDL_TOUCH_MOUSEID);
+    Frames(1);
+    ASSERT_EQ(presses.size(), 2u);
+    EXPECT_EQ(presses[0].id, 1);
+    EXPECT_EQ(presses[0].phase, kPointerDown);
+    EXPECT_EQ(presses[0].px, Vec2(w * 0.25f, h * 0.25f));
+    EXPECT_EQ(presses[1].phase, kPointerUp);
+}
+
+TEST_F(WindowInputTest, ClosingTheWindowQuits) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    Frames(1);
+    EXPECT_TRUE(Application::QuitRequested());
+    Application::ResetQuit();
+}
+
+TEST_F(WindowInputTest, RefusedResolutionLogsOneLineAndKeepsTheSize) {
+    const int w = Window::Get().Width(), h = Window::Get().Height();
+    for (auto [rw, rh, fs] : {std::tuple{100000, 100000, false}, {100000, 600, true}, {0, 480, false}}) {
+        LogCapture log;
+        EXPECT_FALSE(Window::Get().SetResolution(rw, rh, fs));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find(std::to_string(rw) + "x" + std::to_string(rh)), std::string::npos) << log.Lines()[0];
+        EXPECT_EQ(Window::Get().Width(), w);
+        EXPECT_EQ(Window::Get().Height(), h);
+    }
+    int resized = 0;
+    Window::Get().onResize = [&](int, int) { ++resized; };
+    EXPECT_TRUE(Window::Get().SetResolution(400, 300, false));
+    Window::Get().onResize = nullptr;
+    EXPECT_EQ(Window::Get().Width(), 400);
+    EXPECT_EQ(Window::Get().Height(), 300);
+    EXPECT_EQ(resized, 1);
+    // The next frame is drawn at the new size.
+    MainCamera({0, 0, -3}, Vec3(0));
+    Frames(1);
+    EXPECT_EQ(Renderer::Get().Stats().width, 400);
+    Bitmap b;
+    ASSERT_TRUE(Renderer::Get().ReadPixels(b));
+    EXPECT_EQ(b.height, 300);
+}
+
+}  // namespace rendertest

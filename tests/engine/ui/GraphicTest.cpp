@@ -1,0 +1,129 @@
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <unistd.h>
+
+#include "UiFixture.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Image.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace uitest {
+namespace fs = std::filesystem;
+
+class GraphicTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        root = fs::temp_directory_path() / ("sd_ui_" + std::to_string(::getpid()));
+        fs::create_directories(root / "pictures/ui");
+        // A 3 x 2 picture: red, green, blue over three white pixels at half alpha.
+        const unsigned char px[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128, 255, 255, 255, 128, 255, 255, 255, 128};
+        ASSERT_TRUE(stbi_write_png((root / "pictures/ui/dot.png").c_str(), 3, 2, 4, px, 3 * 4));
+        Assets::SetRoot(root.string());
+        Assets::Get().Clear();
+    }
+    void TearDown() override {
+        UiTest::TearDown();
+        Assets::Get().Clear();
+        Assets::SetRoot("");
+        fs::remove_all(root);
+    }
+    fs::path root;
+};
+
+TEST_F(GraphicTest, CrossFadesMoveTheDisplayedAlphaInTheirOwnTime) {
+    Load(Scene(Canvas(R"({"name": "Hint", "rect": {}, "components": [{"type": "Image", "color": [1, 1, 1, 0.8]}]})")));
+    auto* img = Get<Image>("Canvas/Hint");
+    Time::SetTimeScale(0);
+    img->CrossFadeAlpha(0.5f, 0.2f, true);
+    Frames(6);
+    EXPECT_NEAR(img->CrossFadeFactor(), 0.75f, 1e-4);
+    Frames(6);
+    EXPECT_NEAR(img->CrossFadeFactor(), 0.5f, 1e-5);
+    EXPECT_NEAR(img->DisplayedAlpha(), 0.4f, 1e-5);
+    EXPECT_FLOAT_EQ(img->color.a, 0.8f) << "the colour itself is untouched";
+
+    img->CrossFadeAlpha(1.5f, 0.15f, false);  // in game time: stands still while paused
+    Frames(20);
+    EXPECT_NEAR(img->CrossFadeFactor(), 0.5f, 1e-5);
+    Time::SetTimeScale(1);
+    Frames(9);
+    EXPECT_NEAR(img->CrossFadeFactor(), 1.5f, 1e-4);
+    EXPECT_FLOAT_EQ(img->DisplayedAlpha(), 1) << "1.2 is shown as fully opaque";
+    EXPECT_FALSE(img->IsCrossFading());
+}
+
+TEST_F(GraphicTest, SpritesLoadFromPicturesAndSizeTheirImage) {
+    Load(Scene(Canvas(R"({"name": "Icon", "rect": {}, "components": [{"type": "Image", "sprite": "ui/dot"}]},
+                         {"name": "Same", "rect": {}, "components": [{"type": "Image", "sprite": "ui/dot"}]})")));
+    auto* img = Get<Image>("Canvas/Icon");
+    ASSERT_TRUE(img->sprite);
+    EXPECT_EQ(img->sprite->width, 3);
+    EXPECT_EQ(img->sprite->height, 2);
+    const Color c = img->sprite->PixelAt(2, 0);
+    EXPECT_EQ(c, Color(0, 0, 1, 1));
+    EXPECT_NEAR(img->sprite->PixelAt(0, 1).a, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(img->sprite, Get<Image>("Canvas/Same")->sprite) << "loaded once, shared";
+    img->SetNativeSize();
+    EXPECT_EQ(Go("Canvas/Icon")->rectTransform()->sizeDelta, Vec2(3, 2));
+    img->preserveAspect = true;
+    EXPECT_EQ(img->DrawRect({0, 0, 300, 100}), Vec4(75, 0, 150, 100)) << "centred by the pivot, sprite proportions";
+}
+
+TEST_F(GraphicTest, AMissingSpriteRefusesTheSceneWithOneLineNamingIt) {
+    LogCapture log;
+    std::string err;
+    EXPECT_FALSE(SceneManager::Get().LoadSceneFromText(
+        "menu.json", Scene(Canvas(R"({"name": "Play", "rect": {}, "components": [{"type": "Image", "sprite": "ui/play_button"}]})")), &err));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_THAT(log.Lines()[0], ::testing::HasSubstr(
+        "menu.json: Canvas/Play: Image.sprite: sprite 'ui/play_button' not found (pictures/ui/play_button.png in the assets folder)"));
+    EXPECT_EQ(UiSystem::FindPath("Canvas"), nullptr) << "nothing of the refused scene is left";
+}
+
+TEST_F(GraphicTest, FillAmountsAreClampedAndVisibleAreasMatchThem) {
+    Image img;
+    for (auto [in, out] : {std::pair{1.5f, 1.0f}, {-2.0f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}, {0.25f, 0.25f}}) {
+        img.SetFillAmount(in);
+        EXPECT_EQ(img.fillAmount(), out) << in;
+    }
+    auto area = [](const std::vector<Vec2>& p) {
+        float a = 0;
+        for (size_t i = 0; i < p.size(); ++i) a += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
+        return std::abs(a) / 2;
+    };
+    struct Case {
+        FillMethod method;
+        int origin;
+        bool clockwise;
+        float amount;
+    } cases[] = {
+        {FillMethod::Horizontal, 0, true, 0.3f}, {FillMethod::Horizontal, 1, true, 0.3f}, {FillMethod::Vertical, 1, true, 0.6f},
+        // Radial amounts whose edges pass through corners, where area and angle agree.
+        {FillMethod::Radial360, 0, true, 0.125f}, {FillMethod::Radial360, 2, false, 0.625f}, {FillMethod::Radial360, 3, true, 1},
+        {FillMethod::Radial180, 0, true, 0.5f},   {FillMethod::Radial180, 1, false, 1}, {FillMethod::Radial90, 2, true, 0.5f},
+        {FillMethod::Radial90, 0, false, 1},
+    };
+    std::vector<Vec2> poly;
+    for (const Case& c : cases) {
+        FillPolygon(c.method, c.origin, c.clockwise, c.amount, poly);
+        EXPECT_NEAR(area(poly), c.amount, 1e-5) << int(c.method) << " origin " << c.origin << " amount " << c.amount;
+        for (Vec2 p : poly) EXPECT_TRUE(p.x >= -1e-6f && p.x <= 1 + 1e-6f && p.y >= -1e-6f && p.y <= 1 + 1e-6f);
+    }
+    FillPolygon(FillMethod::Horizontal, 1, true, 0.3f, poly);
+    EXPECT_NEAR(poly[0].x, 0.7f, 1e-6) << "origin right fills from the right edge";
+    FillPolygon(FillMethod::Radial360, 0, true, 0.125f, poly);
+    ASSERT_EQ(poly.size(), 3u);
+    EXPECT_NEAR(poly[1].x, 0.5f, 1e-6) << "from the bottom";
+    EXPECT_NEAR(poly[1].y, 0, 1e-6);
+    EXPECT_NEAR(poly[2].x, 0, 1e-6) << "clockwise: toward the lower-left corner";
+    FillPolygon(FillMethod::Radial360, 0, true, 0, poly);
+    EXPECT_TRUE(poly.empty());
+}
+
+}  // namespace uitest

@@ -1,0 +1,141 @@
+#pragma once
+// A fresh world with the UI system per test, scenes from JSON text, and components that record
+// the pointer, trigger and event calls they receive.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/scene/EngineTypes.h"
+#include "engine/scene/Reflection.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Collider2D.h"
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiGeometry.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTypes.h"
+
+namespace uitest {
+using namespace engine;
+
+inline std::vector<std::string>& Calls() {
+    static std::vector<std::string> v;
+    return v;
+}
+
+// Handles every pointer event and records it as "label.Down" etc.
+class PointerProbe : public Behaviour {
+public:
+    std::string label = "p";
+    std::vector<PointerEventData> events;
+    void OnPointerDown(PointerEventData& e) override { Note("Down", e); }
+    void OnPointerUp(PointerEventData& e) override { Note("Up", e); }
+    void OnDrag(PointerEventData& e) override { Note("Drag", e); }
+    void OnPointerClick(PointerEventData& e) override { Note("Click", e); }
+    static void Reflect(TypeBuilder<PointerProbe>& t) { t.Field("label", &PointerProbe::label); }
+
+private:
+    void Note(const char* what, const PointerEventData& e) {
+        Calls().push_back(label + "." + what);
+        events.push_back(e);
+    }
+};
+
+// Handles drags only, and follows the pointer the way a puzzle piece does.
+class DragFollower : public Behaviour {
+public:
+    int drags = 0;
+    void OnDrag(PointerEventData& e) override {
+        ++drags;
+        Canvas* c = CanvasOf(gameObject());
+        Vec2 local;
+        if (c && ScreenPointToLocalPointInRectangle(c->rectTransform(), e.position, local))
+            transform()->SetPosition(c->transform()->TransformPoint(Vec3(local, 0)));
+    }
+};
+
+// Records 2D trigger notices as "label.Enter:other" / "label.Exit:other".
+class TriggerProbe : public Behaviour {
+public:
+    std::string label = "t";
+    void OnTriggerEnter2D(Collider2D* other) override { Calls().push_back(label + ".Enter:" + other->name()); }
+    void OnTriggerExit2D(Collider2D* other) override { Calls().push_back(label + ".Exit:" + other->name()); }
+    static void Reflect(TypeBuilder<TriggerProbe>& t) { t.Field("label", &TriggerProbe::label); }
+};
+
+// A target for scene-bound events.
+class Receiver : public Behaviour {
+public:
+    std::vector<int> ints;
+    std::vector<std::string> strings;
+    int pings = 0;
+    void TakeInt(int v) { ints.push_back(v); }
+    void TakeString(std::string s) { strings.push_back(std::move(s)); }
+    void Ping() { ++pings; }
+    static void Reflect(TypeBuilder<Receiver>& t) {
+        t.Method("TakeInt", &Receiver::TakeInt);
+        t.Method("TakeString", &Receiver::TakeString);
+        t.Method("Ping", &Receiver::Ping);
+    }
+};
+
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetStdout(false);
+        RegisterUiTypes();
+        Registry::Get().Register<PointerProbe>("PointerProbe");
+        Registry::Get().Register<DragFollower>("DragFollower");
+        Registry::Get().Register<TriggerProbe>("TriggerProbe");
+        Registry::Get().Register<Receiver>("Receiver");
+        World::Get().Reset();
+        SceneManager::Get().Install();
+        SceneManager::Get().Reset();
+        InstallUi();
+        Screen::SetSize(1280, 720);
+        Calls().clear();
+    }
+    void TearDown() override { World::Get().Reset(); }
+
+    static void Load(const std::string& json) {
+        std::string err;
+        ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("test.json", json, &err)) << err;
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) World::Get().Frame(World::kHeadlessFrame);
+    }
+    static GameObject* Go(const char* path) {
+        GameObject* go = UiSystem::FindPath(path);
+        EXPECT_NE(go, nullptr) << path;
+        return go;
+    }
+    template <class T>
+    static T* Get(const char* path) {
+        GameObject* go = Go(path);
+        return go ? go->GetComponent<T>() : nullptr;
+    }
+    static Vec4 Bounds(const char* path) {
+        UiSystem::Get().UpdateLayout();
+        GameObject* go = Go(path);
+        return go ? go->rectTransform()->canvasRect : Vec4(-1);
+    }
+    static std::vector<std::string> Take() {
+        auto v = Calls();
+        Calls().clear();
+        return v;
+    }
+    // A canvas at one pixel per unit (no scaler) with the given children.
+    static std::string Canvas(const std::string& children, int sortingOrder = 0, const char* name = "Canvas") {
+        return std::string(R"({"name": ")") + name + R"(", "rect": {}, "components": [{"type": "Canvas", "sortingOrder": )" +
+               std::to_string(sortingOrder) + R"(}], "children": [)" + children + "]}";
+    }
+    static std::string Scene(const std::string& objects) { return R"({"objects": [)" + objects + "]}"; }
+};
+
+}  // namespace uitest

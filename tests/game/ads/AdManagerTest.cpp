@@ -1,0 +1,129 @@
+#include <gmock/gmock.h>
+
+#include "engine/services/AdSdk.h"
+#include "engine/ui/Gui.h"
+#include "game/ads/AdManager1.h"
+#include "game/ads/GA_Analytics.h"
+#include "support/GameFixture.h"
+
+namespace gametest {
+using game::AdManager1;
+using game::GA_Analytics;
+
+class AdManagerTest : public GameFixture {
+protected:
+    AdManager1* Make(bool debug = false) {
+        GameObject* go = GameObject::Create("Ads");
+        auto* a = go->AddComponent<AdManager1>();
+        a->isDebug = debug;
+        return a;
+    }
+    static int Count(AdKind k) {
+        int n = 0;
+        for (auto& r : AdSdk::Requests()) n += r.kind == k;
+        return n;
+    }
+};
+
+TEST_F(AdManagerTest, FirstFrameLoadsAnInterstitialAndABannerAndRenamesItself) {
+    AdManager1* a = Make();
+    Frames(1);
+    EXPECT_EQ(a->gameObject()->name, "AdManager1");
+    EXPECT_EQ(Count(AdKind::Interstitial), 1);
+    EXPECT_EQ(Count(AdKind::Banner), 1);
+    EXPECT_TRUE(a->gameObject()->DontDestroyOnLoadFlag());
+}
+
+TEST_F(AdManagerTest, TwoQuickShowsWhileLoadedShowOnceThenOnlyLoad) {
+    AdManager1* a = Make();
+    Seconds(5);  // the stand-in loads after its delay
+    ASSERT_TRUE(AdManager1::interstitial && AdManager1::interstitial->IsLoaded());
+    int loads = Count(AdKind::Interstitial);
+    a->showInterstitial();
+    a->showInterstitial();
+    Frames(1);
+    EXPECT_EQ(AdSdk::InterstitialShowCount(), 1);
+    EXPECT_EQ(Count(AdKind::Interstitial), loads + 1);
+    EXPECT_TRUE(AdSdk::ShowingOverlay());
+}
+
+TEST_F(AdManagerTest, ShowWhileStillLoadingStartsAnotherLoad) {
+    AdManager1* a = Make();
+    Frames(1);
+    a->showInterstitial();
+    EXPECT_EQ(Count(AdKind::Interstitial), 2);
+    EXPECT_EQ(AdSdk::InterstitialShowCount(), 0);
+}
+
+TEST_F(AdManagerTest, RequestsCarryConsentAndAreChildDirected) {
+    Prefs().SetInt("userConsent", 1);
+    Make();
+    Frames(1);
+    ASSERT_FALSE(AdSdk::Requests().empty());
+    for (auto& r : AdSdk::Requests()) {
+        EXPECT_TRUE(r.userConsent);
+        EXPECT_TRUE(r.childDirected);
+    }
+}
+
+TEST_F(AdManagerTest, ASecondCopyDestroysItselfAndMakesNoSecondBanner) {
+    AdManager1* first = Make();
+    Frames(1);
+    Ref<GameObject> second = GameObject::Create("Ads2");
+    second->AddComponent<AdManager1>();
+    Frames(2);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(AdManager1::instance.Get(), first);
+    EXPECT_EQ(Count(AdKind::Banner), 1);
+}
+
+TEST_F(AdManagerTest, DebugButtonsOnlyWhenAskedAndOnlyThreeAct) {
+    Make(false);
+    Frames(2);
+    EXPECT_TRUE(Gui::DrawnButtons().empty());
+    schoolday::Runtime::Shutdown();
+    SetUp();
+    Make(true);
+    Frames(2);
+    ASSERT_EQ(Gui::DrawnButtons().size(), 6u);
+    int banners = Count(AdKind::Banner), inters = Count(AdKind::Interstitial);
+    for (const char* label : {"Load Full", "Load Video", "Show Video"}) {
+        for (auto& b : Gui::DrawnButtons())
+            if (b.label == label) Gui::Click(b.rect.x + 5, b.rect.y + 5);
+        Frames(1);
+    }
+    EXPECT_EQ(Count(AdKind::Banner), banners);
+    EXPECT_EQ(Count(AdKind::Interstitial), inters);
+    for (auto& b : Gui::DrawnButtons())
+        if (b.label == std::string("Show Banner")) Gui::Click(b.rect.x + 5, b.rect.y + 5);
+    Frames(1);
+    EXPECT_EQ(Count(AdKind::Banner), banners + 1);
+}
+
+TEST_F(AdManagerTest, AnalyticsIds) {
+    GA_Analytics::LogEvent("Shop", "Hat", 5);
+    GA_Analytics::GamePlayFail(4);
+    GA_Analytics::LogScreen("Main Menu");
+    auto& ev = AnalyticsSdk::Events();
+    ASSERT_EQ(ev.size(), 3u);
+    EXPECT_EQ(ev[0].id, "Shop:Hat:5");
+    EXPECT_EQ(ev[1].kind, AnalyticsEventKind::Progression);
+    EXPECT_EQ(ev[1].status, ProgressionStatus::Fail);
+    EXPECT_EQ(ev[1].progression1, "GamePlay");
+    EXPECT_EQ(ev[1].progression2, "level");
+    EXPECT_EQ(ev[1].progression3, "4");
+    EXPECT_EQ(ev[1].score, 4);
+    EXPECT_EQ(ev[2].id, "LogScreen:Main Menu");
+}
+
+TEST_F(AdManagerTest, RewardTextAndMenuRoutine) {
+    AdManager1* a = Make();
+    a->onRewardedVideoEvent(2.5, "coins");
+    EXPECT_EQ(a->ShowRewardedVideoText(), "Rewarded Video Reward: 2.5 coins");
+    LogCapture log;
+    a->StartRoutine(a->OpenMenuScene(1, true));
+    Seconds(1.1);
+    EXPECT_EQ(log.Count("-------- CallToOpenMenuScene IsFromXml=True"), 1);
+    EXPECT_TRUE(a->IsMenuLoaded);
+}
+}  // namespace gametest

@@ -1,0 +1,132 @@
+#include "engine/audio/AudioSource.h"
+#include "engine/services/UrlOpener.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/Global.h"
+#include "game/core/Manager.h"
+#include "game/core/TimeController.h"
+#include "support/GameFixture.h"
+
+namespace gametest {
+using namespace game;
+
+class HudTest : public GameFixture {
+protected:
+    void Begin(int day) {
+        Time::SetTimeScale(1);
+        Global::Level = day;
+        LoadLevel();
+        Frames(2);
+    }
+    Manager* M() { return Manager::manager.Get(); }
+};
+
+TEST_F(HudTest, DayTwoClockCountsDownFromItsLimitOnceItRuns) {
+    Begin(2);
+    TimeController* clock = TimeController::Instance.Get();
+    ASSERT_TRUE(clock && GamePlayUIController::Instance);
+    Text* label = clock->timeText.Get();
+    ASSERT_TRUE(label);
+    std::string before = label->text;
+    Frames(10);
+    EXPECT_EQ(label->text, before) << "the clock stands still until the day has begun";
+    GamePlayUIController::Instance->isTime = true;
+    Frames(1);
+    EXPECT_EQ(label->text, "179/180");
+    M()->Pause();
+    Seconds(5);
+    EXPECT_EQ(label->text, "179/180") << "paused: game time stands still";
+    M()->Resume();
+    LogCapture log;
+    Seconds(181);
+    EXPECT_EQ(label->text, "0/180");
+    EXPECT_EQ(log.Count("Time is Up..."), 1);
+    EXPECT_TRUE(TimeController::isTimeOver);
+    Seconds(3);
+    EXPECT_EQ(log.Count("Time is Up..."), 1);
+    EXPECT_EQ(label->text, "0/180");
+}
+
+TEST_F(HudTest, PauseAndResumeUnpauseExactlyTheCollectedSourcesAndRestartTheMusic) {
+    Begin(1);
+    AudioSource* music = M()->GamePlayMusic.Get();
+    ASSERT_TRUE(music);
+    GameObject* late = GameObject::Create("LateSound");
+    late->SetActive(false);
+    auto* lateSrc = late->AddComponent<AudioSource>();
+    lateSrc->clip = M()->BellSound;
+    M()->Pause();
+    EXPECT_EQ(Time::TimeScale(), 0);
+    EXPECT_TRUE(music->isPaused());
+    late->SetActive(true);
+    lateSrc->Play();
+    lateSrc->Pause();
+    M()->Resume();
+    EXPECT_EQ(Time::TimeScale(), 1);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_NEAR(music->time(), 0, 1e-6) << "the music starts again";
+    EXPECT_TRUE(lateSrc->isPaused()) << "a source that was not collected stays paused";
+}
+
+TEST_F(HudTest, VideoNotAvailableShowsOnceForTwoPressesWithinThreeSeconds) {
+    Begin(1);
+    ASSERT_TRUE(M()->vidNotPanel);
+    M()->showVidNotPanel();
+    Seconds(1.5);
+    M()->showVidNotPanel();
+    EXPECT_TRUE(M()->vidNotPanel->activeSelf());
+    Seconds(1.6);
+    EXPECT_FALSE(M()->vidNotPanel->activeSelf()) << "hidden 3 s after the first press";
+}
+
+TEST_F(HudTest, VolumeToggleStoresMutesAndSwapsTheSprite) {
+    Prefs().SetInt("Volume", 1);
+    Begin(1);
+    M()->VolumeOffOn();
+    EXPECT_EQ(Key("Volume"), 0);
+    EXPECT_TRUE(M()->GamePlayMusic->mute);
+    M()->VolumeOffOn();
+    EXPECT_EQ(Key("Volume"), 1);
+    EXPECT_FALSE(M()->GamePlayMusic->mute);
+}
+
+TEST_F(HudTest, RateYesOpensTheStorePageFromTheSettings) {
+    std::vector<std::string> opened;
+    UrlOpener::SetBackend([&](const std::string& u) { opened.push_back(u); });
+    Begin(1);
+    M()->RateUs();
+    EXPECT_TRUE(M()->RateUsPenal->activeSelf());
+    M()->Rate_yes();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].rfind("https://", 0), 0u);
+    EXPECT_FALSE(M()->RateUsPenal->activeSelf());
+    UrlOpener::ResetForTests();
+}
+
+TEST_F(HudTest, ObjectivePanelPausesAndOkResumes) {
+    Begin(1);
+    M()->obj();
+    EXPECT_EQ(Time::TimeScale(), 0);
+    EXPECT_TRUE(M()->ObjectivePenal->activeSelf());
+    M()->OK();
+    EXPECT_EQ(Time::TimeScale(), 1);
+    EXPECT_FALSE(M()->ObjectivePenal->activeSelf());
+}
+
+TEST_F(HudTest, RewardedTimerFailsTheLevelAfterFiveHundredFramesOnceStarted) {
+    Begin(1);
+    GameObject* go = GameObject::Create("Timer", true);
+    auto* img = go->AddComponent<Image>();
+    auto* t = go->AddComponent<Rewarded_timer>();
+    t->Circle = img;
+    go->SetActive(false);
+    go->SetActive(true);
+    Frames(10);
+    EXPECT_FLOAT_EQ(img->fillAmount(), 1) << "stopped until started";
+    t->StartCountdown();
+    Frames(499);
+    EXPECT_FALSE(M()->LevelFailPenal->activeSelf());
+    Frames(2);
+    EXPECT_TRUE(M()->LevelFailPenal->activeSelf());
+}
+}  // namespace gametest

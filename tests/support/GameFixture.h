@@ -1,0 +1,64 @@
+#pragma once
+// A fresh run per test: its own data folder, clean class-wide state, the real assets, and
+// helpers to step frames and read saved keys and SDK events.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "app/common/Runtime.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/AnalyticsSdk.h"
+#include "engine/services/PrefsStore.h"
+
+namespace gametest {
+namespace fs = std::filesystem;
+using namespace engine;
+
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetStdout(false);
+        dataDir = fs::temp_directory_path() /
+                  ("sd_game_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
+        schoolday::RuntimeOptions o;
+        o.dataDir = dataDir.string();
+        o.platform = platform;
+        std::string err;
+        ASSERT_TRUE(schoolday::Runtime::Init(o, &err)) << err;
+    }
+    void TearDown() override {
+        schoolday::Runtime::Shutdown();
+        fs::remove_all(dataDir);
+    }
+    void LoadLevel() {
+        std::string err;
+        ASSERT_TRUE(SceneManager::Get().LoadSceneNow("SchoolSceneDay", &err)) << err;
+    }
+    static void Frames(long n) { schoolday::Runtime::StepFrames(n); }
+    static void Seconds(double s) { schoolday::Runtime::StepSeconds(s); }
+    static int Key(const char* k) { return Prefs().GetInt(k); }
+    static bool Active(const char* name) {
+        GameObject* go = nullptr;
+        World::Get().ForEachObject([&](GameObject* g) {
+            if (!go && g->name == name) go = g;
+        });
+        return go && go->activeInHierarchy();
+    }
+    static bool HasDesignEvent(const std::string& id) {
+        for (auto& e : AnalyticsSdk::Events())
+            if (e.kind == AnalyticsEventKind::Design && e.id == id) return true;
+        return false;
+    }
+    fs::path dataDir;
+    std::string platform;
+};
+
+}  // namespace gametest

@@ -1,0 +1,366 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/SchoolSceneDay.json from the compact description below.
+
+The scene is data for the engine's scene loader; running this again must give the same bytes
+(a test checks it). Edit the description here, not the JSON.
+"""
+import json
+import os
+import sys
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "SchoolSceneDay.json")
+
+CASH = [100, 150, 200, 250, 300, 350, 400, 450, 500, 600]
+
+
+def text(id_, name, s, size=40, color="#ffffff", anchor="stretch", align="MiddleCenter", pos=None, wh=None):
+    rect = {"anchor": anchor}
+    if pos is not None:
+        rect["pos"] = list(pos)
+    if wh is not None:
+        rect["size"] = list(wh)
+    o = {"name": name, "rect": rect,
+         "components": [{"type": "Text", "text": s, "fontSize": size, "alignment": align, "color": color}]}
+    if id_:
+        o["id"] = id_
+    return o
+
+
+def button(id_, name, label, calls, pos, size=(260, 96), color="#4caf50", anchor="center"):
+    on_click = [{"target": "@manager", "component": "Manager", "method": "buttonClickSoundPlay"}]
+    for c in calls:
+        b = {"target": c[0], "component": c[1], "method": c[2]}
+        if len(c) > 3:
+            b["arg"] = c[3]
+        on_click.append(b)
+    o = {"name": name, "rect": {"anchor": anchor, "pos": list(pos), "size": list(size)},
+         "components": [{"type": "Image", "color": color}, {"type": "Button", "onClick": on_click}],
+         "children": [text(None, "Label", label, size=36)]}
+    if id_:
+        o["id"] = id_
+    return o
+
+
+def mgr(method, *arg):
+    return ("@manager", "Manager", method) + arg
+
+
+def panel(id_, name, title, children, color="#1e3a5fdd", active=False, extra=None):
+    o = {"id": id_, "name": name, "active": active, "rect": {"anchor": "stretch"},
+         "components": [{"type": "Image", "color": color}] + (extra or []),
+         "children": [text(None, "Title", title, size=64, color="#ffe066", anchor="center", pos=(0, 190), wh=(1000, 120))] + children}
+    return o
+
+
+
+# ---------------------------------------------------------------------------------------------
+# The school. Metres; +x east, +z north, floor at y = 0. Walls are boxes 3 m high; a doorway is
+# a gap between two wall boxes.
+
+WALL_H = 3.0
+WALL_T = 0.4
+COLORS = {
+    "grass": "#7cc46a", "road": "#5d6166", "path": "#d9c9a3", "floor": "#e8dcc4", "wall": "#f3e2b3",
+    "classfloor": "#c9a27a", "canteen": "#f2f2f2", "hall": "#d7a86e", "bath": "#bde0f0", "roof": "#c0504d",
+    "desk": "#a0522d", "board": "#2e7d32", "table": "#8d6e63", "tree": "#4caf50", "trunk": "#795548",
+}
+
+
+def box(name, center, size, color, collider=True, static=True, mesh="Box"):
+    comps = []
+    if collider:
+        comps.append({"type": "BoxCollider"})
+    comps.append({"type": "MeshRenderer", "mesh": mesh, "color": COLORS.get(color, color)})
+    o = {"name": name, "transform": {"position": [round(c, 3) for c in center], "scale": [round(v, 3) for v in size]},
+         "components": comps}
+    if static:
+        o["static"] = True
+    return o
+
+
+def wall_x(name, x, z0, z1, gaps=(), color="wall"):
+    """A wall along z at x, from z0 to z1, with doorway gaps (z ranges)."""
+    out, z = [], z0
+    for g0, g1 in sorted(gaps) + [(z1, z1)]:
+        if g0 > z:
+            out.append(box(f"{name}_{len(out)}", (x, WALL_H / 2, (z + g0) / 2), (WALL_T, WALL_H, g0 - z), color))
+        z = g1
+    return out
+
+
+def wall_z(name, z, x0, x1, gaps=(), color="wall"):
+    out, x = [], x0
+    for g0, g1 in sorted(gaps) + [(x1, x1)]:
+        if g0 > x:
+            out.append(box(f"{name}_{len(out)}", ((x + g0) / 2, WALL_H / 2, z), (g0 - x, WALL_H, WALL_T), color))
+        x = g1
+    return out
+
+
+def tree(name, x, z):
+    return {"name": name, "static": True, "transform": {"position": [x, 0, z]}, "children": [
+        box("Trunk", (0, 1.0, 0), (0.4, 2.0, 0.4), "trunk"),
+        box("Crown", (0, 2.8, 0), (2.2, 2.2, 2.2), "tree", collider=False, mesh="Sphere")]}
+
+
+def school():
+    parts = [
+        box("Ground", (0, -0.5, 0), (130, 1, 100), "grass"),
+        box("Road", (0, 0.01, -38), (130, 0.02, 7), "road", collider=False),
+        box("FootPath", (-14, 0.01, -23), (32, 0.02, 3), "path", collider=False),
+        box("FootPathNorth", (0, 0.01, -17.5), (4, 0.02, 10), "path", collider=False),
+        box("BusStopSign", (-30, 1.2, -33), (0.2, 2.4, 0.2), "#1565c0"),
+        box("BusStopRoof", (-30, 2.5, -32.4), (3, 0.1, 1.6), "#1565c0", collider=False),
+        box("SchoolFloor", (0, 0.02, 5), (48, 0.04, 34), "floor", collider=False),
+        box("ClassroomFloor", (-13.5, 0.03, 11), (21, 0.03, 22), "classfloor", collider=False),
+        box("CanteenFloor", (13.5, 0.03, 11), (21, 0.03, 22), "canteen", collider=False),
+        box("BathroomFloor", (-13.5, 0.03, -6), (21, 0.03, 12), "bath", collider=False),
+    ]
+    # Outer walls: the entrance in the south, the playground door in the north.
+    parts += wall_z("SouthWall", -12, -24, 24, gaps=[(-2, 2)])
+    parts += wall_z("NorthWall", 22, -24, 24, gaps=[(-1.5, 1.5)])
+    parts += wall_x("WestWall", -24, -12, 22)
+    parts += wall_x("EastWall", 24, -12, 22)
+    # The corridor between x = -3 and 3, with doors to the four rooms.
+    parts += wall_x("CorridorWestWall", -3, -12, 22, gaps=[(-7.5, -5.5), (9.5, 12.5)])
+    parts += wall_x("CorridorEastWall", 3, -12, 22, gaps=[(-7.5, -5.5), (9.5, 12.5)])
+    parts += wall_z("BathroomWall", 0, -24, -3)
+    parts += wall_z("OfficeWall", 0, 3, 24)
+    # Classroom: blackboard on the west wall, the teacher's desk before it, desks in rows.
+    parts.append(box("Blackboard", (-23.6, 1.6, 11), (0.1, 1.4, 5), "board", collider=False))
+    parts.append(box("TeacherDesk", (-20, 0.4, 11), (1.2, 0.8, 2.4), "desk"))
+    for r in range(3):
+        for c in range(3):
+            parts.append(box(f"Desk_{r}{c}", (-16 + c * 3.5, 0.38, 5.5 + r * 4.5), (1.2, 0.76, 0.8), "desk"))
+    # Canteen tables.
+    for i in range(3):
+        parts.append(box(f"Table_{i}", (13.5, 0.38, 6 + i * 5), (8, 0.76, 1.4), "table"))
+    # Bathroom stalls.
+    for i in range(3):
+        parts.append(box(f"Stall_{i}", (-21 + i * 3, 1.0, -10.8), (0.2, 2.0, 2.2), "#90caf9"))
+    # Sports hall: its own building east of the playground, door on its west side.
+    parts.append(box("HallFloor", (40, 0.03, 34), (22, 0.03, 18), "hall", collider=False))
+    parts += wall_x("HallWestWall", 29, 25, 43, gaps=[(32, 35)])
+    parts += wall_x("HallEastWall", 51, 25, 43)
+    parts += wall_z("HallSouthWall", 25, 29, 51)
+    parts += wall_z("HallNorthWall", 43, 29, 51)
+    # Playground north of the school.
+    parts.append(box("Slide", (-12, 0.9, 32), (1.2, 1.8, 4), "#ff7043"))
+    parts.append(box("SwingFrame", (-20, 1.5, 34), (4, 0.2, 0.2), "#ffca28", collider=False))
+    parts.append(box("Sandpit", (-4, 0.1, 36), (5, 0.2, 5), "#f4d58d"))
+    for i, (x, z) in enumerate([(-40, -10), (-42, 10), (-38, 30), (10, 40), (20, 32), (-30, 40), (56, 10), (56, -20)]):
+        parts.append(tree(f"Tree_{i}", x, z))
+    return {"name": "School", "static": True, "children": parts}
+
+
+# ---------------------------------------------------------------------------------------------
+# Characters and days.
+
+START = (-27.0, 0.0, -30.0)
+ASSIGNMENT_DAYS = [2]  # days with a homework hand-in; the HUD button hands in that day's  # where the bus leaves the children
+
+
+def child(id_, name, figure, shirt, trousers):
+    return {"id": id_, "prefab": "prefabs/child_player.json", "name": name, "active": False,
+            "transform": {"position": list(START), "rotation": [0, 90, 0]},
+            "components": [{"type": "MeshRenderer", "figure": figure, "color": shirt, "secondaryColor": trousers}]}
+
+
+# Named places of the school where trigger points stand.
+PLACES = {
+    "entrance": (0, 0, -14),
+    "corridor": (0, 0, 4),
+    "classroomDoor": (-6, 0, 11),
+    "teacher": (-18.5, 0, 11),
+    "classroom": (-12, 0, 14),
+    "canteenDoor": (6, 0, 11),
+    "canteen": (13.5, 0, 3.5),
+    "bathroom": (-8, 0, -6.5),
+    "playgroundDoor": (0, 0, 24),
+    "playground": (-6, 0, 30),
+    "hallDoor": (27, 0, 33.5),
+    "hall": (40, 0, 34),
+    "field": (10, 0, 30),
+}
+
+
+def point(id_, name, place, dlg, sit=False, task=None, on_foot=False, events=None, size=2.0):
+    x, y, z = PLACES[place]
+    comp = {"type": "PositioningEventTrigger", "Dlg": dlg, "PositionParticles": f"@{id_}_marker"}
+    if sit:
+        comp["Sit"] = True
+    if on_foot:
+        comp["TaskWithoutSitting"] = True
+    if task is not None:
+        comp["taskIndex"] = task
+    if events:
+        comp["OnReaching_Triger"] = events
+    return {"id": id_, "name": name, "transform": {"position": [x, y, z]},
+            "components": [{"type": "BoxCollider", "isTrigger": True, "size": [size, 2, size], "center": [0, 1, 0]}, comp],
+            "children": [{"id": f"{id_}_marker", "name": "Marker", "transform": {"position": [0, 0.05, 0], "scale": [1.6, 0.05, 1.6]},
+                          "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "color": "#ffeb3b", "emissionColor": "#ffd54f"}]}]}
+
+
+# Each day: its trigger points in play order, and any task objects under its root.
+def day_points(d):
+    p = f"d{d}"
+    if d == 1:
+        return [point(f"{p}p0", "ToSchool", "entrance", "Good morning! Walk to the school door."),
+                point(f"{p}p1", "ToCorridor", "corridor", "Come in and walk down the corridor."),
+                point(f"{p}p2", "ToClassroom", "classroomDoor", "Your classroom is on the left. Go in!"),
+                point(f"{p}p3", "ToTeacher", "teacher", "Say hello to your teacher."),
+                point(f"{p}p4", "ToPlayground", "playground", "Break time! Run out to the playground.")], []
+    if d == 2:
+        give = {"id": f"{p}homework", "name": "HandedInHomework", "active": False, "transform": {"position": [-20, 0.82, 11.6]},
+                "components": [{"type": "MeshRenderer", "color": "#ffffff"},
+                               {"type": "GiveAssignment", "AssigmentBtn": "@assignmentBtn"}]}
+        show_btn = [{"target": f"@{p}homework", "component": "GiveAssignment", "method": "AssignmentOnOff", "arg": True}]
+        return [point(f"{p}p0", "ToSchool", "entrance", "A new day! Walk to the school door."),
+                point(f"{p}p1", "ToClassroom", "classroomDoor", "Go to your classroom."),
+                point(f"{p}p2", "HandIn", "teacher", "Give your homework to the teacher.", on_foot=True, task=5, events=show_btn),
+                point(f"{p}p3", "ToCanteen", "canteenDoor", "Well done! Now go to the canteen."),
+                point(f"{p}p4", "ToPlayground", "playground", "Time to play outside!")], [give]
+    # Days that are still being built walk the school.
+    return [point(f"{p}p0", "ToSchool", "entrance", "Walk to the school door."),
+            point(f"{p}p1", "ToCorridor", "corridor", "Walk down the corridor."),
+            point(f"{p}p2", "ToCanteen", "canteenDoor", "Go to the canteen."),
+            point(f"{p}p3", "ToPlayground", "playground", "Go out to the playground.")], []
+
+
+def day_root(d):
+    points, tasks = day_points(d)
+    seq = {"type": "LevelManager", "ProgressingPositions": [f"@{pt['id']}" for pt in points]}
+    for t in tasks:
+        if any(c["type"] == "GiveAssignment" for c in t["components"]):
+            seq["assignment"] = "@" + t["id"]
+    return {"id": f"day{d}", "name": f"Day{d}", "active": False, "components": [seq], "children": points + tasks}
+
+
+def hud():
+    return {"id": "hud", "name": "HUDCanvas", "rect": {"anchor": "stretch"},
+            "components": [{"type": "Canvas", "sortingOrder": 0},
+                           {"type": "CanvasScaler", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+                           {"type": "GraphicRaycaster"},
+                           {"type": "GamePlayUIController", "GameControls": "@controls", "PlayerControls": "@playerControls",
+                            "FreezeVid_Panel": "@freezeVid", "isTime": False}],
+            "children": [
+                {"id": "controls", "name": "Controls", "rect": {"anchor": "stretch"}},
+                {"id": "playerControls", "name": "PlayerControls", "rect": {"anchor": "stretch"}},
+                {"name": "CashBox", "rect": {"anchor": "topRight", "pos": [-20, -20], "size": [240, 80]},
+                 "components": [{"type": "Image", "color": "#ffb300"}],
+                 "children": [text("cashText", "CashText", "0", size=44)]},
+                {"name": "Clock", "rect": {"anchor": "top", "pos": [0, -20], "size": [300, 70]},
+                 "components": [{"type": "Image", "color": "#00000088"},
+                                {"type": "TimeController", "timeText": "@clockText", "Bar": "@clockBar"}],
+                 "children": [
+                     {"id": "clockBar", "name": "Bar", "rect": {"anchor": "stretch"},
+                      "components": [{"type": "Image", "color": "#66bb6a", "imageType": "Filled", "fillMethod": "Horizontal"}]},
+                     text("clockText", "TimeText", "--", size=36)]},
+                {"id": "volumeBtn", "name": "VolumeButton", "rect": {"anchor": "topLeft", "pos": [20, -20], "size": [90, 90]},
+                 "components": [{"type": "Image", "color": "#29b6f6"},
+                                {"type": "Button", "onClick": [{"target": "@manager", "component": "Manager", "method": "VolumeOffOn"}]}]},
+                {"id": "assignmentBtn", "name": "AssignmentButton", "active": False,
+                 "rect": {"anchor": "bottomRight", "pos": [-40, 160], "size": [260, 110]},
+                 "components": [{"type": "Image", "color": "#43a047"},
+                                {"type": "Button", "onClick": [{"target": f"@d{d}homework", "component": "GiveAssignment", "method": "PutAssignment"}
+                                                               for d in ASSIGNMENT_DAYS]}],
+                 "children": [text(None, "Label", "Hand in", size=40)]},
+                button("pauseBtn", "PauseButton", "II", [mgr("Pause")], (130, -20), size=(90, 90), color="#ef5350", anchor="topLeft"),
+                button("objBtn", "ObjectiveButton", "?", [mgr("obj")], (240, -20), size=(90, 90), color="#ab47bc", anchor="topLeft"),
+                {"id": "dialogueBox", "name": "DialogueBox", "rect": {"anchor": "bottom", "pos": [0, 20], "size": [900, 110]},
+                 "components": [{"type": "Image", "color": "#fffde7ee"}, {"type": "AudioSource", "playOnAwake": False, "volume": 0.4},
+                                {"type": "Dialogue", "dlgTxt": "@dialogueText", "typeSound": "sounds/click"}],
+                 "children": [text("dialogueText", "Text", "", size=34, color="#3e2723")]},
+                {"id": "goodGame", "name": "GoodGame", "rect": {"anchor": "center", "pos": [0, 120], "size": [520, 140]},
+                 "components": [{"type": "GoodGame", "tween": "@goodGameVisual"}],
+                 "children": [{"id": "goodGameVisual", "name": "Visual", "rect": {"anchor": "stretch"},
+                               "components": [{"type": "Image", "color": "#ffca28"},
+                                              {"type": "TweenScale", "from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.35, "method": "BounceOut"}],
+                               "children": [text(None, "Text", "Good Game!", size=60, color="#bf360c")]}]},
+                panel("completePanel", "LevelCompletePanel", "Well done!", [
+                    button("nextBtn", "NextLevel", "Next day", [mgr("NextLevel")], (0, -10)),
+                    button(None, "Restart", "Play again", [mgr("RestartLCLF")], (-300, -150), color="#ff9800"),
+                    button(None, "Days", "Days", [mgr("Days")], (0, -150), color="#7e57c2"),
+                    button(None, "MainMenu", "Menu", [mgr("MainMenu")], (300, -150), color="#26a69a")]),
+                panel("failPanel", "LevelFailPanel", "Try again!", [
+                    button(None, "Restart", "Try again", [mgr("Restart")], (0, -10), color="#ff9800"),
+                    button(None, "SkipDay", "Skip day", [mgr("showVidNotPanel")], (-300, -150), color="#8d6e63"),
+                    button(None, "MainMenu", "Menu", [mgr("MainMenu")], (300, -150), color="#26a69a")]),
+                panel("pausePanel", "PausePanel", "Paused", [
+                    button(None, "Resume", "Resume", [mgr("Resume")], (0, -10)),
+                    button(None, "Restart", "Restart", [mgr("RestartLCLF")], (-300, -150), color="#ff9800"),
+                    button(None, "Rate", "Rate us", [mgr("RateUs")], (0, -150), color="#fbc02d"),
+                    button(None, "MainMenu", "Menu", [mgr("MainMenu")], (300, -150), color="#26a69a")]),
+                panel("objectivePanel", "ObjectivePanel", "Today", [
+                    {"name": "Objective", "rect": {"anchor": "center", "pos": [0, 30], "size": [1000, 220]},
+                     "components": [{"type": "Text", "text": "O", "fontSize": 36, "alignment": "MiddleCenter", "color": "#ffffff"},
+                                    {"type": "ObjectiveTextPrint"}]},
+                    button(None, "OK", "OK", [mgr("OK")], (0, -170))]),
+                panel("ratePanel", "RateUsPanel", "Do you like the game?", [
+                    button(None, "Yes", "Rate", [mgr("Rate_yes")], (-160, -60), color="#fbc02d"),
+                    button(None, "Later", "Later", [mgr("Later")], (160, -60), color="#90a4ae")]),
+                panel("resumePanel", "ResumePanel", "Ready?", [button(None, "Go", "Go!", [mgr("checking")], (0, -60))]),
+                panel("freezeVid", "FreezeVideoPanel", "Out of tries", [
+                    {"name": "Message", "rect": {"anchor": "center", "pos": [0, 40], "size": [1000, 100]},
+                     "components": [{"type": "Text", "text": "No video is available. Try again later!", "fontSize": 34, "alignment": "MiddleCenter"}]},
+                    button(None, "Watch", "OK", [mgr("showVidNotPanel"), mgr("Restart")], (0, -120), color="#90a4ae")]),
+                {"id": "vidNotPanel", "name": "VideoNotAvailable", "active": False,
+                 "rect": {"anchor": "bottom", "pos": [0, 140], "size": [700, 90]},
+                 "components": [{"type": "Image", "color": "#37474fee"},
+                                {"type": "TweenPosition", "from": [0, -120, 0], "to": [0, 140, 0], "duration": 0.4, "method": "EaseOut"}],
+                 "children": [text(None, "Text", "No video available right now.", size=32)]},
+                panel("loading", "Loading", "Loading...", []),
+            ]}
+
+
+def scene():
+    days = [day_root(d) for d in range(1, 11)]
+    objects = [
+        {"name": "Global", "components": [{"type": "Global"}]},
+        {"id": "manager", "name": "GameManager", "components": [
+            {"type": "AudioSource", "playOnAwake": False},
+            {"type": "Manager", "LevelNum": 0, "showCutscene": False, "CutScene": "@cutscene", "canvas": "@hud",
+             "Characters": ["@boy", "@girl"], "TPSCamControl": "@camObj", "levels": [f"@day{d}" for d in range(1, 11)],
+             "LevelCompletePenal": "@completePanel", "LevelFailPenal": "@failPanel", "loading": "@loading",
+             "levelCompleteSound": "sounds/complete", "levelFailSound": "sounds/fail", "buttonClickSound": "sounds/click",
+             "nextLevelBtn": "@nextBtn", "GamePlayMusic": "@music", "Volume": "@volumeBtn",
+             "PuzzleElementStickSound": "sounds/snap", "QuizTypeSound": "sounds/quiz", "BellSound": "sounds/bell",
+             "Arrow": "@arrow", "DirectionalLight": "@sun", "WrongQuesetionBuzzer": "sounds/buzzer",
+             "ControlsToOff": ["@controls"], "Cash": CASH, "CashText": "@cashText", "CCamCont": "@camObj",
+             "ObjectivePenal": "@objectivePanel", "PausePenal": "@pausePanel", "RateUsPenal": "@ratePanel",
+             "vidNotPanel": "@vidNotPanel", "ResumePanel": "@resumePanel"}]},
+        {"id": "music", "name": "GamePlayMusic",
+         "components": [{"type": "AudioSource", "clip": "sounds/music_level", "loop": True, "playOnAwake": False, "volume": 0.5}]},
+        {"id": "soundManager", "name": "SoundManager", "components": [
+            {"type": "AudioSource", "playOnAwake": False},
+            {"type": "SoundManager", "Sound": "@soundManager",
+             "My_Sounds": ["sounds/wrong", "sounds/fail", "sounds/celebrate", "sounds/click", "sounds/whoosh", "sounds/right"]}]},
+        {"name": "AudioManager", "components": [{"type": "AudioSource", "playOnAwake": False}, {"type": "AudioManager"}]},
+        {"name": "AdManager", "components": [{"type": "AdManager1", "isDebug": False, "isOnTop": False}]},
+        {"name": "Fade", "components": [{"type": "Fade"}]},
+        {"name": "RoutineHost", "components": [{"type": "CentralizedRoutineHost"}]},
+        {"id": "sun", "name": "Directional Light", "transform": {"rotation": [50, -30, 0]},
+         "components": [{"type": "Light", "intensity": 1.0}]},
+        {"id": "camObj", "name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 3, -6]},
+         "components": [{"type": "Camera", "farClipPlane": 300}, {"type": "OrbitCamera", "enabled": False},
+                        {"type": "ClassCameraController", "enabled": False, "MovementSpeed": 2}]},
+        child("boy", "Boy", 0, "#1e88e5", "#37474f"),
+        child("girl", "Girl", 1, "#ec407a", "#6a1b9a"),
+        {"id": "cutscene", "name": "BusCutScene", "active": False},
+        {"id": "arrow", "name": "DirectionArrow", "transform": {"position": [0, 2.4, 0]}, "components": [{"type": "DirectionArrow"}]},
+        {"name": "Days", "children": days},
+        school(),
+        hud(),
+    ]
+    return {"objects": objects}
+
+
+def main():
+    data = json.dumps(scene(), indent=1, sort_keys=False) + "\n"
+    out = sys.argv[1] if len(sys.argv) > 1 else OUT
+    with open(out, "w", encoding="utf-8") as f:
+        f.write(data)
+
+
+if __name__ == "__main__":
+    main()
