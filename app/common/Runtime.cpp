@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/VirtualControls.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -51,6 +52,7 @@ void RegisterAll() {
     RegisterRenderTypes();
     RegisterRenderComponentTypes();
     RegisterUiTypes();
+    RegisterInputTypes();
     game::RegisterGameTypes();
     World& w = World::Get();
     SceneManager::Get().Install();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "RenderFixture.h"
+#include "engine/render/Inspector.h"
 
 namespace rendertest {
 
@@ -130,6 +131,32 @@ TEST_F(WindowInputTest, MouseAndTouchReachThePointerOnceEach) {
     EXPECT_EQ(presses[0].phase, kPointerDown);
     EXPECT_EQ(presses[0].px, Vec2(w * 0.25f, h * 0.25f));
     EXPECT_EQ(presses[1].phase, kPointerUp);
+}
+
+TEST_F(WindowInputTest, F1TogglesTheInspectorOverTheFrame) {
+    MainCamera({0, 0, -3}, Vec3(0))->backgroundColor = Color::Black();
+    GameObject* kid = Object("Kid", MeshKind::Figure, Vec3(0));
+    auto litPixels = [] {
+        Bitmap b;
+        EXPECT_TRUE(Renderer::Get().ReadPixels(b));
+        int n = 0;
+        for (int y = 15; y < 60; ++y)
+            for (int x = 15; x < 120; ++x) n += Rgb(b, x, y).r + Rgb(b, x, y).g + Rgb(b, x, y).b > 0.1f;
+        return n;
+    };
+    Frames(1);
+    EXPECT_EQ(litPixels(), 0);
+    Key(SDLK_F1, true);
+    Key(SDLK_F1, false);
+    Frames(2);
+    EXPECT_TRUE(Inspector::Get().Visible());
+    EXPECT_GT(litPixels(), 1000) << "the inspector's window is drawn";
+    Key(SDLK_F1, true);
+    Key(SDLK_F1, false);
+    Frames(1);
+    EXPECT_FALSE(Inspector::Get().Visible());
+    EXPECT_EQ(litPixels(), 0);
+    (void)kid;
 }
 
 TEST_F(WindowInputTest, ClosingTheWindowQuits) {

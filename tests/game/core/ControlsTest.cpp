@@ -1,0 +1,68 @@
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiGeometry.h"
+#include "engine/ui/UiSystem.h"
+#include "game/core/Global.h"
+#include "game/core/Manager.h"
+#include "support/GameFixture.h"
+
+namespace gametest {
+
+class ControlsTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        game::Global::Level = 1;
+        LoadLevel();
+        Frames(3);
+    }
+    static GameObject* Named(const char* n) {
+        GameObject* f = nullptr;
+        World::Get().ForEachObject([&](GameObject* g) {
+            if (!f && g->name == n && g->activeInHierarchy()) f = g;
+        });
+        return f;
+    }
+    static Vec2 ScreenCentre(GameObject* go) {
+        RectTransform* rt = go->rectTransform();
+        Vec2 c(rt->canvasRect.x + rt->canvasRect.z / 2, rt->canvasRect.y + rt->canvasRect.w / 2);
+        return CanvasToScreen(CanvasOf(go), c);
+    }
+};
+
+TEST_F(ControlsTest, JoystickDragPublishesAxesAndReleaseZeroesThem) {
+    GameObject* stick = Named("Joystick");
+    ASSERT_TRUE(stick);
+    Vec2 c = ScreenCentre(stick);
+    UiSystem::Get().PointerDown(1, c);
+    UiSystem::Get().PointerMove(1, c + Vec2(400, 0));  // far right: clamped to full deflection
+    Frames(1);
+    EXPECT_NEAR(Joystick::GetAxis("Horizontal"), 1.0f, 0.01f);
+    EXPECT_NEAR(Joystick::GetAxis("Vertical"), 0.0f, 0.01f);
+    UiSystem::Get().PointerUp(1, c + Vec2(400, 0));
+    Frames(1);
+    EXPECT_EQ(Joystick::GetAxis("Horizontal"), 0.0f);
+}
+
+TEST_F(ControlsTest, HidingTheControlsStopsTheStick) {
+    GameObject* stick = Named("Joystick");
+    ASSERT_TRUE(stick);
+    Vec2 c = ScreenCentre(stick);
+    UiSystem::Get().PointerDown(1, c);
+    UiSystem::Get().PointerMove(1, c + Vec2(0, 300));
+    Frames(1);
+    EXPECT_GT(Joystick::GetAxis("Vertical"), 0.9f);
+    game::Manager::manager->OffControls();
+    EXPECT_EQ(Joystick::GetAxis("Vertical"), 0.0f);
+}
+
+TEST_F(ControlsTest, JumpButtonPressesTheVirtualButtonForOneFrame) {
+    GameObject* jump = Named("JumpButton");
+    ASSERT_TRUE(jump);
+    UiSystem::Get().Tap(jump);
+    Frames(1);
+    EXPECT_TRUE(CrossPlatformInput::GetButtonDown("Jump"));
+    Frames(1);
+    EXPECT_FALSE(CrossPlatformInput::GetButtonDown("Jump"));
+}
+}  // namespace gametest
