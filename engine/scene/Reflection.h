@@ -75,6 +75,19 @@ public:
         return *this;
     }
 
+    // A field whose value must also pass `check` (a font that exists, a name from a list);
+    // a failing check refuses the scene with check's message.
+    template <class M>
+    TypeBuilder& Field(std::string name, M T::*member, std::function<bool(const M&, std::string&)> check) {
+        Field(std::move(name), member);
+        FieldInfo& f = info_.fields.back();
+        auto read = f.read;
+        f.read = [read, member, check](Component* c, const Json& j, LoadContext& ctx, std::string& err) {
+            return read(c, j, ctx, err) && check(static_cast<T*>(c)->*member, err);
+        };
+        return *this;
+    }
+
     template <class R>
     TypeBuilder& Method(std::string name, R (T::*fn)()) {
         MethodInfo m;

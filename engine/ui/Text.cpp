@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include <filesystem>
+
 #include "engine/core/Log.h"
 #include "engine/ui/Utf8.h"
 
@@ -19,7 +21,15 @@ void Text::Awake() {
 
 void Text::Reflect(TypeBuilder<Text>& t) {
     t.Field("text", &Text::text);
-    t.Field("font", &Text::font);
+    // The fonts the game draws with; another name would draw nothing, so the scene is refused.
+    t.Field("font", &Text::font, std::function<bool(const std::string&, std::string&)>([](const std::string& f, std::string& err) {
+                if (f == "DejaVuSans" || f == "DejaVuSans-Bold") return true;
+                if (!f.empty() && f.find("..") == std::string::npos && f.find('/') == std::string::npos &&
+                    std::filesystem::exists(Assets::Root() + "/fonts/" + f + ".ttf"))
+                    return true;
+                err = "font '" + f + "' not found (DejaVuSans, DejaVuSans-Bold, or fonts/<name>.ttf in the assets)";
+                return false;
+            }));
     t.Field("fontSize", &Text::fontSize);
     t.Field("fontStyle", &Text::fontStyle);
     t.Field("alignment", &Text::alignment);

@@ -130,3 +130,23 @@ TEST_F(HudTest, RewardedTimerFailsTheLevelAfterFiveHundredFramesOnceStarted) {
     EXPECT_TRUE(M()->LevelFailPenal->activeSelf());
 }
 }  // namespace gametest
+
+namespace gametest {
+TEST_F(HudTest, UnknownFontOrSpriteIsRefusedWithOneLineNamingIt) {
+    struct Case {
+        const char* component;
+        const char* expect;
+    } cases[] = {
+        {R"({"type": "Text", "font": "ComicSans"})", "bad: Label: Text.font: font 'ComicSans' not found"},
+        {R"({"type": "Image", "sprite": "ui/no_such_picture"})", "bad: Label: Image.sprite:"},
+    };
+    for (auto& c : cases) {
+        LogCapture log;
+        std::string err;
+        std::string scene = std::string(R"({"objects": [{"name": "Label", "rect": {"anchor": "center"}, "components": [)") + c.component + "]}]}";
+        EXPECT_FALSE(SceneManager::Get().LoadSceneFromText("bad", scene, &err));
+        EXPECT_NE(err.find(c.expect), std::string::npos) << err;
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
+}
+}  // namespace gametest
