@@ -1,0 +1,193 @@
+#include "app/check/Checker.h"
+
+#include <filesystem>
+
+#include "engine/anim/AnimatorControllerAsset.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/scene/Asset.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneManager.h"
+#include "game/core/LevelManager.h"
+#include "game/core/Manager.h"
+#include "game/core/SoundManager.h"
+#include "game/core/TimeController.h"
+#include "game/world/PositioningEventTrigger.h"
+#include "game/world/ThirdPersonCharacter.h"
+
+namespace schoolday {
+namespace fs = std::filesystem;
+using namespace engine;
+using namespace game;
+
+namespace {
+std::string PathOf(const GameObject* go) {
+    std::string p = go->name;
+    for (Transform* t = go->transform()->parent(); t; t = t->parent()) p = t->gameObject()->name + "/" + p;
+    return p;
+}
+
+class SceneProblems {
+public:
+    explicit SceneProblems(std::string file) : file_(std::move(file)) {}
+    void Add(const GameObject* go, const std::string& what) { out.push_back(file_ + ": " + (go ? PathOf(go) + ": " : "") + what); }
+    std::vector<std::string> out;
+
+private:
+    std::string file_;
+};
+
+template <class T>
+void ForEach(const std::vector<GameObject*>& roots, const std::function<void(T*)>& f) {
+    std::vector<GameObject*> stack(roots.rbegin(), roots.rend());
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        for (auto& c : g->components())
+            if (auto* t = dynamic_cast<T*>(c.get())) f(t);
+        auto& kids = g->transform()->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
+    }
+}
+
+void CheckLevelScene(const std::vector<GameObject*>& roots, SceneProblems& p) {
+    int managers = 0;
+    size_t days = 0;
+    ForEach<Manager>(roots, [&](Manager* m) {
+        ++managers;
+        days = m->levels.size();
+        if (m->levels.size() != size_t(Manager::kLastDay))
+            p.Add(m->gameObject(), "Manager.levels has " + std::to_string(m->levels.size()) + " days; the game's fixed day numbers expect " +
+                                       std::to_string(Manager::kLastDay));
+        for (size_t i = 0; i < m->levels.size(); ++i)
+            if (!m->levels[i]) p.Add(m->gameObject(), "Manager.levels[" + std::to_string(i) + "] is empty");
+        if (m->Cash.size() < m->levels.size())
+            p.Add(m->gameObject(), "Manager.Cash has " + std::to_string(m->Cash.size()) + " rewards for " + std::to_string(m->levels.size()) + " days");
+        if (m->Characters.size() < 2)
+            p.Add(m->gameObject(), "Manager.Characters needs an entry for each \"SelectedCharacter\" value (0 boy, 1 girl)");
+        for (size_t i = 0; i < m->Characters.size(); ++i) {
+            Transform* c = m->Characters[i].Get();
+            if (!c) { p.Add(m->gameObject(), "Manager.Characters[" + std::to_string(i) + "] is empty"); continue; }
+            if (c->gameObject()->tag != "Player") p.Add(c->gameObject(), "a player character must be tagged \"Player\"");
+            if (auto* ch = c->gameObject()->GetComponent<ThirdPersonCharacter>()) {
+                if (ch->GrabHand && ch->GrabHand->tag != "Grab") p.Add(ch->GrabHand.Get(), "the grab hand must be tagged \"Grab\"");
+            } else {
+                p.Add(c->gameObject(), "a player character needs a ThirdPersonCharacter");
+            }
+        }
+        if (!m->source && !m->GetComponent<AudioSource>()) p.Add(m->gameObject(), "Manager needs an AudioSource on its object");
+    });
+    if (managers != 1) p.Add(nullptr, "the level scene must hold exactly one Manager (found " + std::to_string(managers) + ")");
+    ForEach<SoundManager>(roots, [&](SoundManager* s) {
+        if (s->My_Sounds.size() < 6) p.Add(s->gameObject(), "SoundManager.My_Sounds needs at least 6 clips (has " + std::to_string(s->My_Sounds.size()) + ")");
+        for (size_t i = 0; i < s->My_Sounds.size(); ++i)
+            if (!s->My_Sounds[i]) p.Add(s->gameObject(), "SoundManager.My_Sounds[" + std::to_string(i) + "] is empty");
+    });
+    ForEach<TimeController>(roots, [&](TimeController* t) {
+        if (t->timeToCompleteLevels.size() < days)
+            p.Add(t->gameObject(), "TimeController.timeToCompleteLevels has " + std::to_string(t->timeToCompleteLevels.size()) + " limits for " +
+                                       std::to_string(days) + " days");
+    });
+    ForEach<LevelManager>(roots, [&](LevelManager* l) {
+        if (l->ProgressingPositions.empty()) p.Add(l->gameObject(), "the day has no trigger points");
+        for (size_t i = 0; i < l->ProgressingPositions.size(); ++i) {
+            PositioningEventTrigger* pt = l->ProgressingPositions[i].Get();
+            if (!pt) {
+                p.Add(l->gameObject(), "trigger point " + std::to_string(i) + " is empty");
+                continue;
+            }
+            if (pt->Dlg.empty()) p.Add(pt->gameObject(), "the trigger point has no dialogue line");
+            bool seated = pt->Sit;
+            if (!seated && !pt->TaskWithoutSitting) continue;
+            if (seated && !pt->sittingPosition) p.Add(pt->gameObject(), "a seat needs a sittingPosition");
+            const TaskBinding* b = LevelManager::FindBinding(seated, pt->taskIndex);
+            if (!b) continue;
+            if (b->present && !b->present(*l))
+                p.Add(pt->gameObject(), "task " + std::to_string(pt->taskIndex) + (seated ? " (seated)" : " (on foot)") + " needs the day's '" +
+                                            b->field + "' to be set");
+        }
+    });
+}
+}  // namespace
+
+std::vector<std::string> Checker::CheckBuildList() {
+    std::vector<std::string> out;
+    auto& sm = SceneManager::Get();
+    if (sm.BuildList().empty()) out.push_back("scenes/build.json: the build list is empty");
+    for (auto& n : sm.BuildList())
+        if (!fs::exists(sm.ScenePath(n))) out.push_back("scenes/build.json: scene '" + n + "' has no file scenes/" + n + ".json");
+    for (const char* needed : {"SchoolSceneDay"})
+        if (sm.BuildIndexOf(needed) < 0) out.push_back(std::string("scenes/build.json: the game loads \"") + needed + "\" but it is not listed");
+    return out;
+}
+
+std::vector<std::string> Checker::CheckScene(const std::string& name) {
+    auto& sm = SceneManager::Get();
+    std::string file = "scenes/" + name + ".json";
+    Scene scene;
+    scene.name = name;
+    SceneBuild b(file, &scene);
+    if (!b.StartFile(sm.ScenePath(name)) || !b.RunToEnd()) return {b.Error()};
+    SceneProblems p(file);
+    if (name == "SchoolSceneDay") CheckLevelScene(b.Roots(), p);
+    b.DiscardBuilt();
+    World::Get().FlushDestroyed();
+    return p.out;
+}
+
+std::vector<std::string> Checker::CheckPrefabs() {
+    std::vector<std::string> out;
+    fs::path dir = fs::path(Assets::Root()) / "prefabs";
+    if (!fs::exists(dir)) return out;
+    for (auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.path().extension() != ".json") continue;
+        std::string name = fs::relative(e.path(), Assets::Root()).string();
+        Scene scene;
+        SceneBuild b(name, &scene);
+        if (!b.StartPrefab(name) || !b.RunToEnd()) out.push_back(b.Error());
+        b.DiscardBuilt();
+        World::Get().FlushDestroyed();
+    }
+    return out;
+}
+
+std::vector<std::string> Checker::CheckAnimators() {
+    std::vector<std::string> out;
+    fs::path dir = fs::path(Assets::Root()) / "animators";
+    if (!fs::exists(dir)) return out;
+    for (auto& e : fs::directory_iterator(dir)) {
+        if (e.path().extension() != ".json") continue;
+        std::string err;
+        if (!AnimatorControllerAsset::Load(e.path().string(), &err)) out.push_back(err);
+    }
+    return out;
+}
+
+std::vector<std::string> Checker::CheckSounds() {
+    std::vector<std::string> out;
+    fs::path dir = fs::path(Assets::Root()) / "sounds";
+    if (!fs::exists(dir)) return out;
+    for (auto& e : fs::directory_iterator(dir)) {
+        if (e.path().extension() != ".wav") continue;
+        std::string err;
+        if (!AudioClip::LoadWav(e.path().string(), &err))
+            out.push_back("sounds/" + e.path().filename().string() + ": " + err);
+    }
+    return out;
+}
+
+std::vector<std::string> Checker::CheckAll() {
+    std::vector<std::string> all = CheckBuildList();
+    for (auto& n : SceneManager::Get().BuildList()) {
+        if (!fs::exists(SceneManager::Get().ScenePath(n))) continue;
+        for (auto& s : CheckScene(n)) all.push_back(s);
+    }
+    for (auto& s : CheckPrefabs()) all.push_back(s);
+    for (auto& s : CheckAnimators()) all.push_back(s);
+    for (auto& s : CheckSounds()) all.push_back(s);
+    return all;
+}
+
+}  // namespace schoolday

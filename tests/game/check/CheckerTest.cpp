@@ -1,0 +1,117 @@
+// The checker fed broken copies of the shipped assets: each problem is found and named.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "app/check/Checker.h"
+#include "app/common/Runtime.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Asset.h"
+
+namespace {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+json* FindByName(json& objects, const std::string& name) {
+    for (auto& o : objects) {
+        if (o.value("name", "") == name) return &o;
+        if (o.contains("children"))
+            if (json* f = FindByName(o["children"], name)) return f;
+    }
+    return nullptr;
+}
+
+json& ComponentOf(json& obj, const std::string& type) {
+    for (auto& c : obj["components"])
+        if (c["type"] == type) return c;
+    throw std::runtime_error("no " + type);
+}
+
+class CheckerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetStdout(false);
+        root = fs::temp_directory_path() / ("sd_check_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+        fs::copy(SD_ASSETS_DIR, root / "assets", fs::copy_options::recursive);
+    }
+    void TearDown() override {
+        schoolday::Runtime::Shutdown();
+        engine::Assets::SetRoot("");
+        fs::remove_all(root);
+    }
+    std::vector<std::string> CheckWith(const std::function<void(json&)>& edit) {
+        fs::path scene = root / "assets" / "scenes" / "SchoolSceneDay.json";
+        json j;
+        {
+            std::ifstream f(scene);
+            f >> j;
+        }
+        edit(j["objects"]);
+        std::ofstream(scene) << j.dump(1);
+        schoolday::RuntimeOptions o;
+        o.assets = (root / "assets").string();
+        o.dataDir = (root / "data").string();
+        EXPECT_TRUE(schoolday::Runtime::Init(o));
+        return schoolday::Checker().CheckAll();
+    }
+    fs::path root;
+};
+
+TEST_F(CheckerTest, ShippedAssetsHaveNoProblem) {
+    EXPECT_THAT(CheckWith([](json&) {}), ::testing::IsEmpty());
+}
+
+TEST_F(CheckerTest, EachBrokenInvariantIsReportedWithFileAndObjectPath) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> edit;
+        const char* expect;
+    } cases[] = {
+        {"too few rewards", [](json& o) { ComponentOf(*FindByName(o, "GameManager"), "Manager")["Cash"] = json::array({100}); },
+         "scenes/SchoolSceneDay.json: GameManager: Manager.Cash has 1 rewards for 10 days"},
+        {"a missing day", [](json& o) { ComponentOf(*FindByName(o, "GameManager"), "Manager")["levels"].erase(9); },
+         "Manager.levels has 9 days"},
+        {"too few sounds", [](json& o) { ComponentOf(*FindByName(o, "SoundManager"), "SoundManager")["My_Sounds"] = json::array({"sounds/wrong"}); },
+         "SoundManager: SoundManager.My_Sounds needs at least 6 clips"},
+        {"an empty trigger point", [](json& o) { ComponentOf(*FindByName(o, "Day1"), "LevelManager")["ProgressingPositions"][1] = nullptr; },
+         "Days/Day1: trigger point 1 is empty"},
+        {"a task object missing", [](json& o) { ComponentOf(*FindByName(o, "Day2"), "LevelManager").erase("assignment"); },
+         "Days/Day2/HandIn: task 5 (on foot) needs the day's 'assignment' to be set"},
+        {"an untagged player", [](json& o) { (*FindByName(o, "Girl"))["tag"] = "Untagged"; },
+         "Girl: a player character must be tagged \"Player\""},
+        {"a binding to a missing operation", [](json& o) {
+             json& btn = ComponentOf(*FindByName(o, "AssignmentButton"), "Button");
+             btn["onClick"][0]["method"] = "PutAssignmentNow";
+         }, "GiveAssignment has no operation 'PutAssignmentNow'"},
+        {"a binding with the wrong argument kind", [](json& o) {
+             json& pt = ComponentOf(*FindByName(FindByName(o, "Day2")->at("children"), "HandIn"), "PositioningEventTrigger");
+             pt["OnReaching_Triger"][0]["arg"] = "yes";
+         }, "GiveAssignment.AssignmentOnOff: this operation takes a bool"},
+        {"too few time limits", [](json& o) { ComponentOf(*FindByName(o, "Clock"), "TimeController")["timeToCompleteLevels"] = json::array({60, 60}); },
+         "TimeController.timeToCompleteLevels has 2 limits for 10 days"},
+    };
+    for (auto& c : cases) {
+        auto problems = CheckWith(c.edit);
+        bool found = false;
+        for (auto& p : problems) found |= p.find(c.expect) != std::string::npos;
+        EXPECT_TRUE(found) << c.what << ": got\n" << ::testing::PrintToString(problems);
+        schoolday::Runtime::Shutdown();
+        fs::remove_all(root / "assets");
+        fs::copy(SD_ASSETS_DIR, root / "assets", fs::copy_options::recursive);
+    }
+}
+
+TEST_F(CheckerTest, BuildListNamingAMissingSceneIsReported) {
+    std::ofstream(root / "assets" / "scenes" / "build.json") << R"({"scenes": ["Consent", "SchoolSceneDay"]})";
+    auto problems = CheckWith([](json&) {});
+    EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr("scene 'Consent' has no file scenes/Consent.json")));
+}
+}  // namespace
