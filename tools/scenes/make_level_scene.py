@@ -132,6 +132,22 @@ def school():
     for r in range(3):
         for c in range(3):
             parts.append(box(f"Desk_{r}{c}", (-16 + c * 3.5, 0.38, 5.5 + r * 4.5), (1.2, 0.76, 0.8), "desk"))
+    # Classmates at the desks (the front-left desk stays free for the player) and the teacher.
+    shirts = ["#ef5350", "#ab47bc", "#5c6bc0", "#26a69a", "#ffca28", "#8d6e63", "#42a5f5", "#66bb6a"]
+    k = 0
+    for r in range(3):
+        for c in range(3):
+            if (r, c) == (0, 0):
+                continue
+            comp = [{"type": "MeshRenderer", "mesh": "Figure", "figure": k % 4, "color": shirts[k % len(shirts)], "secondaryColor": "#37474f"},
+                    {"type": "Animator", "controller": "animators/child"}]
+            comp.append({"type": "SittingKids", "AnimationIndex": k % 4} if k % 2 else {"type": "ClassStudent"})
+            parts.append({"name": f"Classmate_{k}", "transform": {"position": [-16 + c * 3.5, 0.0, 4.6 + r * 4.5], "rotation": [0, 0, 0]},
+                          "components": comp})
+            k += 1
+    parts.append({"name": "Teacher", "transform": {"position": [-21.5, 0, 11], "rotation": [0, 90, 0], "scale": [1.25, 1.25, 1.25]},
+                  "components": [{"type": "MeshRenderer", "mesh": "Figure", "figure": 2, "color": "#6d4c41", "secondaryColor": "#263238"},
+                                 {"type": "Animator", "controller": "animators/child"}]})
     # Canteen tables.
     for i in range(3):
         parts.append(box(f"Table_{i}", (13.5, 0.38, 6 + i * 5), (8, 0.76, 1.4), "table"))
