@@ -35,6 +35,7 @@ void RegisterGameTypes() {
     r.Register<Video_Panel>("Video_Panel");
     r.Register<Dialogue>("Dialogue");
     r.Register<DirectionArrow>("DirectionArrow");
+    r.Register<ArrowFollow>("ArrowFollow");
     r.Register<GoodGame>("GoodGame");
     r.Register<ObjectiveTextPrint>("ObjectiveTextPrint");
     r.Register<completionPoint>("completionPoint");

@@ -1,7 +1,9 @@
-// The game. Headless for now: the window layer adds the default windowed mode.
+// The game: a window by default; --headless runs without window or sound at a fixed frame.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "app/common/Display.h"
 #include "app/common/Runtime.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -23,23 +25,46 @@ int main(int argc, char** argv) {
             "          [--screenshot FILE --at-frame N]\n");
         return 0;
     }
+    bool headless = false;
+    for (int i = 1; i < argc; ++i) headless |= std::string(argv[i]) == "--headless";
+    cl.runtime.headless = headless;
     if (!schoolday::Runtime::Init(cl.runtime, &err)) {
         std::fprintf(stderr, "schoolday: %s\n", err.c_str());
         return 2;
     }
+    // A window unless headless; a headless screenshot draws into an offscreen window.
+    bool wantScreenshot = !cl.screenshot.empty();
+    if (!headless || wantScreenshot) {
+        schoolday::DisplayOptions d;
+        d.hidden = headless;
+        d.sound = !headless;
+        if (headless && !std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (!schoolday::OpenDisplay(d, &err)) {
+            std::fprintf(stderr, "schoolday: no window (%s)\n", err.c_str());
+            if (!headless) return 3;
+            wantScreenshot = false;
+        }
+    }
     SceneManager& sm = SceneManager::Get();
-    // A bad scene file is refused with one line; the run ends with status 2.
     bool sceneError = false;
     sm.onSceneError = [&](const std::string&) { sceneError = true; };
     std::string first = cl.scene.empty() ? (sm.BuildList().empty() ? std::string() : sm.BuildList().front()) : cl.scene;
-    if (first.empty()) {
-        std::fprintf(stderr, "schoolday: the build list is empty\n");
+    if (first.empty() || !sm.LoadSceneNow(first)) {
+        schoolday::Runtime::Shutdown();
         return 2;
     }
-    if (!sm.LoadSceneNow(first)) return 2;
     World& w = World::Get();
-    long frames = cl.frames >= 0 ? cl.frames : 60L * 60 * 60;  // headless without --frames: one hour of game
-    for (long i = 0; i < frames && !Application::QuitRequested() && !sceneError; ++i) w.Frame(World::kHeadlessFrame);
+    long frames = cl.frames >= 0 ? cl.frames : (headless ? 60L * 60 * 60 : -1);
+    long shotAt = cl.atFrame >= 0 ? cl.atFrame : (frames > 0 ? frames - 1 : 0);
+    for (long i = 0; (frames < 0 || i < frames) && !Application::QuitRequested() && !sceneError; ++i) {
+        double dt = headless || !schoolday::DisplayOpen() ? World::kHeadlessFrame : schoolday::DisplayFrameSeconds();
+        w.Frame(dt);
+        if (wantScreenshot && i == shotAt) {
+            if (!schoolday::Screenshot(cl.screenshot)) std::fprintf(stderr, "schoolday: could not write %s\n", cl.screenshot.c_str());
+            if (cl.frames < 0) break;
+        }
+    }
+    if (schoolday::DisplayOpen()) schoolday::CloseDisplay();
     schoolday::Runtime::Shutdown();
     if (sceneError) return 2;
     return Application::ExitCode();

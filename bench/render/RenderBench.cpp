@@ -80,9 +80,9 @@ void BM_BuildRenderQueue500(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildRenderQueue500)->Unit(benchmark::kMicrosecond);
 
-// A whole frame through GL (Mesa's software rasteriser here): CPU time is the submission.
-void BM_DrawFrame500(benchmark::State& state) {
+bool OpenWindow(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (Window::Get().IsOpen()) return true;
     WindowOptions o;
     o.width = 1280;
     o.height = 720;
@@ -90,22 +90,57 @@ void BM_DrawFrame500(benchmark::State& state) {
     o.targetFps = 0;
     o.hidden = true;
     std::string err;
-    if (!Window::Get().IsOpen() && !Window::Get().Open(o, &err)) {
+    if (!Window::Get().Open(o, &err)) {
         state.SkipWithError(("no GL ES context: " + err).c_str());
-        return;
+        return false;
     }
     Renderer::Install();
-    BuildScene();
-    AnimationSystem::Install();
-    for (auto _ : state) World::Get().Frame(World::kHeadlessFrame);
+    return true;
+}
+
+void Report(benchmark::State& state) {
     const RenderStats& s = Renderer::Get().Stats();
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["triangles"] = s.triangles;
     state.counters["instances"] = s.instances;
-    World::Get().Reset();
-    Window::Get().Close();
 }
-BENCHMARK(BM_DrawFrame500)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// A whole frame of the world with the picture finished and presented, wall-clock time; the
+// renderer's own share (collecting, batching, uploading, issuing draws; with Mesa's software
+// driver that includes its vertex work) is render_cpu_ms.
+void BM_WholeFrame500(benchmark::State& state) {
+    if (!OpenWindow(state)) return;
+    BuildScene();
+    AnimationSystem::Install();
+    double cpu = 0;
+    long n = 0;
+    for (auto _ : state) {
+        World::Get().Frame(World::kHeadlessFrame);
+        cpu += Renderer::Get().Stats().cpuMilliseconds;
+        ++n;
+    }
+    Report(state);
+    state.counters["render_cpu_ms"] = n ? cpu / double(n) : 0;
+    World::Get().Reset();
+}
+BENCHMARK(BM_WholeFrame500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Frame pacing at 60 fps: the real time between presented frames of an empty scene.
+void BM_PacedFrame60(benchmark::State& state) {
+    if (!OpenWindow(state)) return;
+    World::Get().Reset();
+    Window::Get().SetTargetFps(60);
+    double sum = 0;
+    long n = 0;
+    for (auto _ : state) {
+        World::Get().Frame(World::kHeadlessFrame);
+        sum += Window::Get().FrameSeconds();
+        ++n;
+    }
+    Window::Get().SetTargetFps(0);
+    state.counters["frame_ms"] = n ? sum / double(n) * 1000.0 : 0;
+}
+BENCHMARK(BM_PacedFrame60)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(120);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -136,7 +136,8 @@ MeshData MakeCylinder(int slices) {
 
 const MeshData& BuiltinMesh(int geometry) {
     static const std::array<MeshData, kGeometryCount> meshes{
-        MakeBox(), MakePlane(), MakeRounded(0.5f, 0, 24, 16), MakeRounded(0.5f, 0.5f, 20, 14), MakeCylinder(24), MakeGroundQuad()};
+        MakeBox(), MakePlane(), MakeRounded(0.5f, 0, 24, 16), MakeRounded(0.5f, 0.5f, 20, 14), MakeCylinder(24), MakeGroundQuad(),
+        MakeRounded(0.5f, 0, 12, 8), MakeRounded(0.5f, 0.5f, 12, 8)};
     assert(geometry >= 0 && geometry < kGeometryCount);
     return meshes[size_t(geometry)];
 }

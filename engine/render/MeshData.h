@@ -13,9 +13,12 @@ namespace engine {
 // the other meshes.
 enum class MeshKind : uint8_t { Box = 0, Plane = 1, Sphere = 2, Capsule = 3, Cylinder = 4, Figure = 5 };
 inline constexpr int kMeshKindCount = 6;
-// Meshes with geometry of their own (all but Figure), plus the internal ground quad for shadows.
-inline constexpr int kGeometryCount = 6;
+// Meshes with geometry of their own (all but Figure), the internal ground quad for shadows, and
+// coarser spheres and capsules for ones that cover only a few pixels.
+inline constexpr int kGeometryCount = 8;
 inline constexpr int kShadowQuad = 5;  // index of the ground quad among the geometries
+inline constexpr int kSphereLow = 6;
+inline constexpr int kCapsuleLow = 7;
 
 struct MeshVertex {
     Vec3 position;
@@ -31,7 +34,8 @@ struct MeshData {
     size_t TriangleCount() const { return indices.size() / 3; }
 };
 
-// Geometry index 0..4 are Box..Cylinder; kShadowQuad is a unit quad in the xz plane facing up.
+// Geometry index 0..4 are Box..Cylinder; kShadowQuad is a unit quad in the xz plane facing up;
+// kSphereLow and kCapsuleLow have the sizes of Sphere and Capsule with fewer triangles.
 const MeshData& BuiltinMesh(int geometry);
 inline const MeshData& BuiltinMesh(MeshKind k) { return BuiltinMesh(int(k)); }
 

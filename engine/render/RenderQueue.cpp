@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_inverse.hpp>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -18,6 +20,20 @@ float MaxScale(const Mat4& m) {
 }
 
 Vec4 ToVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+RenderInstance MakeInstance(const Mat4& model, Vec4 color, Vec4 emission) {
+    RenderInstance r;
+    r.model = model;
+    glm::mat3 n = glm::inverseTranspose(glm::mat3(model));
+    for (int i = 0; i < 3; ++i) r.normal[i] = Vec4(n[i], 0);
+    r.color = color;
+    r.emission = emission;
+    return r;
+}
+
+// Spheres and capsules that cover a few pixels (about a 12-pixel radius at 720 lines and a
+// 60-degree view) draw with the coarse meshes.
+constexpr float kCoarseBelow = 0.02f;
 }  // namespace
 
 ViewSetup MakeView(const Mat4& cameraToWorld, float fov, float nearClip, float farClip, float aspect) {
@@ -61,6 +77,11 @@ uint32_t RenderQueue::TextureId(const std::shared_ptr<Texture>& t) {
 }
 
 void RenderQueue::Emit(int geometry, const Mat4& model, Vec4 color, Vec4 emission, uint32_t mainTex, uint32_t emissionTex, float depth) {
+    if (geometry == int(MeshKind::Sphere) || geometry == int(MeshKind::Capsule)) {
+        float radius = 0.5f * MaxScale(model);
+        float dist = glm::length(Vec3(model[3]) - eye_);
+        if (radius < kCoarseBelow * dist) geometry = geometry == int(MeshKind::Sphere) ? kSphereLow : kCapsuleLow;
+    }
     uint64_t key = (uint64_t(geometry) << 29) | (uint64_t(mainTex) << 15) | uint64_t(emissionTex);
     if (color.a < 0.999f) {
         // Blended objects draw after the opaque ones, farthest first.
@@ -68,7 +89,7 @@ void RenderQueue::Emit(int geometry, const Mat4& model, Vec4 color, Vec4 emissio
         key |= (1ull << 63) | ((0x7FFFFFFFull - q) << 32);
     }
     items_.push_back({key, uint32_t(unsorted_.size())});
-    unsorted_.push_back({model, color, emission});
+    unsorted_.push_back(MakeInstance(model, color, emission));
 }
 
 void RenderQueue::AddFigure(MeshRenderer& r, const Mat4& model, double time) {
@@ -125,7 +146,7 @@ void RenderQueue::AddShadow(const MeshRenderer& r, const Mat4& model) {
     for (int i = 0; i < 6; ++i)
         if (glm::dot(Vec3(planes_[i]), c) + planes_[i].w < -radius) return;
     Mat4 m = glm::translate(Mat4(1), c) * glm::scale(Mat4(1), Vec3(2 * radius, 1, 2 * radius));
-    shadows_.push_back({m, Vec4(0, 0, 0, strength), Vec4(0)});
+    shadows_.push_back(MakeInstance(m, Vec4(0, 0, 0, strength), Vec4(0)));
 }
 
 void RenderQueue::Build(const ViewSetup& view, double time) {

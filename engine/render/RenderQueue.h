@@ -18,13 +18,16 @@ namespace engine {
 class Camera;
 class MeshRenderer;
 
-// The layout of one instance in the GL instance buffer.
+// The layout of one instance in the GL instance buffer. The normal matrix (inverse transpose of
+// the model's 3 x 3 part, one column per Vec4) is made here once per instance rather than for
+// every vertex on the GPU.
 struct RenderInstance {
     Mat4 model;
+    Vec4 normal[3];
     Vec4 color;
     Vec4 emission;  // rgb glow (already off when the "_EMISSION" keyword is); a unused
 };
-static_assert(sizeof(RenderInstance) == 96);
+static_assert(sizeof(RenderInstance) == 144);
 
 struct RenderBatch {
     int geometry = 0;  // BuiltinMesh index

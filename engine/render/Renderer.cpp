@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -27,8 +28,11 @@ layout(location = 3) in vec4 iModel0;
 layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec4 iEmission;
+layout(location = 7) in vec4 iNormal0;
+layout(location = 8) in vec4 iNormal1;
+layout(location = 9) in vec4 iNormal2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iEmission;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec2 vUv;
@@ -36,8 +40,8 @@ out vec4 vColor;
 out vec3 vEmission;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    // Inverse transpose: squashed spheres and stretched boxes keep true normals.
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    // The inverse transpose (made per instance): squashed spheres keep true normals.
+    vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
     vUv = aUv;
     vColor = iColor;
     vEmission = iEmission.rgb;
@@ -71,7 +75,7 @@ layout(location = 3) in vec4 iModel0;
 layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec4 iColor;
+layout(location = 10) in vec4 iColor;
 uniform mat4 uViewProjection;
 out vec2 vUv;
 out float vStrength;
@@ -163,7 +167,7 @@ bool Renderer::Impl::EnsureGpu() {
         m.indexCount = GLsizei(md.indices.size());
         // Per-instance attributes: the pointers are set per batch, the divisors once.
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        for (GLuint loc = 3; loc <= 8; ++loc) {
+        for (GLuint loc = 3; loc <= 11; ++loc) {
             glEnableVertexAttribArray(loc);
             glVertexAttribDivisor(loc, 1);
         }
@@ -206,7 +210,7 @@ bool Renderer::Impl::EnsureFramebuffer(int w, int h) {
 void Renderer::Impl::BindInstances(size_t first) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const size_t base = first * sizeof(RenderInstance);
-    for (GLuint i = 0; i < 6; ++i)
+    for (GLuint i = 0; i < 9; ++i)
         glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(RenderInstance), reinterpret_cast<void*>(base + i * sizeof(Vec4)));
 }
 
@@ -341,13 +345,13 @@ void Renderer::Install() { World::Get().AddSystem(&Get()); }
 
 const RenderStats& Renderer::Stats() const { return impl_->stats; }
 void Renderer::ReleaseGpu() { impl_->Release(); }
-void Renderer::Reset() {}
 
 void Renderer::Draw() {
     Impl& m = *impl_;
     Window* win = Window::Current();
     if (!win || win->Width() <= 0 || win->Height() <= 0) return;
     if (!m.EnsureGpu()) return;
+    const auto start = std::chrono::steady_clock::now();
     const int w = win->Width(), h = win->Height();
     if (!m.EnsureFramebuffer(w, h)) return;
     m.stats = RenderStats{};
@@ -371,12 +375,14 @@ void Renderer::Draw() {
     m.framePending = true;
     m.frameDrawn = true;
     if (++m.sweepCounter % 120 == 0) m.textures.Sweep();
+    m.stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void Renderer::EndGui() {
     Impl& m = *impl_;
     Window* win = Window::Current();
     if (!m.framePending || !win) return;
+    const auto start = std::chrono::steady_clock::now();
     m.framePending = false;
     glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
     glViewport(0, 0, m.fbWidth, m.fbHeight);
@@ -394,6 +400,7 @@ void Renderer::EndGui() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, m.fbWidth, m.fbHeight, 0, 0, win->Width(), win->Height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m.stats.cpuMilliseconds += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool Renderer::ReadPixels(Bitmap& out) {

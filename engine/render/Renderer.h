@@ -24,6 +24,7 @@ struct RenderStats {
     int batches = 0;    // instanced 3D draws
     int culled = 0;     // renderers outside the view
     int width = 0, height = 0;
+    double cpuMilliseconds = 0;  // time spent in the renderer's hooks this frame
 };
 
 class Renderer : public System {
@@ -34,7 +35,6 @@ public:
 
     void Draw() override;
     void EndGui() override;
-    void Reset() override;
 
     // Counts of the last drawn frame.
     const RenderStats& Stats() const;

@@ -265,7 +265,10 @@ void Window::HandleEvent(const void* p) {
             }
             // Releases always go through, so nothing stays held when the inspector took the press.
             if (down && inspectorTakesKeys) break;
-            auto key = [&](KeyCode c) { Input::SetKey(c, down); };
+            auto key = [&](KeyCode c) {
+                Input::SetKey(c, down);
+                if (onKey) onKey(c, down);
+            };
             switch (k) {
                 case SDLK_LEFT: keys_[0] = down; key(KeyCode::Left); break;
                 case SDLK_a: keys_[0] = down; key(KeyCode::A); break;

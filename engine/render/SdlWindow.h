@@ -22,6 +22,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 
@@ -64,9 +65,14 @@ public:
     double FrameSeconds() const { return frameSeconds_; }
     // Swaps and waits for the next frame slot. EndOfFrame calls it.
     void Present();
+    void SetTargetFps(int fps) { options_.targetFps = fps; }
+    int TargetFps() const { return options_.targetFps; }
 
     std::function<void(int id, Vec2 px, int phase)> onPointer;
     std::function<void(std::string_view utf8)> onTextInput;
+    // Every key the game knows (KeyCode), as it goes down or up: text fields take Backspace,
+    // Return and the arrows from here.
+    std::function<void(KeyCode key, bool down)> onKey;
     std::function<void(int width, int height)> onResize;
 
     void Input() override;

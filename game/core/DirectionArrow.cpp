@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Event.h"
+#include "game/core/Manager.h"
 
 namespace game {
 
@@ -26,6 +27,14 @@ void DirectionArrow::FixedUpdate() {
 }
 
 void DirectionArrow::Reflect(TypeBuilder<DirectionArrow>& t) { t.Field("target", &DirectionArrow::target); }
+
+void ArrowFollow::LateUpdate() {
+    Manager* m = Manager::manager.Get();
+    Transform* p = m ? m->Player() : nullptr;
+    if (p && p->gameObject()->activeInHierarchy()) transform()->SetPosition(p->position() + Vec3(0, height, 0));
+}
+
+void ArrowFollow::Reflect(TypeBuilder<ArrowFollow>& t) { t.Field("height", &ArrowFollow::height); }
 
 void completionPoint::OnTriggerEnter(Collider* other) {
     if (!other) return;

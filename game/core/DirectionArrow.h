@@ -20,6 +20,14 @@ public:
     static void Reflect(TypeBuilder<DirectionArrow>& t);
 };
 
+// Keeps the arrow hovering over the player in use, so it reads as the player's guide.
+class ArrowFollow : public Behaviour {
+public:
+    float height = 2.3f;
+    void LateUpdate() override;
+    static void Reflect(TypeBuilder<ArrowFollow>& t);
+};
+
 // A trigger zone that fires scene events for the listed tags.
 class completionPoint : public Behaviour {
 public:

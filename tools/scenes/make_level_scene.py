@@ -34,7 +34,7 @@ def button(id_, name, label, calls, pos, size=(260, 96), color="#4caf50", anchor
             b["arg"] = c[3]
         on_click.append(b)
     o = {"name": name, "rect": {"anchor": anchor, "pos": list(pos), "size": list(size)},
-         "components": [{"type": "Image", "color": color}, {"type": "Button", "onClick": on_click}],
+         "components": [{"type": "Image", "sprite": "ui/button", "color": color}, {"type": "Button", "onClick": on_click}],
          "children": [text(None, "Label", label, size=36)]}
     if id_:
         o["id"] = id_
@@ -47,7 +47,7 @@ def mgr(method, *arg):
 
 def panel(id_, name, title, children, color="#1e3a5fdd", active=False, extra=None):
     o = {"id": id_, "name": name, "active": active, "rect": {"anchor": "stretch"},
-         "components": [{"type": "Image", "color": color}] + (extra or []),
+         "components": [{"type": "Image", "sprite": "ui/panel", "color": color}] + (extra or []),
          "children": [text(None, "Title", title, size=64, color="#ffe066", anchor="center", pos=(0, 190), wh=(1000, 120))] + children}
     return o
 
@@ -262,29 +262,31 @@ def hud():
             "children": [
                 {"id": "controls", "name": "Controls", "rect": {"anchor": "stretch"}, "children": [
                     {"name": "Joystick", "rect": {"anchor": "bottomLeft", "pos": [60, 60], "size": [220, 220]},
-                     "components": [{"type": "Image", "color": "#ffffff55"},
+                     "components": [{"type": "Image", "sprite": "ui/joystick_base", "color": "#ffffffaa"},
                                     {"type": "VirtualJoystick", "knob": "@joystickKnob", "movementRange": 80}],
                      "children": [{"id": "joystickKnob", "name": "Knob", "rect": {"anchor": "center", "size": [100, 100]},
-                                   "components": [{"type": "Image", "color": "#ffffffcc", "raycastTarget": False}]}]},
+                                   "components": [{"type": "Image", "sprite": "ui/joystick_knob", "color": "#ffffffee", "raycastTarget": False}]}]},
                     {"name": "JumpButton", "rect": {"anchor": "bottomRight", "pos": [-60, 60], "size": [130, 130]},
-                     "components": [{"type": "Image", "color": "#42a5f5cc"}, {"type": "VirtualButton", "buttonName": "Jump"}],
+                     "components": [{"type": "Image", "sprite": "ui/circle", "color": "#42a5f5dd"}, {"type": "VirtualButton", "buttonName": "Jump"}],
                      "children": [text(None, "Label", "Jump", size=32)]},
                     {"name": "GrabButton", "rect": {"anchor": "bottomRight", "pos": [-220, 60], "size": [130, 130]},
-                     "components": [{"type": "Image", "color": "#ffa726cc"}, {"type": "VirtualButton", "buttonName": "Grab"}],
+                     "components": [{"type": "Image", "sprite": "ui/circle", "color": "#ffa726dd"}, {"type": "VirtualButton", "buttonName": "Grab"}],
                      "children": [text(None, "Label", "Grab", size=32)]}]},
                 {"id": "playerControls", "name": "PlayerControls", "rect": {"anchor": "stretch"}},
                 {"name": "CashBox", "rect": {"anchor": "topRight", "pos": [-20, -20], "size": [240, 80]},
-                 "components": [{"type": "Image", "color": "#ffb300"}],
-                 "children": [text("cashText", "CashText", "0", size=44)]},
+                 "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffb300"}],
+                 "children": [{"name": "Coin", "rect": {"anchor": "left", "pos": [12, 0], "size": [56, 56]},
+                               "components": [{"type": "Image", "sprite": "ui/coin"}]},
+                              text("cashText", "CashText", "0", size=44, anchor="center", pos=(30, 0), wh=(160, 80))]},
                 {"name": "Clock", "rect": {"anchor": "top", "pos": [0, -20], "size": [300, 70]},
-                 "components": [{"type": "Image", "color": "#00000088"},
+                 "components": [{"type": "Image", "sprite": "ui/button", "color": "#00000088"},
                                 {"type": "TimeController", "timeText": "@clockText", "Bar": "@clockBar"}],
                  "children": [
                      {"id": "clockBar", "name": "Bar", "rect": {"anchor": "stretch"},
-                      "components": [{"type": "Image", "color": "#66bb6a", "imageType": "Filled", "fillMethod": "Horizontal"}]},
+                      "components": [{"type": "Image", "sprite": "ui/button", "color": "#66bb6a", "imageType": "Filled", "fillMethod": "Horizontal"}]},
                      text("clockText", "TimeText", "--", size=36)]},
                 {"id": "volumeBtn", "name": "VolumeButton", "rect": {"anchor": "topLeft", "pos": [20, -20], "size": [90, 90]},
-                 "components": [{"type": "Image", "color": "#29b6f6"},
+                 "components": [{"type": "Image", "sprite": "ui/sound_on"},
                                 {"type": "Button", "onClick": [{"target": "@manager", "component": "Manager", "method": "VolumeOffOn"}]}]},
                 {"id": "assignmentBtn", "name": "AssignmentButton", "active": False,
                  "rect": {"anchor": "bottomRight", "pos": [-40, 160], "size": [260, 110]},
@@ -294,8 +296,8 @@ def hud():
                  "children": [text(None, "Label", "Hand in", size=40)]},
                 button("pauseBtn", "PauseButton", "II", [mgr("Pause")], (130, -20), size=(90, 90), color="#ef5350", anchor="topLeft"),
                 button("objBtn", "ObjectiveButton", "?", [mgr("obj")], (240, -20), size=(90, 90), color="#ab47bc", anchor="topLeft"),
-                {"id": "dialogueBox", "name": "DialogueBox", "rect": {"anchor": "bottom", "pos": [0, 20], "size": [900, 110]},
-                 "components": [{"type": "Image", "color": "#fffde7ee"}, {"type": "AudioSource", "playOnAwake": False, "volume": 0.4},
+                {"id": "dialogueBox", "name": "DialogueBox", "rect": {"anchor": "top", "pos": [0, -110], "size": [860, 100]},
+                 "components": [{"type": "Image", "sprite": "ui/panel", "color": "#fffde7ee"}, {"type": "AudioSource", "playOnAwake": False, "volume": 0.4},
                                 {"type": "Dialogue", "dlgTxt": "@dialogueText", "typeSound": "sounds/click"}],
                  "children": [text("dialogueText", "Text", "", size=34, color="#3e2723")]},
                 {"id": "goodGame", "name": "GoodGame", "rect": {"anchor": "center", "pos": [0, 120], "size": [520, 140]},
@@ -353,7 +355,7 @@ def scene():
              "nextLevelBtn": "@nextBtn", "GamePlayMusic": "@music", "Volume": "@volumeBtn",
              "PuzzleElementStickSound": "sounds/snap", "QuizTypeSound": "sounds/quiz", "BellSound": "sounds/bell",
              "Arrow": "@arrow", "DirectionalLight": "@sun", "WrongQuesetionBuzzer": "sounds/buzzer",
-             "ControlsToOff": ["@controls"], "Cash": CASH, "CashText": "@cashText", "CCamCont": "@camObj",
+             "ControlsToOff": ["@controls"], "volOn": "ui/sound_on", "volOff": "ui/sound_off", "Cash": CASH, "CashText": "@cashText", "CCamCont": "@camObj",
              "ObjectivePenal": "@objectivePanel", "PausePenal": "@pausePanel", "RateUsPenal": "@ratePanel",
              "vidNotPanel": "@vidNotPanel", "ResumePanel": "@resumePanel"}]},
         {"id": "music", "name": "GamePlayMusic",
@@ -374,7 +376,10 @@ def scene():
         child("boy", "Boy", 0, "#1e88e5", "#37474f"),
         child("girl", "Girl", 1, "#ec407a", "#6a1b9a"),
         {"id": "cutscene", "name": "BusCutScene", "active": False},
-        {"id": "arrow", "name": "DirectionArrow", "transform": {"position": [0, 2.4, 0]}, "components": [{"type": "DirectionArrow"}]},
+        {"id": "arrow", "name": "DirectionArrow", "transform": {"position": list(START[:1]) + [2.6] + list(START[2:])},
+         "components": [{"type": "DirectionArrow"}, {"type": "ArrowFollow", "height": 1.95}],
+         "children": [box("Shaft", (0, 0, -0.1), (0.18, 0.12, 0.8), "#ffeb3b", collider=False),
+                      box("Head", (0, 0, 0.45), (0.5, 0.12, 0.35), "#ffc107", collider=False)]},
         {"name": "Days", "children": days},
         school(),
         hud(),

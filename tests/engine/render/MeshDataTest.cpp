@@ -51,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(All, BuiltinMeshes,
                                            MeshCase{int(MeshKind::Sphere), "sphere", Vec3(-0.5f), Vec3(0.5f)},
                                            MeshCase{int(MeshKind::Capsule), "capsule", Vec3(-0.5f, -1, -0.5f), Vec3(0.5f, 1, 0.5f)},
                                            MeshCase{int(MeshKind::Cylinder), "cylinder", Vec3(-0.5f, -1, -0.5f), Vec3(0.5f, 1, 0.5f)},
-                                           MeshCase{kShadowQuad, "shadow quad", Vec3(-0.5f, 0, -0.5f), Vec3(0.5f, 0, 0.5f)}),
+                                           MeshCase{kShadowQuad, "shadow quad", Vec3(-0.5f, 0, -0.5f), Vec3(0.5f, 0, 0.5f)},
+                                           MeshCase{kSphereLow, "coarse sphere", Vec3(-0.5f), Vec3(0.5f)},
+                                           MeshCase{kCapsuleLow, "coarse capsule", Vec3(-0.5f, -1, -0.5f), Vec3(0.5f, 1, 0.5f)}),
                          [](const auto& info) {
                              std::string n = info.param.name;
                              for (char& ch : n) if (ch == ' ') ch = '_';
@@ -59,8 +61,10 @@ INSTANTIATE_TEST_SUITE_P(All, BuiltinMeshes,
                          });
 
 TEST(BuiltinMeshes, RoundMeshesLieOnTheirSurface) {
-    for (const MeshVertex& v : BuiltinMesh(MeshKind::Sphere).vertices) EXPECT_NEAR(glm::length(v.position), 0.5f, 1e-4f);
-    for (const MeshVertex& v : BuiltinMesh(MeshKind::Capsule).vertices) {
+    for (int sphere : {int(MeshKind::Sphere), kSphereLow})
+        for (const MeshVertex& v : BuiltinMesh(sphere).vertices) EXPECT_NEAR(glm::length(v.position), 0.5f, 1e-4f);
+    for (int capsule : {int(MeshKind::Capsule), kCapsuleLow})
+    for (const MeshVertex& v : BuiltinMesh(capsule).vertices) {
         // Caps are half spheres around y = +-0.5, the middle a cylinder of radius 0.5.
         Vec3 p = v.position;
         Vec3 axis(0, std::clamp(p.y, -0.5f, 0.5f), 0);

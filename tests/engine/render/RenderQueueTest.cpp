@@ -59,11 +59,23 @@ TEST_F(RenderQueueTest, TexturesSplitBatchesAndFiguresBatchWithThePrimitives) {
     }
     for (int i = 0; i < 10; ++i) Object("kid", MeshKind::Figure, Vec3(float(i) - 5, 0, 2))->GetComponent<MeshRenderer>()->figure = i;
     Build();
-    // Boxes: plain, and one batch per texture. Figures add their sphere, capsule and cylinder
-    // parts; their boxes (pelvis, shoes) join the plain box batch.
-    EXPECT_EQ(Opaque(), 4u + 3u);
+    // Boxes: plain, and one batch per texture; the figures' boxes (pelvis, shoes) join the plain
+    // one. Their other parts add at most a batch per sphere, capsule (fine and coarse) and cylinder.
+    int boxes = 0;
+    for (auto& b : queue.Batches()) boxes += b.geometry == int(MeshKind::Box);
+    EXPECT_EQ(boxes, 4);
+    EXPECT_LE(Opaque(), 4u + 5u);
     EXPECT_GT(queue.Instances().size(), 30u + 10u * 15u);
     for (auto& b : queue.Batches()) EXPECT_NE(b.geometry, int(MeshKind::Figure));
+}
+
+TEST_F(RenderQueueTest, FarSpheresUseTheCoarseMesh) {
+    Object("near", MeshKind::Sphere, Vec3(0, 2, -5));
+    Object("far", MeshKind::Sphere, Vec3(0, 2, 60));
+    Build();
+    ASSERT_EQ(queue.Batches().size(), 2u);
+    EXPECT_EQ(queue.Batches()[0].geometry, int(MeshKind::Sphere));
+    EXPECT_EQ(queue.Batches()[1].geometry, kSphereLow);
 }
 
 TEST_F(RenderQueueTest, HiddenAndOutOfViewRenderersAreLeftOut) {

@@ -89,6 +89,13 @@ TEST_F(WindowInputTest, SpaceJumpsEGrabsAndEscapeIsTheBackKey) {
     Frames(1);
     EXPECT_FALSE(CrossPlatformInput::GetButton("Jump"));
     EXPECT_FALSE(CrossPlatformInput::GetButton("Grab"));
+    std::vector<std::pair<KeyCode, bool>> keys;
+    Window::Get().onKey = [&](KeyCode k, bool down) { keys.push_back({k, down}); };
+    Key(SDLK_BACKSPACE, true);
+    Key(SDLK_BACKSPACE, false);
+    Frames(1);
+    Window::Get().onKey = nullptr;
+    EXPECT_EQ(keys, (std::vector<std::pair<KeyCode, bool>>{{KeyCode::Backspace, true}, {KeyCode::Backspace, false}})) << "text fields hear edit keys";
     for (SDL_Keycode back : {SDLK_ESCAPE, SDLK_AC_BACK}) {
         Key(back, true);
         Frames(1);

@@ -1,0 +1,55 @@
+#include "app/common/Display.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SdlAudioOutput.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlWindow.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/UiSystem.h"
+
+namespace schoolday {
+using namespace engine;
+
+bool OpenDisplay(const DisplayOptions& o, std::string* error) {
+    WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.hidden = o.hidden;
+    wo.targetFps = o.hidden ? 0 : 60;
+    Window& w = Window::Get();
+    if (!w.Open(wo, error)) return false;
+    w.onPointer = [](int id, Vec2 px, int phase) {
+        UiSystem& ui = UiSystem::Get();
+        if (phase == kPointerDown) ui.PointerDown(id, px);
+        else if (phase == kPointerMove) ui.PointerMove(id, px);
+        else ui.PointerUp(id, px);
+    };
+    w.onTextInput = [](std::string_view t) { UiSystem::Get().TypeText(t); };
+    w.onKey = [](KeyCode k, bool down) {
+        if (!down) return;
+        UiSystem& ui = UiSystem::Get();
+        if (k == KeyCode::Backspace) ui.Key(UiKey::Backspace);
+        else if (k == KeyCode::Return) ui.Key(UiKey::Enter);
+        else if (k == KeyCode::Left) ui.Key(UiKey::Left);
+        else if (k == KeyCode::Right) ui.Key(UiKey::Right);
+    };
+    Renderer::Install();  // last: the UI layout has run when it draws
+    if (o.sound) {
+        if (auto out = SdlAudioOutput::Open(AudioSystem::Get().mixer())) AudioSystem::Get().UseOutput(std::move(out));
+    }
+    return true;
+}
+
+void CloseDisplay() {
+    AudioSystem::Get().UseOutput(nullptr);
+    Renderer::Get().ReleaseGpu();
+    Window::Get().Close();
+}
+
+bool DisplayOpen() { return Window::Get().IsOpen(); }
+double DisplayFrameSeconds() { return Window::Get().FrameSeconds(); }
+bool Screenshot(const std::string& path) { return Renderer::Get().WriteScreenshot(path); }
+
+}  // namespace schoolday
