@@ -11,7 +11,12 @@
 #include "game/core/Dialogue.h"
 #include "game/core/DirectionArrow.h"
 #include "game/core/LevelManager.h"
+#include "game/frontend/FrontendTypes.h"
 #include "game/minigames/FreezeTagGame.h"
+#include "game/minigames/PlayGamesTypes.h"
+#include "game/minigames/QuizTypes.h"
+#include "game/world/DayTaskTypes.h"
+#include "game/world/WorldTypes.h"
 #include "game/world/PositioningEventTrigger.h"
 #include "game/world/ThirdPersonCharacter.h"
 #include "game/world/ThirdPersonUserControl.h"
@@ -54,6 +59,12 @@ void RegisterGameTypes() {
     r.Register<FreezeTagGame>("FreezeTagGame");
 
     LevelManager::RegisterOwnBindings();
+    // Each subsystem's classes, their class-wide resets and their task bindings.
+    RegisterWorldTypes();
+    RegisterDayTaskTypes();
+    RegisterQuizTypes();
+    RegisterPlayGamesTypes();
+    RegisterFrontendTypes();
     // Front end
     r.Register<Fade>("Fade");
     r.Register<ImageFillAmountAnimate>("ImageFillAmountAnimate");

@@ -8,6 +8,12 @@
 #include "game/core/DirectionArrow.h"
 #include "game/core/Manager.h"
 #include "game/world/PositioningEventTrigger.h"
+#include "game/minigames/FreezeTagGame.h"
+#include "game/minigames/Puzzle.h"
+#include "game/minigames/QuizStarter.h"
+#include "game/world/Lunch.h"
+#include "game/world/PickAble.h"
+#include "game/world/PlayInSportsHall.h"
 #include "game/world/ThirdPersonCharacter.h"
 
 namespace game {
@@ -129,7 +135,14 @@ Routine LevelManager::WaitForTaskToFinish(Ref<PositioningEventTrigger> point) {
 
 void LevelManager::Reflect(TypeBuilder<LevelManager>& t) {
     t.Field("ProgressingPositions", &LevelManager::ProgressingPositions);
+    t.Field("Quiz", &LevelManager::Quiz);
+    t.Field("freezeGame", &LevelManager::freezeGame);
+    t.Field("puzzle", &LevelManager::puzzle);
+    t.Field("lunch", &LevelManager::lunch);
     t.Field("assignment", &LevelManager::assignment);
+    t.Field("pickableObject", &LevelManager::pickableObject);
+    t.Field("SportHallPlay", &LevelManager::SportHallPlay);
+    t.Field("BaloonQuiz", &LevelManager::BaloonQuiz);
 }
 
 }  // namespace game

@@ -13,6 +13,12 @@ using namespace engine;
 
 class PositioningEventTrigger;
 class GiveAssignment;
+class QuizStarter;
+class FreezeTagGame;
+class Puzzle;
+class Lunch;
+class PickAble;
+class PlayInSportsHall;
 class LevelManager;
 
 // How a task joins the day: its code, which dispatcher (seated or on foot), whether its task
@@ -33,9 +39,15 @@ public:
     static Ref<LevelManager> levelManager;
     std::vector<Ref<PositioningEventTrigger>> ProgressingPositions;
     int index = 0;
+    // The tasks of the day (each bound by its code in the binding table).
+    Ref<QuizStarter> Quiz;
+    Ref<FreezeTagGame> freezeGame;
+    Ref<Puzzle> puzzle;
+    Ref<Lunch> lunch;
     Ref<GiveAssignment> assignment;
-    // The other task references (Quiz, freezeGame, puzzle, lunch, pickableObject,
-    // SportHallPlay, BaloonQuiz) are added with their tasks.
+    Ref<PickAble> pickableObject;
+    Ref<PlayInSportsHall> SportHallPlay;
+    Ref<GameObject> BaloonQuiz;
 
     void Awake() override;
     void Start() override;

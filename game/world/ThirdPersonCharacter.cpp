@@ -1,5 +1,6 @@
 #include "game/world/ThirdPersonCharacter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -21,6 +22,12 @@ void ThirdPersonCharacter::OnEnable() {
     if (Rigidbody* rb = m_Rigidbody.Get())
         rb->SetConstraints(RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationY | RigidbodyConstraints::FreezeRotationZ);
     m_OrigGroundCheckDistance = m_GroundCheckDistance;
+}
+
+// Root motion is the motor's to apply. While it is off (seated) the animator would otherwise
+// walk the kinematic body on by itself during the crossfade to sitting; Move turns it on again.
+void ThirdPersonCharacter::OnDisable() {
+    if (Animator* a = m_Animator.Get()) a->applyRootMotion = false;
 }
 
 void ThirdPersonCharacter::Move(Vec3 move, bool crouch, bool jump) {
@@ -54,7 +61,10 @@ void ThirdPersonCharacter::CheckGroundStatus() {
 }
 
 void ThirdPersonCharacter::ApplyExtraTurnRotation() {
-    float turnSpeed = m_StationaryTurnSpeed + (m_MovingTurnSpeed - m_StationaryTurnSpeed) * m_ForwardAmount;
+    // The blend is clamped: a request to walk backwards (forward amount -1) turns round at the
+    // stationary speed instead of not turning at all.
+    float blend = std::clamp(m_ForwardAmount, 0.0f, 1.0f);
+    float turnSpeed = m_StationaryTurnSpeed + (m_MovingTurnSpeed - m_StationaryTurnSpeed) * blend;
     transform()->Rotate(Vec3(0, m_TurnAmount * turnSpeed * Time::DeltaTime(), 0));
 }
 

@@ -37,6 +37,7 @@ public:
     bool m_Crouching = false;
 
     void OnEnable() override;
+    void OnDisable() override;
     void OnAnimatorMove() override;
 
     void Move(Vec3 move, bool crouch, bool jump);

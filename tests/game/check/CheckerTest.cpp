@@ -110,8 +110,8 @@ TEST_F(CheckerTest, EachBrokenInvariantIsReportedWithFileAndObjectPath) {
 }
 
 TEST_F(CheckerTest, BuildListNamingAMissingSceneIsReported) {
-    std::ofstream(root / "assets" / "scenes" / "build.json") << R"({"scenes": ["Consent", "SchoolSceneDay"]})";
+    std::ofstream(root / "assets" / "scenes" / "build.json") << R"({"scenes": ["Consent", "Playground", "SchoolSceneDay"]})";
     auto problems = CheckWith([](json&) {});
-    EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr("scene 'Consent' has no file scenes/Consent.json")));
+    EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr("scene 'Playground' has no file scenes/Playground.json")));
 }
 }  // namespace

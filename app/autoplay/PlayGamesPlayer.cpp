@@ -1,0 +1,130 @@
+#include "app/autoplay/PlayGamesPlayer.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiGeometry.h"
+#include "engine/ui/UiSystem.h"
+#include "game/core/Manager.h"
+#include "game/minigames/EndPoint.h"
+#include "game/minigames/FreezeTagGame.h"
+#include "game/minigames/Puzzle.h"
+#include "game/minigames/Testing.h"
+
+namespace schoolday {
+using namespace engine;
+using namespace game;
+
+namespace {
+Vec2 ScreenOf(GameObject* go) {
+    Canvas* c = CanvasOf(go);
+    return c ? CanvasToScreen(c, Vec2(go->transform()->position())) : Vec2(0);
+}
+}  // namespace
+
+bool PlayGamesPlayer::Tick() {
+    if (Time::FrameCount() < nextActionFrame_) return FreezeTagGame::GameStarted && PlayFreezeTag();
+    if (PlayBalloons()) return false;
+    if (PlayPuzzle()) return false;
+    return PlayFreezeTag();
+}
+
+bool PlayGamesPlayer::PlayBalloons() {
+    Testing* quiz = Testing::Instance.Get();
+    if (!quiz || !quiz->gameObject()->activeInHierarchy() || quiz->Quiz_Completed) return false;
+    // The offer: a child without videos gives the balloons another go only through the
+    // reward, which is what the offer's button grants here.
+    if (EndPoint* e = EndPoint::Instance.Get())
+        if (e->RewardedPanel && e->RewardedPanel->activeInHierarchy()) {
+            quiz->BaloonReward();
+            nextActionFrame_ = Time::FrameCount() + 30;
+            return true;
+        }
+    // Read the prompt as a child does: "Tap the <key> Balloon".
+    if (!quiz->Qstn) return true;
+    const std::string& s = quiz->Qstn->text;
+    const std::string head = "Tap the ";
+    if (s.rfind(head, 0) != 0) return true;
+    std::string key = s.substr(head.size(), s.find_last_of(' ') - head.size());
+    for (auto& b : quiz->Baloons) {
+        if (!b || b->name() != key || !b->gameObject()->activeInHierarchy()) continue;
+        if (UiSystem::Get().Tap(b->gameObject())) nextActionFrame_ = Time::FrameCount() + 240;  // past the 3.5 s change
+        break;
+    }
+    return true;
+}
+
+bool PlayGamesPlayer::PlayPuzzle() {
+    Puzzle* board = nullptr;
+    for (Puzzle* p : FindObjectsOfType<Puzzle>())
+        if (p->PuzzleCanvasScreen && p->PuzzleCanvasScreen->activeInHierarchy() && !p->PuzzleCompleted) board = p;
+    if (!board) return false;
+    UiSystem& ui = UiSystem::Get();
+    if (dragStep_ == 1) {
+        ui.PointerMove(0, {dragToX_, dragToY_});
+        dragStep_ = 2;
+        return true;
+    }
+    if (dragStep_ == 2) {
+        ui.PointerUp(0, {dragToX_, dragToY_});
+        dragStep_ = 0;
+        nextActionFrame_ = Time::FrameCount() + 6;
+        return true;
+    }
+    for (size_t i = 0; i < board->BaseElements.size() && i < board->UperElements.size(); ++i) {
+        PBaseElement* place = board->BaseElements[i].Get();
+        DragElement* piece = board->UperElements[i].Get();
+        if (!place || !piece || place->Placed || !piece->enabled() || !piece->gameObject()->activeInHierarchy()) continue;
+        Vec2 from = ScreenOf(piece->gameObject()), to = ScreenOf(place->gameObject());
+        ui.PointerDown(0, from);
+        dragToX_ = to.x;
+        dragToY_ = to.y;
+        dragStep_ = 1;
+        return true;
+    }
+    return true;  // pieces not armed yet, or the last one is settling
+}
+
+bool PlayGamesPlayer::PlayFreezeTag() {
+    if (!FreezeTagGame::GameStarted || FreezeTagGame::ab) return false;
+    FreezeTagGame* game = FindObjectOfType<FreezeTagGame>();
+    if (!game || game->AllPlayersCaught) return false;
+    Manager* m = Manager::manager.Get();
+    Transform* me = m ? m->Player() : nullptr;
+    if (!me) return false;
+    FriendsController* nearest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (auto& f : game->allPlayers) {
+        if (!f || f->Frozen) continue;
+        float d = glm::distance(f->transform()->position(), me->position());
+        if (d < best) { best = d; nearest = f.Get(); }
+    }
+    if (!nearest) {
+        Joystick::SetAxis("Horizontal", 0);
+        Joystick::SetAxis("Vertical", 0);
+        return false;
+    }
+    // Joystick axes are camera-relative, as the player's input reads them.
+    Vec3 to = nearest->transform()->position() - me->position();
+    Vec3 fwd{0, 0, 1}, right{1, 0, 0};
+    if (Camera* cam = Camera::main()) {
+        fwd = cam->transform()->forward();
+        fwd.y = 0;
+        if (glm::length(fwd) > 1e-4f) fwd = glm::normalize(fwd);
+        right = glm::cross(Vec3(0, 1, 0), fwd);
+    }
+    to.y = 0;
+    if (glm::length(to) > 1e-4f) to = glm::normalize(to);
+    Joystick::SetAxis("Horizontal", glm::dot(to, right));
+    Joystick::SetAxis("Vertical", glm::dot(to, fwd));
+    if (best < 1.6f) CrossPlatformInput::PressButton("Grab");
+    return true;
+}
+
+}  // namespace schoolday

@@ -1,0 +1,22 @@
+#pragma once
+// Plays the balloon quiz, the picture puzzle and freeze tag as a child would, through the
+// game's own inputs: taps, pointer drags, joystick axes and the on-screen Grab button.
+// Call Tick() once per frame; it returns true on frames where it is steering the player (the
+// caller should then leave the joystick alone).
+
+namespace schoolday {
+
+class PlayGamesPlayer {
+public:
+    bool Tick();
+
+private:
+    bool PlayBalloons();
+    bool PlayPuzzle();
+    bool PlayFreezeTag();
+    long nextActionFrame_ = 0;
+    int dragStep_ = 0;  // 0 idle, 1 pressed, 2 moved
+    float dragToX_ = 0, dragToY_ = 0;
+};
+
+}  // namespace schoolday

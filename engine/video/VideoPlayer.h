@@ -1,0 +1,85 @@
+#pragma once
+// Full-screen video playback over everything else (the splash). Play opens
+// assets/video/<name>, puts a black full-screen canvas on top of every other UI and shows the
+// pictures on it by their presentation time, decoding on the main thread as the clock
+// reaches each one. The clock is real time (the game's frames keep running underneath, the UI
+// is only covered), so a headless run at its fixed frame ends after the video's duration.
+// A tap on the cover (with cancelOnTap) or Cancel() ends it early. The sound track, when the
+// file has one, is decoded up front and played through an AudioSource on the same object.
+// A missing or undecodable file logs one line and ends at once, so whatever waits for the
+// video goes on.
+#include <memory>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Reflection.h"
+#include "engine/video/VideoDecoder.h"
+
+namespace engine {
+
+class Sprite;
+class RawImage;
+class AudioSource;
+
+class VideoPlayer : public Behaviour {
+public:
+    std::string url;          // file under assets/video, e.g. "KOASPLASH.mp4"
+    bool playOnAwake = false;
+    bool cancelOnTap = true;  // a touch anywhere on the screen ends the video
+    bool playSound = true;
+    int sortingOrder = 30000;  // above every canvas of the game
+    EventList onFinished;      // ended, cancelled or failed
+
+    void Play();
+    void Play(const std::string& name);
+    void Cancel();
+    bool isPlaying() const { return playing_; }
+    // True once a playback has ended, been cancelled or failed to start.
+    bool finished() const { return finished_; }
+    bool cancelled() const { return cancelled_; }
+
+    // The picture on screen now (empty before the first one). For the renderer and tests.
+    const VideoFrame& CurrentFrame() const { return shown_; }
+    int FramesShown() const { return framesShown_; }
+    double Duration() const { return duration_; }
+    double Clock() const { return clock_; }
+    // The cover canvas while playing, or null.
+    GameObject* Cover() const { return cover_.Get(); }
+
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    static void Reflect(TypeBuilder<VideoPlayer>& t);
+
+private:
+    friend class VideoCover;
+    void BuildCover();
+    void ShowFrame();
+    void Finish(bool cancelled);
+    void FitPicture();
+
+    std::unique_ptr<VideoDecoder> decoder_;
+    VideoFrame shown_, next_;
+    bool haveNext_ = false;
+    bool playing_ = false, finished_ = false, cancelled_ = false;
+    double clock_ = 0, duration_ = 0;
+    int framesShown_ = 0;
+    Ref<GameObject> cover_;
+    Ref<RawImage> picture_;
+    Ref<AudioSource> sound_;
+    std::shared_ptr<Sprite> sprite_;
+};
+
+// The cover's tap catcher: a press anywhere on it cancels its player.
+class VideoCover : public Component {
+public:
+    Ref<VideoPlayer> player;
+    void OnPointerDown(PointerEventData& e) override;
+};
+
+// Registers VideoPlayer and VideoCover (idempotent).
+void RegisterVideoTypes();
+
+}  // namespace engine

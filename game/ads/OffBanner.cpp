@@ -1,0 +1,8 @@
+#include "game/ads/OffBanner.h"
+
+namespace game {
+
+// Deliberately nothing: the banner of the ad manager is left alone.
+void OffBanner::Start() {}
+
+}  // namespace game

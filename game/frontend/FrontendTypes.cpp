@@ -1,0 +1,41 @@
+#include "game/frontend/FrontendTypes.h"
+
+#include "engine/core/World.h"
+#include "engine/scene/Reflection.h"
+#include "engine/video/VideoPlayer.h"
+#include "game/ads/Interstitial.h"
+#include "game/ads/OffBanner.h"
+#include "game/frontend/Character_Selection.h"
+#include "game/frontend/EnvoirnmentSelection.h"
+#include "game/frontend/Main_Menu.h"
+#include "game/frontend/MenuButton.h"
+#include "game/frontend/SceneExit.h"
+#include "game/frontend/SplashManage.h"
+#include "game/frontend/splashscreen.h"
+
+namespace game {
+
+void RegisterFrontendTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterVideoTypes();
+    Registry& r = Registry::Get();
+    r.Register<SplashManage>("SplashManage");
+    r.Register<splashscreen>("splashscreen");
+    r.Register<Main_Menu>("Main_Menu");
+    r.Register<MenuButton>("MenuButton");
+    r.Register<SceneExit>("SceneExit");
+    r.Register<Character_Selection>("Character_Selection");
+    r.Register<EnvoirnmentSelection>("EnvoirnmentSelection");
+    r.Register<Interstitial>("Interstitial");
+    r.Register<OffBanner>("OffBanner");
+    World::AddStaticReset([] {
+        Interstitial::ResetStatics();
+        Main_Menu::Instance = nullptr;
+        EnvoirnmentSelection::Instance = nullptr;
+        Character_Selection::Instance = nullptr;
+    });
+}
+
+}  // namespace game

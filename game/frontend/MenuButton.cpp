@@ -1,0 +1,20 @@
+#include "game/frontend/MenuButton.h"
+
+#include "engine/core/Application.h"
+#include "engine/input/Input.h"
+#include "engine/scene/SceneManager.h"
+
+namespace game {
+
+void MenuButton::Reflect(TypeBuilder<MenuButton>& t) {
+    t.Field("SceneName", &MenuButton::SceneName);
+    t.Method("ButtonClick", &MenuButton::ButtonClick);
+}
+
+void MenuButton::ButtonClick() { SceneManager::Get().LoadScene(SceneName); }
+
+void MenuButton::Update() {
+    if (Input::GetKey(KeyCode::Escape)) Application::Quit();
+}
+
+}  // namespace game

@@ -1,0 +1,13 @@
+#pragma once
+// The back key returns to the scene "SchoolSceneMenu".
+#include "engine/core/Behaviour.h"
+
+namespace game {
+using namespace engine;
+
+class SceneExit : public Behaviour {
+public:
+    void Update() override;
+};
+
+}  // namespace game

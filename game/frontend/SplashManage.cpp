@@ -1,0 +1,56 @@
+#include "game/frontend/SplashManage.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/AnalyticsSdk.h"
+#include "engine/services/InterstitialSdk.h"
+#include "engine/services/PrefsStore.h"
+#include "engine/services/Settings.h"
+
+namespace game {
+
+void SplashManage::Reflect(TypeBuilder<SplashManage>& t) {
+    t.Field("MainMenuName", &SplashManage::MainMenuName);
+    t.Field("TermsPanel", &SplashManage::TermsPanel);
+    t.Field("PrivacyButton", &SplashManage::PrivacyButton);
+    t.Field("Background", &SplashManage::Background);
+    t.Method("OnClickYes", &SplashManage::OnClickYes);
+    t.Method("OnClickNo", &SplashManage::OnClickNo);
+    t.Method("LoadNextScene", &SplashManage::LoadNextScene);
+}
+
+static bool InStartScene() { return SceneManager::Get().GetActiveScene().buildIndex == 0; }
+
+void SplashManage::Start() {
+    AnalyticsSdk::Initialize(Settings().GetString("analytics.gameKey"), Settings().GetString("analytics.secretKey"));
+    if (!InStartScene()) {
+        if (Background) Background->SetActive(false);
+        if (PrivacyButton) PrivacyButton->SetActive(true);
+        return;
+    }
+    if (Prefs().GetInt("TermsShown") != 0) {
+        userConsent = Prefs().GetInt("userConsent") != 0;
+        Invoke("LoadNextScene", 2);
+    } else if (TermsPanel) {
+        TermsPanel->SetActive(true);
+    }
+}
+
+void SplashManage::Answer(bool yes) {
+    Prefs().SetInt("userConsent", yes ? 1 : 0);
+    Prefs().SetInt("TermsShown", 1);
+    userConsent = yes;
+    // The ad SDK carries the answer on every later request.
+    InterstitialSdk::SetConsent(yes);
+    if (TermsPanel) TermsPanel->SetActive(false);
+    if (InStartScene()) Invoke("LoadNextScene", 0.5f);
+}
+
+void SplashManage::OnClickYes() { Answer(true); }
+void SplashManage::OnClickNo() { Answer(false); }
+
+void SplashManage::LoadNextScene() {
+    if (InStartScene()) SceneManager::Get().LoadScene(MainMenuName);
+}
+
+}  // namespace game

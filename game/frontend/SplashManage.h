@@ -1,0 +1,32 @@
+#pragma once
+// The consent screen: the terms panel on the first start, the analytics start, then the main
+// menu. On other screens it only offers the privacy button.
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/scene/Reflection.h"
+
+namespace game {
+using namespace engine;
+
+class SplashManage : public Behaviour {
+public:
+    std::string MainMenuName;
+    Ref<GameObject> TermsPanel;
+    Ref<GameObject> PrivacyButton;
+    Ref<GameObject> Background;
+
+    void Start() override;
+    void OnClickYes();
+    void OnClickNo();
+    void LoadNextScene();
+    bool UserConsent() const { return userConsent; }
+
+    static void Reflect(TypeBuilder<SplashManage>& t);
+
+private:
+    void Answer(bool yes);
+    bool userConsent = false;
+};
+
+}  // namespace game

@@ -1,0 +1,251 @@
+#include "game/minigames/MyQuiz_Handler.h"
+
+#include <set>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "game/core/Manager.h"
+#include "game/core/SoundManager.h"
+#include "game/minigames/ListExtensions.h"
+#include "game/minigames/QuizTimer.h"
+
+namespace game {
+
+Ref<MyQuiz_Handler> MyQuiz_Handler::Instance;
+
+std::string QuizPictureName(const std::shared_ptr<Sprite>& pic) {
+    if (!pic) return {};
+    const std::string& n = pic->name;
+    size_t slash = n.find_last_of('/');
+    return slash == std::string::npos ? n : n.substr(slash + 1);
+}
+
+Text* MyQuiz_Handler::LabelOf(GameObject* button) {
+    if (!button) return nullptr;
+    auto& kids = button->transform()->children();
+    if (kids.empty()) return nullptr;
+    return kids[0]->gameObject()->GetComponent<Text>();
+}
+
+namespace {
+GameObject* ChildOf(GameObject* go, size_t i) {
+    if (!go) return nullptr;
+    auto& kids = go->transform()->children();
+    return i < kids.size() ? kids[i]->gameObject() : nullptr;
+}
+}  // namespace
+
+void MyQuiz_Handler::OnEnable() {
+    Instance = this;
+    Chance = 0;
+}
+
+int MyQuiz_Handler::Draw(int min, int max) {
+    if (max <= min) return min;
+    return std::uniform_int_distribution<int>(min, max - 1)(rng_);
+}
+
+void MyQuiz_Handler::PlaySound(int index) {
+    if (SoundManager* s = SoundManager::Instance.Get()) s->PlayIndex(index);
+}
+
+void MyQuiz_Handler::SetMusicPaused(bool paused) {
+    Manager* m = Manager::manager.Get();
+    if (!m || !m->GamePlayMusic) return;
+    if (paused) m->GamePlayMusic->Pause();
+    else m->GamePlayMusic->UnPause();
+}
+
+void MyQuiz_Handler::StopCountdown() {
+    if (QuizTimer* t = QuizTimer::Instance.Get()) t->IsStart = false;
+}
+
+void MyQuiz_Handler::Starter() {
+    Qstn_Nbr = 0;
+    rightPending_ = false;
+    if (Quiz_Images.size() < 4 || Btns.size() < 3) {
+        // The scene check refuses this at load; a list changed from code still must not hang
+        // the day in an endless draw.
+        Log::Error("MyQuiz_Handler on '" + name() + "': needs at least four pictures in Quiz_Images and three Btns (has " +
+                   std::to_string(Quiz_Images.size()) + " and " + std::to_string(Btns.size()) + "); the quiz is skipped");
+        Complete();
+        return;
+    }
+    ListExtensions::Shuffle(Quiz_Images);
+    Ask_Question();
+    SetMusicPaused(true);
+}
+
+void MyQuiz_Handler::Ask_Question() {
+    if (Qstn_Nbr < 0 || Qstn_Nbr >= int(Quiz_Images.size())) return;
+    rightPending_ = false;
+    if (QuizTimer* t = QuizTimer::Instance.Get()) t->Start_timer(10);
+    if (Qstn_Img) Qstn_Img->sprite = Quiz_Images[size_t(Qstn_Nbr)];
+    AssignAnswer();
+}
+
+void MyQuiz_Handler::AssignAnswer() {
+    ListExtensions::Shuffle(Btns);
+    Btn_Designs();
+    Change_PanelDesign();
+    const int count = int(Quiz_Images.size());
+    auto label = [this](size_t i, int pic) {
+        if (Text* t = LabelOf(Btns[i].Get())) t->text = QuizPictureName(Quiz_Images[size_t(pic)]);
+        else Log::Error("MyQuiz_Handler on '" + name() + "': answer button " + std::to_string(i) + " needs a Text on its child 0");
+    };
+    label(0, Qstn_Nbr);
+    // The upper bound count - 1 is exclusive: the last shuffled picture is never a wrong answer.
+    Random_Nbr_1 = RandomExcept_1(0, count - 1, Qstn_Nbr);
+    label(1, Random_Nbr_1);
+    Random_Nbr_2 = RandomExcept_2(0, count - 1, Qstn_Nbr, Random_Nbr_1);
+    label(2, Random_Nbr_2);
+    Invoke("Stop_BgAnim", 1.5f);
+}
+
+void MyQuiz_Handler::Btn_Designs() {
+    ListExtensions::Shuffle(Button_Designs);
+    for (size_t i = 0; i < 3 && i < Btns.size() && i < Button_Designs.size(); ++i)
+        if (GameObject* b = Btns[i].Get())
+            if (auto* img = b->GetComponent<Image>()) img->sprite = Button_Designs[i];
+}
+
+void MyQuiz_Handler::Change_PanelDesign() {
+    if (Panel_Designs.empty()) return;
+    auto* img = GetComponent<Image>();
+    if (img) img->sprite = Panel_Designs[size_t(Draw(0, int(Panel_Designs.size()) - 1))];
+}
+
+void MyQuiz_Handler::Animate_Bg() {
+    if (!All_Anims.empty() && Anim) {
+        Anim->SetEnabled(true);
+        Anim->SetTrigger(All_Anims[size_t(Draw(0, int(All_Anims.size()) - 1))]);
+    }
+    PlaySound(4);
+}
+
+void MyQuiz_Handler::Stop_BgAnim() {
+    if (Anim) Anim->SetTrigger("stop");
+}
+
+int MyQuiz_Handler::RandomExcept_1(int min, int max, int exceptNr) {
+    if (max - min < 2) return min;  // no admissible value: refused at load, never drawn for ever
+    do Random_Nbr_1 = Draw(min, max);
+    while (Random_Nbr_1 == exceptNr);
+    return Random_Nbr_1;
+}
+
+int MyQuiz_Handler::RandomExcept_2(int min, int max, int exceptNr, int Randnbr) {
+    if (max - min < 3) return min;
+    do Random_Nbr_2 = Draw(min, max);
+    while (Random_Nbr_2 == exceptNr || Random_Nbr_2 == Randnbr);
+    return Random_Nbr_2;
+}
+
+void MyQuiz_Handler::Btn_Click(GameObject* button) {
+    if (!button) return;
+    if (rightPending_) return;
+    Text* label = LabelOf(button);
+    if (!label || !Qstn_Img) {
+        Log::Error("MyQuiz_Handler on '" + name() + "': the tapped button '" + button->name +
+                   "' needs a Text on child 0 and the quiz a Qstn_Img");
+        return;
+    }
+    if (label->text == QuizPictureName(Qstn_Img->sprite)) {
+        rightPending_ = true;
+        StopCountdown();
+        Log::Info("Right Answer..");
+        if (GameObject* mark = ChildOf(button, 1)) mark->SetActive(true);
+        PlaySound(5);
+        Invoke("Right_Answer", 2);
+    } else {
+        PlaySound(0);
+        if (GameObject* mark = ChildOf(button, 2)) mark->SetActive(true);
+        Invoke("Wrong_Answer", 2);
+    }
+}
+
+void MyQuiz_Handler::Right_Answer() {
+    if (Qstn_Nbr >= int(Quiz_Images.size()) - 1) {
+        Log::Info("All Question are answered...");
+        StopCountdown();
+        CompleteEffect();
+        Invoke("Complete", 5);
+        SetMusicPaused(false);
+    } else {
+        ++Qstn_Nbr;
+        Animate_Bg();
+        Invoke("Ask_Question", 0.5f);
+    }
+}
+
+void MyQuiz_Handler::Wrong_Answer() {
+    StopCountdown();
+    if (Chance == 1) {
+        if (Manager* m = Manager::manager.Get()) m->LevelFailProcessing();
+    } else {
+        Log::Info("Offer Rewarded Video To Coninue Else Level Failed");
+    }
+    PlaySound(0);
+}
+
+void MyQuiz_Handler::CompleteEffect() {
+    if (Effect_Object) Effect_Object->SetActive(true);
+    if (Baloons) Baloons->SetActive(true);
+    PlaySound(2);
+}
+
+void MyQuiz_Handler::Complete() {
+    if (Baloons) Baloons->SetActive(false);
+    Quizecompleted = true;
+    if (Manager* m = Manager::manager.Get()) m->OnControls();
+}
+
+void MyQuiz_Handler::Reflect(TypeBuilder<MyQuiz_Handler>& t) {
+    std::function<bool(const std::vector<std::shared_ptr<Sprite>>&, std::string&)> pictures =
+        [](const std::vector<std::shared_ptr<Sprite>>& v, std::string& err) {
+            if (v.size() < 4) {
+                err = "Quiz_Images needs at least four pictures (has " + std::to_string(v.size()) + "): add pictures from pics/";
+                return false;
+            }
+            std::set<std::string> names;
+            for (auto& p : v) {
+                if (!p) { err = "Quiz_Images holds an empty entry: name a picture"; return false; }
+                if (!names.insert(QuizPictureName(p)).second) {
+                    err = "Quiz_Images holds two pictures named '" + QuizPictureName(p) + "': the names are the answers and must differ";
+                    return false;
+                }
+            }
+            return true;
+        };
+    t.Field("Quiz_Images", &MyQuiz_Handler::Quiz_Images, pictures);
+    t.Field("Btns", &MyQuiz_Handler::Btns, std::function<bool(const std::vector<Ref<GameObject>>&, std::string&)>(
+                                                [](const std::vector<Ref<GameObject>>& v, std::string& err) {
+                                                    if (v.size() >= 3) return true;
+                                                    err = "Btns needs the three answer buttons (has " + std::to_string(v.size()) + ")";
+                                                    return false;
+                                                }));
+    t.Field("Qstn_Img", &MyQuiz_Handler::Qstn_Img);
+    t.Field("Qstn_Nbr", &MyQuiz_Handler::Qstn_Nbr);
+    t.Field("Quizecompleted", &MyQuiz_Handler::Quizecompleted);
+    t.Field("Effect_Object", &MyQuiz_Handler::Effect_Object);
+    t.Field("Baloons", &MyQuiz_Handler::Baloons);
+    t.Field("Button_Designs", &MyQuiz_Handler::Button_Designs);
+    t.Field("Panel_Designs", &MyQuiz_Handler::Panel_Designs);
+    t.Field("Anim", &MyQuiz_Handler::Anim);
+    t.Field("All_Anims", &MyQuiz_Handler::All_Anims);
+    t.Field("Chance", &MyQuiz_Handler::Chance);
+    t.Method("Starter", &MyQuiz_Handler::Starter);
+    t.Method("Btn_Click", &MyQuiz_Handler::Btn_Click);
+    t.Method("Ask_Question", &MyQuiz_Handler::Ask_Question);
+    t.Method("Stop_BgAnim", &MyQuiz_Handler::Stop_BgAnim);
+    t.Method("Right_Answer", &MyQuiz_Handler::Right_Answer);
+    t.Method("Wrong_Answer", &MyQuiz_Handler::Wrong_Answer);
+    t.Method("Complete", &MyQuiz_Handler::Complete);
+}
+
+}  // namespace game

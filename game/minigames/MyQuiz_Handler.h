@@ -1,0 +1,79 @@
+#pragma once
+// The blackboard quiz: a picture, three answer buttons carrying names, a 10-second countdown per
+// question. A right tap moves on after a short background animation; the last one celebrates and
+// sets Quizecompleted.
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/scene/Reflection.h"
+
+namespace engine {
+class Animator;
+class Image;
+class Sprite;
+class Text;
+}  // namespace engine
+
+namespace game {
+using namespace engine;
+
+// A picture's own name, which is its answer: "pics/apple" -> "apple".
+std::string QuizPictureName(const std::shared_ptr<Sprite>& pic);
+
+class MyQuiz_Handler : public Behaviour {
+public:
+    static Ref<MyQuiz_Handler> Instance;
+    std::vector<std::shared_ptr<Sprite>> Quiz_Images;
+    std::vector<Ref<GameObject>> Btns;
+    Ref<Image> Qstn_Img;
+    int Qstn_Nbr = 0;
+    bool Quizecompleted = false;
+    Ref<GameObject> Effect_Object;
+    Ref<GameObject> Baloons;
+    std::vector<std::shared_ptr<Sprite>> Button_Designs;
+    std::vector<std::shared_ptr<Sprite>> Panel_Designs;
+    Ref<Animator> Anim;
+    std::vector<std::string> All_Anims;
+    int Chance = 0;
+
+    void OnEnable() override;
+
+    void Starter();
+    void Btn_Click(GameObject* button);
+    void Ask_Question();
+    void AssignAnswer();
+    void Btn_Designs();
+    void Change_PanelDesign();
+    void Animate_Bg();
+    void Stop_BgAnim();
+    void Right_Answer();
+    void Wrong_Answer();
+    void CompleteEffect();
+    void Complete();
+    int RandomExcept_1(int min, int max, int exceptNr);
+    int RandomExcept_2(int min, int max, int exceptNr, int Randnbr);
+
+    int WrongIndex1() const { return Random_Nbr_1; }
+    int WrongIndex2() const { return Random_Nbr_2; }
+    // The answer label on a button (child 0), or null.
+    static Text* LabelOf(GameObject* button);
+
+    static void Reflect(TypeBuilder<MyQuiz_Handler>& t);
+
+private:
+    int Draw(int min, int max);  // uniform in [min, max)
+    void PlaySound(int index);
+    void SetMusicPaused(bool paused);
+    void StopCountdown();
+    int Random_Nbr_1 = 0;
+    int Random_Nbr_2 = 0;
+    // Set by a right tap until the next question is up: a second right tap in the 2 s pause
+    // would otherwise advance twice and run past the last picture.
+    bool rightPending_ = false;
+    std::mt19937 rng_{std::random_device{}()};
+};
+
+}  // namespace game

@@ -1,0 +1,401 @@
+#include "game/minigames/NamePictureQuiz.h"
+
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "game/core/Manager.h"
+#include "game/frontend/Fade.h"
+
+namespace game {
+
+Ref<NamePictureQuiz> NamePictureQuiz::Instance;
+
+namespace {
+// Ordinal, case-insensitive, nothing trimmed.
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
+        if (x >= 'A' && x <= 'Z') x = (unsigned char)(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = (unsigned char)(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+void SetLabel(const Ref<Text>& t, std::string s) {
+    if (Text* x = t.Get()) x->text = std::move(s);
+}
+}  // namespace
+
+// ---- records ----
+
+void PictureNameQuestion::ReflectRecord(RecordBuilder<PictureNameQuestion>& b) {
+    b.Field("Pic", &PictureNameQuestion::Pic);
+    b.Field("Name", &PictureNameQuestion::Name);
+    b.Field("Name1", &PictureNameQuestion::Name1);
+    b.Field("Asked", &PictureNameQuestion::Asked);
+    b.Field("Status", &PictureNameQuestion::Status);
+}
+
+void QuizUIElements::ReflectRecord(RecordBuilder<QuizUIElements>& b) {
+    b.Field("input", &QuizUIElements::input);
+    b.Field("Hint", &QuizUIElements::Hint);
+    b.Field("hintDuration", &QuizUIElements::hintDuration);
+    b.Field("Img", &QuizUIElements::Img);
+    b.Field("Tick", &QuizUIElements::Tick);
+    b.Field("Cross", &QuizUIElements::Cross);
+    b.Field("Assigned", &QuizUIElements::Assigned);
+}
+
+void WrongAns_checkBoxes::ReflectRecord(RecordBuilder<WrongAns_checkBoxes>& b) {
+    b.Field("Inputfld_CheckBox", &WrongAns_checkBoxes::Inputfld_CheckBox);
+    b.Field("currvalue", &WrongAns_checkBoxes::currvalue);
+}
+
+void QuizUIElements::CheckAnswerCall() {
+    NamePictureQuiz* q = quiz_.Get();
+    if (!q) return;
+    Ref<NamePictureQuiz> ref = q;
+    int slot = slot_;
+    q->Host([ref, slot] { return CheckAnswer(ref, slot); });
+}
+
+Routine QuizUIElements::ShowHint() { return TypeHint(quiz_, slot_); }
+
+void QuizUIElements::AssignValuesToCurQuestion() {
+    if (!curQuestion) return;
+    if (Image* img = Img.Get()) {
+        img->sprite = curQuestion->Pic;
+        img->gameObject()->SetActive(true);
+    }
+    if (Tick) Tick->gameObject()->SetActive(false);
+    Assigned = true;
+}
+
+void QuizUIElements::SetImageToNative() {
+    if (Image* img = Img.Get()) img->SetNativeSize();
+}
+
+Routine QuizUIElements::CheckAnswer(Ref<NamePictureQuiz> quiz, int slot) {
+    co_await WaitForSeconds(1);
+    NamePictureQuiz* q = quiz.Get();
+    if (!q || slot < 0 || slot >= int(q->Elements.size())) co_return;
+    QuizUIElements& e = q->Elements[size_t(slot)];
+    InputField* field = e.input.Get();
+    if (!field || field->text().empty()) co_return;
+    // A slot without a question (after the last refill, before a flip) has nothing to judge.
+    if (!e.Assigned || !e.curQuestion) co_return;
+    e.value = q->curr_inputfld;
+    const std::string typed = field->text();
+    PictureNameQuestion* cur = e.curQuestion;
+    if (SameName(typed, cur->Name) || (!cur->Name1.empty() && SameName(typed, cur->Name1))) {
+        cur->Status = true;
+        if (e.Img) e.Img->gameObject()->SetActive(false);
+        if (e.Tick) e.Tick->gameObject()->SetActive(true);
+        field->SetText("");
+        q->StopHosted(e.hint_);  // a hint still typing would spell the old name under the next picture
+        e.hint_ = {};
+        co_await WaitForSeconds(0.3);
+        q = quiz.Get();
+        if (!q) co_return;
+        QuizUIElements& s = q->Elements[size_t(slot)];
+        if (s.Img) s.Img->sprite = nullptr;
+        s.Assigned = false;
+        s.curQuestion = nullptr;
+        Log::Info("Answer is correct");
+        q->ClearCbs(s.value);
+        SetLabel(s.Hint, NamePictureQuiz::kPrompt);
+    } else {
+        if (GameObject* cross = e.Cross.Get()) {
+            cross->SetActive(true);
+            if (auto* a = cross->GetComponent<Animator>()) {
+                a->ResetTrigger("Trigger");
+                a->SetTrigger("Trigger");
+            }
+        }
+        if (Manager* m = Manager::manager.Get()) m->PlayWrongQuestionBuzzer();
+        if (e.value >= 0 && e.value < int(q->checkBoxes.size())) {
+            WrongAns_checkBoxes& row = q->checkBoxes[size_t(e.value)];
+            if (GameObject* r = row.Inputfld_CheckBox.Get()) {
+                auto& boxes = r->transform()->children();
+                // A full row has no box left to mark: the tries go on uncounted.
+                if (row.currvalue >= 0 && row.currvalue < int(boxes.size())) {
+                    auto& marks = boxes[size_t(row.currvalue)]->children();
+                    if (!marks.empty()) marks[0]->gameObject()->SetActive(true);
+                    ++row.currvalue;
+                }
+            }
+        }
+        Log::Info("Wrong Answer...");
+        SetLabel(e.Hint, NamePictureQuiz::kPrompt);
+    }
+}
+
+Routine QuizUIElements::TypeHint(Ref<NamePictureQuiz> quiz, int slot) {
+    NamePictureQuiz* q = quiz.Get();
+    if (!q || slot < 0 || slot >= int(q->Elements.size())) co_return;
+    QuizUIElements* e = &q->Elements[size_t(slot)];
+    if (!e->curQuestion) co_return;
+    if (e->input) e->input->SetText("");
+    const std::string name = e->curQuestion->Name;
+    const float hold = std::max(0.0f, e->hintDuration - 1.0f);
+    Ref<Text> label = e->Hint;
+    SetLabel(label, "");
+    // One code point at a time, so a name with accents never shows half a letter.
+    size_t i = 0;
+    while (i < name.size()) {
+        size_t n = 1;
+        unsigned char c = (unsigned char)name[i];
+        if (c >= 0xF0) n = 4;
+        else if (c >= 0xE0) n = 3;
+        else if (c >= 0xC0) n = 2;
+        if (Text* t = label.Get()) t->text += name.substr(i, n);
+        i += n;
+        co_await WaitForSeconds(0.1);
+    }
+    co_await WaitForSeconds(hold);
+    if (Text* t = label.Get())
+        if (auto* blink = t->GetComponent<VanishingEffect>()) blink->Play();
+    co_await WaitForSeconds(1);
+    SetLabel(label, NamePictureQuiz::kPrompt);
+}
+
+// ---- the quiz ----
+
+void NamePictureQuiz::Awake() {
+    Instance = this;
+    for (size_t i = 0; i < Elements.size(); ++i) {
+        Elements[i].quiz_ = this;
+        Elements[i].slot_ = int(i);
+    }
+}
+
+void NamePictureQuiz::OnEnable() {
+    Clearall();
+    if (CheckBoxPanel) CheckBoxPanel->SetActive(true);
+    UpdateFlipPanel();
+}
+
+void NamePictureQuiz::OnDisable() {
+    if (CheckBoxPanel) CheckBoxPanel->SetActive(false);
+    if (FlipPanel) FlipPanel->SetActive(false);
+}
+
+void NamePictureQuiz::Start() {
+    if (TotalNumQuestion > int(AllQuestions.size())) {
+        Log::Error("NamePictureQuiz on '" + name() + "': TotalNumQuestion is " + std::to_string(TotalNumQuestion) + " but AllQuestions holds " +
+                   std::to_string(AllQuestions.size()) + "; add questions or lower the count (playing " + std::to_string(AllQuestions.size()) + ")");
+        TotalNumQuestion = int(AllQuestions.size());
+    }
+    coroutines.assign(Elements.size(), RoutineRef{});
+    for (size_t i = 0; i < Elements.size(); ++i) coroutines[i] = StartRoutine(AssignValuesToElement(int(i)));
+    StartRoutine(StoperCoroutines());
+    ShowHintButtons();
+}
+
+void NamePictureQuiz::ShowHintButtons() {
+    bool none = NumOfHints <= 0;
+    if (hintBtn) hintBtn->SetActive(!none);
+    if (videoBtn) videoBtn->SetActive(none);
+    if (hintCountTxt) hintCountTxt->SetText(NumOfHints);
+}
+
+bool NamePictureQuiz::CanFlip() const {
+    int unasked = 0;
+    for (auto& q : AllQuestions)
+        if (!q.Asked) ++unasked;
+    int stillToHandOut = std::max(0, TotalNumQuestion - NumQuestionAsked);
+    return !Quizecompleted && unasked > stillToHandOut;
+}
+
+void NamePictureQuiz::UpdateFlipPanel() {
+    // No flip is offered unless a picture is left over for it.
+    if (FlipPanel) FlipPanel->SetActive(gameObject()->activeInHierarchy() && CanFlip());
+}
+
+int NamePictureQuiz::RightAnswers() const {
+    int n = 0;
+    for (auto& q : AllQuestions)
+        if (q.Status) ++n;
+    return n;
+}
+
+int NamePictureQuiz::DrawUnasked() {
+    bool any = false;
+    for (auto& q : AllQuestions)
+        if (!q.Asked) { any = true; break; }
+    if (!any) return -1;
+    std::uniform_int_distribution<int> pick(0, int(AllQuestions.size()) - 1);
+    int i;
+    do i = pick(rng_);
+    while (AllQuestions[size_t(i)].Asked);
+    return i;
+}
+
+void NamePictureQuiz::PutIn(int slot, int question) {
+    QuizUIElements& e = Elements[size_t(slot)];
+    StopHosted(e.hint_);
+    e.hint_ = {};
+    e.curQuestion = &AllQuestions[size_t(question)];
+    e.AssignValuesToCurQuestion();
+    if (setNative) e.SetImageToNative();
+    e.curQuestion->Asked = true;
+}
+
+RoutineRef NamePictureQuiz::Host(std::function<Routine()> make) {
+    if (CentralizedRoutineHost* h = CentralizedRoutineHost::Instance.Get()) return h->StartRoutineDelegate(std::move(make));
+    Log::Warning("NamePictureQuiz on '" + name() + "': the scene has no CentralizedRoutineHost; the quiz runs its slot routines itself");
+    return StartRoutine(make());
+}
+
+void NamePictureQuiz::StopHosted(RoutineRef r) {
+    if (!r) return;
+    if (CentralizedRoutineHost* h = CentralizedRoutineHost::Instance.Get()) h->StopRoutine(r);
+    else StopRoutine(r);
+}
+
+Routine NamePictureQuiz::AssignValuesToElement(int curElement) {
+    for (;;) {
+        if (NumQuestionAsked >= TotalNumQuestion) co_return;
+        co_await WaitUntil([this, curElement] { return !Elements[size_t(curElement)].Assigned; });
+        // Another slot may have handed out the last picture in this same frame.
+        if (NumQuestionAsked >= TotalNumQuestion) co_return;
+        int q = DrawUnasked();
+        if (q < 0) {
+            Log::Error("NamePictureQuiz on '" + name() + "': no unasked question is left for slot " + std::to_string(curElement) + "; add questions");
+            co_return;
+        }
+        PutIn(curElement, q);
+        ++NumQuestionAsked;
+        Log::Info("asking question...");
+        Log::Info("Asked qstn " + std::to_string(NumQuestionAsked));
+        UpdateFlipPanel();
+    }
+}
+
+Routine NamePictureQuiz::StoperCoroutines() {
+    if (NumQuestionAsked < TotalNumQuestion) co_await WaitUntil([this] { return NumQuestionAsked >= TotalNumQuestion; });
+    for (auto& r : coroutines) StopRoutine(r);
+    for (;;) {
+        if (Quizecompleted) co_return;
+        // At least, not exactly: flips into empty slots can bring more right answers than the target.
+        if (RightAnswers() >= TotalNumQuestion) {
+            Quizecompleted = true;
+            UpdateFlipPanel();
+            if (Manager* m = Manager::manager.Get()) m->OnControls();
+            co_return;
+        }
+        co_await WaitForSeconds(3);
+    }
+}
+
+void NamePictureQuiz::OnEdit(int index) {
+    if (index < 0 || index >= int(Elements.size())) {
+        Log::Error("NamePictureQuiz on '" + name() + "': OnEdit(" + std::to_string(index) + ") names no slot (there are " +
+                   std::to_string(Elements.size()) + "); fix the input field's binding");
+        return;
+    }
+    Elements[size_t(index)].CheckAnswerCall();
+    curr_inputfld = index;
+}
+
+void NamePictureQuiz::ShowHint() {
+    if (NumOfHints > 0) {
+        for (auto& e : Elements) {
+            if (!e.Assigned) continue;
+            StopHosted(e.hint_);
+            Ref<NamePictureQuiz> self = this;
+            int slot = e.slot_;
+            e.hint_ = Host([self, slot] { return QuizUIElements::TypeHint(self, slot); });
+            break;
+        }
+        --NumOfHints;
+        if (hintCountTxt) hintCountTxt->SetText(NumOfHints);
+    }
+    if (NumOfHints == 0) {
+        if (hintBtn) hintBtn->SetActive(false);
+        if (videoBtn) videoBtn->SetActive(true);
+    }
+}
+
+void NamePictureQuiz::AddVideoReward() {
+    NumOfHints = 2;
+    ShowHintButtons();
+}
+
+void NamePictureQuiz::FlipQstn(int value) {
+    if (value < 0 || value >= int(Elements.size())) {
+        Log::Error("NamePictureQuiz on '" + name() + "': FlipQstn(" + std::to_string(value) + ") names no slot; fix the flip button's Flip value");
+        return;
+    }
+    StartRoutine(Flip_Qstn(value));
+}
+
+Routine NamePictureQuiz::Flip_Qstn(int curElement) {
+    co_await WaitForSeconds(0.1);
+    if (!CanFlip()) {
+        Log::Warning("NamePictureQuiz on '" + name() + "': no spare picture is left to flip slot " + std::to_string(curElement));
+        UpdateFlipPanel();
+        co_return;
+    }
+    PutIn(curElement, DrawUnasked());
+    UpdateFlipPanel();
+}
+
+void NamePictureQuiz::Clearall() {
+    for (size_t i = 0; i < checkBoxes.size(); ++i) ClearCbs(int(i));
+}
+
+void NamePictureQuiz::ClearCbs(int value) {
+    if (value < 0 || value >= int(checkBoxes.size())) return;
+    WrongAns_checkBoxes& row = checkBoxes[size_t(value)];
+    row.currvalue = 0;
+    GameObject* r = row.Inputfld_CheckBox.Get();
+    if (!r) return;
+    for (Transform* box : r->transform()->children()) {
+        auto& marks = box->children();
+        if (!marks.empty()) marks[0]->gameObject()->SetActive(false);
+    }
+}
+
+void NamePictureQuiz::Reflect(TypeBuilder<NamePictureQuiz>& t) {
+    t.Field("TotalNumQuestion", &NamePictureQuiz::TotalNumQuestion);
+    t.Field("setNative", &NamePictureQuiz::setNative);
+    t.Field("AllQuestions", &NamePictureQuiz::AllQuestions,
+            std::function<bool(const std::vector<PictureNameQuestion>&, std::string&)>(
+                [](const std::vector<PictureNameQuestion>& v, std::string& err) {
+                    for (size_t i = 0; i < v.size(); ++i)
+                        if (v[i].Name.empty()) {
+                            err = "AllQuestions[" + std::to_string(i) + "] has no Name: the name is the answer";
+                            return false;
+                        }
+                    return true;
+                }));
+    t.Field("Elements", &NamePictureQuiz::Elements);
+    t.Field("NumQuestionAsked", &NamePictureQuiz::NumQuestionAsked);
+    t.Field("NumOfHints", &NamePictureQuiz::NumOfHints);
+    t.Field("hintCountTxt", &NamePictureQuiz::hintCountTxt);
+    t.Field("Quizecompleted", &NamePictureQuiz::Quizecompleted);
+    t.Field("hintBtn", &NamePictureQuiz::hintBtn);
+    t.Field("videoBtn", &NamePictureQuiz::videoBtn);
+    t.Field("checkBoxes", &NamePictureQuiz::checkBoxes);
+    t.Field("curr_inputfld", &NamePictureQuiz::curr_inputfld);
+    t.Field("CheckBoxPanel", &NamePictureQuiz::CheckBoxPanel);
+    t.Field("FlipPanel", &NamePictureQuiz::FlipPanel);
+    t.Method("OnEdit", &NamePictureQuiz::OnEdit);
+    t.Method("ShowHint", &NamePictureQuiz::ShowHint);
+    t.Method("WatchVideoToGetHints", &NamePictureQuiz::WatchVideoToGetHints);
+    t.Method("AddVideoReward", &NamePictureQuiz::AddVideoReward);
+    t.Method("FlipQstn", &NamePictureQuiz::FlipQstn);
+    t.Method("Clearall", &NamePictureQuiz::Clearall);
+    t.Method("ClearCbs", &NamePictureQuiz::ClearCbs);
+}
+
+}  // namespace game

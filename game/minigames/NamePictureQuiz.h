@@ -1,0 +1,120 @@
+#pragma once
+// The name-the-picture quiz: several slots, each with a picture, an input field, a hint label,
+// a tick, a cross and a row of check boxes counting wrong tries. A slot answered right is
+// refilled until TotalNumQuestion pictures are out and all are answered right.
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/scene/Reflection.h"
+
+namespace engine {
+class Image;
+class InputField;
+class Sprite;
+class Text;
+}  // namespace engine
+
+namespace game {
+using namespace engine;
+
+class NamePictureQuiz;
+
+struct PictureNameQuestion {
+    std::shared_ptr<Sprite> Pic;
+    std::string Name;
+    std::string Name1;
+    bool Asked = false;
+    bool Status = false;
+    static void ReflectRecord(RecordBuilder<PictureNameQuestion>& b);
+};
+
+// One slot. Its routines run on the shared routine host, since a record cannot run any.
+struct QuizUIElements {
+    Ref<InputField> input;
+    Ref<Text> Hint;
+    float hintDuration = 1;
+    Ref<Image> Img;
+    Ref<Image> Tick;
+    Ref<GameObject> Cross;
+    bool Assigned = false;
+    PictureNameQuestion* curQuestion = nullptr;  // into the quiz's AllQuestions, which never resizes in play
+
+    void CheckAnswerCall();
+    Routine ShowHint();
+    void AssignValuesToCurQuestion();
+    void SetImageToNative();
+    static void ReflectRecord(RecordBuilder<QuizUIElements>& b);
+
+private:
+    friend class NamePictureQuiz;
+    static Routine CheckAnswer(Ref<NamePictureQuiz> quiz, int slot);
+    static Routine TypeHint(Ref<NamePictureQuiz> quiz, int slot);
+    int value = 0;
+    Ref<NamePictureQuiz> quiz_;
+    int slot_ = 0;
+    RoutineRef hint_;  // the running hint, stopped when the slot's question goes
+};
+
+struct WrongAns_checkBoxes {
+    Ref<GameObject> Inputfld_CheckBox;
+    int currvalue = 0;
+    static void ReflectRecord(RecordBuilder<WrongAns_checkBoxes>& b);
+};
+
+class NamePictureQuiz : public Behaviour {
+public:
+    static Ref<NamePictureQuiz> Instance;
+    int TotalNumQuestion = 0;
+    bool setNative = false;
+    std::vector<PictureNameQuestion> AllQuestions;
+    std::vector<QuizUIElements> Elements;
+    int NumQuestionAsked = 0;
+    int NumOfHints = 0;
+    Ref<Text> hintCountTxt;
+    std::vector<RoutineRef> coroutines;
+    bool Quizecompleted = false;
+    Ref<GameObject> hintBtn;
+    Ref<GameObject> videoBtn;
+    std::vector<WrongAns_checkBoxes> checkBoxes;
+    int curr_inputfld = 0;
+    Ref<GameObject> CheckBoxPanel;
+    Ref<GameObject> FlipPanel;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+
+    void OnEdit(int index);
+    void ShowHint();
+    void WatchVideoToGetHints() {}  // no rewarded video exists; AddVideoReward is the reward
+    void AddVideoReward();
+    void FlipQstn(int value);
+    void Clearall();
+    void ClearCbs(int value);
+    Routine AssignValuesToElement(int curElement);
+    Routine StoperCoroutines();
+    Routine Flip_Qstn(int curElement);
+
+    // A flip needs a picture beyond those the refills still have to hand out.
+    bool CanFlip() const;
+    int RightAnswers() const;
+    static constexpr const char* kPrompt = "Enter Name...";
+    static void Reflect(TypeBuilder<NamePictureQuiz>& t);
+
+private:
+    friend struct QuizUIElements;
+    int DrawUnasked();  // -1 when every question has been asked
+    void PutIn(int slot, int question);
+    void ShowHintButtons();
+    void UpdateFlipPanel();
+    RoutineRef Host(std::function<Routine()> make);
+    void StopHosted(RoutineRef r);
+    std::mt19937 rng_{std::random_device{}()};
+};
+
+}  // namespace game

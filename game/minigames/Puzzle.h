@@ -1,0 +1,129 @@
+#pragma once
+// The picture puzzle: pieces (DragElement) dragged onto their places (PBaseElement); when
+// every place holds its own piece the puzzle is solved. Hints pulse a free place and its piece.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Reflection.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+using namespace engine;
+
+class DragElement;
+class PBaseElement;
+
+class Puzzle : public Behaviour {
+public:
+    Ref<GameObject> PuzzleCanvasScreen;
+    std::vector<Ref<PBaseElement>> BaseElements;
+    std::vector<Ref<DragElement>> UperElements;
+    int ElementsAdjusted = 0;
+    bool PuzzleCompleted = false;
+    Ref<GameObject> look;
+    Ref<GameObject> PuzzleLookToShow;
+    int NumOfHints = 0;
+    Ref<Text> hintCountTxt;
+    Ref<GameObject> hintBtn;
+    Ref<GameObject> videoBtn;
+    Ref<Transform> tartget;
+    Ref<Transform> position;
+    Ref<GameObject> WinEffc;
+
+    void Start() override;
+    Routine StartPuzzle();
+    // The scene-bound form of StartPuzzle (a button or event cannot start a routine itself).
+    void BeginPuzzle() { StartRoutine(StartPuzzle()); }
+    void ShowHint();
+    void WatchVideoToGetHints() {}
+    void AddVideoReward();
+    void ShowLook(bool active);
+    Routine ElementsCounter();
+    void OnPuzzleComplete();
+    void TurnOffLook();
+    // The pairing is done (first frame): places may compare their pieces from now on.
+    bool Paired() const { return paired_; }
+
+    static void Reflect(TypeBuilder<Puzzle>& t);
+
+private:
+    bool paired_ = false;
+    bool usable_ = true;
+};
+
+class PBaseElement : public Behaviour {
+public:
+    Ref<Puzzle> myPuzzle;
+    Ref<DragElement> OrignalElement;
+    Ref<DragElement> curElement;
+    bool Placed = false;
+
+    void Start() override;
+    static void Reflect(TypeBuilder<PBaseElement>& t);
+
+private:
+    Routine Compare();
+};
+
+class DragElement : public Behaviour {
+public:
+    void Start() override;
+    void OnPointerDown(PointerEventData& e) override;
+    void OnDrag(PointerEventData& e) override;
+    void OnPointerUp(PointerEventData& e) override {}
+    void OnTriggerEnter2D(Collider2D* other) override;
+    void OnTriggerExit2D(Collider2D* other) override;
+    bool Dragging() const { return drag; }
+    static void Reflect(TypeBuilder<DragElement>& t);
+
+private:
+    void MoveUnder(Vec2 screenPx);
+    Ref<Canvas> myCanvas;
+    Vec2 pos{0, 0};
+    bool drag = false;
+    float backTime = -1e9f;
+};
+
+class Upper_elements : public Behaviour {
+public:
+    void OnEnable() override;
+    void On_Drag();
+    static void Reflect(TypeBuilder<Upper_elements>& t);
+};
+
+class Puzzle_Starter : public Behaviour {
+public:
+    static Ref<Puzzle_Starter> instance;
+    Ref<GameObject> UpperElements;
+    Ref<GameObject> MainImg;
+    Ref<GameObject> CrossBtn;
+    Ref<GameObject> Reward_Panel;
+
+    void OnEnable() override;
+    void StartPuzzle();
+    void Starter();
+    void Show_RewardedPanel();
+    void Puzzle_Reward();
+    // The cross button: the whole picture goes away again, the pieces stay.
+    void CloseLook();
+    static void Reflect(TypeBuilder<Puzzle_Starter>& t);
+
+private:
+    int value = 0;
+};
+
+class PuzzleAdjustment : public Behaviour {
+public:
+    std::string Name;
+    std::vector<Ref<Image>> imges;
+    std::vector<std::shared_ptr<Sprite>> sprites;
+    void Replace();
+    static void Reflect(TypeBuilder<PuzzleAdjustment>& t);
+};
+
+}  // namespace game

@@ -1,0 +1,65 @@
+#include "game/minigames/QuizStarter.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Tween.h"
+#include "game/minigames/MyQuiz_Handler.h"
+#include "game/world/PositioningEventTrigger.h"
+
+namespace game {
+
+void QuizStarter::StartQuiz() {
+    if (ClassCameraController* c = CCamCont.Get()) {
+        c->Target = blackBoardTarget;
+        c->Position = blackBoardCamPosition;
+    }
+    if (GameObject* screen = QuizScreen.Get()) {
+        auto& kids = screen->transform()->children();
+        if (!kids.empty())
+            if (auto* h = kids[0]->gameObject()->GetComponent<MyQuiz_Handler>()) Quiz = h;
+    }
+    if (!Quiz || !QuizScreen) {
+        Log::Error("QuizStarter on '" + name() + "': set QuizScreen (its child 0 carrying a MyQuiz_Handler); the quiz cannot open");
+        return;
+    }
+    // A quiz opened again (a second blackboard point in a day) is a fresh quiz: without this the
+    // day would take the old completion and close the screen at once.
+    Quiz->Quizecompleted = false;
+    Invoke("TurnOnQuizScreen", 2);
+}
+
+void QuizStarter::TurnOnQuizScreen() {
+    GameObject* screen = QuizScreen.Get();
+    if (!screen) return;
+    screen->SetActive(true);
+    // The scene binds MyQuiz_Handler.Starter to the end of the screen's opening animation; a
+    // once-only tween switches itself off at its end, so every opening replays it.
+    if (auto* open = screen->GetComponent<Tweener>()) {
+        open->ResetToBeginning();
+        open->PlayForward();
+    }
+    StartRoutine(WaitUntilQuizComplete());
+}
+
+Routine QuizStarter::WaitUntilQuizComplete() {
+    co_await WaitUntil([this] { return !Quiz || Quiz->Quizecompleted; });
+    if (QuizScreen) QuizScreen->SetActive(false);
+    co_await WaitForSeconds(2);
+    if (ClassCameraController* c = CCamCont.Get()) {
+        c->SetEnabled(false);
+        if (auto* orbit = c->GetComponent<OrbitCamera>()) orbit->SetEnabled(true);
+    }
+}
+
+void QuizStarter::Reflect(TypeBuilder<QuizStarter>& t) {
+    t.Field("blackBoardTarget", &QuizStarter::blackBoardTarget);
+    t.Field("blackBoardCamPosition", &QuizStarter::blackBoardCamPosition);
+    t.Field("CCamCont", &QuizStarter::CCamCont);
+    t.Field("QuizScreen", &QuizStarter::QuizScreen);
+    t.Field("Quiz", &QuizStarter::Quiz);
+    t.Method("StartQuiz", &QuizStarter::StartQuiz);
+    t.Method("TurnOnQuizScreen", &QuizStarter::TurnOnQuizScreen);
+}
+
+}  // namespace game

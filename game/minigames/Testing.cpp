@@ -1,0 +1,193 @@
+#include "game/minigames/Testing.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Tween.h"
+#include "game/core/Manager.h"
+#include "game/core/SoundManager.h"
+#include "game/minigames/EndPoint.h"
+#include "game/minigames/PlayShuffle.h"
+
+namespace game {
+
+Ref<Testing> Testing::Instance;
+
+namespace {
+TweenPosition* RiseOf(Transform* balloon) { return balloon ? balloon->gameObject()->GetComponent<TweenPosition>() : nullptr; }
+
+void PlaySound(int index) {
+    if (SoundManager* s = SoundManager::Instance.Get()) s->PlayIndex(index);
+}
+
+void ShowMark(Transform* balloon, int child) {
+    if (!balloon) return;
+    if (balloon->childCount() <= child) {
+        Log::Warning("Testing: balloon '" + balloon->name() + "' has no child " + std::to_string(child) +
+                     " (0 right mark, 1 wrong mark); give it both marks");
+        return;
+    }
+    balloon->GetChild(child)->gameObject()->SetActive(true);
+}
+}  // namespace
+
+std::string Testing::KeyOf(const Sprite& picture) {
+    auto slash = picture.name.find_last_of('/');
+    return slash == std::string::npos ? picture.name : picture.name.substr(slash + 1);
+}
+
+void Testing::Awake() { Instance = this; }
+
+void Testing::OnEnable() {
+    Baloon_Chance = 0;
+    QstnNbr = 0;
+    ShuffleList(Questions);
+    if (Qstn && !Questions.empty()) Qstn->SetText("Tap the " + Questions[0] + " Balloon");
+}
+
+void Testing::StartQuiz() { Invoke("Begin", 2); }
+
+void Testing::Begin() {
+    for (auto& b : Baloons)
+        if (auto* tw = RiseOf(b.Get())) tw->SetEnabled(true);
+    if (Manager* m = Manager::manager.Get())
+        if (m->GamePlayMusic) m->GamePlayMusic->Pause();
+}
+
+void Testing::Baloon_BtnClick(Button* value) {
+    if (!value) {
+        Log::Warning("Testing.Baloon_BtnClick: the click names no balloon; bind it with the balloon as argument");
+        return;
+    }
+    if (Quiz_Completed || QstnNbr >= int(Questions.size())) return;  // the quiz is over: taps mean nothing
+    if (value->name() == Questions[size_t(QstnNbr)]) {
+        PlaySound(5);
+        Log::Info("Right Answer..." + std::to_string(QstnNbr));
+        if (auto* tw = RiseOf(value->transform())) tw->SetEnabled(false);
+        ShowMark(value->transform(), 0);
+        StopBaloons();
+        if (QstnNbr == kKeysAsked - 1) {
+            Log::Info("Quiz Completed....");
+            Quiz_Completed = true;
+        } else {
+            Invoke("Swap", 1.5f);
+        }
+    } else {
+        PlaySound(0);
+        StopBaloons();
+        ShowMark(value->transform(), 1);
+        Invoke("WrongClick", 1.5f);
+    }
+}
+
+void Testing::Swap() {
+    ShuffleList(Balonns_Images);
+    if (Bg && !All_Anims.empty()) {
+        int a = RandomEntryButLast(int(All_Anims.size()));
+        Bg->SetEnabled(true);
+        Bg->SetTrigger(All_Anims[size_t(a)]);
+    }
+    for (size_t i = 0; i < Baloons.size(); ++i) {
+        Transform* b = Baloons[i].Get();
+        if (!b) continue;
+        if (auto* tw = RiseOf(b)) {
+            tw->ResetToBeginning();
+            tw->SetEnabled(false);
+        }
+        if (i < Positions.size() && Positions[i]) b->SetPosition(Positions[i]->position());
+    }
+    Invoke("ChangeBgrnd", 1);
+    Invoke("Reassign", 2);
+}
+
+void Testing::Assign_Question() {
+    ++QstnNbr;
+    if (Qstn && QstnNbr < int(Questions.size())) Qstn->SetText("Tap the " + Questions[size_t(QstnNbr)] + " Baloon");
+}
+
+void Testing::ChangeBgrnd() {
+    Assign_Question();
+    if (Designs.empty() || !Bg) return;
+    int d = RandomEntryButLast(int(Designs.size()));
+    if (auto* img = Bg->gameObject()->GetComponent<Image>()) img->sprite = Designs[size_t(d)];
+}
+
+void Testing::Reassign() {
+    if (Bg) {
+        Bg->SetTrigger("stop");
+        Bg->SetEnabled(false);
+    }
+    for (size_t i = 0; i < Baloons.size(); ++i) {
+        Transform* b = Baloons[i].Get();
+        if (!b) continue;
+        if (auto* tw = RiseOf(b)) tw->SetEnabled(true);
+        if (i < Balonns_Images.size() && Balonns_Images[i]) {
+            if (auto* img = b->gameObject()->GetComponent<Image>()) img->sprite = Balonns_Images[i];
+            b->gameObject()->name = KeyOf(*Balonns_Images[i]);
+        }
+    }
+}
+
+void Testing::WrongClick() {
+    if (Baloon_Chance == 1) {
+        if (EndPoint* e = EndPoint::Instance.Get())
+            if (e->RewardedPanel) e->RewardedPanel->SetActive(false);
+        if (Manager* m = Manager::manager.Get()) m->LevelFailProcessing();
+    } else if (EndPoint* e = EndPoint::Instance.Get()) {
+        e->Show_RewardedPanel();
+    } else {
+        Log::Warning("Testing: no EndPoint in the scene to show the offer; add the end zone above the balloons");
+    }
+}
+
+void Testing::StopBaloons() {
+    for (auto& b : Baloons)
+        if (auto* tw = RiseOf(b.Get())) tw->SetEnabled(false);
+}
+
+void Testing::BaloonReward() {
+    if (EndPoint* e = EndPoint::Instance.Get())
+        if (e->RewardedPanel) e->RewardedPanel->SetActive(false);
+    for (auto& b : Baloons)
+        if (auto* tw = RiseOf(b.Get())) {
+            tw->SetEnabled(true);
+            tw->ResetToBeginning();
+        }
+    Baloon_Chance = 1;
+}
+
+Routine Start_BaloonQuiz(Ref<GameObject> BaloonQuiz) {
+    co_await WaitForSeconds(2);
+    if (!BaloonQuiz) co_return;
+    BaloonQuiz->SetActive(true);
+    if (auto* t = BaloonQuiz->GetComponent<Testing>()) t->StartQuiz();
+}
+
+void Testing::Reflect(TypeBuilder<Testing>& t) {
+    t.Field("Baloons", &Testing::Baloons);
+    t.Field("Balonns_Images", &Testing::Balonns_Images);
+    t.Field("Positions", &Testing::Positions);
+    t.Field("Bg", &Testing::Bg);
+    t.Field("All_Anims", &Testing::All_Anims);
+    t.Field("Qstn", &Testing::Qstn);
+    t.Field<std::vector<std::string>>("Questions", &Testing::Questions, [](const std::vector<std::string>& q, std::string& err) {
+        if (int(q.size()) >= kKeysAsked) return true;
+        err = "the balloon quiz asks five keys but has " + std::to_string(q.size()) + "; list at least five keys";
+        return false;
+    });
+    t.Field("Designs", &Testing::Designs);
+    t.Field("Quiz_Completed", &Testing::Quiz_Completed);
+    t.Field("Baloon_Chance", &Testing::Baloon_Chance);
+    t.Method("StartQuiz", &Testing::StartQuiz);
+    t.Method("Begin", &Testing::Begin);
+    t.Method("Swap", &Testing::Swap);
+    t.Method("ChangeBgrnd", &Testing::ChangeBgrnd);
+    t.Method("Reassign", &Testing::Reassign);
+    t.Method("WrongClick", &Testing::WrongClick);
+    t.Method("Baloon_BtnClick", &Testing::Baloon_BtnClick);
+    t.Method("Assign_Question", &Testing::Assign_Question);
+    t.Method("StopBaloons", &Testing::StopBaloons);
+    t.Method("BaloonReward", &Testing::BaloonReward);
+}
+
+}  // namespace game

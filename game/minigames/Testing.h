@@ -1,0 +1,62 @@
+#pragma once
+// The balloon quiz: a prompt names a balloon, the child taps it; five right taps finish it.
+// A wrong tap leads to the end zone's offer, and after the one granted retry to failure.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Behaviour.h"
+#include "engine/scene/Reflection.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+using namespace engine;
+
+class Testing : public Behaviour {
+public:
+    static constexpr int kKeysAsked = 5;
+
+    static Ref<Testing> Instance;
+    std::vector<Ref<Transform>> Baloons;
+    std::vector<std::shared_ptr<Sprite>> Balonns_Images;
+    std::vector<Ref<Transform>> Positions;
+    Ref<Animator> Bg;
+    std::vector<std::string> All_Anims;
+    Ref<Text> Qstn;
+    std::vector<std::string> Questions;
+    std::vector<std::shared_ptr<Sprite>> Designs;
+    bool Quiz_Completed = false;
+    int Baloon_Chance = 0;
+
+    void Awake() override;
+    void OnEnable() override;
+
+    void StartQuiz();
+    void Begin();
+    void Swap();
+    void ChangeBgrnd();
+    void Reassign();
+    void WrongClick();
+    void Baloon_BtnClick(Button* value);
+    void Assign_Question();
+    void StopBaloons();
+    void BaloonReward();
+
+    int QuestionNumber() const { return QstnNbr; }
+    // The key a picture gives its balloon: the last part of the picture's name.
+    static std::string KeyOf(const Sprite& picture);
+
+    static void Reflect(TypeBuilder<Testing>& t);
+
+private:
+    int QstnNbr = 0;
+};
+
+// The sequencer's step routine for the balloon task: 2 s after sitting down the quiz appears,
+// and since nothing else starts the balloons, it starts them.
+Routine Start_BaloonQuiz(Ref<GameObject> BaloonQuiz);
+
+}  // namespace game

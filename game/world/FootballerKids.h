@@ -1,0 +1,28 @@
+#pragma once
+// A background child chasing a moving target (a ball) over the navigation mesh: it runs after
+// it, speeding up toward maxSpeed, and waits while the target stays within reach.
+#include "engine/anim/Animator.h"
+#include "engine/core/Behaviour.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/scene/Reflection.h"
+
+namespace game {
+using namespace engine;
+
+class FootballerKids : public Behaviour {
+public:
+    Ref<Transform> target;
+    float maxSpeed = 0;
+
+    void Start() override;
+    Routine UpdateRoutine();
+    Routine Run();
+    static void Reflect(TypeBuilder<FootballerKids>& t);
+
+private:
+    void ChaseTarget();
+    Ref<NavMeshAgent> myNav;
+    Ref<Animator> anim;
+};
+
+}  // namespace game

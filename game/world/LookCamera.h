@@ -1,0 +1,18 @@
+#pragma once
+// Keeps its object turned towards the camera that was the main camera on its first frame.
+#include "engine/core/Behaviour.h"
+#include "engine/scene/Reflection.h"
+
+namespace game {
+using namespace engine;
+
+class LookCamera : public Behaviour {
+public:
+    void Start() override;
+    void FixedUpdate() override;
+
+private:
+    Ref<Transform> mainCam;
+};
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#include "game/world/WanderingKids.h"
+
+#include <sstream>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace game {
+
+void WanderingKids::Start() {
+    agent = GetComponent<NavMeshAgent>();
+    if (!agent) {
+        Log::Error("WanderingKids on '" + gameObject()->name + "' has no NavMeshAgent; it stands still. Add one to the object.");
+        return;
+    }
+    if (targets.empty()) {
+        Log::Error("WanderingKids on '" + gameObject()->name + "' has no targets; it stands still. List its waypoints in 'targets'.");
+        return;
+    }
+    if (agent->stoppingDistance <= 0)
+        Log::Warning("WanderingKids on '" + gameObject()->name +
+                     "': its NavMeshAgent's stoppingDistance is 0, so it never counts as arrived and stays at its first "
+                     "waypoint. Set stoppingDistance above 0.");
+    StartRoutine(Controller());
+}
+
+Routine WanderingKids::Controller() {
+    // The mesh is baked in the scene's first navigation phase, after Start: a destination given
+    // before the agent stands on it would be dropped. Without a mesh the child simply waits here.
+    co_await WaitUntil([this] { return agent && agent->isOnNavMesh(); });
+    size_t i = 0;
+    while (true) {
+        NavMeshAgent* a = agent.Get();
+        if (!a) co_return;
+        if (Transform* t = targets[i].Get()) a->SetDestination(t->position());
+        i = (i + 1) % targets.size();
+        std::ostringstream line;
+        line << a->remainingDistance();
+        Log::Info(line.str());
+        co_await WaitUntil([this] { return !agent || agent->remainingDistance() < agent->stoppingDistance; });
+    }
+}
+
+void WanderingKids::Reflect(TypeBuilder<WanderingKids>& t) {
+    t.Field("targets", &WanderingKids::targets);
+    t.Requires<NavMeshAgent>();
+}
+
+}  // namespace game

@@ -1,0 +1,216 @@
+// Background children on the navigation mesh: a circuit of waypoints, a chase after a moving
+// ball, random outfits, and a level whose navigation mesh cannot be built.
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/world/FootballerKids.h"
+#include "game/world/RandomClothes.h"
+#include "game/world/WanderingKids.h"
+#include "tests/game/world/WorldFixture.h"
+
+namespace gametest {
+using namespace game;
+
+class BackgroundKidsTest : public WorldFixture {
+protected:
+    // A background child from its prefab, with extra components merged in.
+    static std::string Kid(const std::string& name, Vec3 pos, const std::string& components) {
+        return R"({"name": ")" + name + R"(", "prefab": "prefabs/background_child.json", "transform": {"position": )" + V3(pos) +
+               R"(}, "components": [)" + components + "]}";
+    }
+    static std::string Point(const std::string& id, Vec3 pos) {
+        return R"({"id": ")" + id + R"(", "name": ")" + id + R"(", "transform": {"position": )" + V3(pos) + "}}";
+    }
+    static float FlatDistance(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+};
+
+TEST_F(BackgroundKidsTest, WanderingChildWalksItsCircuitThroughTheDoorwayAndBackToTheFirstWaypoint) {
+    std::vector<std::string> objects = {Floor(), Point("A", {-5, 0, -5}), Point("B", {5, 0, -5}), Point("C", {5, 0, 5}),
+                                        Kid("Wanderer", {-5, 0, -7}, R"({"type": "WanderingKids", "targets": ["@A", "@B", "@C"]})")};
+    for (auto& w : WallWithDoorway(0, 7)) objects.push_back(w);
+    LogCapture log;
+    Load(objects);
+    const std::vector<std::pair<std::string, Vec3>> points = {{"A", {-5, 0, -5}}, {"B", {5, 0, -5}}, {"C", {5, 0, 5}}};
+    std::vector<std::string> reached;
+    Vec3 last = Pos("Wanderer");
+    for (int frame = 0; frame < 60 * 60 && reached.size() < 4; ++frame) {
+        Frames(1);
+        Vec3 p = Pos("Wanderer");
+        if ((last.x < 0) != (p.x < 0)) {
+            EXPECT_GT(p.z, 6.0f) << "crossed the wall outside the doorway at z " << p.z;
+            EXPECT_LT(p.z, 8.0f) << "crossed the wall outside the doorway at z " << p.z;
+        }
+        last = p;
+        for (auto& [id, at] : points)
+            if (FlatDistance(p, at) < 0.5f && (reached.empty() || reached.back() != id)) reached.push_back(id);
+    }
+    EXPECT_THAT(reached, ::testing::ElementsAre("A", "B", "C", "A"));
+    // Each new destination logs the path length to it, the number alone.
+    ASSERT_GE(log.Lines().size(), 4u);
+    EXPECT_NEAR(std::atof(log.Lines()[0].c_str()), 2.0f, 0.1f) << log.Lines()[0];
+    EXPECT_GT(std::atof(log.Lines()[1].c_str()), 20.0f) << "A to B goes round by the doorway: " << log.Lines()[1];
+}
+
+TEST_F(BackgroundKidsTest, SingleWaypointCircuitKeepsSendingTheChildBackToIt) {
+    Load({Floor(), Point("W", {3, 0, 0}), Kid("Wanderer", {-3, 0, 0}, R"({"type": "WanderingKids", "targets": ["@W"]})")});
+    LogCapture log;
+    Seconds(6);
+    EXPECT_LT(FlatDistance(Pos("Wanderer"), {3, 0, 0}), 0.5f);
+    auto* agent = Get<NavMeshAgent>("Wanderer");
+    EXPECT_LT(FlatDistance(agent->destination(), {3, 0, 0}), 0.05f);
+    size_t lines = log.Lines().size();
+    Seconds(1);
+    EXPECT_GT(log.Lines().size(), lines) << "on arrival it is sent to the same point again";
+    EXPECT_LT(FlatDistance(Pos("Wanderer"), {3, 0, 0}), 0.5f);
+}
+
+TEST_F(BackgroundKidsTest, ChasingChildFollowsTheMovingBallAndWaitsWhenItIsNear) {
+    Load({Floor(), Point("Ball", {0, 0, 3}),
+          Kid("Footballer", {0, 0, 0}, R"({"type": "FootballerKids", "target": "@Ball", "maxSpeed": 3})")});
+    GameObject* ball = Named("Ball");
+    auto* anim = Get<Animator>("Footballer");
+    auto* agent = Get<NavMeshAgent>("Footballer");
+    Frames(1);
+    EXPECT_TRUE(anim->GetBool("InGame")) << "it starts playing on its first frame";
+    bool ran = false;
+    for (int frame = 0; frame < 8 * 60; ++frame) {  // the ball rolls 8 m along +x at 1 m/s
+        ball->transform()->SetPosition({-4 + frame / 60.0f, 0, 3});
+        Frames(1);
+        ran |= anim->GetBool("Run");
+    }
+    EXPECT_TRUE(ran);
+    EXPECT_GT(Pos("Footballer").x, 1.5f) << "it went after the ball";
+    EXPECT_LT(FlatDistance(Pos("Footballer"), ball->transform()->position()), 2.0f);
+
+    Seconds(4);  // the ball lies still
+    Vec3 rest = Pos("Footballer");
+    EXPECT_LT(FlatDistance(rest, ball->transform()->position()), 0.5f);
+    Seconds(3);
+    EXPECT_LT(glm::distance(Pos("Footballer"), rest), 0.05f) << "waiting beside the ball";
+    EXPECT_FALSE(anim->GetBool("Run"));
+    EXPECT_FLOAT_EQ(agent->speed, 0);
+}
+
+TEST_F(BackgroundKidsTest, ChasingChildWithTheBallStillWithinHalfAMetreStaysPut) {
+    Load({Floor(), Point("Ball", {0.4f, 0, 0}),
+          Kid("Footballer", {0, 0, 0}, R"({"type": "FootballerKids", "target": "@Ball", "maxSpeed": 3})")});
+    auto* anim = Get<Animator>("Footballer");
+    bool ran = false;
+    for (int frame = 0; frame < 3 * 60; ++frame) {
+        Frames(1);
+        ran |= anim->GetBool("Run");
+    }
+    EXPECT_FALSE(ran);
+    EXPECT_LT(glm::length(Pos("Footballer")), 0.05f);
+}
+
+TEST_F(BackgroundKidsTest, NavigationMeshThatCannotBeBuiltLogsOnceAndEveryChildStands) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> scenery;
+        const char* line;
+    } cases[] = {
+        {"no static scenery", {}, "NavMesh: the scene has no static walkable geometry"},
+        {"only a thin wall", {Wall("Wall", {0, 0, 2}, {0.1f, 3, 10})}, "NavMesh::Build"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> objects = c.scenery;
+        objects.push_back(Point("A", {4, 0, 0}));
+        objects.push_back(Kid("Wanderer", {0, 0, 0}, R"({"type": "WanderingKids", "targets": ["@A"]})"));
+        objects.push_back(Kid("Footballer", {-2, 0, 0}, R"({"type": "FootballerKids", "target": "@A", "maxSpeed": 3})"));
+        LogCapture log;
+        Load(objects);
+        Seconds(1);
+        int navLines = 0;
+        for (auto& l : log.Lines()) navLines += l.find(c.line) != std::string::npos;
+        EXPECT_EQ(navLines, 1) << c.what;
+        size_t lines = log.Lines().size();
+        Seconds(3);
+        EXPECT_EQ(log.Lines().size(), lines) << c.what << ": nothing more is logged while they wait";
+        EXPECT_LT(glm::length(Pos("Wanderer")), 1e-4f) << c.what;
+        EXPECT_LT(glm::distance(Pos("Footballer"), Vec3(-2, 0, 0)), 1e-4f) << c.what;
+    }
+}
+
+TEST_F(BackgroundKidsTest, MisconfiguredChildrenSayWhatToFixAndStand) {
+    struct Case {
+        const char* components;
+        const char* line;
+    } cases[] = {
+        {R"({"type": "WanderingKids", "targets": []})", "WanderingKids on 'Kid' has no targets"},
+        {R"({"type": "FootballerKids", "maxSpeed": 3})", "FootballerKids on 'Kid' has no target"},
+        {R"({"type": "NavMeshAgent", "stoppingDistance": 0}, {"type": "WanderingKids", "targets": ["@A"]})",
+         "stoppingDistance is 0"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        Load({Floor(), Point("A", {4, 0, 0}), Kid("Kid", {0, 0, 0}, c.components)});
+        Seconds(1);
+        EXPECT_TRUE(log.Contains(c.line)) << c.components;
+    }
+    LogCapture log;
+    std::string err;
+    EXPECT_FALSE(SceneManager::Get().LoadSceneFromText(
+        "bad", Scene({Floor(), R"({"name": "Kid", "components": [{"type": "WanderingKids"}]})"}), &err));
+    EXPECT_THAT(err, ::testing::HasSubstr("Kid: WanderingKids needs a NavMeshAgent on the same object"));
+}
+
+class RandomClothesTest : public BackgroundKidsTest {
+protected:
+    static std::string Dressed(int i, const std::string& fields) {
+        return Kid("Kid" + std::to_string(i), {float(i % 6), 0, float(i / 6)}, R"({"type": "RandomClothes", )" + fields + "}");
+    }
+};
+
+TEST_F(RandomClothesTest, OneTextureDressesOutfitAndGlowAlikeAndLeavesOtherChildrenAlone) {
+    Load({Floor(), Dressed(0, R"("textures": ["pics/apple"])"), Kid("Plain", {3, 0, 3}, "")});
+    Frames(1);
+    MeshRenderer* r = Get<MeshRenderer>("Kid0");
+    ASSERT_TRUE(r->mainTexture);
+    EXPECT_EQ(r->mainTexture->name, "pics/apple");
+    EXPECT_EQ(r->material().GetTexture("_EmissionMap"), r->mainTexture);
+    EXPECT_FALSE(Get<MeshRenderer>("Plain")->mainTexture) << "each child's material is its own";
+}
+
+TEST_F(RandomClothesTest, TwoTexturesAreDrawnIndependentlyForOutfitAndGlow) {
+    std::vector<std::string> objects = {Floor()};
+    const int kids = 30;
+    for (int i = 0; i < kids; ++i) objects.push_back(Dressed(i, R"("textures": ["pics/apple", "pics/banana"])"));
+    Load(objects);
+    Frames(1);
+    std::set<std::string> outfits;
+    int differ = 0;
+    for (int i = 0; i < kids; ++i) {
+        MeshRenderer* r = Get<MeshRenderer>("Kid" + std::to_string(i));
+        ASSERT_TRUE(r->mainTexture && r->emissionMap);
+        outfits.insert(r->mainTexture->name);
+        EXPECT_THAT(r->emissionMap->name, ::testing::AnyOf("pics/apple", "pics/banana"));
+        differ += r->mainTexture != r->emissionMap;
+    }
+    EXPECT_EQ(outfits, (std::set<std::string>{"pics/apple", "pics/banana"})) << "both are drawn (1 in 2^29 to fail)";
+    EXPECT_GT(differ, 0) << "the glow map is a second draw (1 in 2^30 to fail)";
+}
+
+TEST_F(RandomClothesTest, MaterialNumberOrTextureListThatCannotDressSaysSo) {
+    struct Case {
+        const char* fields;
+        const char* line;
+    } cases[] = {{R"("matInd": 1, "textures": ["pics/apple"])", "matInd 1 is not a material of its MeshRenderer"},
+                 {R"("textures": [])", "'textures' is empty"}};
+    for (const Case& c : cases) {
+        LogCapture log;
+        Load({Floor(), Dressed(0, c.fields)});
+        Frames(2);
+        EXPECT_EQ(log.Lines().size(), 1u) << c.fields;
+        EXPECT_TRUE(log.Contains(c.line)) << c.fields;
+        EXPECT_FALSE(Get<MeshRenderer>("Kid0")->mainTexture) << c.fields;
+    }
+}
+
+}  // namespace gametest

@@ -1,0 +1,267 @@
+// The player character in small scenes: walking by the stick relative to the camera, walls,
+// jumping, the freeze-tag lock, grabbing, sitting down at a seat point and standing up again.
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/minigames/FreezeTagGame.h"
+#include "game/world/PositioningEventTrigger.h"
+#include "game/world/ThirdPersonCharacter.h"
+#include "game/world/ThirdPersonUserControl.h"
+#include "tests/game/world/WorldFixture.h"
+
+namespace gametest {
+using namespace game;
+
+class PlayerTest : public WorldFixture {
+protected:
+    // Floor, camera and player; the player settles on the floor before the test drives it.
+    void Start(std::vector<std::string> extra = {}, std::string camera = MainCamera()) {
+        std::vector<std::string> objects = {Floor(), Player()};
+        if (!camera.empty()) objects.push_back(camera);
+        objects.insert(objects.end(), extra.begin(), extra.end());
+        Load(objects);
+        Frames(20);
+        player = Named("Player");
+        ASSERT_TRUE(player);
+        motor = player->GetComponent<ThirdPersonCharacter>();
+        control = player->GetComponent<ThirdPersonUserControl>();
+        body = player->GetComponent<Rigidbody>();
+        capsule = player->GetComponent<CapsuleCollider>();
+        anim = player->GetComponent<Animator>();
+        ASSERT_TRUE(motor && control && body && capsule && anim);
+    }
+    Vec3 Feet() const { return player->transform()->position(); }
+    // The highest the feet get over the next `seconds`.
+    float PeakOver(double seconds) {
+        float peak = Feet().y;
+        for (long i = 0; i < long(seconds * 60); ++i) {
+            Frames(1);
+            peak = std::max(peak, Feet().y);
+        }
+        return peak;
+    }
+    GameObject* player = nullptr;
+    ThirdPersonCharacter* motor = nullptr;
+    ThirdPersonUserControl* control = nullptr;
+    Rigidbody* body = nullptr;
+    CapsuleCollider* capsule = nullptr;
+    Animator* anim = nullptr;
+};
+
+TEST_F(PlayerTest, StickWalksRelativeToTheCameraOnTheGround) {
+    struct Case {
+        float camYaw, camPitch, h, v;
+        Vec3 expect;
+    } cases[] = {
+        {0, 0, 0, 1, {0, 0, 1}},     {0, 0, 1, 0, {1, 0, 0}},     {90, 0, 0, 1, {1, 0, 0}},
+        {180, 0, 0, 1, {0, 0, -1}},  {-90, 0, 1, 0, {0, 0, 1}},   {90, 40, 0, 1, {1, 0, 0}},  // pitched camera: flattened
+    };
+    for (const Case& c : cases) {
+        Start({}, R"({"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 3, -6], "rotation": [)" +
+                      std::to_string(c.camPitch) + ", " + std::to_string(c.camYaw) + R"(, 0]}, "components": [{"type": "Camera"}]})");
+        Vec3 from = Feet();
+        Stick(c.h, c.v);
+        Seconds(1);  // turning toward the direction
+        Vec3 mid = Feet();
+        Seconds(2);
+        Vec3 d = Feet() - mid;
+        std::string what = "camera yaw " + std::to_string(c.camYaw) + " pitch " + std::to_string(c.camPitch);
+        EXPECT_GT(glm::dot(glm::normalize(d), c.expect), 0.99f) << what;
+        EXPECT_GT(glm::length(d), 2.5f) << what << ": full deflection walks at the clip's speed (1.6 m/s)";
+        EXPECT_NEAR(Feet().y, 0, 0.02f) << what;
+        EXPECT_GT(glm::dot(player->transform()->forward(), c.expect), 0.99f) << what << ": it turns to face its way";
+        EXPECT_GT(glm::length(mid - from), 0.3f) << what;
+        Stick(0, 0);
+    }
+}
+
+TEST_F(PlayerTest, LongStickRequestsAreClampedAndShortOnesWalkSlower) {
+    struct Case {
+        float h, v, speed;
+    } cases[] = {{0, 1, 1.6f}, {0.7071f, 0.7071f, 1.6f}, {1, 1, 1.6f}, {0, 0.5f, 0.8f}};
+    for (const Case& c : cases) {
+        Start();
+        Stick(c.h, c.v);
+        Seconds(1.5);
+        Vec3 a = Feet();
+        Seconds(2);
+        float speed = glm::length(Feet() - a) / 2;
+        EXPECT_NEAR(speed, c.speed, 0.12f) << "stick " << c.h << ", " << c.v;
+        Stick(0, 0);
+    }
+}
+
+TEST_F(PlayerTest, WallStopsTheWalkAndTheDoorwayLetsItThrough) {
+    struct Case {
+        float z;
+        bool passes;
+    } cases[] = {{7, true}, {0, false}, {-8, false}};
+    for (const Case& c : cases) {
+        // Walking east at the wall along x = 0, whose doorway spans z 6..8.
+        std::vector<std::string> objects = {Floor(), MainCamera({-9, 3, c.z}, 90), Player({-3, 0, c.z}, 90)};
+        for (auto& w : WallWithDoorway(0, 7)) objects.push_back(w);
+        Load(objects);
+        Frames(20);
+        Stick(0, 1);
+        Seconds(5);  // 8 m of walking
+        Vec3 p = Pos("Player");
+        if (c.passes) {
+            EXPECT_GT(p.x, 3.0f) << "z " << c.z;
+        } else {
+            EXPECT_GT(p.x, -1.0f) << "z " << c.z;
+            EXPECT_LT(p.x, -0.2f - 0.3f + 0.02f) << "z " << c.z << ": the capsule's radius keeps it off the wall's face";
+        }
+        EXPECT_NEAR(p.z, c.z, 0.05f);
+        EXPECT_NEAR(p.y, 0, 0.05f);
+        Stick(0, 0);
+    }
+}
+
+TEST_F(PlayerTest, JumpOnlyWhileTheBaseLayerPlaysGrounded) {
+    Start();
+    ASSERT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Grounded"));
+    CrossPlatformInput::PressButton("Jump");
+    float peak = PeakOver(1.0);
+    EXPECT_GT(peak, 1.0f) << "12 m/s take-off under twice the gravity rises about 3.7 m";
+    Seconds(2);
+    EXPECT_NEAR(Feet().y, 0, 0.02f) << "and lands again";
+    EXPECT_TRUE(motor->m_IsGrounded);
+
+    anim->Play("Cheer");  // a base-layer state other than "Grounded", on the ground all along
+    Frames(1);
+    ASSERT_TRUE(motor->m_IsGrounded);
+    ASSERT_FALSE(anim->GetCurrentAnimatorStateInfo(0).IsName("Grounded"));
+    CrossPlatformInput::PressButton("Jump");
+    EXPECT_LT(PeakOver(0.5), 0.05f);
+    EXPECT_FALSE(control->m_Jump) << "the press was used up at the next physics step";
+}
+
+TEST_F(PlayerTest, FreezeTagLockHoldsThePlayerAndDiscardsTheJumpButNotTheGrab) {
+    Start();
+    FreezeTagGame::ab = true;
+    Vec3 from = Feet();
+    Stick(0, 1);
+    CrossPlatformInput::PressButton("Jump");
+    CrossPlatformInput::PressButton("Grab");
+    GameObject* hand = motor->GrabHand.Get();
+    ASSERT_TRUE(hand);
+    EXPECT_LT(PeakOver(0.5), 0.05f);
+    EXPECT_TRUE(control->DontCtrl);
+    EXPECT_LT(glm::length(Feet() - from), 0.05f);
+    EXPECT_TRUE(hand->activeSelf()) << "the grab plays while locked: the hand is out 0.25 s to 0.75 s after it";
+    Seconds(0.3);
+    EXPECT_FALSE(hand->activeSelf());
+
+    FreezeTagGame::ab = false;
+    Stick(0, 0);
+    EXPECT_LT(PeakOver(0.5), 0.05f) << "the jump pressed while locked is not replayed";
+    EXPECT_FALSE(control->DontCtrl);
+    Stick(0, 1);
+    Seconds(1);
+    EXPECT_GT(Feet().z - from.z, 0.5f) << "walking again once unlocked";
+}
+
+TEST_F(PlayerTest, WithoutAMainCameraItWarnsOnceAndWalksAlongWorldAxes) {
+    LogCapture log;
+    Start({}, "");
+    EXPECT_EQ(log.Count("Warning: no main camera found. Third person character needs a Camera tagged \"MainCamera\", for "
+                        "camera-relative controls."),
+              1);
+    Stick(1, 0);
+    Seconds(3);
+    EXPECT_GT(Feet().x, 2.5f);
+    EXPECT_NEAR(Feet().z, 0, 0.6f) << "it curves a little while it turns toward +x";
+}
+
+TEST_F(PlayerTest, SeatPointSitsThePlayerDownAndStandingPushesItForwardBeforeCollisionReturns) {
+    // A seat 3 m ahead, its trigger box standing on the floor; the seat itself a little aside.
+    Start({R"({"name": "SeatPoint", "transform": {"position": [0, 0, 3]}, "components": [
+                 {"type": "BoxCollider", "isTrigger": true, "center": [0, 1, 0], "size": [1.5, 2, 1.5]},
+                 {"type": "PositioningEventTrigger", "Sit": true, "sittingPosition": "@seat"}]})",
+           R"({"id": "seat", "name": "Seat", "transform": {"position": [0.5, 0, 3.5]}})"});
+    auto* point = Get<PositioningEventTrigger>("SeatPoint");
+    ASSERT_TRUE(point);
+    Stick(0, 1);
+    for (int i = 0; i < 300 && !point->firstTriggered; ++i) Frames(1);
+    ASSERT_TRUE(point->firstTriggered);
+    Stick(0, 0);
+    EXPECT_TRUE(body->isKinematic());
+    EXPECT_FALSE(capsule->enabled());
+    EXPECT_FALSE(motor->enabled());
+    EXPECT_FALSE(control->enabled());
+    EXPECT_TRUE(anim->GetBool("Sitting"));
+    EXPECT_NEAR(glm::distance(Feet(), Vec3(0, 0, 3)), 0, 0.01f) << "placed on the point at once";
+    Stick(0, 1);
+    Seconds(2.5);
+    EXPECT_NEAR(glm::distance(Feet(), Vec3(0, 0, 3)), 0, 0.01f) << "the stick does nothing while seated";
+    Seconds(1.5);
+    EXPECT_TRUE(point->isSeated) << "slid onto the seat after 2.58 s";
+    EXPECT_LT(glm::distance(Feet(), Vec3(0.5f, 0, 3.5f)), 0.1f);
+    Stick(0, 0);
+
+    Vec3 seated = Feet();
+    Vec3 facing = player->transform()->forward();
+    long stepsBefore = World::Get().fixedStepCount;
+    motor->Standing();
+    EXPECT_FALSE(anim->GetBool("Sitting"));
+    EXPECT_TRUE(motor->enabled());
+    EXPECT_TRUE(control->enabled());
+    long steps = 0;
+    for (int i = 0; i < 120 && !capsule->enabled(); ++i) {
+        EXPECT_TRUE(body->isKinematic());
+        Frames(1);
+    }
+    steps = World::Get().fixedStepCount - stepsBefore;
+    ASSERT_TRUE(capsule->enabled());
+    EXPECT_FALSE(body->isKinematic());
+    EXPECT_GE(steps, 10 + 4) << "0.1 s of real time, then ten physics steps of pushing";
+    EXPECT_LE(steps, 10 + 6);
+    Vec3 pushed = Feet() - seated;
+    EXPECT_NEAR(glm::dot(pushed, facing), 0.2f, 0.01f) << "forward by the sum of ten frame times";
+    EXPECT_NEAR(glm::length(pushed - facing * glm::dot(pushed, facing)), 0, 1e-3f) << "straight ahead only";
+
+    EXPECT_FALSE(point->GetComponent<BoxCollider>()->enabled()) << "the point never fires again";
+    Stick(0, 1);
+    Vec3 before = Feet();
+    Seconds(1);
+    EXPECT_GT(glm::length(Feet() - before), 0.5f) << "free again: the stick walks";
+}
+
+TEST_F(PlayerTest, StandingWhileAlreadyFreeStillPushesAndTurnsCollisionBackOn) {
+    Start();
+    motor->m_GroundCheckDistance = 0.25f;  // a value Standing must keep: no re-initialisation
+    motor->Standing();
+    EXPECT_FLOAT_EQ(motor->m_GroundCheckDistance, 0.25f);
+    Vec3 from = Feet();
+    Seconds(0.5);
+    EXPECT_NEAR(Feet().z - from.z, 0.2f, 0.02f);
+    EXPECT_TRUE(capsule->enabled());
+    EXPECT_FALSE(body->isKinematic());
+}
+
+TEST_F(PlayerTest, CharacterWithoutAnimatorOrCapsuleIsRefusedByTheSceneLoader) {
+    struct Case {
+        const char* components;
+        const char* missing;
+    } cases[] = {
+        {R"({"type": "Rigidbody"}, {"type": "CapsuleCollider"}, {"type": "ThirdPersonCharacter"})", "Animator"},
+        {R"({"type": "Rigidbody"}, {"type": "Animator", "controller": "animators/child"}, {"type": "ThirdPersonCharacter"})",
+         "CapsuleCollider"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        std::string err;
+        std::string scene = Scene({Floor(), std::string(R"({"name": "Kid", "tag": "Player", "components": [)") + c.components + "]}"});
+        EXPECT_FALSE(SceneManager::Get().LoadSceneFromText("bad", scene, &err));
+        EXPECT_THAT(err, ::testing::HasSubstr(std::string("Kid: ThirdPersonCharacter needs a ") + c.missing)) << err;
+        EXPECT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(Named("Kid"), nullptr) << "nothing of the refused scene is left";
+    }
+}
+
+}  // namespace gametest

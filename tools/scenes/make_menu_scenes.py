@@ -1,0 +1,314 @@
+#!/usr/bin/env python3
+"""Writes the front-end scenes: assets/scenes/Consent.json, Splash.json, MainMenu.json and
+LevelSelection.json. Running it again gives the same bytes; edit here, not the JSON.
+"""
+import json
+import os
+
+SCENES = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes")
+DAYS = 10
+
+SKY, GRASS, SUN = "#81d4fa", "#aed581", "#ffe066"
+GREEN, BLUE, ORANGE, PINK, PURPLE, RED, GREY = "#4caf50", "#42a5f5", "#ffa726", "#ec407a", "#ab47bc", "#ef5350", "#90a4ae"
+
+
+def text(name, s, size=40, color="#ffffff", anchor="stretch", pos=None, wh=None, id_=None, align="MiddleCenter"):
+    rect = {"anchor": anchor}
+    if pos is not None:
+        rect["pos"] = list(pos)
+    if wh is not None:
+        rect["size"] = list(wh)
+    o = {"name": name, "rect": rect,
+         "components": [{"type": "Text", "text": s, "fontSize": size, "alignment": align, "color": color, "raycastTarget": False}]}
+    if id_:
+        o["id"] = id_
+    return o
+
+
+def call(target, comp, method, arg=None):
+    b = {"target": target, "component": comp, "method": method}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def button(name, label, calls, pos, size=(300, 110), color=GREEN, anchor="center", id_=None, sprite="ui/button",
+           font=44, children=None, interactable=True, click=None, active=True):
+    on_click = ([click] if click else []) + calls
+    btn = {"type": "Button", "onClick": on_click}
+    if not interactable:
+        btn["interactable"] = False
+    o = {"name": name, "rect": {"anchor": anchor, "pos": list(pos), "size": list(size)},
+         "components": [{"type": "Image", "sprite": sprite, "color": color}, btn],
+         "children": ([text("Label", label, size=font)] if label else []) + (children or [])}
+    if id_:
+        o["id"] = id_
+    if not active:
+        o["active"] = False
+    return o
+
+
+def icon_button(name, sprite, calls, pos, size=(100, 100), anchor="center", id_=None, click=None):
+    o = {"name": name, "rect": {"anchor": anchor, "pos": list(pos), "size": list(size)},
+         "components": [{"type": "Image", "sprite": sprite}, {"type": "Button", "onClick": ([click] if click else []) + calls}]}
+    if id_:
+        o["id"] = id_
+    return o
+
+
+def panel(id_, name, title, children, size=(900, 560), color="#1e3a5fee", active=False, tween=True):
+    comps = [{"type": "Image", "sprite": "ui/panel", "color": color}]
+    o = {"id": id_, "name": name, "active": active, "rect": {"anchor": "stretch"},
+         "components": [{"type": "Image", "color": "#00000088"}],
+         "children": [{"id": id_ + "Box", "name": "Box", "rect": {"anchor": "center", "size": list(size)}, "components": comps + (
+             [{"type": "TweenPosition", "from": [0, -720, 0], "to": [0, 0, 0], "duration": 0.35, "method": "EaseOut", "enabled": False}]
+             if tween else []),
+             "children": [text("Title", title, size=60, color=SUN, anchor="top", pos=(0, -60), wh=(size[0] - 40, 100))] + children}]}
+    return o
+
+
+def canvas(name, children, order=0, id_=None):
+    o = {"name": name, "rect": {"anchor": "stretch"},
+         "components": [{"type": "Canvas", "sortingOrder": order},
+                        {"type": "CanvasScaler", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+                        {"type": "GraphicRaycaster"}],
+         "children": children}
+    if id_:
+        o["id"] = id_
+    return o
+
+
+def ads():
+    """The two persistent ad components; copies in later scenes remove themselves."""
+    return [{"name": "AdManager1", "components": [{"type": "AdManager1"}]},
+            {"name": "Interstitial", "components": [{"type": "Interstitial"}, {"type": "OffBanner"}]}]
+
+
+def background(title=None):
+    kids = [{"name": "Sky", "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "color": SKY}]},
+            {"name": "Grass", "rect": {"anchor": "bottom", "pos": [0, 0], "size": [2400, 180]}, "components": [{"type": "Image", "color": GRASS}]},
+            {"name": "Sun", "rect": {"anchor": "topRight", "pos": [-90, -70], "size": [150, 150]},
+             "components": [{"type": "Image", "sprite": "ui/circle", "color": SUN}]}]
+    if title:
+        kids.append(text("Title", title, size=84, color="#ffffff", anchor="top", pos=(0, -70), wh=(1100, 120)))
+    return kids
+
+
+# ---------------------------------------------------------------------------------------------
+
+def consent():
+    sm = "@splashManage"
+    terms = panel("terms", "TermsPanel", "Hello!", [
+        text("Terms", "This game is made for children. We show a few ads and count which screens are "
+             "opened, without knowing who you are. Is that all right? Ask a grown-up to help you choose.",
+             size=34, anchor="center", pos=(0, 20), wh=(800, 240)),
+        button("Yes", "Yes", [call(sm, "SplashManage", "OnClickYes")], (-170, -180), color=GREEN),
+        button("No", "No", [call(sm, "SplashManage", "OnClickNo")], (170, -180), color=RED),
+    ], tween=False)
+    return {"objects": [
+        {"id": "splashManage", "name": "SplashManage",
+         "components": [{"type": "SplashManage", "MainMenuName": "Splash", "TermsPanel": "@terms", "PrivacyButton": "@privacy",
+                         "Background": "@consentBg"}]},
+        *ads(),
+        {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": SKY}]},
+        canvas("ConsentCanvas", [
+            {"id": "consentBg", "name": "Background", "rect": {"anchor": "stretch"}, "children": background("School Day")},
+            button("PrivacyButton", "Privacy", [], (-40, 40), size=(220, 80), color=GREY, anchor="bottomRight", id_="privacy", font=32,
+                   active=False),
+            terms]),
+    ]}
+
+
+def splash():
+    return {"objects": [
+        {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": "#000000"}]},
+        {"id": "splash", "name": "Splash",
+         "components": [{"type": "AudioSource", "playOnAwake": False}, {"type": "VideoPlayer", "url": "KOASPLASH.mp4"},
+                        {"type": "splashscreen", "sceneName": "MainMenu", "time": 1, "loadingFillBar": "@splashBar",
+                         "Loading": "@splashLoading"}]},
+        canvas("SplashCanvas", [
+            {"name": "Black", "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "color": "#000000"}]},
+            {"id": "splashLoading", "name": "Loading", "rect": {"anchor": "bottom", "pos": [0, 80], "size": [700, 50]},
+             "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffffff33"}],
+             "children": [{"id": "splashBar", "name": "Bar", "rect": {"anchor": "stretch"},
+                           "components": [{"type": "Image", "sprite": "ui/button", "color": SUN, "imageType": "Filled",
+                                           "fillMethod": "Horizontal"}]},
+                          text("Label", "Loading...", size=30, color="#1e3a5f")]}]),
+    ]}
+
+
+def figure(id_, name, figure_no, shirt, trousers, x):
+    return {"id": id_, "name": name, "active": False, "transform": {"position": [x, 0, 0], "rotation": [0, 180, 0]},
+            "components": [{"type": "MeshRenderer", "mesh": "Figure", "figure": figure_no, "color": shirt, "secondaryColor": trousers}]}
+
+
+def main_menu():
+    mm = "@menu"
+    click = call(mm, "Main_Menu", "buttonClickSound")
+
+    def b(name, label, method, pos, arg=None, **kw):
+        return button(name, label, [call(mm, "Main_Menu", method, arg)], pos, click=click, **kw)
+
+    settings = panel("settings", "SettingsPanel", "Settings", [
+        text("QualityLabel", "Pictures", size=38, anchor="center", pos=(-230, 130), wh=(300, 60)),
+        {"id": "qDrop", "name": "QualityDropdown", "rect": {"anchor": "center", "pos": [40, 130], "size": [280, 80]},
+         "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffffff"},
+                        {"type": "Dropdown", "options": ["Fast", "Nice", "Best"], "captionText": "@qCaption",
+                         "onValueChanged": [call(mm, "Main_Menu", "QualitySetting")]}],
+         "children": [text("Caption", "Fast", size=36, color="#1e3a5f", id_="qCaption")]},
+        {"id": "qImage", "name": "QualityIcon", "rect": {"anchor": "center", "pos": [260, 130], "size": [90, 90]},
+         "components": [{"type": "Image", "sprite": "ui/star", "color": "#ffffff"}]},
+        text("ResolutionLabel", "Screen", size=38, anchor="center", pos=(-230, 30), wh=(300, 60)),
+        {"id": "rDrop", "name": "ResolutionDropdown", "rect": {"anchor": "center", "pos": [40, 30], "size": [280, 80]},
+         "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffffff"},
+                        {"type": "Dropdown", "options": ["As it is", "854 x 480", "1024 x 600", "1280 x 800"], "captionText": "@rCaption",
+                         "onValueChanged": [call(mm, "Main_Menu", "ResolutionSetting")]}],
+         "children": [text("Caption", "As it is", size=36, color="#1e3a5f", id_="rCaption")]},
+        text("SoundLabel", "Sound", size=38, anchor="center", pos=(-230, -70), wh=(300, 60)),
+        icon_button("VolumeButton2", "ui/sound_on", [call(mm, "Main_Menu", "VolumeOffOn")], (40, -70), size=(90, 90), id_="volBtn2",
+                    click=click),
+        b("Close", "OK", "SeetingsCancel", (0, -190), color=GREEN, size=(240, 100)),
+    ])
+    rate = panel("rateUs", "RateUsPanel", "Do you like it?", [
+        text("Ask", "Give us five stars!", size=40, anchor="center", pos=(0, 40), wh=(800, 80)),
+        b("RateYes", "Rate", "Rate_yes", (-170, -150), color=GREEN),
+        b("RateLater", "Later", "Later", (170, -150), color=GREY),
+    ], size=(800, 460))
+    exit_panel = panel("exitPanel", "ExitPanel", "Leave the game?", [
+        b("ExitYes", "Yes", "Exit", (-170, -120), arg=True, color=RED),
+        b("ExitNo", "No", "Exit", (170, -120), arg=False, color=GREEN),
+    ], size=(800, 420))
+    quit_panel = panel("quitPanel", "QuitPanel", "Quit?", [
+        b("QuitYes", "Yes", "Yes", (-170, -120), color=RED),
+        b("QuitNo", "No", "No", (170, -120), color=GREEN),
+    ], size=(800, 420))
+    note = panel("note", "NotePanel", "Note", [
+        text("Note", "Pick a friend to play with, then choose a school day!", size=36, anchor="center", pos=(0, 30), wh=(760, 160)),
+        b("NoteOk", "OK", "HideNote", (0, -150), color=GREEN, size=(240, 100)),
+    ], size=(820, 460))
+    chars = panel("charPanel", "CharacterPanel", "Who are you?", [
+        {"name": "BoyDrag", "rect": {"anchor": "center", "pos": [-210, 20], "size": [380, 300]},
+         "components": [{"type": "Image", "color": "#ffffff00"}, {"type": "DragArea", "axisName": "BoyH", "sensitivity": 0.5}]},
+        {"name": "GirlDrag", "rect": {"anchor": "center", "pos": [210, 20], "size": [380, 300]},
+         "components": [{"type": "Image", "color": "#ffffff00"}, {"type": "DragArea", "axisName": "GirlH", "sensitivity": 0.5}]},
+        b("Boy", "Boy", "SelectCharacter", (-210, -200), arg=0, color=BLUE),
+        b("Girl", "Girl", "SelectCharacter", (210, -200), arg=1, color=PINK),
+    ], size=(1000, 620), color="#1e3a5f66")
+    return {"objects": [
+        {"name": "Global", "components": [{"type": "Global"}]},
+        *ads(),
+        {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 1.1, 4.2], "rotation": [0, 180, 0]},
+         "components": [{"type": "Camera", "backgroundColor": SKY}]},
+        figure("boy", "BoyPreview", 0, "#1e88e5", "#37474f", 0.9),
+        figure("girl", "GirlPreview", 1, "#ec407a", "#6a1b9a", -0.9),
+        {"name": "Privacy", "components": [{"type": "SplashManage", "MainMenuName": "MainMenu", "PrivacyButton": "@privacyBtn"}]},
+        {"id": "menu", "name": "MainMenu",
+         "components": [{"type": "AudioSource", "playOnAwake": False, "volume": 0.5},
+                        {"type": "Main_Menu", "panel": "@quitPanel", "RateUsPanel": "@rateUs", "SettingsPanel": "@settings",
+                         "CharacterPanel": "@charPanel", "BoyCharacter": "@boy", "GirlCharacter": "@girl",
+                         "buttonClip": "sounds/click", "bgm": "sounds/music_menu",
+                         "positionTweenObjects": [], "scaleTweenObjects": ["@playBtn", "@chooseBtn"],
+                         "volOn": "ui/sound_on", "volOff": "ui/sound_off", "Volume": ["@volBtn", "@volBtn2"],
+                         "QDropDown": "@qDrop", "QImage": "@qImage", "QualitySprites": ["ui/circle", "ui/star", "ui/coin"],
+                         "RDropDown": "@rDrop", "NotePenal": "@note", "TotalCash": "@cashText", "ExitPanel": "@exitPanel",
+                         "PrivacyBtn": "@privacyBtn"}]},
+        canvas("MenuCanvas", [
+            {"name": "Background", "rect": {"anchor": "stretch"}, "children": background("School Day")},
+            {"name": "CashBox", "rect": {"anchor": "topLeft", "pos": [20, -20], "size": [260, 90]},
+             "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffb300"}],
+             "children": [{"name": "Coin", "rect": {"anchor": "left", "pos": [14, 0], "size": [64, 64]},
+                           "components": [{"type": "Image", "sprite": "ui/coin", "raycastTarget": False}]},
+                          text("CashText", "0", size=46, anchor="center", pos=(36, 0), wh=(170, 90), id_="cashText")]},
+            {**b("PlayButton", "Play", "Play", (0, 20), size=(420, 150), color=GREEN, font=72, id_="playBtn"),
+             "components": b("PlayButton", "Play", "Play", (0, 20), size=(420, 150), color=GREEN)["components"]
+             + [{"type": "TweenScale", "from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.5, "method": "BounceOut", "enabled": False}]},
+            {**b("ChooseButton", "Boy or Girl", "ShowCharacterPanel", (0, -150), size=(420, 110), color=PURPLE, id_="chooseBtn"),
+             "components": b("ChooseButton", "", "ShowCharacterPanel", (0, 0))["components"]
+             + [{"type": "TweenScale", "from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.6, "method": "BounceOut", "enabled": False}]},
+            b("SettingsButton", "Settings", "Settings", (-420, 60), size=(260, 100), color=BLUE, anchor="bottomRight", font=36),
+            b("RateButton", "Rate us", "RateUs", (-150, 60), size=(240, 100), color=ORANGE, anchor="bottomRight", font=36),
+            b("MoreButton", "More games", "MoreApps", (170, 60), size=(280, 100), color=PURPLE, anchor="bottomLeft", font=36),
+            b("FriendsButton", "Friends", "GPlus", (470, 60), size=(240, 100), color=BLUE, anchor="bottomLeft", font=36),
+            icon_button("VolumeButton", "ui/sound_on", [call(mm, "Main_Menu", "VolumeOffOn")], (-40, -20), anchor="topRight", id_="volBtn",
+                        click=click),
+            b("ExitButton", "Exit", "OpenExitPanel", (-160, -20), size=(160, 90), color=RED, anchor="topRight", font=36),
+            button("PrivacyButton", "Privacy", [], (20, 170), size=(200, 70), color=GREY, anchor="bottomLeft", id_="privacyBtn", font=28,
+                   active=False, click=click),
+            chars, settings, rate, exit_panel, quit_panel, note]),
+    ]}
+
+
+def level_selection():
+    es = "@levels"
+    click = call(es, "EnvoirnmentSelection", "playSound")
+    day_buttons, locks = [], []
+    cols = 5
+    for d in range(1, DAYS + 1):
+        r, c = (d - 1) // cols, (d - 1) % cols
+        pos = (-440 + c * 220, 110 - r * 200)
+        kids = [text("Number", str(d), size=72, anchor="center", pos=(0, 8), wh=(160, 110)),
+                text("Day", "Day", size=26, anchor="bottom", pos=(0, 10), wh=(160, 36))]
+        if d >= 2:
+            lock_id = f"lock{d}"
+            locks.append("@" + lock_id)
+            kids.append({"id": lock_id, "name": "Lock", "rect": {"anchor": "stretch"},
+                         "components": [{"type": "Image", "sprite": "ui/button", "color": "#37474fcc"}],
+                         "children": [{"name": "Padlock", "rect": {"anchor": "center", "size": [90, 90]},
+                                       "components": [{"type": "Image", "sprite": "ui/lock", "raycastTarget": False}]}]})
+        day_buttons.append(button(f"Day{d}", None, [call(es, "EnvoirnmentSelection", "Level", d)], pos, size=(180, 170),
+                                  color=[GREEN, BLUE, ORANGE, PINK, PURPLE][(d - 1) % 5], children=kids, interactable=(d == 1),
+                                  click=click, id_=f"dayBtn{d}"))
+    # The offer pops up by a scale tween (there is no plain show binding): shown at scale 1,
+    # hidden at 0. Watching only says that no video is available; the reward stays unreached.
+    video = panel("videoPanel", "VideoPanel", "Open the next day?", [
+        text("Msg", "Watch a short video to open the next day.", size=36, anchor="center", pos=(0, 40), wh=(760, 140), id_="videoMsg"),
+        button("Watch", "Watch", [call(es, "EnvoirnmentSelection", "WatchVideoToUnlockLevel"),
+                                  call(es, "EnvoirnmentSelection", "RewwardedOption")], (-170, -150), color=GREEN, id_="watchBtn", click=click),
+        button("Close", "Close", [call("@videoPanel", "TweenScale", "PlayReverse")], (170, -150), color=GREY, click=click),
+    ], size=(840, 460), active=True, tween=False)
+    video["rect"]["scale"] = [0, 0]
+    video["components"].append({"type": "TweenScale", "from": [0, 0, 1], "to": [1, 1, 1], "duration": 0.25, "method": "EaseOut",
+                                "enabled": False})
+    return {"objects": [
+        {"name": "Global", "components": [{"type": "Global"}]},
+        {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": SKY}]},
+        {"id": "levels", "name": "LevelSelection",
+         "components": [{"type": "AudioSource", "playOnAwake": False, "loop": True, "volume": 0.5},
+                        {"type": "EnvoirnmentSelection", "buttonClip": "sounds/click", "loading": "@loading", "lodingBar": "@loadBar",
+                         "bgm": "sounds/music_menu", "LevelNum": 0, "locks": locks, "positionTweenObjects": ["@grid"],
+                         "volOn": "ui/sound_on", "volOff": "ui/sound_off", "Volume": "@volBtn", "WathBtn": "@wathBtn",
+                         "VideoPanel": "@videoPanel", "Msg": "@videoMsg", "Watch_btn": "@watchBtn"}]},
+        canvas("LevelCanvas", [
+            {"name": "Background", "rect": {"anchor": "stretch"}, "children": background("Choose a day")},
+            {"id": "grid", "name": "Days", "rect": {"anchor": "center", "pos": [0, -20], "size": [1200, 440]},
+             "components": [{"type": "TweenPosition", "from": [0, -700, 0], "to": [0, -20, 0], "duration": 0.45, "method": "EaseOut",
+                             "enabled": False}],
+             "children": day_buttons},
+            button("BackButton", "Back", [call(es, "EnvoirnmentSelection", "Back")], (30, -20), size=(180, 90), color=RED,
+                   anchor="topLeft", font=36, click=click),
+            icon_button("VolumeButton", "ui/sound_on", [call(es, "EnvoirnmentSelection", "VolumeOffOn")], (-40, -20), anchor="topRight",
+                        id_="volBtn", click=click),
+            button("OpenDayButton", "Open a day", [call("@videoPanel", "TweenScale", "PlayForward")], (-40, 40), size=(300, 100),
+                   color=ORANGE, anchor="bottomRight", id_="wathBtn", font=36, click=click),
+            video,
+            {"id": "loading", "name": "Loading", "active": False, "rect": {"anchor": "stretch"},
+             "components": [{"type": "Image", "color": "#1e3a5f"}],
+             "children": [text("Label", "Off to school...", size=64, color=SUN, anchor="center", pos=(0, 80), wh=(1000, 120)),
+                          {"name": "BarBack", "rect": {"anchor": "center", "pos": [0, -60], "size": [800, 60]},
+                           "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffffff44"}],
+                           "children": [{"id": "loadBar", "name": "Bar", "rect": {"anchor": "stretch"},
+                                         "components": [{"type": "Image", "sprite": "ui/button", "color": GREEN, "imageType": "Filled",
+                                                         "fillMethod": "Horizontal", "fillOrigin": 0}]}]}]}]),
+    ]}
+
+
+def main():
+    for name, fn in (("Consent", consent), ("Splash", splash), ("MainMenu", main_menu), ("LevelSelection", level_selection)):
+        path = os.path.abspath(os.path.join(SCENES, name + ".json"))
+        with open(path, "w") as f:
+            f.write(json.dumps(fn(), indent=1) + "\n")
+        print("wrote", path)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,193 @@
+"""Scene objects for the balloon quiz, the picture puzzle and freeze tag.
+
+make_level_scene.py calls these: the two screens go under the HUD canvas, the freeze-tag
+friends and spots into the playground, and task references onto a day's LevelManager.
+"""
+
+BALLOON_KEYS = ["cat", "dog", "bird", "fish", "pig"]
+PIECES = 9
+PIECE = 120  # canvas units per piece side (the picture is 360 x 360)
+
+
+def _text(name, s, pos, size=(800, 70), font=44, id_=None, anchor="center"):
+    o = {"name": name, "rect": {"anchor": anchor, "pos": list(pos), "size": list(size)},
+         "components": [{"type": "Text", "text": s, "fontSize": font, "alignment": "MiddleCenter", "color": "#ffffff"}]}
+    if id_:
+        o["id"] = id_
+    return o
+
+
+def _button(name, label, target, comp, method, pos, id_=None, active=True, arg=None, color="#4caf50"):
+    call = {"target": target, "component": comp, "method": method}
+    if arg is not None:
+        call["arg"] = arg
+    o = {"name": name, "active": active, "rect": {"anchor": "center", "pos": list(pos), "size": [240, 84]},
+         "components": [{"type": "Image", "sprite": "ui/button", "color": color}, {"type": "Button", "onClick": [call]}],
+         "children": [_text("Label", label, (0, 0), (240, 84), 32, anchor="stretch")]}
+    if id_:
+        o["id"] = id_
+    return o
+
+
+def balloon_quiz_screen():
+    """The balloon quiz under the HUD canvas; inactive until the sequencer opens it."""
+    balloons, starts = [], []
+    for i, key in enumerate(BALLOON_KEYS):
+        x = -400 + 200 * i
+        starts.append({"id": f"bqStart{i}", "name": f"Start{i}", "rect": {"anchor": "bottom", "pos": [x, 80]}})
+        balloons.append({
+            "id": f"bqBalloon{i}", "name": key, "tag": "Baloon",
+            "rect": {"anchor": "bottom", "pos": [x, 80], "size": [130, 150]},
+            "components": [
+                {"type": "Image", "sprite": f"pics/{key}"},
+                {"type": "BoxCollider2D", "isTrigger": True},
+                {"type": "TweenPosition", "enabled": False, "from": [x, 80, 0], "to": [x, 760, 0],
+                 "duration": 9 + i, "ignoreTimeScale": False},
+                {"type": "Button", "onClick": [{"target": "@balloonQuiz", "component": "Testing",
+                                                "method": "Baloon_BtnClick", "arg": f"@bqBalloon{i}"}]}],
+            "children": [
+                {"name": "Right", "active": False, "rect": {"anchor": "center", "size": [60, 60]},
+                 "components": [{"type": "Image", "sprite": "ui/star", "color": "#4caf50"}, {"type": "TrueFalse"}]},
+                {"name": "Wrong", "active": False, "rect": {"anchor": "center", "size": [60, 60]},
+                 "components": [{"type": "Image", "sprite": "ui/circle", "color": "#e53935"}, {"type": "TrueFalse"}]}]})
+    offer = {"id": "bqOffer", "name": "BalloonOffer", "active": False, "rect": {"anchor": "stretch"},
+             "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5fee"}],
+             "children": [
+                 _text("Title", "", (0, 180), id_="bqOfferTitle", font=60),
+                 _text("Msg", "", (0, 80), id_="bqOfferMsg"),
+                 _text("NoVideo", "Videos are not available here: give up, or ask for another go.", (0, 10), (1000, 60), 30),
+                 _button("Video", "Watch Video", "@bqEnd", "EndPoint", "WatchVideo", (-160, -120), id_="bqVideo", active=False),
+                 _button("GiveUp", "Give Up", "@bqEnd", "EndPoint", "Fail", (160, -120), color="#e53935")]}
+    return {"id": "balloonQuiz", "name": "BalloonQuiz", "active": False, "rect": {"anchor": "stretch"},
+            "components": [{"type": "Testing",
+                            "Baloons": [f"@bqBalloon{i}" for i in range(len(BALLOON_KEYS))],
+                            "Balonns_Images": [f"pics/{k}" for k in BALLOON_KEYS],
+                            "Positions": [f"@bqStart{i}" for i in range(len(BALLOON_KEYS))],
+                            "Bg": "@bqBg", "All_Anims": ["swirl", "fade"], "Qstn": "@bqPrompt",
+                            "Questions": list(BALLOON_KEYS), "Designs": ["ui/panel", "ui/circle"]}],
+            "children": [
+                {"id": "bqBg", "name": "Background", "rect": {"anchor": "stretch"},
+                 "components": [{"type": "Image", "sprite": "ui/panel", "color": "#90caf9", "raycastTarget": False},
+                                {"type": "Animator", "runtimeAnimatorController": "animators/quiz_background", "enabled": False}]},
+                *starts, *balloons,
+                _text("Prompt", "", (0, -60), (900, 80), 52, id_="bqPrompt", anchor="top"),
+                {"id": "bqEnd", "name": "EndZone", "rect": {"anchor": "top", "pos": [0, 0], "size": [1400, 30]},
+                 "components": [{"type": "BoxCollider2D", "isTrigger": True},
+                                {"type": "EndPoint", "RewardedPanel": "@bqOffer", "Msg": "@bqOfferMsg",
+                                 "Title": "@bqOfferTitle", "Video_Btn": "@bqVideo"}]},
+                offer]}
+
+
+def puzzle_screen():
+    """The puzzle screen under the HUD canvas; the Puzzle and Puzzle_Starter sit on it."""
+    places, pieces = [], []
+    for i in range(PIECES):
+        r, c = divmod(i, 3)
+        places.append({"id": f"pzPlace{i}", "name": f"Place{i}", "tag": "DroppingPosition",
+                       "rect": {"anchor": "center", "pos": [-300 + c * PIECE, 120 - r * PIECE], "size": [PIECE, PIECE]},
+                       "components": [{"type": "Image", "sprite": "ui/panel", "color": "#ffffff40"},
+                                      {"type": "BoxCollider2D", "isTrigger": True, "size": [25, 25]},
+                                      {"type": "PBaseElement", "myPuzzle": "@puzzle"},
+                                      {"type": "TweenScale", "enabled": False, "to": [1.15, 1.15, 1], "style": "PingPong", "duration": 0.4}]})
+        pieces.append({"id": f"pzPiece{i}", "name": f"Piece{i}",
+                       "rect": {"anchor": "center", "pos": [180 + (i % 3) * 130 + (i // 3) * 15, 140 - (i // 3) * 130], "size": [PIECE, PIECE]},
+                       "components": [{"type": "Image", "sprite": f"puzzle/piece_{i}"},
+                                      {"type": "BoxCollider2D", "isTrigger": True, "size": [25, 25], "enabled": False},
+                                      {"type": "DragElement", "enabled": False},
+                                      {"type": "TweenScale", "enabled": False, "to": [1.15, 1.15, 1], "style": "PingPong", "duration": 0.4}]})
+    return {"id": "puzzleScreen", "name": "PuzzleScreen", "active": False, "rect": {"anchor": "stretch"},
+            "components": [{"type": "Image", "sprite": "ui/panel", "color": "#263238f0"},
+                           {"type": "Puzzle_Starter", "UpperElements": "@pzPieces", "MainImg": "@pzWhole",
+                            "CrossBtn": "@pzCross", "Reward_Panel": "@pzReward"}],
+            "children": [
+                *places,
+                {"id": "pzPieces", "name": "Pieces", "active": False, "rect": {"anchor": "stretch"},
+                 "components": [{"type": "Animator", "runtimeAnimatorController": "animators/puzzle_pieces"}, {"type": "Upper_elements"}], "children": pieces},
+                {"id": "pzWhole", "name": "WholePicture", "rect": {"anchor": "center", "pos": [-180, 0], "size": [360, 360]},
+                 "components": [{"type": "Image", "sprite": "puzzle/whole"}]},
+                _button("Cross", "X", "@puzzleScreen", "Puzzle_Starter", "CloseLook", (40, 200), id_="pzCross", active=False, color="#e53935"),
+                _button("SeePicture", "Picture", "@puzzleScreen", "Puzzle_Starter", "Show_RewardedPanel", (500, -300)),
+                _button("Hint", "Hint", "@puzzle", "Puzzle", "ShowHint", (500, -200), id_="pzHint"),
+                _text("HintCount", "", (600, -200), (60, 60), 36, id_="pzHintCount"),
+                _button("MoreHints", "More Hints", "@puzzle", "Puzzle", "WatchVideoToGetHints", (500, -200), id_="pzVideo", active=False),
+                {"id": "pzReward", "name": "PictureOffer", "active": False, "rect": {"anchor": "center", "size": [700, 300]},
+                 "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5fee"}],
+                 "children": [_text("Msg", "Videos are not available here.", (0, 60), (650, 60), 34),
+                              _button("Close", "OK", "@pzReward", "GameObject", "SetActive", (0, -80), arg=False)]},
+                {"id": "pzLook", "name": "Look", "active": False, "rect": {"anchor": "center", "pos": [-180, 0], "size": [360, 360]},
+                 "components": [{"type": "Image", "sprite": "puzzle/whole"}]},
+                {"id": "pzLookToShow", "name": "LookToShow", "active": False, "rect": {"anchor": "center", "pos": [-180, 0], "size": [360, 360]},
+                 "components": [{"type": "Image", "sprite": "puzzle/whole"}]},
+                {"id": "pzWin", "name": "WinEffect", "active": False, "rect": {"anchor": "center", "size": [500, 120]},
+                 "components": [{"type": "Text", "text": "Well done!", "fontSize": 72, "alignment": "MiddleCenter", "color": "#ffe066"}]}]}
+
+
+def puzzle_object(board_target_pos=(0, 1.5, 9), cam_pos=(0, 1.6, 5)):
+    """The puzzle's behaviour object in the classroom: camera target and anchor as children."""
+    return {"id": "puzzle", "name": "PuzzleBoard", "transform": {"position": list(board_target_pos)},
+            "components": [{"type": "Puzzle", "PuzzleCanvasScreen": "@puzzleScreen",
+                            "BaseElements": [f"@pzPlace{i}" for i in range(PIECES)],
+                            "UperElements": [f"@pzPiece{i}" for i in range(PIECES)],
+                            "look": "@pzLook", "PuzzleLookToShow": "@pzLookToShow", "NumOfHints": 3,
+                            "hintCountTxt": "@pzHintCount", "hintBtn": "@pzHint", "videoBtn": "@pzVideo",
+                            "tartget": "@pzCamTarget", "position": "@pzCamPos", "WinEffc": "@pzWin"}],
+            "children": [{"id": "pzCamTarget", "name": "CamTarget"},
+                         {"id": "pzCamPos", "name": "CamPosition", "transform": {"position": [cam_pos[0] - board_target_pos[0],
+                                                                                            cam_pos[1] - board_target_pos[1],
+                                                                                            cam_pos[2] - board_target_pos[2]]}}]}
+
+
+def freeze_tag_objects(center=(-6, 0, 32), figures=(1, 2, 3)):
+    """Freeze tag in the playground: the game, three friends, their targets and five spots.
+
+    The fade image is the HUD's own ("@ftFade", see freeze_tag_fade()); the spot shuffler sits
+    under AssignTargets so that it starts only once play has begun.
+    """
+    cx, cy, cz = center
+    spots = [(cx + dx, cy, cz + dz) for dx, dz in ((-5, -4), (5, -4), (0, 5), (-6, 4), (6, 4))]
+    objs = [{"id": "freezeTag", "name": "FreezeTag", "transform": {"position": list(center)},
+             "components": [{"type": "FreezeTagGame", "allPlayers": [f"@ftFriend{i}" for i in range(3)],
+                             "FadeImg": "@ftFade", "AssignTargts": "@ftAssign"}]},
+            {"id": "ftAssign", "name": "AssignTargets", "active": False,
+             "components": [{"type": "Set_RandomTarget", "Kids_Tar": [f"@ftTarget{i}" for i in range(3)],
+                             "Targets": [f"@ftSpot{i}" for i in range(len(spots))]}]}]
+    for i, p in enumerate(spots):
+        objs.append({"id": f"ftSpot{i}", "name": f"FreezeSpot{i}", "transform": {"position": list(p)}})
+    for i in range(3):
+        fx, fz = cx - 3 + 3 * i, cz
+        objs.append({"id": f"ftTarget{i}", "name": f"FriendTarget{i}", "active": False,
+                     "transform": {"position": list(spots[i])}})
+        objs.append({"id": f"ftFriend{i}", "name": f"Friend{i}", "transform": {"position": [fx, 0, fz]},
+                     "components": [{"type": "MeshRenderer", "mesh": "Figure", "figure": figures[i]},
+                                    {"type": "Animator", "runtimeAnimatorController": "animators/child"},
+                                    {"type": "NavMeshAgent", "stoppingDistance": 0.5, "speed": 0},
+                                    {"type": "Rigidbody", "isKinematic": True},
+                                    {"type": "CapsuleCollider", "center": [0, 0.7, 0], "height": 1.4, "radius": 0.3},
+                                    {"type": "FriendsController", "target": f"@ftTarget{i}", "maxSpeed": 2.5,
+                                     "MrFreeze": f"@ftMark{i}", "MrFreezeSprite": "ui/star"}],
+                     "children": [{"id": f"ftMark{i}", "name": "FreezeMark", "active": False,
+                                   "transform": {"position": [0, 2.1, 0], "scale": [0.5, 0.5, 0.5]},
+                                   "components": [{"type": "MeshRenderer", "mesh": "Plane", "castShadows": False},
+                                                  {"type": "LookCamera"}]}]})
+    return objs
+
+
+def freeze_tag_fade():
+    """The fade image under the HUD canvas (inactive outside the fades)."""
+    return {"id": "ftFade", "name": "FreezeFade", "active": False, "rect": {"anchor": "stretch"},
+            "components": [{"type": "Image", "color": [0.05, 0.1, 0.3, 0.0]}]}
+
+
+def freeze_tag_point_events():
+    """The arrival event of the freeze-tag trigger point begins the game."""
+    return [{"target": "@freezeTag", "component": "FreezeTagGame", "method": "CallStartGame"}]
+
+
+def day_task_refs(balloon=False, puzzle=False):
+    """Fields for a day's LevelManager (needs the sequencer's BaloonQuiz, puzzle and freezeGame)."""
+    refs = {}
+    if balloon:
+        refs["BaloonQuiz"] = "@balloonQuiz"
+    if puzzle:
+        refs["puzzle"] = "@puzzle"
+    return refs

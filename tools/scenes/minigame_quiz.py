@@ -1,0 +1,174 @@
+"""The level scene's objects for the blackboard quiz and the name-the-picture quiz.
+
+make_level_scene.py calls these: the screens go under the HUD canvas (after the other HUD
+panels, so they draw on top), the starter goes under a day root, and the day's LevelManager gets
+"Quiz": "@<starter id>". Seated points: taskIndex 1 opens the blackboard quiz, 6 the name quiz.
+The scene must also hold a SoundManager (6 clips), a CentralizedRoutineHost and the main camera
+"camObj" with its ClassCameraController and OrbitCamera.
+"""
+
+# Every picture under assets/pictures/pics, named by its answer.
+PICTURES = ["airplane", "apple", "backpack", "banana", "bicycle", "bird", "book", "bus", "car", "cat",
+            "cherries", "cow", "crayon", "dog", "elephant", "fish", "grapes", "horse", "lion", "orange",
+            "pear", "pencil", "pig", "rabbit", "ruler", "sailboat", "scissors", "strawberry", "train", "watermelon"]
+
+BLACKBOARD_SETS = {
+    "fruit": ["apple", "banana", "cherries", "grapes", "orange", "pear", "strawberry", "watermelon"],
+    "animals": ["bird", "cat", "cow", "dog", "elephant", "fish", "horse", "lion", "pig", "rabbit"],
+    "school": ["backpack", "book", "crayon", "pencil", "ruler", "scissors"],
+    "vehicles": ["airplane", "bicycle", "bus", "car", "sailboat", "train"],
+}
+
+
+def _rect(anchor="center", pos=None, size=None):
+    r = {"anchor": anchor}
+    if pos is not None:
+        r["pos"] = list(pos)
+    if size is not None:
+        r["size"] = list(size)
+    return r
+
+
+def _text(name, s, size=36, anchor="stretch", pos=None, wh=None, id_=None, color="#ffffff"):
+    o = {"name": name, "rect": _rect(anchor, pos, wh),
+         "components": [{"type": "Text", "text": s, "fontSize": size, "alignment": "MiddleCenter", "color": color}]}
+    if id_:
+        o["id"] = id_
+    return o
+
+
+def _mark(name, sprite, color):
+    # Self-hiding: the quiz only ever switches marks on.
+    return {"name": name, "active": False, "rect": _rect("topRight", (-10, -10), (64, 64)),
+            "components": [{"type": "Image", "sprite": sprite, "color": color}, {"type": "Animator"}, {"type": "TrueFalse"}]}
+
+
+def _answer_button(i, prefix):
+    bid = f"{prefix}Btn{i}"
+    return {"id": bid, "name": f"Answer{i}", "rect": _rect("center", (-380 + 380 * i, -230), (320, 110)),
+            "components": [{"type": "Image", "sprite": "ui/button"},
+                           {"type": "Button", "onClick": [{"target": f"@{prefix}Panel", "component": "MyQuiz_Handler",
+                                                           "method": "Btn_Click", "arg": f"@{bid}"}]}],
+            "children": [_text("Label", "", 44),
+                         _mark("Right", "ui/star", "#4caf50"),
+                         _mark("Wrong", "ui/circle", "#e53935")]}
+
+
+def blackboard_quiz_screen(pictures=None, prefix="mcq"):
+    """The blackboard quiz screen (inactive). Its opening pop-in ends by calling Starter."""
+    pics = [f"pics/{p}" for p in (pictures or BLACKBOARD_SETS["fruit"] + BLACKBOARD_SETS["animals"][:4])]
+    panel = {"id": f"{prefix}Panel", "name": "QuizPanel", "rect": _rect("stretch"),
+             "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5f"},
+                            {"type": "MyQuiz_Handler", "Quiz_Images": pics, "Btns": [f"@{prefix}Btn{i}" for i in range(3)],
+                             "Qstn_Img": f"@{prefix}Picture", "Button_Designs": ["ui/button", "ui/button", "ui/button"],
+                             "Panel_Designs": ["ui/panel", "ui/panel"], "Anim": f"@{prefix}Bg",
+                             "All_Anims": ["Swipe", "Swipe"], "Effect_Object": f"@{prefix}Effect",
+                             "Baloons": f"@{prefix}Balloons"}],
+             "children": [
+                 {"id": f"{prefix}Bg", "name": "Background", "rect": _rect("stretch"), "components": [{"type": "Animator"}]},
+                 _text("Question", "What is this?", 56, "top", (0, -60), (900, 80), color="#ffe066"),
+                 {"id": f"{prefix}Picture", "name": "Picture", "rect": _rect("center", (0, 60), (260, 260)),
+                  "components": [{"type": "Image", "preserveAspect": True}]},
+                 _answer_button(0, prefix), _answer_button(1, prefix), _answer_button(2, prefix),
+                 {"id": f"{prefix}Effect", "name": "Effect", "active": False, "rect": _rect("stretch"),
+                  "children": [_text("WellDone", "Well done!", 80, color="#ffe066")]},
+                 {"id": f"{prefix}Balloons", "name": "Balloons", "active": False, "rect": _rect("stretch"),
+                  "children": [{"name": f"Balloon{i}", "rect": _rect("bottom", (-450 + 150 * i, 120), (90, 120)),
+                                "components": [{"type": "Image", "sprite": "ui/circle", "color": c}]}
+                               for i, c in enumerate(["#e53935", "#fdd835", "#43a047", "#1e88e5", "#8e24aa", "#fb8c00", "#00acc1"])]}]}
+    timer = {"name": "Countdown", "rect": _rect("top", (0, -130), (600, 36)),
+             "components": [{"type": "QuizTimer", "Bar": f"@{prefix}Bar", "Time_Txt": f"@{prefix}Seconds"}],
+             "children": [{"id": f"{prefix}Bar", "name": "Bar", "rect": _rect("stretch"),
+                           "components": [{"type": "Image", "color": "#ffb300", "imageType": "Filled", "fillMethod": "Horizontal"}]},
+                          _text("Seconds", "", 30, id_=f"{prefix}Seconds")]}
+    return {"id": f"{prefix}Screen", "name": "QuizScreen", "active": False, "rect": _rect("stretch"),
+            "components": [{"type": "TweenScale", "from": [0.6, 0.6, 1], "to": [1, 1, 1], "duration": 0.35, "method": "EaseOut",
+                            "onFinished": [{"target": f"@{prefix}Panel", "component": "MyQuiz_Handler", "method": "Starter"}]}],
+            "children": [panel, timer]}
+
+
+def quiz_starter(day, screen_id="mcqScreen", cam_id="camObj", board=(0, 1.6, 6), view=(0, 1.7, 1)):
+    """The blackboard quiz's starter for a day root; put "Quiz": "@d<day>quiz" on its LevelManager."""
+    sid = f"d{day}quiz"
+    return {"id": sid, "name": "BlackboardQuiz",
+            "components": [{"type": "QuizStarter", "blackBoardTarget": f"@{sid}Board", "blackBoardCamPosition": f"@{sid}View",
+                            "CCamCont": f"@{cam_id}", "QuizScreen": f"@{screen_id}"}],
+            "children": [{"id": f"{sid}Board", "name": "BoardTarget", "transform": {"position": list(board)}},
+                         {"id": f"{sid}View", "name": "BoardView", "transform": {"position": list(view)}}]}
+
+
+def _slot_objects(i, prefix):
+    y = 170 - 190 * i
+    n = f"{prefix}{i}"
+    return [
+        {"id": f"{n}Img", "name": f"Picture{i}", "rect": _rect("center", (-420, y), (150, 150)),
+         "components": [{"type": "Image", "preserveAspect": True}]},
+        {"id": f"{n}Tick", "name": f"Tick{i}", "active": False, "rect": _rect("center", (-420, y), (90, 90)),
+         "components": [{"type": "Image", "sprite": "ui/star", "color": "#4caf50"}]},
+        {"id": f"{n}Cross", "name": f"Cross{i}", "active": False, "rect": _rect("center", (-320, y + 50), (50, 50)),
+         "components": [{"type": "Image", "sprite": "ui/circle", "color": "#e53935"}, {"type": "Animator"}]},
+        _text(f"Hint{i}", "Enter Name...", 28, "center", (0, y + 55), (420, 40), id_=f"{n}Hint", color="#ffe066"),
+        {"id": f"{n}Field", "name": f"Field{i}", "rect": _rect("center", (0, y), (420, 70)),
+         "components": [{"type": "Image", "color": "#ffffff"},
+                        {"type": "InputField", "textComponent": f"@{n}Typed", "placeholder": f"@{n}Placeholder", "characterLimit": 20}],
+         "children": [_text("Typed", "", 36, id_=f"{n}Typed", color="#222222"),
+                      _text("Placeholder", "type here", 30, id_=f"{n}Placeholder", color="#9e9e9e")]},
+        {"name": f"Check{i}", "rect": _rect("center", (300, y), (150, 70)),
+         "components": [{"type": "Image", "sprite": "ui/button", "color": "#4caf50"},
+                        {"type": "Button", "onClick": [{"target": f"@{prefix}Quiz", "component": "NamePictureQuiz",
+                                                        "method": "OnEdit", "arg": i}]}],
+         "children": [_text("Label", "Check", 32)]},
+    ]
+
+
+def name_quiz_screen(slots=3, total=6, hints=3, questions=None, prefix="names"):
+    """The name quiz screen (inactive; the seated task 6 activates it) and its two panels.
+
+    Returns a list of HUD children: the quiz, its check-box panel and its flip panel."""
+    names = questions or PICTURES
+    pool = [{"Pic": f"pics/{n}", "Name": n} for n in names]
+    # Hints typed with the hint slot's prompt; the blink is the label's own.
+    elements = [{"input": f"@{prefix}{i}Field", "Hint": f"@{prefix}{i}Hint", "hintDuration": 2.5,
+                 "Img": f"@{prefix}{i}Img", "Tick": f"@{prefix}{i}Tick", "Cross": f"@{prefix}{i}Cross"} for i in range(slots)]
+    slot_objs = [o for i in range(slots) for o in _slot_objects(i, prefix)]
+    for o in slot_objs:
+        if o["name"].startswith("Hint"):
+            o["components"].append({"type": "VanishingEffect", "myType": 1})
+    rows = [{"id": f"{prefix}Row{i}", "name": f"Row{i}", "rect": _rect("center", (470, 170 - 190 * i), (150, 40)),
+             "children": [{"name": f"Box{k}", "rect": _rect("left", (20 + 45 * k, 0), (36, 36)),
+                           "components": [{"type": "Image", "color": "#ffffff"}],
+                           "children": [{"name": "Mark", "active": False, "rect": _rect("stretch"),
+                                         "components": [{"type": "Image", "sprite": "ui/circle", "color": "#e53935"}]}]}
+                          for k in range(3)]} for i in range(slots)]
+    quiz = {"id": f"{prefix}Quiz", "name": "NamePictureQuiz", "active": False, "rect": _rect("stretch"),
+            "components": [{"type": "Image", "sprite": "ui/panel", "color": "#263238ee"},
+                           {"type": "NamePictureQuiz", "TotalNumQuestion": total, "NumOfHints": hints, "AllQuestions": pool,
+                            "Elements": elements, "checkBoxes": [{"Inputfld_CheckBox": f"@{prefix}Row{i}"} for i in range(slots)],
+                            "hintBtn": f"@{prefix}HintBtn", "videoBtn": f"@{prefix}VideoBtn", "hintCountTxt": f"@{prefix}HintCount",
+                            "CheckBoxPanel": f"@{prefix}CheckBoxes", "FlipPanel": f"@{prefix}Flips"}],
+            "children": [_text("Title", "Type the name of each picture!", 44, "top", (0, -50), (1000, 70), color="#ffe066")] + slot_objs + [
+                {"id": f"{prefix}HintBtn", "name": "HintButton", "rect": _rect("bottomRight", (-140, 70), (220, 80)),
+                 "components": [{"type": "Image", "sprite": "ui/button", "color": "#fb8c00"},
+                                {"type": "Button", "onClick": [{"target": f"@{prefix}Quiz", "component": "NamePictureQuiz", "method": "ShowHint"}]}],
+                 "children": [_text("Label", "Hint", 34), _text("Count", "", 28, "topRight", (-10, -10), (50, 40), id_=f"{prefix}HintCount")]},
+                {"id": f"{prefix}VideoBtn", "name": "MoreHints", "active": False, "rect": _rect("bottomRight", (-140, 70), (220, 80)),
+                 "components": [{"type": "Image", "sprite": "ui/button", "color": "#9e9e9e"},
+                                {"type": "Button", "onClick": [{"target": f"@{prefix}Quiz", "component": "NamePictureQuiz",
+                                                                "method": "WatchVideoToGetHints"}]}],
+                 "children": [_text("Label", "No hints left", 26)]}]}
+    check_panel = {"id": f"{prefix}CheckBoxes", "name": "NameQuizCheckBoxes", "active": False, "rect": _rect("stretch"), "children": rows}
+    flips = {"id": f"{prefix}Flips", "name": "NameQuizFlips", "active": False, "rect": _rect("stretch"),
+             "children": [{"name": f"Flip{i}", "rect": _rect("center", (-560, 170 - 190 * i), (90, 60)),
+                           "components": [{"type": "Image", "sprite": "ui/button", "color": "#9e9e9e"},
+                                          {"type": "FlipQstnHandler"},
+                                          {"type": "Button", "onClick": [
+                                              {"target": f"@{prefix}Flip{i}", "component": "FlipQstnHandler", "method": "Flip", "arg": i},
+                                              {"target": f"@{prefix}Flip{i}", "component": "FlipQstnHandler", "method": "WatchVideo"}]}],
+                           "id": f"{prefix}Flip{i}",
+                           "children": [_text("Label", "No video", 20)]} for i in range(slots)]}
+    return [quiz, check_panel, flips]
+
+
+def hud_objects():
+    """Everything both quizzes put under the HUD canvas."""
+    return [blackboard_quiz_screen()] + name_quiz_screen()
