@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 #include "app/autoplay/PlayGamesPlayer.h"
 
 #include <cmath>
@@ -82,6 +84,11 @@ bool PlayGamesPlayer::PlayPuzzle() {
         DragElement* piece = board->UperElements[i].Get();
         if (!place || !piece || place->Placed || !piece->enabled() || !piece->gameObject()->activeInHierarchy()) continue;
         Vec2 from = ScreenOf(piece->gameObject()), to = ScreenOf(place->gameObject());
+        if (std::getenv("SD_AUTOPLAY_TRACE")) {
+            GameObject* hit = ui.Raycast(from);
+            std::printf("autoplay: trace drag %s (%.0f %.0f) -> %s (%.0f %.0f), hit %s\n", piece->name().c_str(), from.x, from.y,
+                        place->name().c_str(), to.x, to.y, hit ? hit->name.c_str() : "nothing");
+        }
         ui.PointerDown(0, from);
         dragToX_ = to.x;
         dragToY_ = to.y;

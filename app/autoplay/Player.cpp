@@ -71,6 +71,7 @@ bool AutoPlayer::TapIfActive(const char* name) {
 
 void AutoPlayer::TapVisibleButtons() {
     TapIfActive("AssignmentButton");
+    TapIfActive("PuzzleGo");
 }
 
 void AutoPlayer::Steer() {
@@ -106,6 +107,8 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
     DayResult res;
     day_ = day;
     lastIndex_ = -1;
+    quiz_ = QuizPlayState{};
+    games_ = PlayGamesPlayer{};
     auto wall0 = std::chrono::steady_clock::now();
     World& w = World::Get();
     if (loadScene) {
@@ -144,7 +147,23 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
                          " s of game time (at point " + std::to_string(lastIndex_) + ")";
             break;
         }
-        Steer();
+        // The mini-games first: they steer during freeze tag and tap their own screens.
+        bool steering = games_.Tick();
+        if (std::getenv("SD_AUTOPLAY_TRACE") && frames % 300 == 0) {
+            Manager* mm = Manager::manager.Get();
+            Transform* pl = mm ? mm->Player() : nullptr;
+            DirectionArrow* ar = DirectionArrow::arrow.Get();
+            Vec3 pp = pl ? pl->position() : Vec3(0), tp = ar && ar->target ? ar->target->position() : Vec3(0);
+            if (GameObject* hand = FindActive("GrabHand")) std::printf("autoplay: trace hand up at (%.1f %.1f %.1f)\n", hand->transform()->position().x, hand->transform()->position().y, hand->transform()->position().z);
+            for (const char* n : {"Friend0", "Friend1", "Friend2"})
+                if (GameObject* f = FindActive(n)) std::printf("autoplay: trace %s at (%.1f %.1f)\n", n, f->transform()->position().x, f->transform()->position().z);
+            for (const char* n : {"PuzzleScreen", "Pieces", "BalloonQuiz", "QuizScreen", "NameQuiz"})
+                if (FindActive(n)) std::printf("autoplay: trace %s is up\n", n);
+            std::printf("autoplay: trace t=%.0f player (%.1f %.1f %.1f) target (%.1f %.1f %.1f) steering=%d\n", w.time - t0, pp.x, pp.y, pp.z, tp.x,
+                        tp.y, tp.z, int(steering));
+        }
+        PlayQuizzes(quiz_);
+        if (!steering) Steer();
         TapVisibleButtons();
     }
     if (!res.completed && res.reason.empty()) res.reason = "day " + std::to_string(day) + " ran out of frames";

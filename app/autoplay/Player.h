@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay/PlayGamesPlayer.h"
+#include "app/autoplay/QuizPlayer.h"
+
 namespace engine {
 class GameObject;
 }
@@ -31,6 +34,8 @@ private:
     void Steer();
     void TapVisibleButtons();
     bool TapIfActive(const char* name);
+    QuizPlayState quiz_;
+    PlayGamesPlayer games_;
     int day_ = 0;
     int lastIndex_ = -1;
     long lastTapFrame_ = -1000;

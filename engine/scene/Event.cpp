@@ -9,7 +9,12 @@ void EventList::Invoke(const Value& dynamicArg) const {
     auto bindingsCopy = bindings;
     for (const EventBinding& b : bindingsCopy) {
         GameObject* go = b.target.Get();
-        if (!go || go->IsDestroying() || !b.method) continue;
+        if (!go || go->IsDestroying()) continue;
+        if (b.setActive) {
+            go->SetActive(b.dynamic ? dynamicArg.b : b.arg.b);
+            continue;
+        }
+        if (!b.method) continue;
         Component* c = nullptr;
         for (auto& comp : go->components())
             if (!comp->IsDestroying() && comp->Type() && comp->Type()->IsA(b.type)) { c = comp.get(); break; }
@@ -38,6 +43,18 @@ bool FieldTraits<EventList>::Read(const Json& j, EventList& v, LoadContext& ctx,
         GameObject* go = ctx.ResolveId(e["target"].get<std::string>(), e2);
         if (!go) return detail::Fail(err, where + e2);
         std::string typeName = e["component"].get<std::string>();
+        if (typeName == "GameObject") {
+            std::string m = e["method"].get<std::string>();
+            if (m != "SetActive") return detail::Fail(err, where + "a GameObject binding can only call SetActive (true or false)");
+            b.dynamic = e.value("dynamic", false);
+            if (!b.dynamic && (!e.contains("arg") || !e["arg"].is_boolean()))
+                return detail::Fail(err, where + "GameObject.SetActive takes true or false");
+            if (!b.dynamic) b.arg = Value::Bool(e["arg"].get<bool>());
+            b.setActive = true;
+            b.target = go;
+            out.bindings.push_back(std::move(b));
+            continue;
+        }
         b.type = Registry::Get().Find(typeName);
         if (!b.type) return detail::Fail(err, where + "unknown component type '" + typeName + "'");
         Component* target = nullptr;
@@ -76,8 +93,8 @@ Json FieldTraits<EventList>::Write(const EventList& v) {
     for (auto& b : v.bindings) {
         Json e;
         e["target"] = b.target ? "@" + b.target->name : std::string("(missing)");
-        e["component"] = b.type ? b.type->name : "?";
-        e["method"] = b.method ? b.method->name : "?";
+        e["component"] = b.setActive ? "GameObject" : (b.type ? b.type->name : "?");
+        e["method"] = b.setActive ? "SetActive" : (b.method ? b.method->name : "?");
         a.push_back(e);
     }
     return a;

@@ -16,6 +16,8 @@ struct EventBinding {
     const MethodInfo* method = nullptr;
     Value arg;
     bool dynamic = false;
+    // "component": "GameObject", "method": "SetActive": switches the target object itself.
+    bool setActive = false;
 };
 
 class EventList {

@@ -176,7 +176,9 @@ float SceneBuild::Progress() const {
     if (stage_ == Stage::Done) return 1;
     double total = double(totalNodes_) + double(assignments_.size()) + 1;
     double done = double(createdNodes_) + double(assignIndex_);
-    return float(std::min(0.999, done / total));
+    // Prefab instances add their nodes to the total as they are met: never report going back.
+    lastProgress_ = std::max(lastProgress_, float(std::min(0.999, done / total)));
+    return lastProgress_;
 }
 
 bool SceneBuild::Step(double budget) {

@@ -81,6 +81,7 @@ private:
     std::vector<GameObject*> built_;
     size_t totalNodes_ = 0;
     size_t createdNodes_ = 0;
+    mutable float lastProgress_ = 0;
 };
 
 // Loads a prefab asset under `parent` and starts it playing. Null (with a log line) on error.

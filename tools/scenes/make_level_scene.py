@@ -8,6 +8,10 @@ import json
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import minigame_play  # noqa: E402  (the balloon quiz, the puzzle and freeze tag)
+import minigame_quiz  # noqa: E402  (the blackboard quiz and the name-the-picture quiz)
+
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "SchoolSceneDay.json")
 
 CASH = [100, 150, 200, 250, 300, 350, 400, 450, 500, 600]
@@ -163,8 +167,8 @@ def school():
     # Playground north of the school.
     parts.append(box("Slide", (-12, 0.9, 32), (1.2, 1.8, 4), "#ff7043"))
     parts.append(box("SwingFrame", (-20, 1.5, 34), (4, 0.2, 0.2), "#ffca28", collider=False))
-    parts.append(box("Sandpit", (-4, 0.1, 36), (5, 0.2, 5), "#f4d58d"))
-    for i, (x, z) in enumerate([(-40, -10), (-42, 10), (-38, 30), (10, 40), (20, 32), (-30, 40), (56, 10), (56, -20)]):
+    parts.append(box("Sandpit", (-4, 0.03, 36), (5, 0.06, 5), "#f4d58d", collider=False))
+    for i, (x, z) in enumerate([(-40, -10), (-42, 10), (-38, 30), (14, 43), (24, 40), (-30, 40), (56, 10), (56, -20)]):
         parts.append(tree(f"Tree_{i}", x, z))
     return {"name": "School", "static": True, "children": parts}
 
@@ -173,7 +177,7 @@ def school():
 # Characters and days.
 
 START = (-27.0, 0.0, -30.0)
-ASSIGNMENT_DAYS = [2]  # days with a homework hand-in; the HUD button hands in that day's  # where the bus leaves the children
+ASSIGNMENT_DAYS = [2, 10]  # days with a homework hand-in; the HUD button hands in that day's  # where the bus leaves the children
 
 
 def child(id_, name, figure, shirt, trousers):
@@ -197,6 +201,7 @@ PLACES = {
     "hallDoor": (27, 0, 33.5),
     "hall": (40, 0, 34),
     "field": (10, 0, 30),
+    "seat": (-16, 0, 3.8),
 }
 
 
@@ -217,6 +222,32 @@ def point(id_, name, place, dlg, sit=False, task=None, on_foot=False, events=Non
                           "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "color": "#ffeb3b", "emissionColor": "#ffd54f"}]}]}
 
 
+def homework(d):
+    return {"id": f"d{d}homework", "name": "HandedInHomework", "active": False, "transform": {"position": [-20, 0.82, 11.6], "scale": [0.3, 0.02, 0.4]},
+            "components": [{"type": "MeshRenderer", "color": "#ffffff"},
+                           {"type": "GiveAssignment", "AssigmentBtn": "@assignmentBtn"}]}
+
+
+def seat(id_, name, dlg, task):
+    """The free desk at the front: the player sits facing the blackboard and a task runs."""
+    pt = point(id_, name, "seat", dlg, sit=True, task=task, size=1.6)
+    pt["transform"]["rotation"] = [0, -90, 0]
+    comp = pt["components"][1]
+    comp["sittingPosition"] = f"@{id_}_sit"
+    comp["camPosition"] = f"@{id_}_cam"
+    comp["camTarget"] = f"@{id_}_look"
+    # children are local to the seat, which faces -x: +z local is toward the blackboard
+    pt["children"] += [{"id": f"{id_}_sit", "name": "SitPosition", "transform": {"position": [0, 0, 0.6]}},
+                       {"id": f"{id_}_cam", "name": "CamPosition", "transform": {"position": [0.5, 1.9, -2.6]}},
+                       {"id": f"{id_}_look", "name": "CamTarget", "transform": {"position": [0, 1.2, 5.0]}}]
+    return pt
+
+
+def freeze_point(id_):
+    return point(id_, "FreezeTag", "field", "Its Your Turn. Freeze All Your Friend.", on_foot=True, task=2,
+                 events=minigame_play.freeze_tag_point_events())
+
+
 # Each day: its trigger points in play order, and any task objects under its root.
 def day_points(d):
     p = f"d{d}"
@@ -227,20 +258,50 @@ def day_points(d):
                 point(f"{p}p3", "ToTeacher", "teacher", "Say hello to your teacher."),
                 point(f"{p}p4", "ToPlayground", "playground", "Break time! Run out to the playground.")], []
     if d == 2:
-        give = {"id": f"{p}homework", "name": "HandedInHomework", "active": False, "transform": {"position": [-20, 0.82, 11.6]},
-                "components": [{"type": "MeshRenderer", "color": "#ffffff"},
-                               {"type": "GiveAssignment", "AssigmentBtn": "@assignmentBtn"}]}
+        give = homework(d)
         show_btn = [{"target": f"@{p}homework", "component": "GiveAssignment", "method": "AssignmentOnOff", "arg": True}]
         return [point(f"{p}p0", "ToSchool", "entrance", "A new day! Walk to the school door."),
                 point(f"{p}p1", "ToClassroom", "classroomDoor", "Go to your classroom."),
                 point(f"{p}p2", "HandIn", "teacher", "Give your homework to the teacher.", on_foot=True, task=5, events=show_btn),
                 point(f"{p}p3", "ToCanteen", "canteenDoor", "Well done! Now go to the canteen."),
                 point(f"{p}p4", "ToPlayground", "playground", "Time to play outside!")], [give]
-    # Days that are still being built walk the school.
-    return [point(f"{p}p0", "ToSchool", "entrance", "Walk to the school door."),
-            point(f"{p}p1", "ToCorridor", "corridor", "Walk down the corridor."),
-            point(f"{p}p2", "ToCanteen", "canteenDoor", "Go to the canteen."),
-            point(f"{p}p3", "ToPlayground", "playground", "Go out to the playground.")], []
+    enter = [point(f"{p}p0", "ToSchool", "entrance", "Good morning! Walk to the school door."),
+             point(f"{p}p1", "ToClassroom", "classroomDoor", "Go to your classroom.")]
+    quiz = minigame_quiz.quiz_starter(d, board=(-23.5, 1.6, 11), view=(-17.5, 1.8, 11))
+    if d == 3:
+        return enter + [seat(f"{p}p2", "QuizSeat", "Sit down. Time for the blackboard quiz!", 1),
+                        point(f"{p}p3", "ToPlayground", "playground", "Great answers! Go out to play.")], [quiz]
+    if d == 4:
+        return enter + [seat(f"{p}p2", "PuzzleSeat", "Sit down and solve the picture puzzle.", 3),
+                        point(f"{p}p3", "ToCanteen", "canteenDoor", "Well done! Walk to the canteen."),
+                        point(f"{p}p4", "ToPlayground", "playground", "Now run out to the playground.")], []
+    if d == 5:
+        return enter + [seat(f"{p}p2", "BalloonSeat", "Sit down. Pop the balloon with the right picture!", 4),
+                        point(f"{p}p3", "ToPlayground", "playground", "Super! Go out to play.")], []
+    if d == 6:
+        return [point(f"{p}p0", "ToSchool", "entrance", "Good morning! Walk to the school door."),
+                point(f"{p}p1", "ToCorridor", "corridor", "Walk down the corridor."),
+                point(f"{p}p2", "ToPlaygroundDoor", "playgroundDoor", "Your friends are waiting outside."),
+                freeze_point(f"{p}p3"),
+                point(f"{p}p4", "ToSchoolAgain", "playgroundDoor", "Great game! Come back inside.")], []
+    if d == 7:
+        return enter + [seat(f"{p}p2", "NameSeat", "Sit down and write the names of the pictures.", 6),
+                        point(f"{p}p3", "ToPlayground", "playground", "Well done! Break time.")], []
+    if d == 8:
+        return enter + [seat(f"{p}p2", "QuizSeat", "Blackboard quiz time!", 1),
+                        point(f"{p}p3", "ToPlaygroundDoor", "playgroundDoor", "Now go outside."),
+                        freeze_point(f"{p}p4")], [quiz]
+    if d == 9:
+        return enter + [seat(f"{p}p2", "PuzzleSeat", "Solve the puzzle first.", 3),
+                        point(f"{p}p3", "ToPlaygroundDoor", "playgroundDoor", "Now go outside to play."),
+                        freeze_point(f"{p}p4"),
+                        point(f"{p}p5", "ToSchoolAgain", "playgroundDoor", "Back inside, please.")], []
+    # Day 10: the last day of the week has a bit of everything.
+    return enter + [seat(f"{p}p2", "QuizSeat", "First, the blackboard quiz.", 1),
+                    point(f"{p}p3", "ToTeacher", "teacher", "Give your homework to the teacher.", on_foot=True, task=5,
+                          events=[{"target": f"@{p}homework", "component": "GiveAssignment", "method": "AssignmentOnOff", "arg": True}]),
+                    point(f"{p}p4", "ToPlaygroundDoor", "playgroundDoor", "Now go outside."),
+                    freeze_point(f"{p}p5")], [quiz, homework(d)]
 
 
 def day_root(d):
@@ -249,6 +310,10 @@ def day_root(d):
     for t in tasks:
         if any(c["type"] == "GiveAssignment" for c in t["components"]):
             seq["assignment"] = "@" + t["id"]
+        if any(c["type"] == "QuizStarter" for c in t["components"]):
+            seq["Quiz"] = "@" + t["id"]
+    codes = {(pt["components"][1].get("Sit", False), pt["components"][1].get("taskIndex")) for pt in points}
+    seq.update(minigame_play.day_task_refs(balloon=(True, 4) in codes, puzzle=(True, 3) in codes))
     return {"id": f"day{d}", "name": f"Day{d}", "active": False, "components": [seq], "children": points + tasks}
 
 
@@ -339,7 +404,10 @@ def hud():
                                 {"type": "TweenPosition", "from": [0, -120, 0], "to": [0, 140, 0], "duration": 0.4, "method": "EaseOut"}],
                  "children": [text(None, "Text", "No video available right now.", size=32)]},
                 panel("loading", "Loading", "Loading...", []),
-            ]}
+                minigame_play.balloon_quiz_screen(),
+                minigame_play.puzzle_screen(),
+                minigame_play.freeze_tag_fade(),
+            ] + minigame_quiz.hud_objects()}
 
 
 def scene():
@@ -382,6 +450,8 @@ def scene():
                       box("Head", (0, 0, 0.45), (0.5, 0.12, 0.35), "#ffc107", collider=False)]},
         {"name": "Days", "children": days},
         school(),
+        minigame_play.puzzle_object(board_target_pos=(-23.3, 1.5, 11), cam_pos=(-19, 1.7, 11)),
+    ] + minigame_play.freeze_tag_objects(center=(10, 0, 32)) + [
         hud(),
     ]
     return {"objects": objects}

@@ -47,9 +47,9 @@ def balloon_quiz_screen():
                                                 "method": "Baloon_BtnClick", "arg": f"@bqBalloon{i}"}]}],
             "children": [
                 {"name": "Right", "active": False, "rect": {"anchor": "center", "size": [60, 60]},
-                 "components": [{"type": "Image", "sprite": "ui/star", "color": "#4caf50"}, {"type": "TrueFalse"}]},
+                 "components": [{"type": "Image", "sprite": "ui/star", "color": "#4caf50"}, {"type": "Animator", "controller": "animators/feedback_mark"}, {"type": "TrueFalse"}]},
                 {"name": "Wrong", "active": False, "rect": {"anchor": "center", "size": [60, 60]},
-                 "components": [{"type": "Image", "sprite": "ui/circle", "color": "#e53935"}, {"type": "TrueFalse"}]}]})
+                 "components": [{"type": "Image", "sprite": "ui/circle", "color": "#e53935"}, {"type": "Animator", "controller": "animators/feedback_mark"}, {"type": "TrueFalse"}]}]})
     offer = {"id": "bqOffer", "name": "BalloonOffer", "active": False, "rect": {"anchor": "stretch"},
              "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5fee"}],
              "children": [
@@ -68,7 +68,7 @@ def balloon_quiz_screen():
             "children": [
                 {"id": "bqBg", "name": "Background", "rect": {"anchor": "stretch"},
                  "components": [{"type": "Image", "sprite": "ui/panel", "color": "#90caf9", "raycastTarget": False},
-                                {"type": "Animator", "runtimeAnimatorController": "animators/quiz_background", "enabled": False}]},
+                                {"type": "Animator", "controller": "animators/quiz_background", "enabled": False}]},
                 *starts, *balloons,
                 _text("Prompt", "", (0, -60), (900, 80), 52, id_="bqPrompt", anchor="top"),
                 {"id": "bqEnd", "name": "EndZone", "rect": {"anchor": "top", "pos": [0, 0], "size": [1400, 30]},
@@ -102,14 +102,22 @@ def puzzle_screen():
             "children": [
                 *places,
                 {"id": "pzPieces", "name": "Pieces", "active": False, "rect": {"anchor": "stretch"},
-                 "components": [{"type": "Animator", "runtimeAnimatorController": "animators/puzzle_pieces"}, {"type": "Upper_elements"}], "children": pieces},
+                 "components": [{"type": "Animator", "controller": "animators/puzzle_pieces"}, {"type": "Upper_elements"}], "children": pieces},
                 {"id": "pzWhole", "name": "WholePicture", "rect": {"anchor": "center", "pos": [-180, 0], "size": [360, 360]},
                  "components": [{"type": "Image", "sprite": "puzzle/whole"}]},
                 _button("Cross", "X", "@puzzleScreen", "Puzzle_Starter", "CloseLook", (40, 200), id_="pzCross", active=False, color="#e53935"),
-                _button("SeePicture", "Picture", "@puzzleScreen", "Puzzle_Starter", "Show_RewardedPanel", (500, -300)),
-                _button("Hint", "Hint", "@puzzle", "Puzzle", "ShowHint", (500, -200), id_="pzHint"),
-                _text("HintCount", "", (600, -200), (60, 60), 36, id_="pzHintCount"),
-                _button("MoreHints", "More Hints", "@puzzle", "Puzzle", "WatchVideoToGetHints", (500, -200), id_="pzVideo", active=False),
+                # Look at the picture, then tap to break it into pieces.
+                {"id": "pzGo", "name": "PuzzleGo", "rect": {"anchor": "center", "pos": [-180, -250], "size": [300, 90]},
+                 "components": [{"type": "Image", "sprite": "ui/button", "color": "#43a047"},
+                                {"type": "Button", "onClick": [
+                                    {"target": "@puzzleScreen", "component": "Puzzle_Starter", "method": "StartPuzzle"},
+                                    {"target": "@pzGo", "component": "GameObject", "method": "SetActive", "arg": False}]}],
+                 "children": [{"name": "Label", "rect": {"anchor": "stretch"},
+                               "components": [{"type": "Text", "text": "Let's go!", "fontSize": 40, "alignment": "MiddleCenter"}]}]},
+                _button("SeePicture", "Picture", "@puzzleScreen", "Puzzle_Starter", "Show_RewardedPanel", (-520, -300)),
+                _button("Hint", "Hint", "@puzzle", "Puzzle", "ShowHint", (-520, -200), id_="pzHint"),
+                _text("HintCount", "", (-370, -200), (60, 60), 36, id_="pzHintCount"),
+                _button("MoreHints", "More Hints", "@puzzle", "Puzzle", "WatchVideoToGetHints", (-520, -200), id_="pzVideo", active=False),
                 {"id": "pzReward", "name": "PictureOffer", "active": False, "rect": {"anchor": "center", "size": [700, 300]},
                  "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5fee"}],
                  "children": [_text("Msg", "Videos are not available here.", (0, 60), (650, 60), 34),
@@ -159,7 +167,7 @@ def freeze_tag_objects(center=(-6, 0, 32), figures=(1, 2, 3)):
                      "transform": {"position": list(spots[i])}})
         objs.append({"id": f"ftFriend{i}", "name": f"Friend{i}", "transform": {"position": [fx, 0, fz]},
                      "components": [{"type": "MeshRenderer", "mesh": "Figure", "figure": figures[i]},
-                                    {"type": "Animator", "runtimeAnimatorController": "animators/child"},
+                                    {"type": "Animator", "controller": "animators/child"},
                                     {"type": "NavMeshAgent", "stoppingDistance": 0.5, "speed": 0},
                                     {"type": "Rigidbody", "isKinematic": True},
                                     {"type": "CapsuleCollider", "center": [0, 0.7, 0], "height": 1.4, "radius": 0.3},

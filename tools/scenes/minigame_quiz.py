@@ -40,7 +40,7 @@ def _text(name, s, size=36, anchor="stretch", pos=None, wh=None, id_=None, color
 def _mark(name, sprite, color):
     # Self-hiding: the quiz only ever switches marks on.
     return {"name": name, "active": False, "rect": _rect("topRight", (-10, -10), (64, 64)),
-            "components": [{"type": "Image", "sprite": sprite, "color": color}, {"type": "Animator"}, {"type": "TrueFalse"}]}
+            "components": [{"type": "Image", "sprite": sprite, "color": color}, {"type": "Animator", "controller": "animators/feedback_mark"}, {"type": "TrueFalse"}]}
 
 
 def _answer_button(i, prefix):

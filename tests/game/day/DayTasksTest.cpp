@@ -18,7 +18,6 @@
 #include "game/core/TimeController.h"
 #include "game/frontend/Fade.h"
 #include "game/world/BathRoomSounds.h"
-#include "game/world/DayTaskTypes.h"
 #include "game/world/EnableDisable.h"
 #include "game/world/Lunch.h"
 #include "game/world/PickAble.h"
@@ -67,10 +66,6 @@ std::string Plain(const std::string& id, bool active = false) {
 
 class DayTasksTest : public GameFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        RegisterDayTaskTypes();
-    }
     void Load(const std::string& objects, bool cutScene = false) {
         Global::Level = 1;
         Time::SetTimeScale(1);
