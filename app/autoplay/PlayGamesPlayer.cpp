@@ -130,7 +130,16 @@ bool PlayGamesPlayer::PlayFreezeTag() {
     if (glm::length(to) > 1e-4f) to = glm::normalize(to);
     Joystick::SetAxis("Horizontal", glm::dot(to, right));
     Joystick::SetAxis("Vertical", glm::dot(to, fwd));
-    if (best < 1.6f) CrossPlatformInput::PressButton("Grab");
+    // Close enough: tap the on-screen Grab button, as a child would.
+    if (best < 1.6f && Time::FrameCount() >= nextGrabFrame_) {
+        GameObject* btn = nullptr;
+        World::Get().ForEachObject([&](GameObject* g) {
+            if (!btn && g->name == "GrabButton" && g->activeInHierarchy()) btn = g;
+        });
+        if (btn) UiSystem::Get().Tap(btn);
+        else CrossPlatformInput::PressButton("Grab");
+        nextGrabFrame_ = Time::FrameCount() + 30;
+    }
     return true;
 }
 

@@ -15,6 +15,7 @@ private:
     bool PlayPuzzle();
     bool PlayFreezeTag();
     long nextActionFrame_ = 0;
+    long nextGrabFrame_ = 0;
     int dragStep_ = 0;  // 0 idle, 1 pressed, 2 moved
     float dragToX_ = 0, dragToY_ = 0;
 };

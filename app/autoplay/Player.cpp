@@ -19,6 +19,7 @@
 #include "game/core/LevelManager.h"
 #include "game/core/Manager.h"
 #include "game/world/PositioningEventTrigger.h"
+#include "game/world/ThirdPersonCharacter.h"
 #include "game/world/ThirdPersonUserControl.h"
 
 namespace schoolday {
@@ -154,6 +155,12 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
             Transform* pl = mm ? mm->Player() : nullptr;
             DirectionArrow* ar = DirectionArrow::arrow.Get();
             Vec3 pp = pl ? pl->position() : Vec3(0), tp = ar && ar->target ? ar->target->position() : Vec3(0);
+            if (Transform* plt = Manager::manager ? Manager::manager->Player() : nullptr) {
+                auto* uc = plt->gameObject()->GetComponent<ThirdPersonUserControl>();
+                auto* chr = plt->gameObject()->GetComponent<ThirdPersonCharacter>();
+                std::printf("autoplay: trace control enabled=%d lock=%d grab=%d hand=%d held=%d\n", uc ? int(uc->enabled()) : -1, int(uc ? uc->DontCtrl : 0),
+                            uc ? int(uc->m_Grab) : -1, chr && chr->GrabHand ? 1 : 0, int(CrossPlatformInput::GetButton("Grab")));
+            }
             if (GameObject* hand = FindActive("GrabHand")) std::printf("autoplay: trace hand up at (%.1f %.1f %.1f)\n", hand->transform()->position().x, hand->transform()->position().y, hand->transform()->position().z);
             for (const char* n : {"Friend0", "Friend1", "Friend2"})
                 if (GameObject* f = FindActive(n)) std::printf("autoplay: trace %s at (%.1f %.1f)\n", n, f->transform()->position().x, f->transform()->position().z);

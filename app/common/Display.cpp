@@ -1,5 +1,7 @@
 #include "app/common/Display.h"
 
+#include <cstdio>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SdlAudioOutput.h"
 #include "engine/core/Log.h"
@@ -51,5 +53,13 @@ void CloseDisplay() {
 bool DisplayOpen() { return Window::Get().IsOpen(); }
 double DisplayFrameSeconds() { return Window::Get().FrameSeconds(); }
 bool Screenshot(const std::string& path) { return Renderer::Get().WriteScreenshot(path); }
+
+std::string RenderStatsLine() {
+    const RenderStats& s = Renderer::Get().Stats();
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "render: %d draw calls, %d triangles, %d instances, %.2f ms renderer CPU", s.drawCalls, s.triangles,
+                  s.instances, s.cpuMilliseconds);
+    return buf;
+}
 
 }  // namespace schoolday

@@ -17,5 +17,7 @@ bool DisplayOpen();
 // Real seconds of the last frame (the window paces frames at 60 per second).
 double DisplayFrameSeconds();
 bool Screenshot(const std::string& path);
+// The last frame's draw calls, triangles and renderer CPU time, as one line.
+std::string RenderStatsLine();
 
 }  // namespace schoolday

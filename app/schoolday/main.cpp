@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
         w.Frame(dt);
         if (wantScreenshot && i == shotAt) {
             if (!schoolday::Screenshot(cl.screenshot)) std::fprintf(stderr, "schoolday: could not write %s\n", cl.screenshot.c_str());
+            std::printf("%s\n", schoolday::RenderStatsLine().c_str());
             if (cl.frames < 0) break;
         }
     }
