@@ -18,6 +18,7 @@
 #include "game/core/Global.h"
 #include "game/core/LevelManager.h"
 #include "game/core/Manager.h"
+#include "game/world/PlayInSportsHall.h"
 #include "game/world/PositioningEventTrigger.h"
 #include "game/world/ThirdPersonCharacter.h"
 #include "game/world/ThirdPersonUserControl.h"
@@ -73,6 +74,8 @@ bool AutoPlayer::TapIfActive(const char* name) {
 void AutoPlayer::TapVisibleButtons() {
     TapIfActive("AssignmentButton");
     TapIfActive("PuzzleGo");
+    TapIfActive("PickButton");
+    TapIfActive("LunchFood");
 }
 
 void AutoPlayer::Steer() {
@@ -81,9 +84,18 @@ void AutoPlayer::Steer() {
     DirectionArrow* arrow = DirectionArrow::arrow.Get();
     Vec2 axes(0, 0);
     auto* control = player ? player->gameObject()->GetComponent<ThirdPersonUserControl>() : nullptr;
-    if (player && control && control->enabled() && arrow && arrow->gameObject()->activeInHierarchy() && arrow->target) {
+    // In the sports hall, the task is to play and then leave: walk back out through its door.
+    bool leaveHall = false;
+    Vec3 hallExit(0);
+    for (PlayInSportsHall* h : FindObjectsOfType<PlayInSportsHall>())
+        if (h->Playing && !h->Played) {
+            leaveHall = true;
+            hallExit = h->transform()->position() + Vec3(-16, 0, -0.5);
+        }
+    bool guided = arrow && arrow->gameObject()->activeInHierarchy() && arrow->target;
+    if (player && control && control->enabled() && (guided || leaveHall)) {
         NavMeshPath path;
-        Vec3 from = player->position(), to = arrow->target->position();
+        Vec3 from = player->position(), to = leaveHall ? hallExit : arrow->target->position();
         Vec3 next = to;
         if (NavMeshQuery::CalculatePath(from, to, path) && path.corners.size() >= 2) next = path.corners[1];
         Vec3 d = next - from;

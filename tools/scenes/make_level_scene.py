@@ -286,11 +286,17 @@ def day_points(d):
                 point(f"{p}p4", "ToSchoolAgain", "playgroundDoor", "Great game! Come back inside.")], []
     if d == 7:
         return enter + [seat(f"{p}p2", "NameSeat", "Sit down and write the names of the pictures.", 6),
-                        point(f"{p}p3", "ToPlayground", "playground", "Well done! Break time.")], []
+                        point(f"{p}p3", "FindBook", "bathroom", "Someone lost a book near the bathroom. Pick it up!", on_foot=True, task=6),
+                        point(f"{p}p4", "ToPlaygroundDoor", "playgroundDoor", "Thank you! Now go out through the back door."),
+                        point(f"{p}p5", "ToHall", "hall", "Go and play in the sports hall.", on_foot=True, task=7, size=3)], [pickup(d, "bathroom"), sports_hall(d)]
+    if d == 2:
+        pass
     if d == 8:
         return enter + [seat(f"{p}p2", "QuizSeat", "Blackboard quiz time!", 1),
-                        point(f"{p}p3", "ToPlaygroundDoor", "playgroundDoor", "Now go outside."),
-                        freeze_point(f"{p}p4")], [quiz]
+                        point(f"{p}p3", "ToCanteen", "canteenDoor", "Lunch time! Go to the canteen."),
+                        lunch_seat(f"{p}p4", "Sit down and eat your lunch."),
+                        point(f"{p}p5", "ToPlaygroundDoor", "playgroundDoor", "Now go outside."),
+                        freeze_point(f"{p}p6")], [quiz]
     if d == 9:
         return enter + [seat(f"{p}p2", "PuzzleSeat", "Solve the puzzle first.", 3),
                         point(f"{p}p3", "ToPlaygroundDoor", "playgroundDoor", "Now go outside to play."),
@@ -312,9 +318,70 @@ def day_root(d):
             seq["assignment"] = "@" + t["id"]
         if any(c["type"] == "QuizStarter" for c in t["components"]):
             seq["Quiz"] = "@" + t["id"]
+        if any(c["type"] == "PickAble" for c in t["components"]):
+            seq["pickableObject"] = "@" + t["id"]
+        if any(c["type"] == "PlayInSportsHall" for c in t["components"]):
+            seq["SportHallPlay"] = "@" + t["id"]
+    if any(pt["components"][1].get("Sit") and pt["components"][1].get("taskIndex") == 5 for pt in points):
+        seq["lunch"] = "@lunch"
     codes = {(pt["components"][1].get("Sit", False), pt["components"][1].get("taskIndex")) for pt in points}
     seq.update(minigame_play.day_task_refs(balloon=(True, 4) in codes, puzzle=(True, 3) in codes))
     return {"id": f"day{d}", "name": f"Day{d}", "active": False, "components": [seq], "children": points + tasks}
+
+
+def pickup(d, place, name="LostBook", color="#e53935"):
+    """Something to pick up: its glowing zone; the day's pickableObject."""
+    x, y, z = PLACES[place]
+    pid = f"d{d}pick"
+    return {"id": pid, "name": name, "transform": {"position": [x + 1.5, 0, z]},
+            "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": [3, 2, 3]},
+                           {"type": "PickAble", "renderer": [f"@{pid}Look"]}],
+            "children": [{"id": f"{pid}Look", "name": "Look", "transform": {"position": [0, 0.45, 0], "scale": [0.5, 0.12, 0.35]},
+                          "components": [{"type": "MeshRenderer", "color": color}]},
+                         {"name": "Stand", "transform": {"position": [0, 0.2, 0], "scale": [0.6, 0.4, 0.6]},
+                          "components": [{"type": "MeshRenderer", "color": "#8d6e63"}]}]}
+
+
+def sports_hall(d):
+    """The inside of the sports hall as a zone: left again after playing, it counts as played."""
+    return {"id": f"d{d}hall", "name": "SportsHallZone", "transform": {"position": [40, 0, 34]},
+            "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [21, 3, 17]},
+                           {"type": "PlayInSportsHall", "display": True}]}
+
+
+def lunch_seat(id_, dlg):
+    pt = point(id_, "LunchSeat", "canteen", dlg, sit=True, task=5, size=1.6)
+    comp = pt["components"][1]
+    comp["sittingPosition"] = f"@{id_}_sit"
+    comp["camPosition"] = f"@{id_}_cam"
+    comp["camTarget"] = f"@{id_}_look"
+    pt["children"] += [{"id": f"{id_}_sit", "name": "SitPosition", "transform": {"position": [0, 0, 0.6]}},
+                       {"id": f"{id_}_cam", "name": "CamPosition", "transform": {"position": [0, 2.0, -2.2]}},
+                       {"id": f"{id_}_look", "name": "CamTarget", "transform": {"position": [0, 0.8, 2.5]}}]
+    return pt
+
+
+def lunch_canvas():
+    """Lunch on a canvas of its own: a food to tap flies to the player."""
+    return {"id": "lunchCanvas", "name": "LunchCanvas", "rect": {"anchor": "stretch"},
+            "components": [{"type": "Canvas", "sortingOrder": 5}, {"type": "CanvasScaler", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+                           {"type": "GraphicRaycaster"}],
+            "children": [{"id": "lunch", "name": "Lunch", "active": False, "rect": {"anchor": "stretch"},
+                          "components": [{"type": "Lunch", "TotalNumFoods": 3,
+                                          "Fruits": ["pics/apple", "pics/banana", "pics/strawberry", "pics/grapes", "pics/orange"],
+                                          "FruitImage": "@lunchFood", "MovingFruit": "@lunchFlying", "myCanvas": "@lunchCanvas",
+                                          "myRect": "@lunchFlying", "background": "@lunchBackdrop"}],
+                          "children": [
+                              {"id": "lunchBackdrop", "name": "Backdrop", "active": False, "rect": {"anchor": "bottom", "pos": [0, 30], "size": [520, 220]},
+                               "components": [{"type": "Image", "sprite": "ui/panel", "color": "#fff3e0ee"}],
+                               "children": [text(None, "Hint", "Tap the food to eat it!", size=30, color="#5d4037", anchor="top", pos=(0, -10), wh=(500, 50))]},
+                              {"id": "lunchFood", "name": "LunchFood", "active": False, "rect": {"anchor": "bottom", "pos": [0, 60], "size": [150, 150]},
+                               "components": [{"type": "Image"},
+                                              {"type": "Button", "onClick": [{"target": "@lunch", "component": "Lunch", "method": "CallStartMoving"}]}]},
+                              {"id": "lunchFlying", "name": "FlyingFood", "active": False, "rect": {"size": [150, 150]},
+                               "components": [{"type": "Image", "raycastTarget": False},
+                                              {"type": "MovingFruit", "enabled": False, "myCanvas": "@lunchCanvas"},
+                                              {"type": "TweenScale", "enabled": False, "from": [1, 1, 1], "to": [0.2, 0.2, 0.2], "duration": 0.8}]}]}]}
 
 
 def hud():
@@ -359,6 +426,11 @@ def hud():
                                 {"type": "Button", "onClick": [{"target": f"@d{d}homework", "component": "GiveAssignment", "method": "PutAssignment"}
                                                                for d in ASSIGNMENT_DAYS]}],
                  "children": [text(None, "Label", "Hand in", size=40)]},
+                {"id": "pickBtn", "name": "PickButton", "active": False,
+                 "rect": {"anchor": "bottomRight", "pos": [-40, 210], "size": [220, 100]},
+                 "components": [{"type": "Image", "sprite": "ui/button", "color": "#8e24aa"},
+                                {"type": "Button", "onClick": [{"target": "@manager", "component": "PickButton", "method": "Pick"}]}],
+                 "children": [text(None, "Label", "Pick up", size=38)]},
                 button("pauseBtn", "PauseButton", "II", [mgr("Pause")], (130, -20), size=(90, 90), color="#ef5350", anchor="topLeft"),
                 button("objBtn", "ObjectiveButton", "?", [mgr("obj")], (240, -20), size=(90, 90), color="#ab47bc", anchor="topLeft"),
                 {"id": "dialogueBox", "name": "DialogueBox", "rect": {"anchor": "top", "pos": [0, -110], "size": [860, 100]},
@@ -425,7 +497,8 @@ def scene():
              "Arrow": "@arrow", "DirectionalLight": "@sun", "WrongQuesetionBuzzer": "sounds/buzzer",
              "ControlsToOff": ["@controls"], "volOn": "ui/sound_on", "volOff": "ui/sound_off", "Cash": CASH, "CashText": "@cashText", "CCamCont": "@camObj",
              "ObjectivePenal": "@objectivePanel", "PausePenal": "@pausePanel", "RateUsPenal": "@ratePanel",
-             "vidNotPanel": "@vidNotPanel", "ResumePanel": "@resumePanel"}]},
+             "vidNotPanel": "@vidNotPanel", "ResumePanel": "@resumePanel"},
+            {"type": "PickButton", "pickButton": "@pickBtn"}]},
         {"id": "music", "name": "GamePlayMusic",
          "components": [{"type": "AudioSource", "clip": "sounds/music_level", "loop": True, "playOnAwake": False, "volume": 0.5}]},
         {"id": "soundManager", "name": "SoundManager", "components": [
@@ -453,6 +526,7 @@ def scene():
         minigame_play.puzzle_object(board_target_pos=(-23.3, 1.5, 11), cam_pos=(-19, 1.7, 11)),
     ] + minigame_play.freeze_tag_objects(center=(10, 0, 32)) + [
         hud(),
+        lunch_canvas(),
     ]
     return {"objects": objects}
 
