@@ -12,6 +12,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/AdSdk.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/DirectionArrow.h"
@@ -191,9 +192,56 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
     return res;
 }
 
-int AutoPlayer::PlayDays(const std::vector<int>& days, bool) {
+bool AutoPlayer::NavigateToDay(int day, std::string* reason) {
+    World& w = World::Get();
+    for (long f = 0; f < 60L * 120; ++f) {
+        w.Frame(World::kHeadlessFrame);
+        // An interstitial covers the screen: its close button.
+        if (AdSdk::ShowingOverlay()) {
+            AdSdk::CloseOverlay();
+            std::printf("autoplay: close the ad\n");
+            continue;
+        }
+        const std::string& scene = SceneManager::Get().GetActiveScene().name;
+        if (scene == "SchoolSceneDay") {
+            Manager* m = Manager::manager.Get();
+            if (m && Global::Level == day) return true;
+            if (m && FindActive("Days")) TapIfActive("Days");
+            continue;
+        }
+        if (scene == "LevelSelection") {
+            TapIfActive(("Day" + std::to_string(day)).c_str());
+            continue;
+        }
+        if (scene == "MainMenu") {
+            TapIfActive("PlayButton");
+            continue;
+        }
+        TapIfActive("Yes");  // the consent screen's terms panel; the splash video just plays
+    }
+    if (reason) *reason = "could not reach day " + std::to_string(day) + " through the menus (stuck in '" + SceneManager::Get().GetActiveScene().name + "')";
+    return false;
+}
+
+int AutoPlayer::PlayDays(const std::vector<int>& days, bool fromStart) {
     bool sceneReady = false;
+    if (fromStart) {
+        std::string err;
+        if (!SceneManager::Get().LoadSceneNow(SceneManager::Get().BuildList().front(), &err)) {
+            std::printf("autoplay: FAILED: %s\n", err.c_str());
+            return 1;
+        }
+    }
     for (size_t i = 0; i < days.size(); ++i) {
+        if (fromStart && !sceneReady) {
+            std::string why;
+            if (!NavigateToDay(days[i], &why)) {
+                std::printf("autoplay: FAILED: %s\n", why.c_str());
+                return 1;
+            }
+            std::printf("autoplay: day %d reached through the menus\n", days[i]);
+            sceneReady = true;
+        }
         DayResult r = PlayDay(days[i], !sceneReady);
         if (!r.completed) {
             std::printf("autoplay: FAILED: %s\n", r.reason.c_str());
@@ -209,6 +257,24 @@ int AutoPlayer::PlayDays(const std::vector<int>& days, bool) {
             w.Frame(World::kHeadlessFrame);
             sceneReady = Global::Level == days[i + 1];
         }
+    }
+    if (fromStart) {
+        // Back to the level selection through the panel's button, as a child would go on.
+        World& w = World::Get();
+        for (int f = 0; f < 600 && SceneManager::Get().GetActiveScene().name != "LevelSelection"; ++f) {
+            TapIfActive("Days");
+            w.Frame(World::kHeadlessFrame);
+        }
+        for (int f = 0; f < 30; ++f) w.Frame(World::kHeadlessFrame);
+        if (SceneManager::Get().GetActiveScene().name != "LevelSelection") {
+            std::printf("autoplay: FAILED: the level-complete panel did not lead back to the level selection\n");
+            return 1;
+        }
+        int next = days.back() + 1;
+        GameObject* lock = nullptr;
+        if (GameObject* b = FindActive(("Day" + std::to_string(next)).c_str()))
+            if (Transform* l = b->transform()->Find("Lock")) lock = l->gameObject();
+        std::printf("autoplay: back at the level selection; day %d is %s\n", next, lock && lock->activeInHierarchy() ? "locked" : "open");
     }
     return 0;
 }

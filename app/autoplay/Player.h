@@ -26,6 +26,9 @@ public:
     // next-day button. Returns 0 when every day completed.
     int PlayDays(const std::vector<int>& days, bool fromStart);
     DayResult PlayDay(int day, bool loadScene);
+    // From the consent screen (or wherever the game is) through the menus to day `day`, with
+    // taps only. False with the reason when it does not get there within its budget.
+    bool NavigateToDay(int day, std::string* reason);
     void PrintSavedKeys() const;
 
     double budgetSeconds = 900;  // game time allowed for one day

@@ -521,7 +521,7 @@ def scene():
          "components": [{"type": "DirectionArrow"}, {"type": "ArrowFollow", "height": 1.95}],
          "children": [box("Shaft", (0, 0, -0.1), (0.18, 0.12, 0.8), "#ffeb3b", collider=False),
                       box("Head", (0, 0, 0.45), (0.5, 0.12, 0.35), "#ffc107", collider=False)]},
-        {"name": "Days", "children": days},
+        {"name": "SchoolDays", "children": days},
         school(),
         minigame_play.puzzle_object(board_target_pos=(-23.3, 1.5, 11), cam_pos=(-19, 1.7, 11)),
     ] + minigame_play.freeze_tag_objects(center=(10, 0, 32)) + [

@@ -82,9 +82,9 @@ TEST_F(CheckerTest, EachBrokenInvariantIsReportedWithFileAndObjectPath) {
         {"too few sounds", [](json& o) { ComponentOf(*FindByName(o, "SoundManager"), "SoundManager")["My_Sounds"] = json::array({"sounds/wrong"}); },
          "SoundManager: SoundManager.My_Sounds needs at least 6 clips"},
         {"an empty trigger point", [](json& o) { ComponentOf(*FindByName(o, "Day1"), "LevelManager")["ProgressingPositions"][1] = nullptr; },
-         "Days/Day1: trigger point 1 is empty"},
+         "SchoolDays/Day1: trigger point 1 is empty"},
         {"a task object missing", [](json& o) { ComponentOf(*FindByName(o, "Day2"), "LevelManager").erase("assignment"); },
-         "Days/Day2/HandIn: task 5 (on foot) needs the day's 'assignment' to be set"},
+         "SchoolDays/Day2/HandIn: task 5 (on foot) needs the day's 'assignment' to be set"},
         {"an untagged player", [](json& o) { (*FindByName(o, "Girl"))["tag"] = "Untagged"; },
          "Girl: a player character must be tagged \"Player\""},
         {"a binding to a missing operation", [](json& o) {
