@@ -52,7 +52,7 @@ TEST_F(HeadlessRun, LevelScenePrintsTheGameLogLines) {
 }
 
 TEST_F(HeadlessRun, AndroidPlatformSendsTheStartedScreenToTheAnalyticsFile) {
-    RunResult r = RunGame("--headless --scene SchoolSceneDay --frames 120 --platform android --data-dir '" + (dir / "data").string() + "'");
+    RunResult r = RunGame("--headless --scene SchoolSceneDay --frames 1500 --platform android --data-dir '" + (dir / "data").string() + "'");
     ASSERT_EQ(r.status, 0) << r.out;
     std::ifstream f(dir / "data" / "analytics.jsonl");
     std::stringstream ss;

@@ -20,7 +20,7 @@ TEST(Screenshot, LevelSceneIsDrawnWithItsHudWhereTheRectsSay) {
     fs::create_directories(dir);
     fs::path png = dir / "level.png";
     std::string cmd = "SDL_VIDEODRIVER=offscreen SD_ASSETS_DIR='" + std::string(SD_ASSETS_DIR) + "' '" + SD_GAME_BIN +
-                      "' --headless --scene SchoolSceneDay --frames 61 --at-frame 60 --screenshot '" + png.string() + "' --data-dir '" +
+                      "' --headless --scene SchoolSceneDay --frames 1501 --at-frame 1500 --screenshot '" + png.string() + "' --data-dir '" +
                       (dir / "data").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
     int st = std::system(cmd.c_str());
     if (!fs::exists(png)) {

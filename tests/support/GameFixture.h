@@ -42,6 +42,13 @@ protected:
         std::string err;
         ASSERT_TRUE(SceneManager::Get().LoadSceneNow("SchoolSceneDay", &err)) << err;
     }
+    // The level scene with its bus cut scene skipped, as the cut scene's Skip button does.
+    void LoadLevelSkippingTheBus() {
+        LoadLevel();
+        Frames(1);
+        SkipBus();
+    }
+    static void SkipBus();
     static void Frames(long n) { schoolday::Runtime::StepFrames(n); }
     static void Seconds(double s) { schoolday::Runtime::StepSeconds(s); }
     static int Key(const char* k) { return Prefs().GetInt(k); }
@@ -60,5 +67,13 @@ protected:
     fs::path dataDir;
     std::string platform;
 };
+
+inline void GameFixture::SkipBus() {
+    World::Get().ForEachObject([](GameObject* g) {
+        if (g->name == "BusStopZone")
+            for (auto& c : g->components())
+                if (c->TypeName() == "StopBus") c->Type()->FindMethod("EndCutScene")->call(c.get(), Value{});
+    });
+}
 
 }  // namespace gametest

@@ -384,6 +384,74 @@ def lunch_canvas():
                                               {"type": "TweenScale", "enabled": False, "from": [1, 1, 1], "to": [0.2, 0.2, 0.2], "duration": 0.8}]}]}]}
 
 
+# ---------------------------------------------------------------------------------------------
+# The opening cut scene: the bus drives up the road, stops at the bus stop, the children board,
+# the bus pulls away and the screen fades; the day then begins where the bus left the player.
+
+BUS_STOP = (-30.0, 0.0, -38.0)
+
+
+def bus_cut_scene():
+    road = [(-64, 0, -38), (-30, 0, -38), (64, 0, -38)]
+    kids = []
+    for i, (shirt, fig) in enumerate([("#ff7043", 1), ("#7e57c2", 2), ("#26a69a", 3)]):
+        kid_id = f"busKid{i}"
+        start = (-32.5 + i * 0.9, 0, -33.5 - i * 0.3)
+        kids.append({"id": kid_id, "name": f"BusKid{i}", "active": False, "transform": {"position": list(start)},
+                     "components": [{"type": "MeshRenderer", "mesh": "Figure", "figure": fig, "color": shirt, "secondaryColor": "#37474f"},
+                                    {"type": "Animator", "controller": "animators/child"},
+                                    {"type": "PathMover", "waypoints": [f"@{kid_id}w0", f"@{kid_id}w1", f"@{kid_id}w2"], "speed": 1.6,
+                                     "onStart": True, "orientToPath": True,
+                                     "events": [[{"target": f"@{kid_id}", "component": "BusKidsController", "method": "ChangeSpeed", "arg": 1.6}],
+                                                [{"target": f"@{kid_id}", "component": "BusKidsController", "method": "InAir", "arg": True}],
+                                                [{"target": f"@{kid_id}", "component": "GameObject", "method": "SetActive", "arg": False}]]},
+                                    {"type": "BusKidsController"}]})
+        kids.append({"name": f"BusKid{i}Path", "children": [
+            {"id": f"{kid_id}w0", "name": "W0", "transform": {"position": list(start)}},
+            {"id": f"{kid_id}w1", "name": "W1", "transform": {"position": [-30.8, 0, -36.0]}},
+            {"id": f"{kid_id}w2", "name": "W2", "transform": {"position": [-30.8, 0.4, -37.2]}}]})
+    boarders = []
+    for cid, shirt, trousers, fig in (("busBoy", "#1e88e5", "#37474f", 0), ("busGirl", "#ec407a", "#6a1b9a", 1)):
+        boarders.append({"id": cid, "name": cid, "active": False, "transform": {"position": [-29.5, 0, -34.0], "rotation": [0, 180, 0]},
+                         "components": [{"type": "MeshRenderer", "mesh": "Figure", "figure": fig, "color": shirt, "secondaryColor": trousers},
+                                        {"type": "Animator", "controller": "animators/child"},
+                                        {"type": "PathMover", "waypoints": [f"@{cid}w0", f"@{cid}w1"], "speed": 1.6, "onStart": True, "orientToPath": True,
+                                         "events": [[], [{"target": f"@{cid}", "component": "GameObject", "method": "SetActive", "arg": False}]]},
+                                        {"type": "BusKidsController"}],
+                         "children": []})
+        boarders.append({"name": f"{cid}Path", "children": [
+            {"id": f"{cid}w0", "name": "W0", "transform": {"position": [-29.5, 0, -34.0]}},
+            {"id": f"{cid}w1", "name": "W1", "transform": {"position": [-30.2, 0.4, -37.2]}}]})
+    return {"id": "cutscene", "name": "BusCutScene", "children": [
+        {"id": "bus", "name": "SchoolBus", "tag": "Bus", "transform": {"position": list(road[0]), "rotation": [0, 90, 0]},
+         "components": [{"type": "Rigidbody", "isKinematic": True}, {"type": "BoxCollider", "center": [0, 1.4, 0], "size": [2.6, 2.8, 9]},
+                        {"type": "PathMover", "waypoints": ["@busW0", "@busW1", "@busW2"], "speed": 9, "onStart": True, "orientToPath": True}],
+         "children": [
+             {"name": "Body", "transform": {"position": [0, 1.5, 0], "scale": [2.6, 2.4, 9]},
+              "components": [{"type": "MeshRenderer", "color": "#fbc02d"}]},
+             {"name": "Windows", "transform": {"position": [0, 2.1, 0.4], "scale": [2.65, 0.7, 7.2]},
+              "components": [{"type": "MeshRenderer", "color": "#90caf9"}]},
+             {"name": "Stripe", "transform": {"position": [0, 1.1, 0], "scale": [2.66, 0.15, 9.02]},
+              "components": [{"type": "MeshRenderer", "color": "#212121"}]},
+             {"id": "busDoor", "name": "Door", "transform": {"position": [-1.32, 1.2, 3.2], "scale": [0.05, 1.9, 1.1]},
+              "components": [{"type": "MeshRenderer", "color": "#5d4037"}, {"type": "Animator", "controller": "animators/bus_door", "enabled": False}]},
+             *[{"name": f"Wheel{i}", "transform": {"position": [x, 0.45, z], "rotation": [0, 0, 90], "scale": [0.9, 0.3, 0.9]},
+                "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "color": "#263238"}]}
+               for i, (x, z) in enumerate([(-1.2, 3), (1.2, 3), (-1.2, -3), (1.2, -3)])]]},
+        {"name": "BusRoute", "children": [
+            {"id": f"busW{i}", "name": f"W{i}", "transform": {"position": list(p)}} for i, p in enumerate(road)]},
+        {"id": "busStopZone", "name": "BusStopZone", "transform": {"position": [BUS_STOP[0] + 3.2, 0, BUS_STOP[2]]},
+         "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": [2, 2, 4]},
+                        {"type": "StopBus", "stopRate": 9, "BusGateAnim": "@busDoor", "kids": [f"@busKid{i}" for i in range(3)],
+                         "Players": ["@busBoy", "@busGirl"], "DoorSound": "sounds/door", "SkipBtn": "@skipCutScene"}]},
+        *kids, *boarders,
+        {"id": "cutCam", "name": "CutSceneCanvas", "rect": {"anchor": "stretch"},
+         "components": [{"type": "Canvas", "sortingOrder": 10}, {"type": "CanvasScaler", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+                        {"type": "GraphicRaycaster"}],
+         "children": [button("skipCutScene", "SkipCutScene", "Skip", [("@busStopZone", "StopBus", "EndCutScene")], (-40, -40),
+                             size=(200, 90), color="#607d8b", anchor="topRight")]}]}
+
+
 def hud():
     return {"id": "hud", "name": "HUDCanvas", "rect": {"anchor": "stretch"},
             "components": [{"type": "Canvas", "sortingOrder": 0},
@@ -488,7 +556,7 @@ def scene():
         {"name": "Global", "components": [{"type": "Global"}]},
         {"id": "manager", "name": "GameManager", "components": [
             {"type": "AudioSource", "playOnAwake": False},
-            {"type": "Manager", "LevelNum": 0, "showCutscene": False, "CutScene": "@cutscene", "canvas": "@hud",
+            {"type": "Manager", "LevelNum": 0, "showCutscene": True, "CutScene": "@cutscene", "canvas": "@hud",
              "Characters": ["@boy", "@girl"], "TPSCamControl": "@camObj", "levels": [f"@day{d}" for d in range(1, 11)],
              "LevelCompletePenal": "@completePanel", "LevelFailPenal": "@failPanel", "loading": "@loading",
              "levelCompleteSound": "sounds/complete", "levelFailSound": "sounds/fail", "buttonClickSound": "sounds/click",
@@ -511,12 +579,12 @@ def scene():
         {"name": "RoutineHost", "components": [{"type": "CentralizedRoutineHost"}]},
         {"id": "sun", "name": "Directional Light", "transform": {"rotation": [50, -30, 0]},
          "components": [{"type": "Light", "intensity": 1.0}]},
-        {"id": "camObj", "name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 3, -6]},
+        {"id": "camObj", "name": "Main Camera", "tag": "MainCamera", "transform": {"position": [-22, 4.5, -28], "rotation": [14, 225, 0]},
          "components": [{"type": "Camera", "farClipPlane": 300}, {"type": "OrbitCamera", "enabled": False},
                         {"type": "ClassCameraController", "enabled": False, "MovementSpeed": 2}]},
         child("boy", "Boy", 0, "#1e88e5", "#37474f"),
         child("girl", "Girl", 1, "#ec407a", "#6a1b9a"),
-        {"id": "cutscene", "name": "BusCutScene", "active": False},
+        bus_cut_scene(),
         {"id": "arrow", "name": "DirectionArrow", "transform": {"position": list(START[:1]) + [2.6] + list(START[2:])},
          "components": [{"type": "DirectionArrow"}, {"type": "ArrowFollow", "height": 1.95}],
          "children": [box("Shaft", (0, 0, -0.1), (0.18, 0.12, 0.8), "#ffeb3b", collider=False),

@@ -13,7 +13,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         game::Global::Level = 1;
-        LoadLevel();
+        LoadLevelSkippingTheBus();
         Frames(3);
     }
     static GameObject* Named(const char* n) {

@@ -15,7 +15,7 @@ protected:
     void Begin(int day) {
         Time::SetTimeScale(1);
         Global::Level = day;
-        LoadLevel();
+        LoadLevelSkippingTheBus();
         Frames(2);
     }
     Manager* M() { return Manager::manager.Get(); }

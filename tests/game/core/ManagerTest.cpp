@@ -25,7 +25,7 @@ protected:
     void Begin(int day) {
         Time::SetTimeScale(1);  // as every reload path of the game does
         Global::Level = day;
-        LoadLevel();
+        LoadLevelSkippingTheBus();
         Frames(2);
         ASSERT_TRUE(M());
     }
@@ -93,7 +93,9 @@ TEST_F(ManagerTest, FreshInstallCompletesDayOneAndNextLevelGoesToDayTwo) {
     LogCapture log;
     M()->NextLevel();
     EXPECT_EQ(Time::TimeScale(), 1);
-    Frames(3);  // reload at the end of this frame, Start on the next, the day root one later
+    Frames(2);  // the reload takes effect at the end of this frame
+    SkipBus();
+    Frames(2);
     EXPECT_EQ(Global::Level, 2);
     EXPECT_EQ(log.Count("Level is  2"), 1);
     EXPECT_TRUE(Active("Day2"));
@@ -144,6 +146,8 @@ TEST_F(ManagerTest, SkipOnDayThreeShowsLoadingAndReloadsWithDayFourASecondLater)
     Seconds(0.2);
     EXPECT_EQ(log.Count("Level is  4"), 1);
     Frames(1);
+    SkipBus();
+    Frames(2);
     EXPECT_TRUE(Active("Day4"));
 }
 
