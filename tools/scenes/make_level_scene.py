@@ -264,7 +264,8 @@ def day_points(d):
                 point(f"{p}p1", "ToClassroom", "classroomDoor", "Go to your classroom."),
                 point(f"{p}p2", "HandIn", "teacher", "Give your homework to the teacher.", on_foot=True, task=5, events=show_btn),
                 point(f"{p}p3", "ToCanteen", "canteenDoor", "Well done! Now go to the canteen."),
-                point(f"{p}p4", "ToPlayground", "playground", "Time to play outside!")], [give]
+                lunch_seat(f"{p}p4", "Sit down and eat your lunch."),
+                point(f"{p}p5", "ToPlayground", "playground", "Time to play outside!")], [give]
     enter = [point(f"{p}p0", "ToSchool", "entrance", "Good morning! Walk to the school door."),
              point(f"{p}p1", "ToClassroom", "classroomDoor", "Go to your classroom.")]
     quiz = minigame_quiz.quiz_starter(d, board=(-23.5, 1.6, 11), view=(-17.5, 1.8, 11))
