@@ -57,4 +57,31 @@ TEST(Screenshot, LevelSceneIsDrawnWithItsHudWhereTheRectsSay) {
     stbi_image_free(px);
     fs::remove_all(dir);
 }
+TEST(Screenshot, EveryFrontEndScreenIsDrawn) {
+    fs::path dir = fs::temp_directory_path() / ("sd_tour_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* scene : {"Consent", "Splash", "MainMenu", "LevelSelection"}) {
+        fs::path png = dir / (std::string(scene) + ".png");
+        std::string cmd = "SDL_VIDEODRIVER=offscreen SD_ASSETS_DIR='" + std::string(SD_ASSETS_DIR) + "' '" + SD_GAME_BIN +
+                          "' --headless --scene " + scene + " --frames 31 --at-frame 30 --screenshot '" + png.string() + "' --data-dir '" +
+                          (dir / "data").string() + "' > /dev/null 2>&1";
+        (void)std::system(cmd.c_str());
+        if (!fs::exists(png)) GTEST_SKIP() << "no screenshot was written: no GL ES context here";
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(png.string().c_str(), &w, &h, &n, 4);
+        ASSERT_TRUE(px) << scene;
+        double sum = 0, sq = 0;
+        for (int i = 0; i < w * h; ++i) {
+            double l = 0.3 * px[i * 4] + 0.59 * px[i * 4 + 1] + 0.11 * px[i * 4 + 2];
+            sum += l;
+            sq += l * l;
+        }
+        double mean = sum / (w * h), sd = std::sqrt(sq / (w * h) - mean * mean);
+        // The splash is a title on a coloured field; the others are full screens of buttons.
+        EXPECT_GT(sd, std::string(scene) == "Splash" ? 3.0 : 15.0) << scene << " looks blank";
+        stbi_image_free(px);
+    }
+    fs::remove_all(dir);
+}
 }  // namespace
