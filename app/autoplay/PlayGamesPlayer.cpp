@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/LevelManager.h"
 #include "game/core/Manager.h"
 #include "game/minigames/EndPoint.h"
 #include "game/minigames/FreezeTagGame.h"
@@ -100,7 +101,9 @@ bool PlayGamesPlayer::PlayPuzzle() {
 
 bool PlayGamesPlayer::PlayFreezeTag() {
     if (!FreezeTagGame::GameStarted || FreezeTagGame::ab) return false;
-    FreezeTagGame* game = FindObjectOfType<FreezeTagGame>();
+    // GameStarted stays set for the whole run: play only while this scene's game is the day's task.
+    LevelManager* day = LevelManager::levelManager.Get();
+    FreezeTagGame* game = day ? day->freezeGame.Get() : nullptr;
     if (!game || game->AllPlayersCaught) return false;
     Manager* m = Manager::manager.Get();
     Transform* me = m ? m->Player() : nullptr;

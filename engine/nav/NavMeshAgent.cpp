@@ -63,7 +63,7 @@ void NavSystem::Register(NavMeshAgent* a) {
     p.obstacleAvoidance = a->obstacleAvoidance;
     p.autoBraking = a->autoBraking;
     a->id_ = crowd_->AddAgent(a->transform()->position(), p);
-    a->syncedVersion_ = a->transform()->Version();
+    a->syncedPosition_ = a->transform()->position();
     if ((a->id_ == 0 || !crowd_->IsOnMesh(a->id_)) && !a->warnedNoMesh_) {
         a->warnedNoMesh_ = true;
         Log::Warning("NavMeshAgent on '" + a->name() + "' is not on the navigation mesh; it stays where it is");
@@ -79,11 +79,16 @@ void NavSystem::Navigation(float dt) {
     World& w = World::Get();
     if (builtFor_ != w.activeScene) BuildForActiveScene();
     if (!crowd_) return;
-    // Agents moved by code (a teleport, a seat) start from where they were put.
+    // Agents moved by code (a teleport, a seat) start from where they were put; a turn alone
+    // is no move and keeps the path.
     for (auto& r : agents_) {
         NavMeshAgent* a = r.Get();
         if (!a || !a->id_ || !a->isActiveAndEnabled()) continue;
-        if (a->transform()->Version() != a->syncedVersion_) crowd_->Warp(a->id_, a->transform()->position());
+        Vec3 p = a->transform()->position();
+        if (glm::distance(p, a->syncedPosition_) > 1e-4f) {
+            crowd_->Warp(a->id_, p);
+            a->syncedPosition_ = p;
+        }
     }
     crowd_->Update(dt);
     for (auto& r : agents_) {
@@ -105,7 +110,7 @@ void NavSystem::Navigation(float dt) {
                 t->SetRotation(glm::angleAxis(cur + turn, Vec3(0, 1, 0)));
             }
         }
-        a->syncedVersion_ = t->Version();
+        a->syncedPosition_ = t->position();
     }
     // Forget agents that are gone.
     agents_.erase(std::remove_if(agents_.begin(), agents_.end(), [](const Ref<NavMeshAgent>& r) { return !r; }), agents_.end());
@@ -136,7 +141,7 @@ bool NavMeshAgent::Warp(Vec3 p) {
     transform()->SetPosition(p);
     if (!id_ || !C()) return false;
     bool ok = C()->Warp(id_, p);
-    syncedVersion_ = transform()->Version();
+    syncedPosition_ = p;
     return ok;
 }
 void NavMeshAgent::SetSpeed(float s) {

@@ -56,7 +56,7 @@ private:
     friend class NavSystem;
     int id_ = 0;
     bool warnedNoMesh_ = false;
-    uint32_t syncedVersion_ = 0;
+    Vec3 syncedPosition_{0};  // where the agent last put its object
 };
 
 class NavSystem : public System {
