@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/DirectionArrow.h"
 #include "game/core/LevelManager.h"
 #include "game/core/Manager.h"
 #include "game/minigames/EndPoint.h"
@@ -28,6 +29,38 @@ namespace {
 Vec2 ScreenOf(GameObject* go) {
     Canvas* c = CanvasOf(go);
     return c ? CanvasToScreen(c, Vec2(go->transform()->position())) : Vec2(0);
+}
+
+// Frozen friends stay where they were caught and the navigation mesh does not know them: a
+// child walking into one head-on steps round it instead of pushing on. Returns the flat walking
+// direction, turned aside when a frozen friend stands right in the way.
+Vec3 PastFrozenFriends(const FreezeTagGame& game, Vec3 me, Vec3 dir) {
+    dir.y = 0;
+    if (glm::length(dir) < 1e-4f) return dir;
+    dir = glm::normalize(dir);
+    for (auto& f : game.allPlayers) {
+        if (!f || !f->Frozen) continue;
+        Vec3 off = f->transform()->position() - me;
+        off.y = 0;
+        float d = glm::length(off);
+        if (d < 1e-4f || d > 1.0f || glm::dot(off / d, dir) < 0.5f) continue;
+        Vec3 side = glm::cross(Vec3(0, 1, 0), off / d);
+        return glm::dot(side, dir) >= 0 ? side : -side;
+    }
+    return dir;
+}
+
+void SetStick(Vec3 to) {
+    // Joystick axes are camera-relative, as the player's input reads them.
+    Vec3 fwd{0, 0, 1}, right{1, 0, 0};
+    if (Camera* cam = Camera::main()) {
+        fwd = cam->transform()->forward();
+        fwd.y = 0;
+        if (glm::length(fwd) > 1e-4f) fwd = glm::normalize(fwd);
+        right = glm::cross(Vec3(0, 1, 0), fwd);
+    }
+    Joystick::SetAxis("Horizontal", glm::dot(to, right));
+    Joystick::SetAxis("Vertical", glm::dot(to, fwd));
 }
 }  // namespace
 
@@ -104,10 +137,22 @@ bool PlayGamesPlayer::PlayFreezeTag() {
     // GameStarted stays set for the whole run: play only while this scene's game is the day's task.
     LevelManager* day = LevelManager::levelManager.Get();
     FreezeTagGame* game = day ? day->freezeGame.Get() : nullptr;
-    if (!game || game->AllPlayersCaught) return false;
+    if (!game) return false;
     Manager* m = Manager::manager.Get();
     Transform* me = m ? m->Player() : nullptr;
     if (!me) return false;
+    if (game->AllPlayersCaught) {
+        // On to the next point: only take the stick while a frozen friend blocks the way there.
+        DirectionArrow* ar = DirectionArrow::arrow.Get();
+        if (!ar || !ar->target || !ar->gameObject()->activeInHierarchy()) return false;
+        Vec3 want = ar->target->position() - me->position();
+        want.y = 0;
+        if (glm::length(want) < 1e-4f) return false;
+        Vec3 step = PastFrozenFriends(*game, me->position(), want);
+        if (glm::dot(step, glm::normalize(want)) > 0.999f) return false;
+        SetStick(step);
+        return true;
+    }
     FriendsController* nearest = nullptr;
     float best = std::numeric_limits<float>::max();
     for (auto& f : game->allPlayers) {
@@ -120,19 +165,7 @@ bool PlayGamesPlayer::PlayFreezeTag() {
         Joystick::SetAxis("Vertical", 0);
         return false;
     }
-    // Joystick axes are camera-relative, as the player's input reads them.
-    Vec3 to = nearest->transform()->position() - me->position();
-    Vec3 fwd{0, 0, 1}, right{1, 0, 0};
-    if (Camera* cam = Camera::main()) {
-        fwd = cam->transform()->forward();
-        fwd.y = 0;
-        if (glm::length(fwd) > 1e-4f) fwd = glm::normalize(fwd);
-        right = glm::cross(Vec3(0, 1, 0), fwd);
-    }
-    to.y = 0;
-    if (glm::length(to) > 1e-4f) to = glm::normalize(to);
-    Joystick::SetAxis("Horizontal", glm::dot(to, right));
-    Joystick::SetAxis("Vertical", glm::dot(to, fwd));
+    SetStick(PastFrozenFriends(*game, me->position(), nearest->transform()->position() - me->position()));
     // Close enough: tap the on-screen Grab button, as a child would.
     if (best < 1.6f && Time::FrameCount() >= nextGrabFrame_) {
         GameObject* btn = nullptr;

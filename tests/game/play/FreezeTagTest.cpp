@@ -125,6 +125,28 @@ TEST_F(FreezeTagTest, AllFrozenRunsTheEndSequence) {
     EXPECT_FALSE(Active("AssignTargets"));
 }
 
+// On a walkable floor, with a player to face, the friends run to their shuffled spots: turning
+// to face the player must not cost them the path just set.
+TEST_F(FreezeTagTest, FriendsFacingThePlayerStillRunToTheirSpots) {
+    Load(TagScene() + R"(, {"name": "Floor", "static": true, "transform": {"position": [0, -0.5, 5]},
+                            "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+                         {"name": "Player", "transform": {"position": [0, 0, -6]}})");
+    const char* friends[] = {"f0", "f1"};
+    for (const char* f : friends) {
+        Get<NavMeshAgent>(f)->SetStoppingDistance(0.5f);  // as in the level
+        Named(std::string(f) + "Target")->transform()->Translate(Vec3(0, 0, 2));
+        Get<FriendsController>(f)->catcher = Named("Player")->transform();
+    }
+    Game()->CallStartGame();
+    PastIntro();
+    Seconds(4);
+    for (const char* f : friends) {
+        SCOPED_TRACE(f);
+        Vec3 start(f[1] == '0' ? 0 : 6, 0, 0);
+        EXPECT_GT(glm::distance(Named(f)->transform()->position(), start), 3) << "the friend ran off";
+    }
+}
+
 TEST_F(FreezeTagTest, NoFriendsEndsRightAfterTheIntro) {
     Load(TagScene(""));
     Game()->CallStartGame();
