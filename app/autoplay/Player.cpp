@@ -28,19 +28,19 @@ namespace schoolday {
 using namespace engine;
 using namespace game;
 
-bool ParseDays(const std::string& spec, std::vector<int>& out, std::string* error) {
+bool ParseDays(const std::string& list, std::vector<int>& out, std::string* error) {
     out.clear();
     size_t i = 0;
-    while (i < spec.size()) {
-        size_t comma = spec.find(',', i);
-        std::string part = spec.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
+    while (i < list.size()) {
+        size_t comma = list.find(',', i);
+        std::string part = list.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
         size_t dash = part.find('-');
         char* end = nullptr;
         long a = std::strtol(part.c_str(), &end, 10);
         long b = a;
         if (dash != std::string::npos) b = std::strtol(part.c_str() + dash + 1, &end, 10);
         if (!end || *end || a < 1 || b < a || b > 1000) {
-            if (error) *error = "--days takes a day, a range or a list (1, 1-3, 1,4,5), got '" + spec + "'";
+            if (error) *error = "--days takes a day, a range or a list (1, 1-3, 1,4,5), got '" + list + "'";
             return false;
         }
         for (long d = a; d <= b; ++d) out.push_back(int(d));

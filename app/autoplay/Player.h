@@ -44,6 +44,6 @@ private:
     long lastTapFrame_ = -1000;
 };
 
-bool ParseDays(const std::string& spec, std::vector<int>& out, std::string* error);
+bool ParseDays(const std::string& list, std::vector<int>& out, std::string* error);
 
 }  // namespace schoolday
