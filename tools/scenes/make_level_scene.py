@@ -164,6 +164,11 @@ def school():
     parts += wall_x("HallEastWall", 51, 25, 43)
     parts += wall_z("HallSouthWall", 25, 29, 51)
     parts += wall_z("HallNorthWall", 43, 29, 51)
+    # Balls to play with in the sports hall.
+    for i, (x, z, c) in enumerate([(36, 30, "#e53935"), (42, 37, "#1e88e5"), (45, 31, "#fdd835"), (38, 39, "#43a047")]):
+        parts.append({"name": f"Ball_{i}", "transform": {"position": [x, 0.35, z], "scale": [0.7, 0.7, 0.7]},
+                      "components": [{"type": "Rigidbody", "mass": 0.5}, {"type": "SphereCollider", "radius": 0.5},
+                                     {"type": "MeshRenderer", "mesh": "Sphere", "color": c}]})
     # Playground north of the school.
     parts.append(box("Slide", (-12, 0.9, 32), (1.2, 1.8, 4), "#ff7043"))
     parts.append(box("SwingFrame", (-20, 1.5, 34), (4, 0.2, 0.2), "#ffca28", collider=False))
