@@ -458,6 +458,53 @@ def bus_cut_scene():
                              size=(200, 90), color="#607d8b", anchor="topRight")]}]}
 
 
+def life():
+    """Zones, doors, sounds and the children who play around the school on their own."""
+    objs = []
+    # The bathroom plays running water while the player is inside, and now and then a flush.
+    objs.append({"name": "BathroomSounds", "transform": {"position": [-13.5, 0, -6]},
+                 "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [20, 3, 11]},
+                                {"type": "AudioSource", "clip": "sounds/tap_water", "loop": True, "playOnAwake": False, "volume": 0.4},
+                                {"type": "BathRoomSounds", "clips": ["sounds/flush"], "duration": 6}]})
+    # The classroom door swings open while the player stands in the doorway.
+    objs.append({"id": "classDoor", "name": "ClassroomDoor", "transform": {"position": [-3.2, 1.1, 9.5]},
+                 "children": [{"name": "Panel", "transform": {"position": [0, 0, 1.5], "scale": [0.08, 2.2, 3.0]},
+                               "components": [{"type": "MeshRenderer", "color": "#8d6e63"}]}],
+                 "components": [{"type": "TweenRotation", "enabled": False, "from": [0, 0, 0], "to": [0, -100, 0], "duration": 0.6,
+                                 "ignoreTimeScale": False}]})
+    objs.append({"id": "classDoorSwitch", "name": "ClassroomDoorSwitch", "active": False,
+                 "components": [{"type": "EnableDisable", "objects": ["@classDoorSign"], "OpenDoor": ["@classDoor"]}]})
+    objs.append({"id": "classDoorSign", "name": "ClassroomSign", "active": False, "transform": {"position": [-2.9, 2.6, 11], "scale": [0.1, 0.4, 1.6]},
+                 "components": [{"type": "MeshRenderer", "color": "#ffeb3b", "emissionColor": "#ffd54f"}]})
+    objs.append({"name": "ClassroomDoorZone", "transform": {"position": [-1.5, 0, 11]},
+                 "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": [3, 2, 3]},
+                                {"type": "TriggerOnOff", "objects": ["@classDoorSwitch"]}]})
+    # The sports hall's lights are on while someone is inside.
+    objs.append({"id": "hallLights", "name": "HallLights", "active": False, "children": [
+        {"name": f"Lamp{i}", "transform": {"position": [33 + i * 7, 2.9, 34], "scale": [1.2, 0.1, 1.2]},
+         "components": [{"type": "MeshRenderer", "color": "#fff9c4", "emissionColor": "#fff59d"}]} for i in range(3)]})
+    objs.append({"name": "HallInside", "transform": {"position": [40, 0, 34]},
+                 "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [21, 3, 17]},
+                                {"type": "InteriorOner", "Interior": "@hallLights"}]})
+    # Two children walk round the playground; one chases a football on the field.
+    loop = [(-18, 27), (-8, 27), (-8, 40), (-18, 40)]
+    for k in range(2):
+        ids = [f"wander{k}w{i}" for i in range(len(loop))]
+        objs.append({"name": f"WanderPath{k}", "children": [
+            {"id": ids[i], "name": f"W{i}", "transform": {"position": [x + k * 1.5, 0, z + k * 1.5]}} for i, (x, z) in enumerate(loop)]})
+        objs.append({"prefab": "prefabs/background_child.json", "name": f"WanderingChild{k}",
+                     "transform": {"position": [loop[k * 2][0] + k * 1.5, 0, loop[k * 2][1] + k * 1.5]},
+                     "components": [{"type": "MeshRenderer", "figure": 2 + k, "color": ["#ff8a65", "#9575cd"][k]},
+                                    {"type": "WanderingKids", "targets": ["@" + i for i in (ids[k * 2:] + ids[:k * 2])]}]})
+    objs.append({"id": "football", "name": "Football", "transform": {"position": [0, 0.3, 40], "scale": [0.5, 0.5, 0.5]},
+                 "components": [{"type": "Rigidbody", "mass": 0.4}, {"type": "SphereCollider", "radius": 0.5},
+                                {"type": "MeshRenderer", "mesh": "Sphere", "color": "#fafafa"}]})
+    objs.append({"prefab": "prefabs/background_child.json", "name": "Footballer", "transform": {"position": [3, 0, 38]},
+                 "components": [{"type": "MeshRenderer", "figure": 1, "color": "#26c6da"},
+                                {"type": "FootballerKids", "target": "@football", "maxSpeed": 2.2}]})
+    return objs
+
+
 def hud():
     return {"id": "hud", "name": "HUDCanvas", "rect": {"anchor": "stretch"},
             "components": [{"type": "Canvas", "sortingOrder": 0},
@@ -598,7 +645,7 @@ def scene():
         {"name": "SchoolDays", "children": days},
         school(),
         minigame_play.puzzle_object(board_target_pos=(-23.3, 1.5, 11), cam_pos=(-19, 1.7, 11)),
-    ] + minigame_play.freeze_tag_objects(center=(10, 0, 32)) + [
+    ] + minigame_play.freeze_tag_objects(center=(10, 0, 32)) + life() + [
         hud(),
         lunch_canvas(),
     ]
