@@ -89,7 +89,7 @@ bool PlayGamesPlayer::PlayBalloons() {
     if (s.rfind(head, 0) != 0) return true;
     std::string key = s.substr(head.size(), s.find_last_of(' ') - head.size());
     for (auto& b : quiz->Baloons) {
-        if (!b || b->name() != key || !b->gameObject()->activeInHierarchy()) continue;
+        if (!b || (b->name() == key) == wrongOnPurpose || !b->gameObject()->activeInHierarchy()) continue;
         if (UiSystem::Get().Tap(b->gameObject())) nextActionFrame_ = Time::FrameCount() + 240;  // past the 3.5 s change
         break;
     }

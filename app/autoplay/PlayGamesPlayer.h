@@ -9,6 +9,7 @@ namespace schoolday {
 class PlayGamesPlayer {
 public:
     bool Tick();
+    bool wrongOnPurpose = false;  // tap wrong balloons (to fail a day on purpose)
 
 private:
     bool PlayBalloons();

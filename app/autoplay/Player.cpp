@@ -121,8 +121,10 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
     DayResult res;
     day_ = day;
     lastIndex_ = -1;
+    failedOnce_ = false;
     quiz_ = QuizPlayState{};
     games_ = PlayGamesPlayer{};
+    games_.wrongOnPurpose = day == failDay;
     auto wall0 = std::chrono::steady_clock::now();
     World& w = World::Get();
     if (loadScene) {
@@ -145,6 +147,26 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
             break;
         }
         if (m && m->LevelFailPenal && m->LevelFailPenal->activeInHierarchy()) {
+            if (day == failDay && !failedOnce_) {
+                failedOnce_ = true;
+                games_.wrongOnPurpose = false;
+                std::printf("autoplay: day %d failed on purpose; %s\n", day, skipAfterFail ? "skip the day" : "restart it");
+                GameObject* btn = nullptr;
+                for (Transform* t : m->LevelFailPenal->transform()->children())
+                    if (t->gameObject()->name == (skipAfterFail ? "SkipDay" : "Restart")) btn = t->gameObject();
+                if (btn) UiSystem::Get().Tap(btn);
+                if (skipAfterFail) {
+                    res.skipped = true;
+                    // The next day loads a second later, behind the loading panel.
+                    for (int f = 0; f < 240 && Global::Level == day; ++f) w.Frame(World::kHeadlessFrame);
+                    for (int f = 0; f < 90; ++f) w.Frame(World::kHeadlessFrame);
+                    break;
+                }
+                for (int f = 0; f < 5; ++f) w.Frame(World::kHeadlessFrame);
+                lastIndex_ = -1;
+                t0 = w.time;
+                continue;
+            }
             res.reason = "the level failed";
             break;
         }
@@ -243,6 +265,11 @@ int AutoPlayer::PlayDays(const std::vector<int>& days, bool fromStart) {
             sceneReady = true;
         }
         DayResult r = PlayDay(days[i], !sceneReady);
+        if (r.skipped) {
+            std::printf("autoplay: day %d skipped\n", days[i]);
+            sceneReady = i + 1 < days.size() && days[i + 1] == days[i] + 1 && Global::Level == days[i + 1];
+            continue;
+        }
         if (!r.completed) {
             std::printf("autoplay: FAILED: %s\n", r.reason.c_str());
             return 1;

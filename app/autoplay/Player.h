@@ -15,6 +15,7 @@ namespace schoolday {
 
 struct DayResult {
     bool completed = false;
+    bool skipped = false;
     double gameSeconds = 0;
     double wallSeconds = 0;
     std::string reason;
@@ -32,6 +33,9 @@ public:
     void PrintSavedKeys() const;
 
     double budgetSeconds = 900;  // game time allowed for one day
+    // A day to fail on purpose, then restart (or skip) from the level-failed panel.
+    int failDay = 0;
+    bool skipAfterFail = false;
 
 private:
     void Steer();
@@ -41,6 +45,7 @@ private:
     PlayGamesPlayer games_;
     int day_ = 0;
     int lastIndex_ = -1;
+    bool failedOnce_ = false;
     long lastTapFrame_ = -1000;
 };
 

@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     schoolday::AutoPlayer player;
+    // --fail-day N / --skip-day N: fail that day on purpose (wrong balloons), then restart or skip it.
+    player.failDay = int(cl.skipDay ? cl.skipDay : cl.failDay);
+    player.skipAfterFail = cl.skipDay != 0;
     int rc = player.PlayDays(days, cl.fromStart);
     player.PrintSavedKeys();
     schoolday::Runtime::Shutdown();

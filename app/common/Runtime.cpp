@@ -138,6 +138,8 @@ bool CommandLine::Parse(int argc, char** argv, std::string* error) {
         else if (a == "--at-frame") { if (!number(atFrame)) return false; }
         else if (a == "--days") { if (!value(days)) return false; }
         else if (a == "--from-start") fromStart = true;
+        else if (a == "--fail-day") { if (!number(failDay)) return false; }
+        else if (a == "--skip-day") { if (!number(skipDay)) return false; }
         else if (a == "--help" || a == "-h") help = true;
         else { if (error) *error = "unknown option " + a; return false; }
     }

@@ -33,6 +33,8 @@ struct CommandLine {
     bool window = false;
     std::string days;
     bool fromStart = false;
+    long failDay = 0;  // the autoplay fails this day on purpose, then restarts it
+    long skipDay = 0;  // ... or skips it
     bool help = false;
     bool Parse(int argc, char** argv, std::string* error);
 };

@@ -571,7 +571,8 @@ def hud():
                     button(None, "MainMenu", "Menu", [mgr("MainMenu")], (300, -150), color="#26a69a")]),
                 panel("failPanel", "LevelFailPanel", "Try again!", [
                     button(None, "Restart", "Try again", [mgr("Restart")], (0, -10), color="#ff9800"),
-                    button(None, "SkipDay", "Skip day", [mgr("showVidNotPanel")], (-300, -150), color="#8d6e63"),
+                    # No video stands before a skip: a stuck child may go on to the next day.
+                    button(None, "SkipDay", "Skip day", [mgr("skipNextLevel")], (-300, -150), color="#8d6e63"),
                     button(None, "MainMenu", "Menu", [mgr("MainMenu")], (300, -150), color="#26a69a")]),
                 panel("pausePanel", "PausePanel", "Paused", [
                     button(None, "Resume", "Resume", [mgr("Resume")], (0, -10)),
