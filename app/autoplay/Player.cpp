@@ -61,6 +61,17 @@ GameObject* FindActive(const char* name) {
 }
 }  // namespace
 
+// Tour pictures go through a hook so the headless autoplay links no GL.
+std::function<bool(const std::string&)> gShotHook;
+
+void AutoPlayer::Shot(const std::string& what) {
+    if (shotsDir.empty() || !gShotHook) return;
+    char name[64];
+    std::snprintf(name, sizeof name, "%02d_", ++shotCount_);
+    std::string path = shotsDir + "/" + name + what + ".png";
+    if (gShotHook(path)) std::printf("autoplay: picture %s\n", path.c_str());
+}
+
 bool AutoPlayer::TapIfActive(const char* name) {
     GameObject* go = FindActive(name);
     if (!go) return false;
@@ -143,6 +154,8 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
         w.Frame(World::kHeadlessFrame);
         Manager* m = Manager::manager.Get();
         if (m && m->LevelCompletePenal && m->LevelCompletePenal->activeInHierarchy()) {
+            for (int f = 0; f < 30; ++f) w.Frame(World::kHeadlessFrame);
+            Shot("day" + std::to_string(day) + "_complete");
             res.completed = true;
             break;
         }
@@ -177,6 +190,25 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
                 std::printf("autoplay: day %d: point %d '%s' done%s\n", day, lastIndex_, p ? p->name().c_str() : "?", task.c_str());
             }
             lastIndex_ = lm->index;
+            taskShotPending_ = -1;
+            if (lastIndex_ >= 0 && lastIndex_ < int(lm->ProgressingPositions.size())) {
+                auto& np = lm->ProgressingPositions[size_t(lastIndex_)];
+                if (np && (np->Sit || np->TaskWithoutSitting)) taskShotPending_ = lastIndex_;
+            }
+        }
+        // A picture of each task while it runs: 8 s after its point was reached.
+        if (taskShotPending_ >= 0) {
+            if (LevelManager* lm2 = LevelManager::levelManager.Get(); lm2 && taskShotPending_ < int(lm2->ProgressingPositions.size())) {
+                auto& tp = lm2->ProgressingPositions[size_t(taskShotPending_)];
+                if (tp && tp->firstTriggered) {
+                    if (taskReachedAt_ < 0) taskReachedAt_ = w.time;
+                    if (w.time - taskReachedAt_ > 8) {
+                        Shot("day" + std::to_string(day) + "_" + tp->name());
+                        taskShotPending_ = -1;
+                        taskReachedAt_ = -1;
+                    }
+                }
+            }
         }
         if (w.time - t0 > budgetSeconds) {
             res.reason = "day " + std::to_string(day) + " did not complete within " + std::to_string(int(budgetSeconds)) +
@@ -229,6 +261,12 @@ bool AutoPlayer::NavigateToDay(int day, std::string* reason) {
             Manager* m = Manager::manager.Get();
             if (m && Global::Level == day) return true;
             if (m && FindActive("Days")) TapIfActive("Days");
+            continue;
+        }
+        if (scene != lastScene_) {
+            lastScene_ = scene;
+            for (int k = 0; k < 60; ++k) w.Frame(World::kHeadlessFrame);
+            if (!AdSdk::ShowingOverlay()) Shot(scene);
             continue;
         }
         if (scene == "LevelSelection") {

@@ -1,6 +1,7 @@
 #pragma once
 // The autoplay player: decides from what a child would see (the arrow, the buttons on screen)
 // and acts only through the game's inputs (joystick axes, taps).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ public:
     double budgetSeconds = 900;  // game time allowed for one day
     // A day to fail on purpose, then restart (or skip) from the level-failed panel.
     int failDay = 0;
+    std::string shotsDir;  // when set: a picture of every screen and task is written there
     bool skipAfterFail = false;
 
 private:
@@ -46,8 +48,15 @@ private:
     int day_ = 0;
     int lastIndex_ = -1;
     bool failedOnce_ = false;
+    void Shot(const std::string& what);
+    int shotCount_ = 0;
+    int taskShotPending_ = -1;
+    double taskReachedAt_ = -1;
+    std::string lastScene_;
     long lastTapFrame_ = -1000;
 };
+
+extern std::function<bool(const std::string&)> gShotHook;
 
 bool ParseDays(const std::string& list, std::vector<int>& out, std::string* error);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/autoplay/Player.h"
+#include "app/common/Display.h"
 #include "app/common/Runtime.h"
 #include "engine/core/Log.h"
 
@@ -31,11 +32,26 @@ int main(int argc, char** argv) {
         return 2;
     }
     schoolday::AutoPlayer player;
+    if (!cl.shots.empty()) {
+        // The picture tour: an offscreen window that draws only for the pictures.
+        if (!std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        schoolday::DisplayOptions d;
+        d.hidden = true;
+        d.sound = false;
+        if (schoolday::OpenDisplay(d, &err)) {
+            schoolday::SetDrawEveryFrame(false);
+            schoolday::gShotHook = [](const std::string& path) { return schoolday::ShotNow(path); };
+            player.shotsDir = cl.shots;
+        } else {
+            std::printf("autoplay: no pictures: %s\n", err.c_str());
+        }
+    }
     // --fail-day N / --skip-day N: fail that day on purpose (wrong balloons), then restart or skip it.
     player.failDay = int(cl.skipDay ? cl.skipDay : cl.failDay);
     player.skipAfterFail = cl.skipDay != 0;
     int rc = player.PlayDays(days, cl.fromStart);
     player.PrintSavedKeys();
+    if (schoolday::DisplayOpen()) schoolday::CloseDisplay();
     schoolday::Runtime::Shutdown();
     return rc;
 }

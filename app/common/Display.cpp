@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SdlAudioOutput.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlWindow.h"
@@ -53,6 +54,20 @@ void CloseDisplay() {
 bool DisplayOpen() { return Window::Get().IsOpen(); }
 double DisplayFrameSeconds() { return Window::Get().FrameSeconds(); }
 bool Screenshot(const std::string& path) { return Renderer::Get().WriteScreenshot(path); }
+
+void SetDrawEveryFrame(bool on) {
+    if (on) World::Get().AddSystem(&Renderer::Get());
+    else World::Get().RemoveSystem(&Renderer::Get());
+}
+
+bool ShotNow(const std::string& path) {
+    World& w = World::Get();
+    w.AddSystem(&Renderer::Get());
+    w.Frame(World::kHeadlessFrame);
+    bool ok = Renderer::Get().WriteScreenshot(path);
+    w.RemoveSystem(&Renderer::Get());
+    return ok;
+}
 
 std::string RenderStatsLine() {
     const RenderStats& s = Renderer::Get().Stats();

@@ -17,6 +17,11 @@ bool DisplayOpen();
 // Real seconds of the last frame (the window paces frames at 60 per second).
 double DisplayFrameSeconds();
 bool Screenshot(const std::string& path);
+// Draws only when asked (the autoplay's picture tour): drawing every frame on a software GL
+// would cost more than the whole game.
+void SetDrawEveryFrame(bool on);
+// Draws the current state once (one more frame) and writes it.
+bool ShotNow(const std::string& path);
 // The last frame's draw calls, triangles and renderer CPU time, as one line.
 std::string RenderStatsLine();
 

@@ -134,6 +134,7 @@ bool CommandLine::Parse(int argc, char** argv, std::string* error) {
             }
         }
         else if (a == "--assets") { if (!value(runtime.assets)) return false; }
+        else if (a == "--shots") { if (!value(shots)) return false; }
         else if (a == "--screenshot") { if (!value(screenshot)) return false; }
         else if (a == "--at-frame") { if (!number(atFrame)) return false; }
         else if (a == "--days") { if (!value(days)) return false; }

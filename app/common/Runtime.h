@@ -35,6 +35,7 @@ struct CommandLine {
     bool fromStart = false;
     long failDay = 0;  // the autoplay fails this day on purpose, then restarts it
     long skipDay = 0;  // ... or skips it
+    std::string shots;  // the autoplay's picture tour folder
     bool help = false;
     bool Parse(int argc, char** argv, std::string* error);
 };
