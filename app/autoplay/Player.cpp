@@ -313,6 +313,8 @@ int AutoPlayer::PlayDays(const std::vector<int>& days, bool fromStart) {
             return 1;
         }
         std::printf("autoplay: day %d complete: %.1f s of game time, %.3f s wall\n", days[i], r.gameSeconds, r.wallSeconds);
+        std::printf("autoplay: day %d keys: CompletedLevels=%d Cash=%d TotalCash=%d\n", days[i], Prefs().GetInt("CompletedLevels"),
+                    Prefs().GetInt("Cash"), Prefs().GetInt("TotalCash"));
         sceneReady = false;
         // The next day straight after: the panel's next-day button, as a child would go on.
         if (i + 1 < days.size() && days[i + 1] == days[i] + 1 && FindActive("NextLevel")) {
