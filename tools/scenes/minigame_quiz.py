@@ -147,11 +147,11 @@ def name_quiz_screen(slots=3, total=6, hints=3, questions=None, prefix="names"):
                             "hintBtn": f"@{prefix}HintBtn", "videoBtn": f"@{prefix}VideoBtn", "hintCountTxt": f"@{prefix}HintCount",
                             "CheckBoxPanel": f"@{prefix}CheckBoxes", "FlipPanel": f"@{prefix}Flips"}],
             "children": [_text("Title", "Type the name of each picture!", 44, "top", (0, -50), (1000, 70), color="#ffe066")] + slot_objs + [
-                {"id": f"{prefix}HintBtn", "name": "HintButton", "rect": _rect("bottomRight", (-140, 70), (220, 80)),
+                {"id": f"{prefix}HintBtn", "name": "HintButton", "rect": _rect("topRight", (-30, -30), (200, 70)),
                  "components": [{"type": "Image", "sprite": "ui/button", "color": "#fb8c00"},
                                 {"type": "Button", "onClick": [{"target": f"@{prefix}Quiz", "component": "NamePictureQuiz", "method": "ShowHint"}]}],
                  "children": [_text("Label", "Hint", 34), _text("Count", "", 28, "topRight", (-10, -10), (50, 40), id_=f"{prefix}HintCount")]},
-                {"id": f"{prefix}VideoBtn", "name": "MoreHints", "active": False, "rect": _rect("bottomRight", (-140, 70), (220, 80)),
+                {"id": f"{prefix}VideoBtn", "name": "MoreHints", "active": False, "rect": _rect("topRight", (-30, -30), (200, 70)),
                  "components": [{"type": "Image", "sprite": "ui/button", "color": "#9e9e9e"},
                                 {"type": "Button", "onClick": [{"target": f"@{prefix}Quiz", "component": "NamePictureQuiz",
                                                                 "method": "WatchVideoToGetHints"}]}],
