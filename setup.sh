@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git python3
-  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
+  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libgles2 libgl1 libglx-mesa0
   libbullet-dev librecast-dev
   libsqlite3-dev nlohmann-json3-dev libglm-dev libstb-dev
   libfreetype-dev fonts-dejavu-core fonts-noto-color-emoji

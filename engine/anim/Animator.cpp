@@ -1,5 +1,6 @@
 #include "engine/anim/Animator.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/GameObject.h"
@@ -20,6 +21,7 @@ void Animator::Awake() { EnsureRuntime(); }
 void Animator::OnEnabledStateChanged() {
     EnsureRuntime();
     if (runtime_) runtime_->SetEnabled(isActiveAndEnabled());
+    if (isActiveAndEnabled()) AnimationSystem::Get().Track(this);
 }
 
 #define SD_ANIM_CALL(expr) \
@@ -76,19 +78,26 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
     t.Field("speed", &Animator::speed);
 }
 
-void AnimationSystem::Install() {
+AnimationSystem& AnimationSystem::Get() {
     static AnimationSystem s;
-    World::Get().AddSystem(&s);
+    return s;
+}
+
+void AnimationSystem::Install() { World::Get().AddSystem(&Get()); }
+
+void AnimationSystem::Track(Animator* a) {
+    for (auto& r : live_)
+        if (r.Get() == a) return;
+    live_.push_back(a);
 }
 
 void AnimationSystem::Animation(float dt) {
-    // Animators are few (characters, doors, marks): a walk over the objects is cheap enough
-    // for now; a registry list replaces it if a profile says so.
-    World::Get().ForEachObject([dt](GameObject* go) {
-        if (!go->activeInHierarchy()) return;
-        for (auto& c : go->components())
-            if (auto* a = dynamic_cast<Animator*>(c.get()); a && a->isActiveAndEnabled()) a->Evaluate(dt);
-    });
+    // Index loop: an evaluation (root motion callbacks) may enable further animators.
+    for (size_t i = 0; i < live_.size(); ++i)
+        if (Animator* a = live_[i].Get(); a && a->isActiveAndEnabled()) a->Evaluate(dt);
+    // Disabled ones leave the list and come back when enabled again; destroyed ones read empty.
+    live_.erase(std::remove_if(live_.begin(), live_.end(), [](const Ref<Animator>& r) { return !r || !r->isActiveAndEnabled(); }),
+                live_.end());
 }
 
 void RegisterAnimTypes() {

@@ -4,6 +4,7 @@
 // OnAnimatorMove if a component has one, or moves the transform when applyRootMotion is set.
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/anim/AnimatorRuntime.h"
 #include "engine/core/Component.h"
@@ -58,10 +59,18 @@ private:
     Quat deltaRotation_{1, 0, 0, 0};
 };
 
+// Walks the animators that are enabled and active, in the order they became so; the list is
+// kept by the animators themselves so the frame never searches the scene for them.
 class AnimationSystem : public System {
 public:
+    static AnimationSystem& Get();
     static void Install();
     void Animation(float dt) override;
+    void Reset() override { live_.clear(); }
+    void Track(Animator* a);
+
+private:
+    std::vector<Ref<Animator>> live_;
 };
 
 void RegisterAnimTypes();

@@ -105,8 +105,6 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view t) 
     return out;
 }
 
-void GameObject::UpdateActiveInHierarchy(bool) {}
-
 void Destroy(Object* o, float delay) {
     if (o) World::Get().RequestDestroy(o, delay);
 }

@@ -69,7 +69,6 @@ private:
     friend class SceneManager;
     friend void DontDestroyOnLoad(GameObject*);
     Component* Attach(std::unique_ptr<Component> c, const TypeInfo* type, uint32_t hooks);
-    void UpdateActiveInHierarchy(bool parentActive);
 
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
