@@ -11,7 +11,7 @@
 #include "game/core/Dialogue.h"
 #include "game/core/LevelManager.h"
 #include "game/core/Manager.h"
-#include "game/minigames/PlayShuffle.h"
+#include "game/minigames/ListExtensions.h"
 #include "game/world/RotateCamEffect.h"
 
 namespace game {
@@ -204,7 +204,7 @@ void Set_RandomTarget::OnEnable() {
 }
 
 void Set_RandomTarget::ChangeTarget() {
-    ShuffleList(Targets);
+    ListExtensions::Shuffle(Targets);
     for (size_t i = 0; i < 3 && i < Kids_Tar.size() && i < Targets.size(); ++i)
         if (Kids_Tar[i] && Targets[i]) Kids_Tar[i]->SetPosition(Targets[i]->position());
 }

@@ -25,6 +25,13 @@ struct ListExtensions {
             Swap(list, i, pick(rng));
         }
     }
+    // A draw from 0 (inclusive) to count - 1 (exclusive): where the quizzes pick one entry at
+    // random they never pick the last one. With fewer than two entries the only index is 0.
+    static int RandomEntryButLast(int count) {
+        if (count < 2) return 0;
+        static std::mt19937 rng(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        return std::uniform_int_distribution<int>(0, count - 2)(rng);
+    }
 };
 
 }  // namespace game

@@ -7,7 +7,7 @@
 #include "game/core/Manager.h"
 #include "game/core/SoundManager.h"
 #include "game/minigames/EndPoint.h"
-#include "game/minigames/PlayShuffle.h"
+#include "game/minigames/ListExtensions.h"
 
 namespace game {
 
@@ -41,7 +41,7 @@ void Testing::Awake() { Instance = this; }
 void Testing::OnEnable() {
     Baloon_Chance = 0;
     QstnNbr = 0;
-    ShuffleList(Questions);
+    ListExtensions::Shuffle(Questions);
     if (Qstn && !Questions.empty()) Qstn->SetText("Tap the " + Questions[0] + " Balloon");
 }
 
@@ -81,9 +81,9 @@ void Testing::Baloon_BtnClick(Button* value) {
 }
 
 void Testing::Swap() {
-    ShuffleList(Balonns_Images);
+    ListExtensions::Shuffle(Balonns_Images);
     if (Bg && !All_Anims.empty()) {
-        int a = RandomEntryButLast(int(All_Anims.size()));
+        int a = ListExtensions::RandomEntryButLast(int(All_Anims.size()));
         Bg->SetEnabled(true);
         Bg->SetTrigger(All_Anims[size_t(a)]);
     }
@@ -108,7 +108,7 @@ void Testing::Assign_Question() {
 void Testing::ChangeBgrnd() {
     Assign_Question();
     if (Designs.empty() || !Bg) return;
-    int d = RandomEntryButLast(int(Designs.size()));
+    int d = ListExtensions::RandomEntryButLast(int(Designs.size()));
     if (auto* img = Bg->gameObject()->GetComponent<Image>()) img->sprite = Designs[size_t(d)];
 }
 
