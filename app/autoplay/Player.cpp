@@ -124,6 +124,20 @@ void AutoPlayer::Steer() {
             axes = Vec2(glm::dot(d, r), glm::dot(d, f));
         }
     }
+    // Stuck against something the navigation mesh does not know (a frozen friend, a classmate):
+    // step sideways for a moment, as a child would walk round it.
+    if (player && glm::length(axes) > 0.1f) {
+        double now = Time::GameTime();
+        if (glm::distance(player->position(), stuckFrom_) > 0.4f) {
+            stuckFrom_ = player->position();
+            stuckSince_ = now;
+        } else if (now - stuckSince_ > 2.0 && now > sidestepUntil_) {
+            sidestepUntil_ = now + 1.0;
+            sidestepSign_ = -sidestepSign_;
+            stuckSince_ = now;
+        }
+        if (now < sidestepUntil_) axes = Vec2(axes.y, -axes.x) * sidestepSign_;
+    }
     Joystick::SetAxis("Horizontal", axes.x);
     Joystick::SetAxis("Vertical", axes.y);
 }

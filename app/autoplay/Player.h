@@ -7,6 +7,7 @@
 
 #include "app/autoplay/PlayGamesPlayer.h"
 #include "app/autoplay/QuizPlayer.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 class GameObject;
@@ -50,6 +51,9 @@ private:
     bool failedOnce_ = false;
     void Shot(const std::string& what);
     int shotCount_ = 0;
+    engine::Vec3 stuckFrom_{0};
+    double stuckSince_ = 0, sidestepUntil_ = -1;
+    float sidestepSign_ = 1;
     int taskShotPending_ = -1;
     double taskReachedAt_ = -1;
     std::string lastScene_;
