@@ -52,7 +52,9 @@ bool NavSystem::BuildForActiveScene() {
 
 void NavSystem::Register(NavMeshAgent* a) {
     if (std::find(agents_.begin(), agents_.end(), Ref<NavMeshAgent>(a)) == agents_.end()) agents_.push_back(a);
-    if (!crowd_ || a->id_ != 0) return;  // the crowd is made on the scene's first navigation phase
+    // The crowd is made on the scene's first navigation phase; until then the old scene's crowd
+    // (if any) is not this agent's.
+    if (!crowd_ || a->id_ != 0 || builtFor_ != World::Get().activeScene) return;
     AgentParams p;
     p.radius = a->radius;
     p.height = a->height;

@@ -175,6 +175,14 @@ def school():
     parts.append(box("Sandpit", (-4, 0.03, 36), (5, 0.06, 5), "#f4d58d", collider=False))
     for i, (x, z) in enumerate([(-40, -10), (-42, 10), (-38, 30), (14, 43), (24, 40), (-30, 40), (56, 10), (56, -20)]):
         parts.append(tree(f"Tree_{i}", x, z))
+    # A hedge round the grounds keeps children and balls from walking or rolling off the edge of
+    # the world; where the road leaves, an unseen barrier does it so the bus can drive through.
+    parts += [box("HedgeNorth", (0, 0.5, 49.5), (130, 1, 1), "tree"), box("HedgeSouth", (0, 0.5, -49.5), (130, 1, 1), "tree")]
+    for side, x in (("West", -64.5), ("East", 64.5)):
+        parts += [box(f"Hedge{side}North", (x, 0.5, 5), (1, 1, 79), "tree"),
+                  box(f"Hedge{side}South", (x, 0.5, -45.5), (1, 1, 7), "tree"),
+                  {"name": f"RoadBarrier{side}", "static": True, "transform": {"position": [x, 1.5, -38], "scale": [1, 3, 7]},
+                   "components": [{"type": "BoxCollider"}]}]
     return {"name": "School", "static": True, "children": parts}
 
 
@@ -486,7 +494,8 @@ def life():
     objs.append({"name": "HallInside", "transform": {"position": [40, 0, 34]},
                  "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [21, 3, 17]},
                                 {"type": "InteriorOner", "Interior": "@hallLights"}]})
-    # Two children walk round the playground; one chases a football on the field.
+    # Two children walk round the playground; one chases a football on the field. The ball's drag
+    # stands in for the grass: a ball in Bullet rolls on for ever otherwise.
     loop = [(-18, 27), (-8, 27), (-8, 40), (-18, 40)]
     for k in range(2):
         ids = [f"wander{k}w{i}" for i in range(len(loop))]
@@ -497,7 +506,7 @@ def life():
                      "components": [{"type": "MeshRenderer", "figure": 2 + k, "color": ["#ff8a65", "#9575cd"][k]},
                                     {"type": "WanderingKids", "targets": ["@" + i for i in (ids[k * 2:] + ids[:k * 2])]}]})
     objs.append({"id": "football", "name": "Football", "transform": {"position": [0, 0.3, 40], "scale": [0.5, 0.5, 0.5]},
-                 "components": [{"type": "Rigidbody", "mass": 0.4}, {"type": "SphereCollider", "radius": 0.5},
+                 "components": [{"type": "Rigidbody", "mass": 0.4, "drag": 0.6, "angularDrag": 2}, {"type": "SphereCollider", "radius": 0.5},
                                 {"type": "MeshRenderer", "mesh": "Sphere", "color": "#fafafa"}]})
     objs.append({"prefab": "prefabs/background_child.json", "name": "Footballer", "transform": {"position": [3, 0, 38]},
                  "components": [{"type": "MeshRenderer", "figure": 1, "color": "#26c6da"},
