@@ -1,8 +1,10 @@
 #include "app/autoplay/Player.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -51,7 +53,6 @@ bool ParseDays(const std::string& list, std::vector<int>& out, std::string* erro
     return !out.empty();
 }
 
-namespace {
 GameObject* FindActive(const char* name) {
     GameObject* found = nullptr;
     World::Get().ForEachObject([&](GameObject* go) {
@@ -59,7 +60,19 @@ GameObject* FindActive(const char* name) {
     });
     return found;
 }
-}  // namespace
+
+GameObject* CoverOf(GameObject* go) {
+    UiSystem& ui = UiSystem::Get();
+    ui.UpdateLayout();
+    const UiNode* n = ui.NodeOf(go->transform());
+    if (!n || !n->rect) return nullptr;
+    const float scale = ui.Canvases()[n->canvas].scale;
+    const Vec2 centre = (Vec2(n->bounds.x, n->bounds.y) + Vec2(n->bounds.z, n->bounds.w) * 0.5f) * scale;
+    GameObject* hit = ui.Raycast(centre);
+    for (GameObject* up = hit; up; up = up->transform()->parent() ? up->transform()->parent()->gameObject() : nullptr)
+        if (up == go) return nullptr;
+    return hit;
+}
 
 // Tour pictures go through a hook so the headless autoplay links no GL.
 std::function<bool(const std::string&)> gShotHook;
@@ -90,7 +103,7 @@ void AutoPlayer::TapVisibleButtons() {
     TapIfActive("LunchFood");
 }
 
-void AutoPlayer::Steer() {
+bool AutoPlayer::Steer() {
     Manager* m = Manager::manager.Get();
     Transform* player = m ? m->Player() : nullptr;
     DirectionArrow* arrow = DirectionArrow::arrow.Get();
@@ -105,7 +118,8 @@ void AutoPlayer::Steer() {
             hallExit = h->transform()->position() + Vec3(-16, 0, -0.5);
         }
     bool guided = arrow && arrow->gameObject()->activeInHierarchy() && arrow->target;
-    if (player && control && control->enabled() && (guided || leaveHall)) {
+    const bool walking = player && control && control->enabled() && (guided || leaveHall);
+    if (walking) {
         NavMeshPath path;
         Vec3 from = player->position(), to = leaveHall ? hallExit : arrow->target->position();
         Vec3 next = to;
@@ -125,21 +139,27 @@ void AutoPlayer::Steer() {
         }
     }
     // Stuck against something the navigation mesh does not know (a frozen friend, a classmate):
-    // step sideways for a moment, as a child would walk round it.
+    // step aside for a moment, as a child would walk round it. Each try of the same leg turns
+    // further, so a pocket of frozen friends is left through its open side in the end.
     if (player && glm::length(axes) > 0.1f) {
+        static constexpr float kTurns[] = {-90, 90, -135, 135, 180, -45, 45};
         double now = Time::GameTime();
         if (glm::distance(player->position(), stuckFrom_) > 0.4f) {
             stuckFrom_ = player->position();
             stuckSince_ = now;
         } else if (now - stuckSince_ > 2.0 && now > sidestepUntil_) {
-            sidestepUntil_ = now + 1.0;
-            sidestepSign_ = -sidestepSign_;
+            sidestepTurn_ = glm::radians(kTurns[stuckTries_++ % std::size(kTurns)]);
+            sidestepUntil_ = now + (std::abs(sidestepTurn_) > 2.0f ? 1.5 : 1.0);
             stuckSince_ = now;
         }
-        if (now < sidestepUntil_) axes = Vec2(axes.y, -axes.x) * sidestepSign_;
+        if (now < sidestepUntil_) {
+            const float c = std::cos(sidestepTurn_), s = std::sin(sidestepTurn_);
+            axes = Vec2(axes.x * c - axes.y * s, axes.x * s + axes.y * c);
+        }
     }
     Joystick::SetAxis("Horizontal", axes.x);
     Joystick::SetAxis("Vertical", axes.y);
+    return walking;
 }
 
 DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
@@ -147,6 +167,7 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
     day_ = day;
     lastIndex_ = -1;
     failedOnce_ = false;
+    restartedOnce_ = false;
     quiz_ = QuizPlayState{};
     games_ = PlayGamesPlayer{};
     games_.wrongOnPurpose = day == failDay;
@@ -166,6 +187,11 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
     const long maxFrames = long(budgetSeconds * 60 * 3);  // frozen frames count against it too
     while (frames++ < maxFrames) {
         w.Frame(World::kHeadlessFrame);
+        // The restart interstitial covers the screen: its close button.
+        if (AdSdk::ShowingOverlay()) {
+            AdSdk::CloseOverlay();
+            continue;
+        }
         Manager* m = Manager::manager.Get();
         if (m && m->LevelCompletePenal && m->LevelCompletePenal->activeInHierarchy()) {
             for (int f = 0; f < 30; ++f) w.Frame(World::kHeadlessFrame);
@@ -204,6 +230,7 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
                 std::printf("autoplay: day %d: point %d '%s' done%s\n", day, lastIndex_, p ? p->name().c_str() : "?", task.c_str());
             }
             lastIndex_ = lm->index;
+            stuckTries_ = 0;
             taskShotPending_ = -1;
             if (lastIndex_ >= 0 && lastIndex_ < int(lm->ProgressingPositions.size())) {
                 auto& np = lm->ProgressingPositions[size_t(lastIndex_)];
@@ -251,8 +278,24 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
                         tp.y, tp.z, int(steering));
         }
         PlayQuizzes(quiz_);
-        if (!steering) Steer();
+        const bool walking = !steering && Steer();
         TapVisibleButtons();
+        settings.TickLevel(walking);
+        if (restartAfter >= 0 && !restartedOnce_ && walking && w.time - t0 > restartAfter) {
+            // Paused, then the pause panel's restart: the same day from its beginning.
+            if (GameObject* again = UiSystem::FindPath("HUDCanvas/PausePanel/Restart")) {
+                std::printf("autoplay: day %d: restart from the pause panel\n", day);
+                UiSystem::Get().Tap(again);
+                restartedOnce_ = true;
+                for (int f = 0; f < 5; ++f) w.Frame(World::kHeadlessFrame);
+                lastIndex_ = -1;
+                quiz_ = QuizPlayState{};
+                games_ = PlayGamesPlayer{};
+                t0 = w.time;
+            } else {
+                TapIfActive("PauseButton");
+            }
+        }
     }
     if (!res.completed && res.reason.empty()) res.reason = "day " + std::to_string(day) + " ran out of frames";
     res.gameSeconds = w.time - t0;
@@ -279,6 +322,7 @@ bool AutoPlayer::NavigateToDay(int day, std::string* reason) {
         }
         if (scene != lastScene_) {
             lastScene_ = scene;
+            settings.LeftMenu();
             for (int k = 0; k < 60; ++k) w.Frame(World::kHeadlessFrame);
             if (!AdSdk::ShowingOverlay()) Shot(scene);
             continue;
@@ -288,6 +332,7 @@ bool AutoPlayer::NavigateToDay(int day, std::string* reason) {
             continue;
         }
         if (scene == "MainMenu") {
+            if (settings.TickMenu()) continue;
             TapIfActive("PlayButton");
             continue;
         }

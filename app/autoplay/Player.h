@@ -7,6 +7,7 @@
 
 #include "app/autoplay/PlayGamesPlayer.h"
 #include "app/autoplay/QuizPlayer.h"
+#include "app/autoplay/SettingsPlayer.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -33,17 +34,23 @@ public:
     // taps only. False with the reason when it does not get there within its budget.
     bool NavigateToDay(int day, std::string* reason);
     void PrintSavedKeys() const;
+    // One tap at a child's pace on the first active object of that name; true when it is there.
+    bool TapIfActive(const char* name);
 
     double budgetSeconds = 900;  // game time allowed for one day
     // A day to fail on purpose, then restart (or skip) from the level-failed panel.
     int failDay = 0;
     std::string shotsDir;  // when set: a picture of every screen and task is written there
     bool skipAfterFail = false;
+    // Seconds of game time into a day after which it is restarted once from the pause panel
+    // (when the player next walks); negative: never.
+    double restartAfter = -1;
+    SettingsPlayer settings;
 
 private:
-    void Steer();
+    // True when the player walks under the joystick toward the arrow's point.
+    bool Steer();
     void TapVisibleButtons();
-    bool TapIfActive(const char* name);
     QuizPlayState quiz_;
     PlayGamesPlayer games_;
     int day_ = 0;
@@ -53,12 +60,20 @@ private:
     int shotCount_ = 0;
     engine::Vec3 stuckFrom_{0};
     double stuckSince_ = 0, sidestepUntil_ = -1;
-    float sidestepSign_ = 1;
+    float sidestepTurn_ = 0;  // radians, applied to the stick while stepping aside
+    int stuckTries_ = 0;      // on the way to the current point
     int taskShotPending_ = -1;
     double taskReachedAt_ = -1;
     std::string lastScene_;
     long lastTapFrame_ = -1000;
+    bool restartedOnce_ = false;
 };
+
+// The first object of that name that is active in the hierarchy, or null.
+engine::GameObject* FindActive(const char* name);
+// What a tap at the UI element's centre would reach instead of it (or a child of it), or null
+// when the tap would reach it.
+engine::GameObject* CoverOf(engine::GameObject* go);
 
 extern std::function<bool(const std::string&)> gShotHook;
 

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "app/autoplay/Player.h"
+#include "app/autoplay/Soak.h"
+#include "app/autoplay/WriteTrace.h"
 #include "app/common/Display.h"
 #include "app/common/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/services/PrefsStore.h"
 
 int main(int argc, char** argv) {
     schoolday::CommandLine cl;
@@ -19,7 +22,8 @@ int main(int argc, char** argv) {
         return 64;
     }
     if (cl.help) {
-        std::printf("schoolday-autoplay --days 1-3|2|1,4,5 [--data-dir DIR] [--platform android] [--from-start]\n");
+        std::printf("schoolday-autoplay --days 1-3|2|1,4,5 [--data-dir DIR] [--platform android] [--from-start]\n"
+                    "  [--continue] [--soak DAYS] [--trace-writes] [--settings-every FRAMES]\n");
         return 0;
     }
     std::vector<int> days;
@@ -27,11 +31,30 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "schoolday-autoplay: %s\n", err.c_str());
         return 64;
     }
+    if (cl.traceWrites) {
+        // Whoever reads the trace may kill us at any moment: no line may wait in a buffer.
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        schoolday::InstallWriteTrace();
+    }
     if (!schoolday::Runtime::Init(cl.runtime, &err)) {
         std::fprintf(stderr, "schoolday-autoplay: %s\n", err.c_str());
         return 2;
     }
+    if (cl.traceWrites) schoolday::InstallPrefsWatch();
     schoolday::AutoPlayer player;
+    player.settings.every = cl.settingsEvery;
+    if (cl.soakDays > 0) {
+        int rc = schoolday::RunSoak(player, int(cl.soakDays));
+        schoolday::Runtime::Shutdown();
+        return rc;
+    }
+    if (cl.continueDays) {
+        // On from the saved progress: the day after the last one completed, round to day 1.
+        const int done = engine::Prefs().GetInt("CompletedLevels");
+        std::printf("autoplay: going on after day %d\n", done);
+        days.clear();
+        for (int d = done >= 10 ? 1 : done + 1; d <= 10; ++d) days.push_back(d);
+    }
     if (!cl.shots.empty()) {
         // The picture tour: an offscreen window that draws only for the pictures.
         if (!std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);

@@ -61,6 +61,9 @@ void RegisterAll() {
     InstallPhysics();
     NavSystem::Install();
     NavSystem::Get().geometryProvider = [](std::vector<Vec3>& v, std::vector<int>& t) { CollectStaticGeometry(v, t); };
+    NavSystem::Get().loadingGeometryProvider = [](const Scene& s, std::vector<Vec3>& v, std::vector<int>& t) {
+        CollectStaticGeometry(s, v, t);
+    };
     AnimationSystem::Install();
     AudioSystem::Install();
     static SdkSystem sdk;
@@ -85,6 +88,8 @@ bool Runtime::Init(const RuntimeOptions& o, std::string* error) {
     DataDir::ResetForTests();
     if (!o.dataDir.empty()) DataDir::SetOverride(o.dataDir);
     Prefs().Open(DataDir::Path().string());
+    // Baked navigation meshes live beside the saved settings, never among the assets.
+    NavSystem::Get().cacheFolder = (DataDir::Path() / "navmesh").string();
     SettingsFile::ResetForTests();
     Settings().Load(Assets::Root() + "/settings.json");
     std::string e;
@@ -141,6 +146,10 @@ bool CommandLine::Parse(int argc, char** argv, std::string* error) {
         else if (a == "--from-start") fromStart = true;
         else if (a == "--fail-day") { if (!number(failDay)) return false; }
         else if (a == "--skip-day") { if (!number(skipDay)) return false; }
+        else if (a == "--trace-writes") traceWrites = true;
+        else if (a == "--settings-every") { if (!number(settingsEvery)) return false; }
+        else if (a == "--continue") continueDays = true;
+        else if (a == "--soak") { if (!number(soakDays)) return false; }
         else if (a == "--help" || a == "-h") help = true;
         else { if (error) *error = "unknown option " + a; return false; }
     }

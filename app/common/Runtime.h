@@ -36,6 +36,10 @@ struct CommandLine {
     long failDay = 0;  // the autoplay fails this day on purpose, then restarts it
     long skipDay = 0;  // ... or skips it
     std::string shots;  // the autoplay's picture tour folder
+    bool traceWrites = false;   // the autoplay prints every saved-settings write (kill test)
+    long settingsEvery = 0;     // ... changes the settings through the game's screens
+    bool continueDays = false;  // ... plays on from the saved progress
+    long soakDays = 0;          // ... plays that many days in one process (soak)
     bool help = false;
     bool Parse(int argc, char** argv, std::string* error);
 };

@@ -448,6 +448,12 @@ std::shared_ptr<const AnimatorControllerAsset> AnimatorControllerLoader::Run(std
         std::string reason = cut == std::string::npos ? what : what.substr(cut + 2);
         error_ = source_ + ": " + LineColumn(text, e.byte == 0 ? 0 : e.byte - 1) + ": invalid JSON (" + reason +
                  "); fix the syntax";
+    } catch (const json::exception& e) {
+        // A number too large for a double: the parser gives no position for it.
+        std::string what = e.what();
+        size_t cut = what.find("] ");
+        error_ = source_ + ": invalid JSON (" + (cut == std::string::npos ? what : what.substr(cut + 2)) +
+                 "); fix the number";
     }
     bool ok = error_.empty();
     if (ok && !root.is_object()) ok = Fail("", "expected an object with \"parameters\" and \"layers\"");

@@ -130,7 +130,7 @@ void RegisterAudioTypes() {
         auto clip = AudioClip::LoadWav(path, &e);
         if (!clip) error = "audio clip '" + name + "': " + e;
         return clip;
-    });
+    }, /*anyThread=*/true);  // the decoder touches only the file and the clip
 }
 
 }  // namespace engine

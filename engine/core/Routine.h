@@ -10,6 +10,7 @@
 // GCC 12 pitfalls: take parameters by value, never keep references to temporaries across a
 // wait, and keep lambda captures to `this` and copies.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -18,10 +19,20 @@ namespace engine {
 
 struct RoutineState;
 
+namespace detail {
+// Coroutine frames come from free lists kept per size, so that a routine started again and
+// again (a child's Run each time its target moves) reuses a frame instead of the heap. Main
+// thread only, like the frame loop.
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+}  // namespace detail
+
 class Routine {
 public:
     struct promise_type {
         RoutineState* state = nullptr;
+        static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeRoutineFrame(frame, size); }
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }

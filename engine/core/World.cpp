@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <new>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -343,6 +344,37 @@ void World::RunHook(std::vector<Component*>& list, void (Component::*hook)()) {
 
 // ---------------------------------------------------------------------------------------------
 // Routines.
+
+namespace detail {
+namespace {
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kPooledFrameClasses = 64;  // frames up to 4 KiB are kept for reuse
+struct FreeFrame {
+    FreeFrame* next;
+};
+FreeFrame* gFreeFrames[kPooledFrameClasses];
+std::size_t FrameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }
+}  // namespace
+
+void* AllocateRoutineFrame(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (c >= kPooledFrameClasses) return ::operator new(size);
+    if (FreeFrame* f = gFreeFrames[c]) {
+        gFreeFrames[c] = f->next;
+        return f;
+    }
+    return ::operator new(c * kFrameGrain);
+}
+
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
+    const std::size_t c = FrameClass(size);
+    if (c >= kPooledFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    gFreeFrames[c] = new (frame) FreeFrame{gFreeFrames[c]};
+}
+}  // namespace detail
 
 bool RoutineRef::IsRunning() const { return state && state->id == id && !state->done && !state->stopped; }
 

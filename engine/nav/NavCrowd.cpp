@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -28,6 +30,11 @@ constexpr int StretchReplanPolys = 16;
 // The crowd slows agents down over the last two radii and would only creep to the very end.
 constexpr float ArriveTolerance = 0.02f;
 constexpr float Infinity = std::numeric_limits<float>::infinity();
+
+// DetourCrowd walks every slot it has in each update (a stride of about a kilobyte per slot),
+// so the crowd starts with room for a level's few children and doubles when it is full, up to
+// NavCrowdSettings::maxAgents.
+constexpr int FirstCapacity = 64;
 
 constexpr int SlotBits = 16;
 constexpr int SlotMask = (1 << SlotBits) - 1;
@@ -73,6 +80,7 @@ struct NavCrowd::Impl {
     NavMesh* mesh = nullptr;
     NavCrowdSettings settings;
     dtCrowd* crowd = nullptr;
+    int capacity = 0;  // the crowd's slots; it grows towards settings.maxAgents
     dtNavMeshQuery* query = nullptr;  // plans whole paths; the crowd's own only does local work
     std::unique_ptr<nav::PathSearcher> searcher;
     dtQueryFilter filter;
@@ -111,6 +119,63 @@ struct NavCrowd::Impl {
     dtCrowdAgent* Walking(const Agent& a) const {
         dtCrowdAgent* ag = CrowdAgent(a);
         return ag && ag->state == DT_CROWDAGENT_STATE_WALKING ? ag : nullptr;
+    }
+
+    // --- growing ------------------------------------------------------------------------------
+    // The same agent in another crowd's slot: everything the next update reads. A request still
+    // queued in the old crowd's path queue is asked for again.
+    static void CopyAgent(const dtCrowdAgent& from, dtCrowdAgent& to) {
+        to.active = from.active;
+        if (!from.active) return;
+        assert(from.state != DT_CROWDAGENT_STATE_OFFMESH && "the meshes built here have no off-mesh links");
+        to.state = from.state;
+        to.partial = from.partial;
+        to.corridor.reset(from.corridor.getFirstPoly(), from.corridor.getPos());
+        if (from.corridor.getPathCount() > 0)
+            to.corridor.setCorridor(from.corridor.getTarget(), from.corridor.getPath(), from.corridor.getPathCount());
+        // Plain arrays, but Detour declares no copy for it.
+        std::memcpy(static_cast<void*>(&to.boundary), &from.boundary, sizeof from.boundary);
+        to.topologyOptTime = from.topologyOptTime;
+        std::copy(std::begin(from.neis), std::end(from.neis), std::begin(to.neis));
+        to.nneis = from.nneis;
+        to.desiredSpeed = from.desiredSpeed;
+        dtVcopy(to.npos, from.npos);
+        dtVcopy(to.disp, from.disp);
+        dtVcopy(to.dvel, from.dvel);
+        dtVcopy(to.nvel, from.nvel);
+        dtVcopy(to.vel, from.vel);
+        to.params = from.params;
+        std::copy(std::begin(from.cornerVerts), std::end(from.cornerVerts), std::begin(to.cornerVerts));
+        std::copy(std::begin(from.cornerFlags), std::end(from.cornerFlags), std::begin(to.cornerFlags));
+        std::copy(std::begin(from.cornerPolys), std::end(from.cornerPolys), std::begin(to.cornerPolys));
+        to.ncorners = from.ncorners;
+        to.targetState = from.targetState;
+        to.targetRef = from.targetRef;
+        dtVcopy(to.targetPos, from.targetPos);
+        to.targetPathqRef = from.targetPathqRef;
+        to.targetReplan = from.targetReplan;
+        to.targetReplanTime = from.targetReplanTime;
+        if (to.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE || to.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH) {
+            to.targetState = DT_CROWDAGENT_TARGET_REQUESTING;
+            to.targetPathqRef = DT_PATHQ_INVALID;
+        }
+    }
+
+    // A crowd with twice the slots, every agent in the slot it had. False when it is at its limit
+    // or out of memory (the old crowd stays).
+    bool Grow() {
+        const int bigger = std::min(settings.maxAgents, capacity * 2);
+        if (bigger <= capacity) return false;
+        dtCrowd* next = dtAllocCrowd();
+        if (!next || !next->init(bigger, settings.maxAgentRadius, mesh->Detour())) {
+            dtFreeCrowd(next);
+            return false;
+        }
+        for (int i = 0; i < capacity; ++i) CopyAgent(*crowd->getEditableAgent(i), *next->getEditableAgent(i));
+        dtFreeCrowd(crowd);
+        crowd = next;
+        capacity = bigger;
+        return true;
     }
 
     // --- logging ----------------------------------------------------------------------------
@@ -343,7 +408,6 @@ NavCrowd::NavCrowd(NavMesh* mesh, const NavCrowdSettings& settings) : impl_(std:
     }
     m.settings.destinationHalfExtents = glm::abs(settings.destinationHalfExtents);
     if (!nav::SanePoint(m.settings.destinationHalfExtents)) m.settings.destinationHalfExtents = NavCrowdSettings{}.destinationHalfExtents;
-    m.agents.resize(static_cast<std::size_t>(m.settings.maxAgents));
     m.straight.resize(3 * (CorridorMax + 2));
     if (!mesh) return;
 
@@ -351,7 +415,8 @@ NavCrowd::NavCrowd(NavMesh* mesh, const NavCrowdSettings& settings) : impl_(std:
     const int nodes = std::clamp(mesh->PolyCount() + 1, 2048, 65534);
     m.crowd = dtAllocCrowd();
     m.query = dtAllocNavMeshQuery();
-    if (!m.crowd || !m.query || !m.crowd->init(m.settings.maxAgents, m.settings.maxAgentRadius, nav) ||
+    m.capacity = std::min(m.settings.maxAgents, FirstCapacity);
+    if (!m.crowd || !m.query || !m.crowd->init(m.capacity, m.settings.maxAgentRadius, nav) ||
         dtStatusFailed(m.query->init(nav, nodes))) {
         Log::Error("NavCrowd: DetourCrowd could not start on the mesh (out of memory?); agents will stay where they are.");
         dtFreeCrowd(m.crowd);
@@ -370,9 +435,13 @@ int NavCrowd::AddAgent(glm::vec3 feet, const AgentParams& params) {
     if (!nav::SaneQueryPoint(feet, "NavCrowd::AddAgent")) return 0;
     auto free = std::find_if(m.agents.begin(), m.agents.end(), [](const Agent& a) { return !a.alive; });
     if (free == m.agents.end()) {
-        Log::Error(Format("NavCrowd::AddAgent: the crowd is full (%d agents); raise NavCrowdSettings::maxAgents.",
-                          m.settings.maxAgents));
-        return 0;
+        if (static_cast<int>(m.agents.size()) >= m.settings.maxAgents) {
+            Log::Error(Format("NavCrowd::AddAgent: the crowd is full (%d agents); raise NavCrowdSettings::maxAgents.",
+                              m.settings.maxAgents));
+            return 0;
+        }
+        m.agents.emplace_back();
+        free = std::prev(m.agents.end());
     }
     Agent& a = *free;
     const int generation = a.generation;
@@ -385,7 +454,11 @@ int NavCrowd::AddAgent(glm::vec3 feet, const AgentParams& params) {
     if (m.crowd) {
         const dtCrowdAgentParams dp = m.DetourParams(a);
         a.crowdIndex = m.crowd->addAgent(&feet.x, &dp);
-        assert(a.crowdIndex >= 0 && "the crowd has a slot for every agent slot");
+        if (a.crowdIndex < 0 && m.Grow()) a.crowdIndex = m.crowd->addAgent(&feet.x, &dp);
+        if (a.crowdIndex < 0)
+            Log::Error(Format("NavCrowd::AddAgent: DetourCrowd could not make room for agent %d (out of memory?); it "
+                              "stays where it is.",
+                              m.IdOf(a)));
     }
     if (!m.Walking(a)) m.WarnPlacement(a, feet);
     return m.IdOf(a);

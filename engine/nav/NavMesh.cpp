@@ -52,9 +52,7 @@ std::unique_ptr<NavMesh> NavMesh::FromDetour(dtNavMesh* nav, std::string* error)
     const int nodes = std::clamp(impl->polyCount + 1, 2048, 65534);
     impl->query = dtAllocNavMeshQuery();
     if (!impl->query || dtStatusFailed(impl->query->init(nav, nodes))) {
-        const std::string line = "NavMesh: Detour could not make a query object for the mesh.";
-        Log::Error(line);
-        if (error) *error = line;
+        if (error) *error = "NavMesh: Detour could not make a query object for the mesh.";
         return nullptr;
     }
     impl->searcher = std::make_unique<nav::PathSearcher>(*nav);
@@ -74,10 +72,18 @@ std::vector<std::uint8_t> NavMesh::Serialize() const {
 }
 
 std::unique_ptr<NavMesh> NavMesh::Load(std::span<const std::uint8_t> bytes, std::string* error) {
+    std::string why;
+    auto mesh = LoadQuiet(bytes, &why);
+    if (!mesh) {
+        Log::Error(why);
+        if (error) *error = why;
+    }
+    return mesh;
+}
+
+std::unique_ptr<NavMesh> NavMesh::LoadQuiet(std::span<const std::uint8_t> bytes, std::string* error) {
     auto refuse = [&](const std::string& why) -> std::unique_ptr<NavMesh> {
-        const std::string line = "NavMesh::Load: " + why + "; bake the navigation mesh again and rewrite the cache.";
-        Log::Error(line);
-        if (error) *error = line;
+        if (error) *error = "NavMesh::Load: " + why + "; bake the navigation mesh again and rewrite the cache.";
         return nullptr;
     };
     navblob::Contents contents;

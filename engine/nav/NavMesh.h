@@ -13,6 +13,7 @@
 // the agent radius (and at most one cell more) from walls.
 //
 // Queries use scratch buffers of the mesh: one thread at a time.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -33,6 +34,13 @@ enum class PathStatus {
     Invalid,   // no path: the start or the target is not on the mesh
 };
 
+// Lets another thread follow a bake and stop it.
+struct NavBuildControl {
+    std::atomic<bool> cancel{false};  // raised: tiles not yet begun are skipped and the bake gives null
+    std::atomic<int> tilesDone{0};
+    std::atomic<int> tilesTotal{0};   // 0 until the tile grid is known
+};
+
 class NavMesh {
 public:
     // Bakes a mesh. Returns null, with the reason in *error (when given) and in the log, when
@@ -40,12 +48,23 @@ public:
     static std::unique_ptr<NavMesh> Build(std::span<const glm::vec3> verts, std::span<const int> tris,
                                           const NavMeshBuildSettings& settings = {},
                                           std::string* error = nullptr);
+    // Build for other threads: nothing goes to the log (it belongs to the main thread); the
+    // reason comes back in *error. A cancelled bake returns null with "cancelled".
+    static std::unique_ptr<NavMesh> BuildQuiet(std::span<const glm::vec3> verts, std::span<const int> tris,
+                                               const NavMeshBuildSettings& settings, std::string* error,
+                                               NavBuildControl* control = nullptr);
+    // A hash of everything a bake reads: the triangles, the settings that shape the mesh (not
+    // the thread count) and the revision of the bake code. Equal keys bake equal meshes.
+    static std::uint64_t BakeKey(std::span<const glm::vec3> verts, std::span<const int> tris,
+                                 const NavMeshBuildSettings& settings);
 
     // A cache of a baked mesh, so a scene load need not bake again. Load refuses (null and the
     // reason) anything Serialize of this build did not write: other formats, truncated or
     // corrupted bytes, a different Detour data version.
     std::vector<std::uint8_t> Serialize() const;
     static std::unique_ptr<NavMesh> Load(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    // Load without writing to the log, for other threads.
+    static std::unique_ptr<NavMesh> LoadQuiet(std::span<const std::uint8_t> bytes, std::string* error);
 
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;

@@ -14,42 +14,6 @@ NavSystem& NavSystem::Get() {
     return s;
 }
 
-void NavSystem::Install() { World::Get().AddSystem(&Get()); }
-
-void NavSystem::Reset() {
-    crowd_.reset();
-    mesh_.reset();
-    builtFor_ = nullptr;
-    agents_.clear();
-}
-
-bool NavSystem::BuildForActiveScene() {
-    World& w = World::Get();
-    builtFor_ = w.activeScene;
-    // Agents hold ids of the old crowd: take them off it before it goes.
-    for (auto& r : agents_)
-        if (NavMeshAgent* a = r.Get()) a->id_ = 0;
-    crowd_.reset();
-    mesh_.reset();
-    scratchVerts_.clear();
-    scratchTris_.clear();
-    if (geometryProvider) geometryProvider(scratchVerts_, scratchTris_);
-    bool ok = false;
-    if (scratchTris_.empty()) {
-        Log::Warning("NavMesh: the scene has no static walkable geometry; agents will stand still");
-    } else {
-        std::string err;
-        mesh_ = NavMesh::Build(scratchVerts_, scratchTris_, buildSettings, &err);
-        ok = mesh_ != nullptr;
-    }
-    NavCrowdSettings cs;
-    cs.maxAgents = 1024;
-    crowd_ = std::make_unique<NavCrowd>(mesh_.get(), cs);
-    for (auto& r : agents_)
-        if (NavMeshAgent* a = r.Get(); a && a->isActiveAndEnabled()) Register(a);
-    return ok;
-}
-
 void NavSystem::Register(NavMeshAgent* a) {
     if (std::find(agents_.begin(), agents_.end(), Ref<NavMeshAgent>(a)) == agents_.end()) agents_.push_back(a);
     // The crowd is made on the scene's first navigation phase; until then the old scene's crowd

@@ -1,8 +1,12 @@
 #pragma once
 // Navigation on game objects: the level's mesh is built from the scene's static walkable
 // geometry when a scene starts, agents walk it through one crowd, and paths can be asked for.
+// A scene file's mesh is kept in a cache and reused while its geometry stays the same; an
+// asynchronous scene load bakes it on a worker thread before the scene starts.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -65,10 +69,26 @@ public:
     static void Install();
     // Where the static walkable geometry comes from (the physics layer's static colliders).
     std::function<void(std::vector<Vec3>&, std::vector<int>&)> geometryProvider;
+    // The same for a scene that is built but not yet playing (an asynchronous load), as it will
+    // be once the scene starts. Without it, asynchronous loads leave the bake to the scene start.
+    std::function<void(const Scene&, std::vector<Vec3>&, std::vector<int>&)> loadingGeometryProvider;
     NavMeshBuildSettings buildSettings;
+    // Folder of the mesh cache (NavMeshCache), one file per scene file; empty: no cache. Scenes
+    // made from text (tests) are never cached.
+    std::string cacheFolder;
+    // Threads of a bake during an asynchronous load; 0: one fewer than the hardware has (at
+    // least 1, at most 8), so that the loading frames keep a core.
+    int loadThreads = 0;
 
     // Builds the mesh for the active scene now (normally done on its first navigation phase).
     bool BuildForActiveScene();
+    enum class MeshSource {
+        None,      // no mesh (no walkable geometry, or the bake failed)
+        Baked,     // baked when the scene started
+        Cached,    // read from the cache
+        Prepared,  // made during the scene's asynchronous load
+    };
+    MeshSource meshSource() const { return meshSource_; }
     NavMesh* Mesh() { return mesh_.get(); }
     NavCrowd* Crowd() { return crowd_.get(); }
     bool CalculatePath(Vec3 from, Vec3 to, NavMeshPath& path);
@@ -78,8 +98,18 @@ public:
 
 private:
     friend class NavMeshAgent;
+    friend class NavLoadTask;
     void Register(NavMeshAgent* a);
     void Unregister(NavMeshAgent* a);
+    // A mesh an asynchronous load made, for the scene start whose geometry has this key. The
+    // mesh is null when that bake failed (its error is already in the log).
+    struct Prepared {
+        std::uint64_t key = 0;
+        std::unique_ptr<NavMesh> mesh;
+        MeshSource source = MeshSource::None;
+    };
+    std::unique_ptr<Prepared> prepared_;
+    MeshSource meshSource_ = MeshSource::None;
     std::unique_ptr<NavMesh> mesh_;
     std::unique_ptr<NavCrowd> crowd_;
     const void* builtFor_ = nullptr;

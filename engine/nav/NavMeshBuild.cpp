@@ -118,11 +118,25 @@ float GridFloor(std::span<const glm::vec3> verts, std::span<const int> tris, con
 }
 
 std::unique_ptr<NavMesh> Refuse(const std::string& why, std::string* error) {
-    const std::string line = "NavMesh::Build: " + why + ".";
-    Log::Error(line);
-    if (error) *error = line;
+    if (error) *error = "NavMesh::Build: " + why + ".";
     return nullptr;
 }
+
+// Raise when a change to the bake changes the meshes it makes: caches keyed before are rebaked.
+constexpr std::uint64_t BakeRevision = 1;
+
+struct KeyHash {
+    std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a 64
+    void Bytes(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 0x100000001b3ull;
+        }
+    }
+    template <class T>
+    void Value(T v) { Bytes(&v, sizeof v); }
+};
 
 // What every tile shares.
 struct Bake {
@@ -288,8 +302,37 @@ int BitsFor(int count) { return static_cast<int>(dtIlog2(dtNextPow2(static_cast<
 
 }  // namespace
 
+std::uint64_t NavMesh::BakeKey(std::span<const glm::vec3> verts, std::span<const int> tris,
+                               const NavMeshBuildSettings& s) {
+    KeyHash k;
+    k.Value(BakeRevision);
+    k.Value(std::uint32_t{DT_NAVMESH_VERSION});
+    k.Value(static_cast<std::uint64_t>(verts.size()));
+    k.Value(static_cast<std::uint64_t>(tris.size()));
+    k.Bytes(verts.data(), verts.size_bytes());
+    k.Bytes(tris.data(), tris.size_bytes());
+    // Field by field: padding bytes would make equal settings hash apart.
+    for (float f : {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.cellSize, s.cellHeight,
+                    s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance, s.detailSampleMaxError})
+        k.Value(f);
+    for (int i : {s.regionMinSize, s.regionMergeSize, s.vertsPerPoly, static_cast<int>(s.partition), s.tileSize}) k.Value(i);
+    return k.h;
+}
+
 std::unique_ptr<NavMesh> NavMesh::Build(std::span<const glm::vec3> verts, std::span<const int> tris,
                                         const NavMeshBuildSettings& settings, std::string* error) {
+    std::string why;
+    auto mesh = BuildQuiet(verts, tris, settings, &why);
+    if (!mesh) {
+        Log::Error(why);
+        if (error) *error = why;
+    }
+    return mesh;
+}
+
+std::unique_ptr<NavMesh> NavMesh::BuildQuiet(std::span<const glm::vec3> verts, std::span<const int> tris,
+                                             const NavMeshBuildSettings& settings, std::string* error,
+                                             NavBuildControl* control) {
     if (std::string why = CheckSettings(settings); !why.empty()) return Refuse(why, error);
     if (std::string why = CheckGeometry(verts, tris); !why.empty()) return Refuse(why, error);
 
@@ -346,11 +389,15 @@ std::unique_ptr<NavMesh> NavMesh::Build(std::span<const glm::vec3> verts, std::s
     // Tiles are independent: bake them on several threads, each with its own scratch.
     std::vector<TileData> tiles(static_cast<std::size_t>(tileCount));
     std::atomic<int> next{0};
+    if (control) control->tilesTotal = tileCount;
     auto worker = [&] {
         std::vector<int> indices;
         std::vector<unsigned char> tileAreas;
-        for (int i = next++; i < tileCount; i = next++)
+        for (int i = next++; i < tileCount; i = next++) {
+            if (control && control->cancel) break;
             tiles[static_cast<std::size_t>(i)] = BakeTile(bake, i % bake.tilesX, i / bake.tilesX, indices, tileAreas);
+            if (control) ++control->tilesDone;
+        }
     };
     const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int threads = std::clamp(settings.buildThreads > 0 ? settings.buildThreads : std::min(hardware, 8), 1, tileCount);
@@ -363,6 +410,11 @@ std::unique_ptr<NavMesh> NavMesh::Build(std::span<const glm::vec3> verts, std::s
     auto freeTiles = [&] {
         for (TileData& t : tiles) dtFree(t.data);
     };
+    if (control && control->cancel) {
+        freeTiles();
+        if (error) *error = "cancelled";
+        return nullptr;
+    }
     int baked = 0, maxPolys = 0;
     for (const TileData& t : tiles) {
         if (!t.error.empty()) {

@@ -59,6 +59,10 @@ PathSearcher::PathSearcher(const dtNavMesh& nav) : nav_(nav) {
     edgeStart_.push_back(static_cast<std::uint32_t>(edges_.size()));
 
     nodes_.assign(refs_.size() * StatesPerPoly, Node{});
+    // Room for the largest search up front: a node is touched once per search, and each edge is
+    // relaxed about once, so searches (an arrow asks every physics step) never go to the heap.
+    touched_.reserve(nodes_.size());
+    heap_.reserve(edges_.size() + 1);
 }
 
 int PathSearcher::IndexOf(dtPolyRef ref) const {

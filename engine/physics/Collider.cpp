@@ -96,11 +96,13 @@ void Collider::OnDestroy() { PhysicsSystem::Get().Leave(this); }
 // ---------------------------------------------------------------------------------------------
 
 void BoxCollider::SetCenter(glm::vec3 c) {
+    if (center_ == c) return;
     center_ = c;
     ShapeChanged();
 }
 
 void BoxCollider::SetSize(glm::vec3 s) {
+    if (size_ == s) return;
     size_ = s;
     ShapeChanged();
 }
@@ -115,11 +117,13 @@ void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {
 }
 
 void SphereCollider::SetCenter(glm::vec3 c) {
+    if (center_ == c) return;
     center_ = c;
     ShapeChanged();
 }
 
 void SphereCollider::SetRadius(float r) {
+    if (radius_ == r) return;
     radius_ = r;
     ShapeChanged();
 }
@@ -134,21 +138,25 @@ void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) {
 }
 
 void CapsuleCollider::SetCenter(glm::vec3 c) {
+    if (center_ == c) return;
     center_ = c;
     ShapeChanged();
 }
 
 void CapsuleCollider::SetRadius(float r) {
+    if (radius_ == r) return;
     radius_ = r;
     ShapeChanged();
 }
 
 void CapsuleCollider::SetHeight(float h) {
+    if (height_ == h) return;
     height_ = h;
     ShapeChanged();
 }
 
 void CapsuleCollider::SetDirection(int axis) {
+    if (direction_ == axis) return;
     direction_ = axis;
     ShapeChanged();
 }

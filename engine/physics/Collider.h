@@ -58,7 +58,8 @@ public:
     Role role() const { return role_; }
 
 protected:
-    // Setters of shape values call this so that the body follows.
+    // Setters of shape values call this so that the body follows. They skip a value the collider
+    // already has: a character sets its standing capsule every step, and each call rebuilt the body.
     void ShapeChanged();
     bool isTrigger_ = false;
 

@@ -43,6 +43,13 @@ QueryOptions Options(int layerMask, QueryTriggerInteraction q) {
     return o;
 }
 
+struct StartedInside {
+    BodyId body;
+    uint64_t user = 0;
+    int tag = 0;
+};
+StartedInside gStartedInside;
+
 void Fill(RaycastHit* out, const RayHit& h) {
     if (!out) return;
     const PhysicsWorld& w = PhysicsSystem::Get().world();
@@ -91,14 +98,29 @@ bool Physics::SphereCast(glm::vec3 origin, float radius, glm::vec3 direction, Ra
     }
     PhysicsSystem& s = PhysicsSystem::Get();
     s.SyncBodies();
+    const PhysicsWorld& w = s.world();
     QueryOptions o = Options(layerMask, q);
     RayHit h;
-    if (!s.world().SphereCast(origin, radius, direction, maxDistance, &h, o)) return false;
+    // The body the last cast started inside, when it holds this origin too (a character checks
+    // its headroom from inside its own capsule every step): leaving it out from the start gives
+    // the result of the two casts below with one, unless what it hits holds the origin as well.
+    StartedInside& inside = gStartedInside;
+    if (w.IsValid(inside.body) && w.UserValue(inside.body) == inside.user && PhysicsSystem::BodyHolds(inside.user, inside.tag, origin)) {
+        QueryOptions without = o;
+        without.ignoreBody = inside.body;
+        if (!w.SphereCast(origin, radius, direction, maxDistance, &h, without)) return false;
+        if (!PhysicsSystem::BodyHolds(h.userValue, w.Tag(h.body), origin)) {
+            Fill(hit, h);
+            return true;
+        }
+    }
+    if (!w.SphereCast(origin, radius, direction, maxDistance, &h, o)) return false;
     // Bullet reports the shape the sweep starts inside at distance 0. The caster's own capsule
     // (a headroom check from the feet up) is the usual one; cast again without it.
-    if (PhysicsSystem::BodyHolds(h.userValue, s.world().Tag(h.body), origin)) {
+    if (PhysicsSystem::BodyHolds(h.userValue, w.Tag(h.body), origin)) {
+        inside = {h.body, h.userValue, w.Tag(h.body)};
         o.ignoreBody = h.body;
-        if (!s.world().SphereCast(origin, radius, direction, maxDistance, &h, o)) return false;
+        if (!w.SphereCast(origin, radius, direction, maxDistance, &h, o)) return false;
     }
     Fill(hit, h);
     return true;

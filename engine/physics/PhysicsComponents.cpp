@@ -60,23 +60,47 @@ void AddBox(glm::vec3 center, const glm::mat3& axes, glm::vec3 half, std::vector
     }
 }
 
+void AddCollider(Collider* c, std::vector<glm::vec3>& verts, std::vector<int>& tris) {
+    Transform* t = c->transform();
+    ShapeDesc s = c->CheckedShape(t->lossyScale());
+    glm::vec3 half = s.halfExtents;
+    if (s.type == ShapeType::Sphere) half = glm::vec3(s.radius);
+    if (s.type == ShapeType::Capsule) {
+        half = glm::vec3(s.radius);
+        half[int(s.axis)] = std::max(s.radius, s.height * 0.5f);
+    }
+    glm::mat3 axes = glm::mat3_cast(t->rotation());
+    AddBox(t->position() + axes * s.center, axes, half, verts, tris);
+}
+
 }  // namespace
 
 void CollectStaticGeometry(std::vector<glm::vec3>& verts, std::vector<int>& tris) {
     for (Collider* c : FindObjectsOfType<Collider>()) {
         GameObject* go = c->gameObject();
         if (!c->isActiveAndEnabled() || c->isTrigger() || !go->isStatic || c->attachedRigidbody()) continue;
-        Transform* t = c->transform();
-        ShapeDesc s = c->CheckedShape(t->lossyScale());
-        glm::vec3 half = s.halfExtents;
-        if (s.type == ShapeType::Sphere) half = glm::vec3(s.radius);
-        if (s.type == ShapeType::Capsule) {
-            half = glm::vec3(s.radius);
-            half[int(s.axis)] = std::max(s.radius, s.height * 0.5f);
-        }
-        glm::mat3 axes = glm::mat3_cast(t->rotation());
-        AddBox(t->position() + axes * s.center, axes, half, verts, tris);
+        AddCollider(c, verts, tris);
     }
+}
+
+void CollectStaticGeometry(const Scene& building, std::vector<glm::vec3>& verts, std::vector<int>& tris) {
+    auto willBeActive = [](const GameObject* go) {
+        for (const Transform* t = go->transform(); t; t = t->parent())
+            if (!t->gameObject()->activeSelf()) return false;
+        return true;
+    };
+    auto underRigidbody = [](const GameObject* go) {
+        for (const Transform* t = go->transform(); t; t = t->parent())
+            if (Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>(); rb && rb->enabled()) return true;
+        return false;
+    };
+    World::Get().ForEachObject([&](GameObject* go) {
+        if (go->scene() != &building || !go->isStatic || !willBeActive(go) || underRigidbody(go)) return;
+        for (auto& comp : go->components()) {
+            auto* c = dynamic_cast<Collider*>(comp.get());
+            if (c && !c->IsDestroying() && c->enabled() && !c->isTrigger()) AddCollider(c, verts, tris);
+        }
+    });
 }
 
 }  // namespace engine

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+struct Scene;
+
 // Registers Collider, BoxCollider, SphereCollider, CapsuleCollider and Rigidbody with the
 // reflection registry (scene fields: isTrigger; center, size; center, radius; center, radius,
 // height, direction; mass, drag, angularDrag, useGravity, isKinematic, constraints (bit values
@@ -23,5 +25,9 @@ void RegisterPhysicsTypes();
 // of the box around it, turned with its object. Every triangle (v0, v1, v2) is wound so that
 // (v1 - v0) x (v2 - v0) points out of its box: tops face up and are walkable.
 void CollectStaticGeometry(std::vector<glm::vec3>& verts, std::vector<int>& tris);
+// The same for the objects of `building`, a scene built but not yet playing (an asynchronous
+// load), as they will be once it starts: an object counts as active when its own flag and every
+// parent's are set, a component or Rigidbody by its enabled flag. Same order as above.
+void CollectStaticGeometry(const Scene& building, std::vector<glm::vec3>& verts, std::vector<int>& tris);
 
 }  // namespace engine

@@ -96,14 +96,16 @@ void PhysicsSystem::PushPoses(float dt) {
             if (Frozen(cons, RigidbodyConstraints::FreezePositionX)) v.x = 0.0f;
             if (Frozen(cons, RigidbodyConstraints::FreezePositionY)) v.y = 0.0f;
             if (Frozen(cons, RigidbodyConstraints::FreezePositionZ)) v.z = 0.0f;
-            world_->SetLinearVelocity(rb->body_, v);
+            // Only a velocity asked for wakes the body: drag and frozen axes only slow it, and
+            // waking it for them every step kept every body with drag awake for good.
+            world_->SetLinearVelocity(rb->body_, v, /*wake=*/NonZero(rb->pendingVelocity_));
             rb->pendingVelocity_ = glm::vec3(0.0f);
             if (pinned) rb->pinned_ = world_->GetPose(rb->body_).position;
         }
         if (rb->angularDrag_ > 0.0f &&
             (cons & RigidbodyConstraints::FreezeRotation) != RigidbodyConstraints::FreezeRotation) {
             glm::vec3 w = world_->AngularVelocity(rb->body_);
-            if (NonZero(w)) world_->SetAngularVelocity(rb->body_, w * std::max(0.0f, 1.0f - rb->angularDrag_ * dt));
+            if (NonZero(w)) world_->SetAngularVelocity(rb->body_, w * std::max(0.0f, 1.0f - rb->angularDrag_ * dt), /*wake=*/false);
         }
     }
     // Static colliders moved by code, and triggers riding on a Rigidbody.

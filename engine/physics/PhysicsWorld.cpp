@@ -354,7 +354,7 @@ void PhysicsWorld::SetAngularFactor(BodyId id, glm::vec3 factor) {
     b->rigid->setAngularVelocity(b->rigid->getAngularVelocity() * f);
 }
 
-void PhysicsWorld::SetLinearVelocity(BodyId id, glm::vec3 velocity) {
+void PhysicsWorld::SetLinearVelocity(BodyId id, glm::vec3 velocity, bool wake) {
     constexpr std::string_view op = "PhysicsWorld::SetLinearVelocity";
     Body* b = impl_->FindMoving(id, op);
     if (!b || !CheckVector(velocity, op, "velocity")) return;
@@ -362,7 +362,7 @@ void PhysicsWorld::SetLinearVelocity(BodyId id, glm::vec3 velocity) {
     // character stands up kinematic, so this is quietly ignored.
     if (b->type != BodyType::Dynamic) return;
     b->rigid->setLinearVelocity(ToBt(velocity));
-    if (velocity != glm::vec3(0.0f)) b->rigid->activate(true);
+    if (wake && velocity != glm::vec3(0.0f)) b->rigid->activate(true);
 }
 
 glm::vec3 PhysicsWorld::LinearVelocity(BodyId id) const {
@@ -370,12 +370,12 @@ glm::vec3 PhysicsWorld::LinearVelocity(BodyId id) const {
     return b && b->rigid ? ToGlm(b->rigid->getLinearVelocity()) : glm::vec3(0.0f);
 }
 
-void PhysicsWorld::SetAngularVelocity(BodyId id, glm::vec3 velocity) {
+void PhysicsWorld::SetAngularVelocity(BodyId id, glm::vec3 velocity, bool wake) {
     constexpr std::string_view op = "PhysicsWorld::SetAngularVelocity";
     Body* b = impl_->FindMoving(id, op);
     if (!b || !CheckVector(velocity, op, "velocity") || b->type != BodyType::Dynamic) return;
     b->rigid->setAngularVelocity(ToBt(velocity) * b->rigid->getAngularFactor());
-    if (velocity != glm::vec3(0.0f)) b->rigid->activate(true);
+    if (wake && velocity != glm::vec3(0.0f)) b->rigid->activate(true);
 }
 
 glm::vec3 PhysicsWorld::AngularVelocity(BodyId id) const {

@@ -51,11 +51,12 @@ public:
 
     // Per-axis scale of rotation; (0,0,0) freezes rotation, as a character's capsule needs.
     void SetAngularFactor(BodyId id, glm::vec3 factor);
-    // Setting a velocity wakes the body. Kinematic bodies ignore it: their velocity comes from
-    // the poses they are given (a kinematic trigger's reads zero).
-    void SetLinearVelocity(BodyId id, glm::vec3 velocity);
+    // Setting a velocity wakes the body; wake false leaves its sleep as it is (drag: slowing a
+    // body down must not keep it from falling asleep). Kinematic bodies ignore it: their velocity
+    // comes from the poses they are given (a kinematic trigger's reads zero).
+    void SetLinearVelocity(BodyId id, glm::vec3 velocity, bool wake = true);
     glm::vec3 LinearVelocity(BodyId id) const;
-    void SetAngularVelocity(BodyId id, glm::vec3 velocity);
+    void SetAngularVelocity(BodyId id, glm::vec3 velocity, bool wake = true);
     glm::vec3 AngularVelocity(BodyId id) const;
     // A force in newtons applied during the next Step only (then cleared), like gravity.
     void AddForce(BodyId id, glm::vec3 force);

@@ -251,11 +251,14 @@ void ReleaseUiTextures() {
 
 void ConnectScreen(int width, int height) {
     Screen::SetSize(width, height);
-    // The game's resolution requests go to the window; a refused one puts the size back.
+    // The game's resolution requests go to the window. Refused or not, the screen is then the
+    // size the window really has: a driver may keep its full-screen size without an error, and
+    // a screen that differs from the window puts every tap in the wrong place.
     Screen::SetResolutionHook([](int w, int h, bool fullscreen) {
         Window* win = Window::Current();
         if (!win) return;
-        if (!win->SetResolution(w, h, fullscreen)) Screen::SetSize(win->Width(), win->Height());
+        win->SetResolution(w, h, fullscreen);
+        Screen::SetSize(win->Width(), win->Height());
     });
 }
 

@@ -1,6 +1,9 @@
 #include "engine/scene/Asset.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <set>
 
 namespace engine {
 namespace {
@@ -23,6 +26,11 @@ std::string Assets::Root() {
 
 void Assets::SetRoot(std::string root) { RootOverride() = std::move(root); }
 
+// Names are paths inside the assets folder; nothing may climb out of it.
+bool Assets::ValidName(const std::string& name) {
+    return !name.empty() && name.find("..") == std::string::npos && name[0] != '/' && name.find('\\') == std::string::npos;
+}
+
 std::shared_ptr<Asset> Assets::LoadAny(std::type_index type, const std::string& name, std::string& error) {
     if (auto it = cache_.find({type, name}); it != cache_.end()) return it->second;
     auto l = loaders_.find(type);
@@ -30,8 +38,7 @@ std::shared_ptr<Asset> Assets::LoadAny(std::type_index type, const std::string& 
         error = "no loader for this kind of asset ('" + name + "')";
         return nullptr;
     }
-    // Names are paths inside the assets folder; nothing may climb out of it.
-    if (name.empty() || name.find("..") != std::string::npos || name[0] == '/' || name.find('\\') != std::string::npos) {
+    if (!ValidName(name)) {
         error = l->second.kind + " '" + name + "' is not a valid asset name";
         return nullptr;
     }
@@ -43,6 +50,45 @@ std::shared_ptr<Asset> Assets::LoadAny(std::type_index type, const std::string& 
     a->name = name;
     cache_[{type, name}] = a;
     return a;
+}
+
+std::unique_ptr<Assets::Prefetch> Assets::StartPrefetch(const std::vector<std::pair<std::type_index, std::string>>& typeAndName,
+                                                        int threads) {
+    auto p = std::make_unique<Prefetch>();
+    std::set<std::pair<std::type_index, std::string>> queued;
+    for (const auto& [type, name] : typeAndName) {
+        auto l = loaders_.find(type);
+        if (l == loaders_.end() || !l->second.anyThread || !ValidName(name) || cache_.count({type, name})) continue;
+        if (queued.insert({type, name}).second) p->jobs_.push_back({type, name, l->second.loader, nullptr});
+    }
+    // Each worker takes every n-th job; none when everything is loaded already.
+    const size_t n = std::min(p->jobs_.size(), size_t(std::max(threads, 1)));
+    for (size_t first = 0; first < n; ++first)
+        p->done_.push_back(std::async(std::launch::async, [jobs = &p->jobs_, first, n, root = Root()] {
+            for (size_t i = first; i < jobs->size(); i += n) {
+                Prefetch::Job& j = (*jobs)[i];
+                std::string error;
+                j.asset = j.loader(j.name, root, error);
+            }
+        }));
+    return p;
+}
+
+bool Assets::Prefetch::Ready() const {
+    for (auto& d : done_)
+        if (d.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    return true;
+}
+
+void Assets::Prefetch::Take() {
+    for (auto& d : done_) d.wait();
+    Assets& a = Assets::Get();
+    for (auto& j : jobs_) {
+        if (!j.asset) continue;
+        j.asset->name = j.name;
+        a.cache_.emplace(std::make_pair(j.type, j.name), std::move(j.asset));  // an asset loaded meanwhile stays
+    }
+    jobs_.clear();
 }
 
 }  // namespace engine

@@ -2,10 +2,13 @@
 // Assets shared by scenes (audio clips, sprites, fonts, animators): loaded once by name and kept
 // in a registry. Each asset kind registers a loader; scene fields then name assets by path.
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -24,9 +27,11 @@ public:
     static std::string Root();
     static void SetRoot(std::string root);
 
+    // anyThread: the loader touches nothing but its files and the asset it returns, so it may
+    // run on a worker thread (Prefetch).
     template <class T>
-    void RegisterLoader(std::string kind, Loader loader) {
-        loaders_[std::type_index(typeid(T))] = {std::move(kind), std::move(loader)};
+    void RegisterLoader(std::string kind, Loader loader, bool anyThread = false) {
+        loaders_[std::type_index(typeid(T))] = {std::move(kind), std::move(loader), anyThread};
     }
     template <class T>
     std::shared_ptr<T> Load(const std::string& name, std::string& error) {
@@ -44,13 +49,40 @@ public:
         cache_[{std::type_index(typeid(T)), name}] = asset;
     }
     void Clear() { cache_.clear(); }
+    bool IsLoaded(std::type_index type, const std::string& name) const { return cache_.count({type, name}) != 0; }
+
+    // Loads ahead, on `threads` worker threads, the assets named by (type, name) that are not
+    // loaded yet and whose loaders may run there (an asynchronous scene load, so that decoding
+    // stays out of its frames). Take, on the main thread, puts what loaded into the registry;
+    // what failed is left for the main thread's own Load, which reports it. Destroying it
+    // unfinished waits.
+    class Prefetch {
+    public:
+        bool Ready() const;
+        void Take();  // waits when not Ready
+
+    private:
+        friend class Assets;
+        struct Job {
+            std::type_index type;
+            std::string name;
+            Loader loader;  // a copy: the worker never reads the registry
+            std::shared_ptr<Asset> asset;
+        };
+        std::vector<Job> jobs_;
+        std::vector<std::future<void>> done_;
+    };
+    std::unique_ptr<Prefetch> StartPrefetch(const std::vector<std::pair<std::type_index, std::string>>& typeAndName,
+                                            int threads = 1);
     size_t CachedCount() const { return cache_.size(); }
 
 private:
     std::shared_ptr<Asset> LoadAny(std::type_index type, const std::string& name, std::string& error);
+    static bool ValidName(const std::string& name);
     struct Entry {
         std::string kind;
         Loader loader;
+        bool anyThread = false;
     };
     std::map<std::type_index, Entry> loaders_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache_;

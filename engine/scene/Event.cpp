@@ -4,10 +4,31 @@
 
 namespace engine {
 
+namespace {
+// Invoke walks a copy, since a call may change this event (a button that rebinds itself). The
+// copies go into buffers kept per nesting depth (a call may invoke another event), so that a
+// tap does not allocate once they have room.
+std::vector<std::vector<EventBinding>>& CopyBuffers() {
+    static std::vector<std::vector<EventBinding>> buffers;
+    return buffers;
+}
+size_t gInvokeDepth = 0;
+}  // namespace
+
 void EventList::Invoke(const Value& dynamicArg) const {
-    // Copy: a call may change this event (a button that rebinds itself).
-    auto bindingsCopy = bindings;
-    for (const EventBinding& b : bindingsCopy) {
+    if (CopyBuffers().size() <= gInvokeDepth) CopyBuffers().resize(gInvokeDepth + 1);
+    // Taken by index: a nested Invoke may grow the list of buffers.
+    const size_t depth = gInvokeDepth++;
+    CopyBuffers()[depth].assign(bindings.begin(), bindings.end());
+    struct Leave {
+        size_t depth;
+        ~Leave() {
+            CopyBuffers()[depth].clear();  // no copies keep their targets' assets alive
+            --gInvokeDepth;
+        }
+    } leave{depth};
+    for (size_t i = 0; i < CopyBuffers()[depth].size(); ++i) {
+        const EventBinding& b = CopyBuffers()[depth][i];
         GameObject* go = b.target.Get();
         if (!go || go->IsDestroying()) continue;
         if (b.setActive) {
@@ -21,6 +42,7 @@ void EventList::Invoke(const Value& dynamicArg) const {
         if (!c) continue;
         b.method->call(c, b.dynamic ? dynamicArg : b.arg);
     }
+    if (listeners_.empty()) return;
     auto listenersCopy = listeners_;
     for (auto& l : listenersCopy) l(dynamicArg);
 }

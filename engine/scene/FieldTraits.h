@@ -3,6 +3,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <typeindex>
 #include <type_traits>
 #include <vector>
 
@@ -172,6 +173,20 @@ struct FieldTraits<std::shared_ptr<U>, std::enable_if_t<std::is_base_of_v<Asset,
         return true;
     }
     static nlohmann::json Write(const std::shared_ptr<U>& v) { return v ? nlohmann::json(v->name) : nlohmann::json(nullptr); }
+};
+
+// The asset type a field names: U for shared_ptr<U> and vector<shared_ptr<U>>, else void.
+template <class M, class = void>
+struct AssetTypeOf {
+    static std::type_index Get() { return typeid(void); }
+};
+template <class U>
+struct AssetTypeOf<std::shared_ptr<U>, std::enable_if_t<std::is_base_of_v<Asset, U>>> {
+    static std::type_index Get() { return typeid(U); }
+};
+template <class U>
+struct AssetTypeOf<std::vector<std::shared_ptr<U>>, std::enable_if_t<std::is_base_of_v<Asset, U>>> {
+    static std::type_index Get() { return typeid(U); }
 };
 
 template <class U>

@@ -28,6 +28,9 @@ using Json = nlohmann::json;
 struct FieldInfo {
     std::string name;
     std::string typeName;  // "int", "list<float>", "ref<Transform>", "asset<AudioClip>" ...
+    // For an asset field or a list of assets, the asset's type (else void): its names can be
+    // loaded ahead.
+    std::type_index assetType = typeid(void);
     std::function<bool(Component*, const Json&, LoadContext&, std::string& error)> read;
     std::function<Json(const Component*)> write;
 };
@@ -67,6 +70,7 @@ public:
         FieldInfo f;
         f.name = std::move(name);
         f.typeName = FieldTraits<M>::TypeName();
+        f.assetType = AssetTypeOf<M>::Get();
         f.read = [member](Component* c, const Json& j, LoadContext& ctx, std::string& err) {
             return FieldTraits<M>::Read(j, static_cast<T*>(c)->*member, ctx, err);
         };

@@ -1,11 +1,13 @@
 #include "engine/scene/SceneLoader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/Reflection.h"
 
 namespace engine {
@@ -102,26 +104,37 @@ bool SceneBuild::Fail(const std::string& file, const std::string& path, const st
     return false;
 }
 
-bool SceneBuild::StartFile(const std::string& path) {
+SceneBuild::SceneText SceneBuild::ReadFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
-    if (!f) return Fail(name_, "", "cannot open the scene file");
+    if (!f) return {json(), "cannot open the scene file"};
     std::stringstream ss;
     ss << f.rdbuf();
-    return StartText(ss.str());
+    return ParseText(ss.str());
 }
 
-bool SceneBuild::StartText(const std::string& text) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        // Parse again with exceptions off but a position: report where it broke.
+SceneBuild::SceneText SceneBuild::ParseText(const std::string& text) {
+    SceneText out;
+    out.doc = json::parse(text, nullptr, false);
+    if (out.doc.is_discarded()) {
+        // Parse again with exceptions on: report where it broke.
         try {
             json again = json::parse(text);
             (void)again;
-        } catch (const json::parse_error& e) {
-            return Fail(name_, "", std::string("malformed JSON: ") + e.what());
+            out.error = "malformed JSON";
+        } catch (const json::exception& e) {  // a syntax error, or a number too large for a double
+            out.error = std::string("malformed JSON: ") + e.what();
         }
-        return Fail(name_, "", "malformed JSON");
     }
+    return out;
+}
+
+bool SceneBuild::StartFile(const std::string& path) { return StartParsed(ReadFile(path)); }
+
+bool SceneBuild::StartText(const std::string& text) { return StartParsed(ParseText(text)); }
+
+bool SceneBuild::StartParsed(SceneText text) {
+    if (!text.error.empty()) return Fail(name_, "", text.error);
+    json doc = std::move(text.doc);
     if (!doc.is_object()) return Fail(name_, "", "a scene file is an object with \"objects\": [...]");
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "objects" && it.key() != "name" && it.key() != "comment")
@@ -181,24 +194,38 @@ float SceneBuild::Progress() const {
     return lastProgress_;
 }
 
+bool SceneBuild::RunToEnd() {
+    waitForWorkers_ = true;
+    return Step(1e9);
+}
+
 bool SceneBuild::Step(double budget) {
     if (Failed()) return false;
     using Clock = std::chrono::steady_clock;
     auto t0 = Clock::now();
-    auto out = [&] { return std::chrono::duration<double>(Clock::now() - t0).count() >= budget; };
-    int sinceCheck = 0;
-    // Checking the clock every few items keeps its cost out of the build.
-    auto timeUp = [&] { return ++sinceCheck % 16 == 0 && out(); };
+    auto spent = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
+    auto timeUp = [&] { return spent() >= budget; };
 
     while (stage_ == Stage::Create) {
-        if (stack_.empty()) { stage_ = Stage::Fields; break; }
+        if (stack_.empty()) { stage_ = prefetchThreads > 0 ? Stage::Prefetch : Stage::Fields; break; }
         Item it = std::move(stack_.back());
         stack_.pop_back();
         if (!BuildItem(it)) { DiscardBuilt(); return false; }
         if (timeUp()) return true;
     }
+    if (stage_ == Stage::Prefetch) {
+        if (!prefetch_) prefetch_ = Assets::Get().StartPrefetch(AssetNames(), prefetchThreads);
+        if (!waitForWorkers_ && !prefetch_->Ready()) return true;  // decoding on the worker; the frames go on
+        prefetch_->Take();
+        prefetch_.reset();
+        stage_ = Stage::Fields;
+    }
     while (stage_ == Stage::Fields) {
         if (assignIndex_ >= assignments_.size()) { stage_ = Stage::Check; break; }
+        // Decoding a sound or a picture can take milliseconds: a field that loads one waits for
+        // the next slice unless this one has only begun, so its cost never comes on top of most
+        // of a slice's worth.
+        if (spent() > budget / 4 && MayLoadAsset(assignments_[assignIndex_])) return true;
         if (!Assign(assignments_[assignIndex_])) { DiscardBuilt(); return false; }
         ++assignIndex_;
         if (timeUp()) return true;
@@ -418,6 +445,32 @@ bool SceneBuild::AddComponents(const json& list, GameObject* go, Scope* scope, c
         }
     }
     return true;
+}
+
+bool SceneBuild::MayLoadAsset(const Assignment& a) const {
+    // Records (quiz questions with their pictures) may hold assets the field types do not show.
+    if (a.field->typeName.find("record") != std::string::npos) return true;
+    const std::type_index type = a.field->assetType;
+    if (type == typeid(void)) return false;
+    auto unloaded = [&](const json& v) { return v.is_string() && !Assets::Get().IsLoaded(type, v.get<std::string>()); };
+    if (a.value->is_array()) return std::any_of(a.value->begin(), a.value->end(), unloaded);
+    return unloaded(*a.value);
+}
+
+std::vector<std::pair<std::type_index, std::string>> SceneBuild::AssetNames() const {
+    std::vector<std::pair<std::type_index, std::string>> out;
+    for (const Assignment& a : assignments_) {
+        const std::type_index type = a.field->assetType;
+        if (type == typeid(void)) continue;
+        auto add = [&](const json& v) {
+            if (v.is_string()) out.emplace_back(type, v.get<std::string>());
+        };
+        if (a.value->is_array())
+            for (const json& v : *a.value) add(v);
+        else
+            add(*a.value);
+    }
+    return out;
 }
 
 bool SceneBuild::Assign(const Assignment& a) {

@@ -23,6 +23,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/scene/Asset.h"
 
 namespace engine {
 
@@ -36,11 +37,23 @@ public:
 
     bool StartFile(const std::string& path);        // reads and parses; false with Error()
     bool StartText(const std::string& jsonText);    // same, from a string (tests)
+    // A scene file read and parsed, or why not. Touches nothing of the engine, so a worker
+    // thread may make it; StartParsed takes it as StartFile would.
+    struct SceneText {
+        nlohmann::json doc;
+        std::string error;
+    };
+    static SceneText ReadFile(const std::string& path);
+    static SceneText ParseText(const std::string& jsonText);
+    bool StartParsed(SceneText text);
     bool StartPrefab(const std::string& assetName);  // a prefab file as one object tree
 
     // Works until done or `budgetSeconds` have passed. Returns false on an error.
     bool Step(double budgetSeconds);
-    bool RunToEnd() { return Step(1e9); }
+    // Above 0, the scene's assets are decoded on this many workers (Assets::StartPrefetch) once
+    // its objects are made, before the fields are set; Step goes on with other frames meanwhile.
+    int prefetchThreads = 0;
+    bool RunToEnd();  // waits for the asset workers too
     bool Done() const { return stage_ == Stage::Done; }
     bool Failed() const { return !error_.empty(); }
     float Progress() const;
@@ -61,11 +74,13 @@ private:
     bool AddComponents(const nlohmann::json& list, GameObject* go, Scope* scope, const std::string& path,
                        const std::string& file, bool mergeByType, std::vector<bool>* matched);
     bool Assign(const Assignment& a);
+    bool MayLoadAsset(const Assignment& a) const;
+    std::vector<std::pair<std::type_index, std::string>> AssetNames() const;
     bool CheckRequirements();
     const nlohmann::json* LoadPrefabJson(const std::string& asset, std::string& file);
     bool Fail(const std::string& file, const std::string& path, const std::string& msg);
 
-    enum class Stage { Idle, Create, Fields, Check, Done };
+    enum class Stage { Idle, Create, Prefetch, Fields, Check, Done };
     Stage stage_ = Stage::Idle;
     std::string name_;
     Scene* scene_;
@@ -77,6 +92,8 @@ private:
     std::vector<Item> stack_;
     std::vector<Assignment> assignments_;
     size_t assignIndex_ = 0;
+    std::unique_ptr<Assets::Prefetch> prefetch_;
+    bool waitForWorkers_ = false;
     std::vector<GameObject*> roots_;
     std::vector<GameObject*> built_;
     size_t totalNodes_ = 0;

@@ -1,6 +1,10 @@
 #include "engine/scene/SceneManager.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <future>
+#include <thread>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -10,6 +14,10 @@
 #include "engine/scene/SceneLoader.h"
 
 namespace engine {
+
+struct SceneManager::FileRead {
+    std::future<SceneBuild::SceneText> text;
+};
 
 SceneManager& SceneManager::Get() {
     static SceneManager m;
@@ -110,10 +118,18 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     p->scene->path = ScenePath(name);
     p->scene->buildIndex = idx;
     p->build = std::make_unique<SceneBuild>("scenes/" + name + ".json", p->scene.get());
-    if (!p->build->StartFile(p->scene->path)) {
-        ReportError(p->build->Error());
-        op->failed_ = true;
-        return op;
+    if (LoadWaits()) {
+        if (!p->build->StartFile(p->scene->path)) {
+            ReportError(p->build->Error());
+            op->failed_ = true;
+            return op;
+        }
+    } else {
+        // Reading and parsing a big scene is longer than a frame, and so is decoding its sounds
+        // and pictures: workers do both.
+        p->build->prefetchThreads = WorkerThreads();
+        p->read = std::make_shared<FileRead>();
+        p->read->text = std::async(std::launch::async, [path = p->scene->path] { return SceneBuild::ReadFile(path); });
     }
     pending_ = std::move(p);
     return op;
@@ -191,18 +207,64 @@ void SceneManager::EndOfFrame() {
         LoadSceneNow(name);
         return;
     }
-    // One slice of the asynchronous build per frame.
-    if (!p.build->Done()) {
-        if (!p.build->Step(asyncSliceSeconds)) {
-            ReportError(p.build->Error());
-            p.op->failed_ = true;
-            p.op->done_ = true;
-            pending_.reset();
-            return;
-        }
-        p.op->progress_ = p.build->Progress();
-        if (!p.build->Done()) return;
+    StepAsync();
+}
+
+// Workers for decoding assets while a load's frames go on: one fewer than the hardware has, so
+// that the frames keep a core; at most 4 (the files are few).
+int SceneManager::WorkerThreads() {
+    const int hardware = int(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp(hardware - 1, 1, 4);
+}
+
+bool SceneManager::LoadWaits() const { return headlessLoadsWait && World::Get().Headless(); }
+
+// One step of an asynchronous load per frame: a build slice, or a poll of the load tasks, or the
+// switch. Unless the load waits (headless), the switch never shares a frame with a slice.
+void SceneManager::StepAsync() {
+    Pending& p = *pending_;
+    auto fail = [&] {
+        ReportError(p.build->Error());
+        p.op->failed_ = true;
+        p.op->done_ = true;
+        pending_.reset();
+    };
+    if (p.read) {
+        if (p.read->text.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        const bool started = p.build->StartParsed(p.read->text.get());
+        p.read.reset();
+        if (!started) return fail();
     }
+    auto makeTasks = [&] {
+        p.tasksMade = true;
+        for (auto& make : taskFactories_)
+            if (auto task = make(*p.scene)) p.tasks.push_back(std::move(task));
+    };
+    // The build and each layer's task have equal shares of the bar; a layer with nothing to do
+    // has its share done. 1 only at the switch.
+    auto report = [&](float buildDone) {
+        const float shares = float(1 + taskFactories_.size());
+        float done = buildDone;
+        if (p.tasksMade) {
+            done += float(taskFactories_.size() - p.tasks.size());
+            for (auto& t : p.tasks) done += std::clamp(t->Progress(), 0.0f, 1.0f);
+        }
+        p.op->progress_ = std::max(p.op->progress_, std::min(0.999f, done / shares));
+    };
+    if (!p.build->Done()) {
+        if (!p.build->Step(asyncSliceSeconds)) return fail();
+        // Tasks start as soon as the objects exist: a worker gains the frame.
+        if (p.build->Done()) makeTasks();
+        report(p.build->Progress());
+        if (!p.build->Done() || !LoadWaits()) return;
+    }
+    if (!p.tasksMade) makeTasks();
+    if (LoadWaits())
+        for (auto& t : p.tasks) t->Wait();
+    bool ready = true;
+    for (auto& t : p.tasks) ready = t->Poll() && ready;
+    report(1.0f);
+    if (!ready) return;
     p.op->progress_ = p.op->allowSceneActivation ? 1.0f : 0.9f;
     if (!p.op->allowSceneActivation) return;
     auto op = p.op;

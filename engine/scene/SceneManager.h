@@ -1,7 +1,8 @@
 #pragma once
 // Scenes by name or build index. A load replaces the scene at the end of the frame; objects
 // marked DontDestroyOnLoad stay. An asynchronous load builds the next scene over several frames
-// (a slice of a few milliseconds each) and switches when it is complete.
+// (a slice of a few milliseconds each), then waits for the load tasks of other layers (the
+// navigation mesh) and switches in a frame of its own once everything is ready.
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,20 @@ private:
     bool done_ = false;
     bool failed_ = false;
 };
+
+// Work another layer does for a scene before it starts (the navigation mesh bakes on a worker
+// thread), during an asynchronous load: made once the scene's objects are built, polled once a
+// frame on the main thread, and the scene switches only when every task is done. A dropped load
+// destroys its unfinished tasks, which must then stop their work.
+class SceneLoadTask {
+public:
+    virtual ~SceneLoadTask() = default;
+    virtual bool Poll() = 0;              // true once done
+    virtual void Wait() = 0;              // blocks until Poll would say done
+    virtual float Progress() const = 0;   // 0..1
+};
+// Null when the layer has nothing to do for the scene. `scene` is built, not yet playing.
+using SceneLoadTaskFactory = std::function<std::unique_ptr<SceneLoadTask>(const Scene& scene)>;
 
 class SceneManager : public System {
 public:
@@ -60,6 +75,14 @@ public:
 
     // Time budget of one asynchronous build slice, in seconds.
     double asyncSliceSeconds = 0.004;
+    // A windowed game reads and parses the scene file and decodes its assets on workers, and
+    // lets the load tasks run, while its frames go on. A headless run (tests, the autoplay) steps frames as fast as it
+    // can and counts them, so there the load does that work within its frames instead, and takes
+    // as many frames on a slow machine as on a fast one. False: headless loads behave as
+    // windowed ones (benchmarks that pace their frames).
+    bool headlessLoadsWait = true;
+    // For the engine's layers, once per process (like systems; Reset keeps them).
+    void AddLoadTaskFactory(SceneLoadTaskFactory factory) { taskFactories_.push_back(std::move(factory)); }
 
     void Reset() override;
     void EndOfFrame() override;
@@ -70,6 +93,10 @@ private:
     bool Activate(std::unique_ptr<SceneBuild> build, std::unique_ptr<Scene> scene);
     void UnloadCurrent(const Scene* next);
     void ReportError(const std::string& e);
+    void StepAsync();
+    bool LoadWaits() const;
+    static int WorkerThreads();
+    struct FileRead;
 
     std::vector<std::string> build_;
     std::unique_ptr<Scene> active_;
@@ -80,10 +107,15 @@ private:
         int index = -1;
         bool async = false;
         std::shared_ptr<AsyncOperation> op;
+        std::shared_ptr<FileRead> read;  // the scene file on its worker, until parsed
         std::unique_ptr<SceneBuild> build;
         std::unique_ptr<Scene> scene;
+        bool tasksMade = false;
+        // Declared after the scene, so destroyed before it: a task may still read it.
+        std::vector<std::unique_ptr<SceneLoadTask>> tasks;
     };
     std::unique_ptr<Pending> pending_;
+    std::vector<SceneLoadTaskFactory> taskFactories_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/services/PrefsStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cassert>
 #include <climits>
@@ -165,15 +166,24 @@ PrefsStore::OpenOutcome PrefsStore::TryOpen(std::string& reason) {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
     std::string check;
-    rc = RunOnce(db_, "PRAGMA quick_check", &check);
-    if (rc != SQLITE_OK) return failed(rc);
+    // The full check, not the quick one: only it sees rows out of key order, which make lookups
+    // by key miss and writes add twins. The file holds a few rows, so it costs nothing.
+    rc = RunOnce(db_, "PRAGMA integrity_check", &check);
+    // The first read of the file: an error here ("unsupported file format") means it is not ours.
+    if (rc != SQLITE_OK) return failed(rc, existed);
     if (check != "ok") {
-        reason = "quick check: " + FirstLine(check);
+        reason = "integrity check: " + FirstLine(check);
         return OpenOutcome::Damaged;
     }
 
     // A write-protected file opens read-only: read what it holds, change nothing in it.
     const bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
+    // SQLite also opens a file read-only when its header asks for a writer newer than itself;
+    // that file is writable, and no copy of the game could ever save into it.
+    if (readOnly && access(path_.c_str(), W_OK) == 0) {
+        reason = "its header asks for a newer SQLite to write it";
+        return OpenOutcome::Damaged;
+    }
     if (readOnly) {
         Log::Error("PrefsStore: '" + path_ + "' is read-only; changes this run are kept in "
                    "memory only. Make the file writable to save them.");

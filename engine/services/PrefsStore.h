@@ -7,7 +7,7 @@
 // returned survives a kill of the process, and the file is never left corrupt. A power cut may
 // roll back the last few commits, which is acceptable for settings and progress.
 //
-// A file that cannot be read, is not a database or fails its quick check is renamed to
+// A file that cannot be read, is not a database or fails its integrity check is renamed to
 // prefs.db.corrupt-<unix time> (with its -wal and -shm) and a fresh store takes its place.
 // A write that fails (disk full, read-only, locked) keeps the value in memory so play goes on;
 // it is written again with the next write that succeeds, and at Close.

@@ -12,15 +12,11 @@ namespace engine {
 namespace {
 
 // The parser's message quotes the text it last read, which may be part of a secret key:
-// keep the position and the reason, drop the quote.
+// keep the position and the reason, drop the quote and all after it. The quote may itself hold
+// "'; expected ", so the parser's own words after it cannot be told apart from the secret's.
 std::string WithoutQuotedInput(std::string message) {
-    const std::string_view marker = "; last read: '";
-    auto start = message.find(marker);
-    if (start == std::string::npos) return message;
-    auto expected = message.rfind("'; expected ");
-    if (expected != std::string::npos && expected >= start + marker.size())
-        return message.substr(0, start) + message.substr(expected + 1);
-    message.resize(start);
+    auto start = message.find("; last read: '");
+    if (start != std::string::npos) message.resize(start);
     return message;
 }
 
@@ -53,7 +49,7 @@ bool SettingsFile::LoadFromText(const std::string& text, const std::string& name
     nlohmann::json parsed;
     try {
         parsed = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // also a number too large for a double
         Log::Error("Settings: '" + name + "' is not valid JSON (" + WithoutQuotedInput(e.what()) +
                    "); using empty settings. Fix the file.");
         return false;

@@ -56,7 +56,7 @@ void RegisterSpriteLoader() {
         auto s = Sprite::LoadFile(path, &e);
         if (!s) error = "sprite '" + name + "' (" + rel + "): " + e;
         return s;
-    });
+    }, /*anyThread=*/true);  // stb decodes into the sprite alone
 }
 
 }  // namespace engine

@@ -86,8 +86,16 @@ uint32_t UiSystem::NodeIndexFor(Transform* t) {
     const uint32_t i = t->Id().index;
     if (i >= slotOf_.size()) slotOf_.resize(std::max<size_t>(i + 1, slotOf_.size() * 2), 0);
     if (slotOf_[i] == 0) {
-        nodes_.emplace_back();
-        slotOf_[i] = uint32_t(nodes_.size());
+        // Object slots are reused in any order, so over a long session UI transforms land on
+        // ever more of them: take back the nodes of dead transforms before the table grows.
+        if (freeNodes_.empty() && nodes_.size() == nodes_.capacity()) ReclaimDeadNodes();
+        if (freeNodes_.empty()) {
+            nodes_.emplace_back();
+            slotOf_[i] = uint32_t(nodes_.size());
+        } else {
+            slotOf_[i] = freeNodes_.back() + 1;
+            freeNodes_.pop_back();
+        }
     }
     const uint32_t index = slotOf_[i] - 1;
     UiNode& n = nodes_[index];
@@ -99,6 +107,16 @@ uint32_t UiSystem::NodeIndexFor(Transform* t) {
         n.rect = dynamic_cast<RectTransform*>(t);
     }
     return index;
+}
+
+void UiSystem::ReclaimDeadNodes() {
+    for (uint32_t j = 0; j < nodes_.size(); ++j) {
+        UiNode& n = nodes_[j];
+        if (n.id.index == 0 || Object::Resolve(n.id)) continue;  // free already, or alive
+        if (n.id.index < slotOf_.size() && slotOf_[n.id.index] == j + 1) slotOf_[n.id.index] = 0;
+        n = UiNode{};
+        freeNodes_.push_back(j);
+    }
 }
 
 void UiSystem::CollectCanvases() {

@@ -131,6 +131,7 @@ void UiSystem::Reset() {
     selected_.Reset();
     nodes_.clear();
     slotOf_.clear();
+    freeNodes_.clear();
     drawList_.clear();
     canvases_.clear();
     fading_.clear();

@@ -117,6 +117,8 @@ public:
     const std::vector<UiDrawItem>& DrawList() const { return drawList_; }
     const std::vector<UiCanvas>& Canvases() const { return canvases_; }
     const UiNode& Node(uint32_t index) const { return nodes_[index]; }
+    // Layout nodes held, in use or free for reuse: stays near the most UI transforms alive at once.
+    size_t NodeCount() const { return nodes_.size(); }
     // The node of a transform laid out in the last pass, or null.
     const UiNode* NodeOf(const Transform* t) const;
     // The node of a transform laid out at some time (it may be stale), or null.
@@ -187,6 +189,7 @@ private:
     void CollectCanvases();
     uint32_t NodeIndexFor(Transform* t);
     UiNode* ExistingNode(const Transform* t);
+    void ReclaimDeadNodes();
     void LayoutRoot(uint32_t nodeIndex, const UiCanvas& c);
     void LayoutChild(uint32_t nodeIndex, uint32_t parentIndex);
     void Bounds(UiNode& n);
@@ -213,6 +216,7 @@ private:
     Ref<Selectable> selected_;
     std::vector<uint32_t> slotOf_;  // a transform's object index -> its node + 1 (0: none)
     std::vector<UiNode> nodes_;     // dense, so a pass walks little memory
+    std::vector<uint32_t> freeNodes_;  // nodes of dead transforms, for the next new one
     std::vector<WalkItem> stack_;
     std::vector<UiDrawItem> drawList_;
     std::vector<UiCanvas> canvases_;

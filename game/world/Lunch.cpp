@@ -54,10 +54,13 @@ bool FlyStep(Transform* t, const RectTransform* rect, Vec3 goal) {
 }
 }  // namespace
 
-bool CanvasPointOf(Vec3 world, const Canvas* canvas, const std::string& who, Vec3& out) {
+namespace {
+// `who` names the caller for the log line; it is only asked for when there is one to write.
+template <class Who>
+bool CanvasPointNamed(Vec3 world, const Canvas* canvas, const Who& who, Vec3& out) {
     Camera* cam = Camera::main();
     if (!cam || !canvas) {
-        Log::Warning(who + ": " + (cam ? "'myCanvas' is not set" : "there is no main camera") + ", so the flight has no goal");
+        Log::Warning(who() + ": " + (cam ? "'myCanvas' is not set" : "there is no main camera") + ", so the flight has no goal");
         return false;
     }
     const float w = float(Screen::Width()), h = float(Screen::Height());
@@ -67,6 +70,15 @@ bool CanvasPointOf(Vec3 world, const Canvas* canvas, const std::string& who, Vec
     Vec2 screen((ndc.x + 1) * 0.5f * w, (ndc.y + 1) * 0.5f * h);
     out = CanvasToWorld(canvas, ScreenPointToCanvas(canvas, screen));
     return true;
+}
+}  // namespace
+
+bool CanvasPointOf(Vec3 world, const Canvas* canvas, const std::string& who, Vec3& out) {
+    return CanvasPointNamed(world, canvas, [&] { return who; }, out);
+}
+
+bool CanvasPointOf(Vec3 world, const Canvas* canvas, const Component& who, Vec3& out) {
+    return CanvasPointNamed(world, canvas, [&] { return who.TypeName() + " on '" + who.name() + "'"; }, out);
 }
 
 void Lunch::Start() {
@@ -120,7 +132,7 @@ void Lunch::CallStartMoving() {
 Routine Lunch::StartMoving() {
     Vec3 goal(0);
     // The goal is fixed now: the camera or the player moving later does not change it.
-    bool haveGoal = target && CanvasPointOf(target->position() + Vec3(0, 1, 0), myCanvas.Get(), "Lunch on '" + name() + "'", goal);
+    bool haveGoal = target && CanvasPointOf(target->position() + Vec3(0, 1, 0), myCanvas.Get(), *this, goal);
     if (Image* copy = MovingFruit.Get())
         if (TweenScale* tween = copy->GetComponent<TweenScale>()) tween->PlayForward();
     while (haveGoal && MovingFruit && myRect && FlyStep(MovingFruit->transform(), myRect.Get(), goal)) co_await NextFrame();
@@ -149,7 +161,7 @@ void MovingFruit::Start() {
 
 Routine MovingFruit::StartMoving() {
     Vec3 goal(0);
-    if (!myRect || !target || !CanvasPointOf(target->position(), myCanvas.Get(), "MovingFruit on '" + name() + "'", goal)) co_return;
+    if (!myRect || !target || !CanvasPointOf(target->position(), myCanvas.Get(), *this, goal)) co_return;
     while (myRect && FlyStep(transform(), myRect.Get(), goal)) {
         co_await NextFrame();
         Log::Info("dkfd");

@@ -56,5 +56,7 @@ private:
 // The canvas point under a world position seen by the main camera; false (with a line naming
 // `who`) when there is no main camera or no canvas.
 bool CanvasPointOf(Vec3 world, const Canvas* canvas, const std::string& who, Vec3& out);
+// The same naming the component ("Lunch on 'name'"), without building the name each flight.
+bool CanvasPointOf(Vec3 world, const Canvas* canvas, const Component& who, Vec3& out);
 
 }  // namespace game

@@ -377,8 +377,9 @@ def lunch_seat(id_, dlg):
 
 def lunch_canvas():
     """Lunch on a canvas of its own: a food to tap flies to the player."""
+    # Under the HUD canvas: the pause and objective panels must cover the lunch screen too.
     return {"id": "lunchCanvas", "name": "LunchCanvas", "rect": {"anchor": "stretch"},
-            "components": [{"type": "Canvas", "sortingOrder": 5}, {"type": "CanvasScaler", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+            "components": [{"type": "Canvas", "sortingOrder": -1}, {"type": "CanvasScaler", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
                            {"type": "GraphicRaycaster"}],
             "children": [{"id": "lunch", "name": "Lunch", "active": False, "rect": {"anchor": "stretch"},
                           "components": [{"type": "Lunch", "TotalNumFoods": 3,
@@ -573,6 +574,12 @@ def hud():
                                "components": [{"type": "Image", "color": "#ffca28"},
                                               {"type": "TweenScale", "from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.35, "method": "BounceOut"}],
                                "children": [text(None, "Text", "Good Game!", size=60, color="#bf360c")]}]},
+                minigame_play.balloon_quiz_screen(),
+                minigame_play.puzzle_screen(),
+                minigame_play.freeze_tag_fade(),
+            ] + minigame_quiz.hud_objects() + [
+                # Later siblings lie on top: the panels that pause or end play, and the loading
+                # screen, cover every task screen, so nothing of a task is tapped behind them.
                 panel("completePanel", "LevelCompletePanel", "Well done!", [
                     button("nextBtn", "NextLevel", "Next day", [mgr("NextLevel")], (0, -10)),
                     button(None, "Restart", "Play again", [mgr("RestartLCLF")], (-300, -150), color="#ff9800"),
@@ -606,11 +613,8 @@ def hud():
                  "components": [{"type": "Image", "color": "#37474fee"},
                                 {"type": "TweenPosition", "from": [0, -120, 0], "to": [0, 140, 0], "duration": 0.4, "method": "EaseOut"}],
                  "children": [text(None, "Text", "No video available right now.", size=32)]},
-                panel("loading", "Loading", "Loading...", []),
-                minigame_play.balloon_quiz_screen(),
-                minigame_play.puzzle_screen(),
-                minigame_play.freeze_tag_fade(),
-            ] + minigame_quiz.hud_objects()}
+                panel("loading", "Loading", "Loading...", [])
+            ]}
 
 
 def scene():

@@ -76,6 +76,7 @@ TEST(AnimatorControllerAsset, MalformedFilesAreRefusedWithOneLineNamingThePlace)
     const Case cases[] = {
         {"{ \"layers\": [\n  { \"name\": \"Base\",\n    \"states\": [ } ] }", "test.json: line 3, column 17: invalid JSON"},
         {"[]", "test.json: /: expected an object"},
+        {R"({ "layers": [], "x": 1e400 })", "test.json: invalid JSON (number overflow parsing '1e400')"},
         {"{}", "test.json: /: missing \"layers\""},
         {R"({ "layers": [] })", "test.json: /layers: layer 0 is required"},
         {R"({ "layer": [] })", "test.json: /layer: unknown key \"layer\""},

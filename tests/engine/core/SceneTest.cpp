@@ -102,6 +102,7 @@ TEST_F(SceneTest, BadScenesAreRefusedWithOneLineNamingFileObjectAndField) {
         const char* expect;
     } cases[] = {
         {R"({"objects": [ {"name": "A",,} ]})", "bad.json: malformed JSON"},
+        {R"({"objects": [ {"name": "A", "layer": 1e400} ]})", "bad.json: malformed JSON: [json.exception.out_of_range.406] number overflow"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "bad.json: A: unknown component type 'Nope'"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "valeu": 1}]}]})",
          "bad.json: A: Recorder: unknown field 'valeu' (fields: label, value, other)"},

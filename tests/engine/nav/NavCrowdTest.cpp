@@ -365,6 +365,51 @@ TEST(NavCrowdScale, AThousandAgentsWalk) {
     EXPECT_GT(moved, 900);
 }
 
+// The crowd starts with a few slots and grows: agents walking when it grows walk on exactly as
+// in a crowd that never had to.
+TEST(NavCrowdScale, AgentsWalkOnUnchangedWhenTheCrowdGrows) {
+    NavGeometry g;
+    g.AddFloor(0, 0, 100, 100, 0);
+    auto mesh = NavMesh::Build(g.Verts(), g.Tris());
+    ASSERT_NE(mesh, nullptr);
+    NavCrowdSettings fixed, growing;
+    fixed.maxAgents = 64;  // its first slots are all it ever has
+    growing.maxAgents = 200;
+    NavCrowd a(mesh.get(), fixed), b(mesh.get(), growing);
+    std::vector<int> ids;
+    std::vector<glm::vec3> starts;
+    for (int i = 0; i < 64; ++i) {
+        const glm::vec3 feet(3.0f + (i % 8) * 1.5f, 0, 3.0f + (i / 8) * 1.5f);
+        starts.push_back(feet);
+        const glm::vec3 goal(40.0f - (i % 8) * 1.5f, 0, 45.0f - (i / 8) * 1.5f);
+        ids.push_back(a.AddAgent(feet));
+        ASSERT_EQ(b.AddAgent(feet), ids.back());
+        ASSERT_TRUE(a.SetDestination(ids.back(), goal));
+        ASSERT_TRUE(b.SetDestination(ids.back(), goal));
+    }
+    for (int frame = 0; frame < 30; ++frame) {
+        a.Update(Frame);
+        b.Update(Frame);
+    }
+    // Far from the others, it meets none of them; for its first half second it does not compete
+    // for the crowd's one path optimisation per update either.
+    const int late = b.AddAgent({95, 0, 95});
+    ASSERT_NE(late, 0);
+    ASSERT_TRUE(b.SetDestination(late, {95, 0, 60}));
+    for (int frame = 0; frame < 24; ++frame) {
+        a.Update(Frame);
+        b.Update(Frame);
+    }
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const int id = ids[i];
+        ASSERT_GT(glm::distance(a.Position(id), starts[i]), 1.0f) << "walking, not standing";
+        EXPECT_EQ(a.Position(id), b.Position(id)) << id;
+        EXPECT_EQ(a.Velocity(id), b.Velocity(id)) << id;
+        EXPECT_EQ(a.RemainingDistance(id), b.RemainingDistance(id)) << id;
+    }
+    EXPECT_LT(b.Position(late).z, 94.5f) << "the agent that made it grow walks too";
+}
+
 // A path longer than a crowd corridor holds (255 polygons) is walked in stretches.
 TEST(NavCrowdLongPath, WalksPastTheFirstStretch) {
     NavGeometry g;

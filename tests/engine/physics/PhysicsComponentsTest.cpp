@@ -250,6 +250,12 @@ TEST_F(PhysicsComponentsTest, HeadroomSphereCastSeesTheCeilingNotTheCastersOwnCa
     ASSERT_TRUE(Physics::SphereCast(feet + glm::vec3(0, r, 0), r, {0, 1, 0}, &hit, 1.6f - r));
     EXPECT_EQ(hit.collider, Find("Ceiling")->GetComponent<BoxCollider>());
     EXPECT_NEAR(hit.distance, 1.7f - feet.y - 2 * r, 0.01f);
+    // The motor casts like this every step; the next cast leaves out the capsule it started in.
+    const float first = hit.distance;
+    hit = {};
+    ASSERT_TRUE(Physics::SphereCast(feet + glm::vec3(0, r, 0), r, {0, 1, 0}, &hit, 1.6f - r));
+    EXPECT_EQ(hit.collider, Find("Ceiling")->GetComponent<BoxCollider>());
+    EXPECT_FLOAT_EQ(hit.distance, first);
     Find("Ceiling")->SetActive(false);
     EXPECT_FALSE(Physics::SphereCast(feet + glm::vec3(0, r, 0), r, {0, 1, 0}, &hit, 1.6f - r));
 }
@@ -319,6 +325,21 @@ TEST_F(PhysicsComponentsTest, DragAndFrozenPositionAxesShapeTheMotion) {
     Steps(20);
     EXPECT_FLOAT_EQ(go->transform()->position().y, 0.0f) << "y is frozen: gravity does nothing";
     EXPECT_GT(go->transform()->position().x, 1.0f);
+}
+
+// Drag only slows a body down: a ball at rest with drag falls asleep (its contact then costs the
+// step nothing) and a push wakes it again.
+TEST_F(PhysicsComponentsTest, BallWithDragFallsAsleepAtRestAndAPushWakesIt) {
+    Load(SceneJson({FloorJson(), R"({"name": "Ball", "transform": {"position": [0, 0.5, 0]},
+        "components": [{"type": "Rigidbody", "mass": 0.4, "drag": 0.6, "angularDrag": 2},
+                       {"type": "SphereCollider", "radius": 0.5}]})"}));
+    auto* rb = Find("Ball")->GetComponent<Rigidbody>();
+    Steps(200);  // Bullet lets a body sleep after 2 s below its thresholds
+    EXPECT_TRUE(rb->IsSleeping());
+    rb->SetVelocity({2, 0, 0});
+    Steps(10);
+    EXPECT_FALSE(rb->IsSleeping());
+    EXPECT_GT(Find("Ball")->transform()->position().x, 0.2f);
 }
 
 TEST_F(PhysicsComponentsTest, RigidbodyAddedByCodeTakesOverTheStaticCollider) {

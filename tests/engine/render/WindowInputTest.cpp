@@ -4,6 +4,7 @@
 
 #include "RenderFixture.h"
 #include "engine/render/Inspector.h"
+#include "engine/ui/Screen.h"
 
 namespace rendertest {
 
@@ -199,6 +200,19 @@ TEST_F(WindowInputTest, RefusedResolutionLogsOneLineAndKeepsTheSize) {
     Bitmap b;
     ASSERT_TRUE(Renderer::Get().ReadPixels(b));
     EXPECT_EQ(b.height, 300);
+}
+
+// The game's resolution list goes through Screen; the window may not take the size it was
+// asked for (a full-screen window of the offscreen driver keeps its mode). The screen must then
+// report the window's real size, or the UI is laid out for one size while taps arrive in another.
+TEST_F(WindowInputTest, ScreenFollowsTheSizeTheWindowReallyTook) {
+    Screen::SetResolution(400, 300, true);
+    Screen::SetResolution(360, 280, true);
+    EXPECT_EQ(Screen::Width(), Window::Get().Width());
+    EXPECT_EQ(Screen::Height(), Window::Get().Height());
+    Screen::SetResolution(kWidth, kHeight, false);
+    EXPECT_EQ(Screen::Width(), Window::Get().Width());
+    EXPECT_EQ(Screen::Height(), Window::Get().Height());
 }
 
 }  // namespace rendertest

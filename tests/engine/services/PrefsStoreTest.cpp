@@ -144,6 +144,45 @@ TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideWithOneLineAndAFreshStoreWorks) {
              fs::resize_file(db, 50);
          }},
         {"a folder in the way", [](const fs::path& db) { fs::create_directory(db); }},
+        {"a schema format no SQLite reads",
+         [](const fs::path& db) {
+             {
+                 PrefsStore full;
+                 ASSERT_TRUE(full.Open(db.parent_path().string()));
+                 full.SetInt("Cash", 1);
+             }
+             std::string bytes = ReadFile(db);
+             ASSERT_GT(bytes.size(), 48u);
+             bytes.replace(44, 4, std::string("\0\0\0\x09", 4));  // the header's schema format number
+             WriteFile(db, bytes);
+         }},
+        // A quick check passes this one; lookups by key then miss rows and add twins.
+        {"rows out of key order",
+         [](const fs::path& db) {
+             {
+                 PrefsStore full;
+                 ASSERT_TRUE(full.Open(db.parent_path().string()));
+                 for (const char* k : {"Aaaa", "Bbbb", "Cccc"}) full.SetInt(k, 1);
+             }
+             std::string bytes = ReadFile(db);
+             const auto at = bytes.find("Aaaa");
+             ASSERT_NE(at, std::string::npos);
+             bytes.replace(at, 4, "Zzzz");
+             WriteFile(db, bytes);
+         }},
+        // SQLite opens such a file read-only although the file itself is writable.
+        {"a write version no SQLite writes",
+         [](const fs::path& db) {
+             {
+                 PrefsStore full;
+                 ASSERT_TRUE(full.Open(db.parent_path().string()));
+                 full.SetInt("Cash", 1);
+             }
+             std::string bytes = ReadFile(db);
+             ASSERT_GT(bytes.size(), 20u);
+             bytes[18] = 3;  // the header's write version
+             WriteFile(db, bytes);
+         }},
         {"a database of another shape",
          [](const fs::path& db) {
              sqlite3* raw = nullptr;

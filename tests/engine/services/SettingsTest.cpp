@@ -60,7 +60,10 @@ TEST_F(SettingsTest, MalformedFileLogsOneLineWithTheErrorAndLeavesSettingsEmpty)
         {"unterminated secret", "{\"analytics\": {\"secretKey\": \"TOPSECRET-42\n}}", "line 2"},
         {"missing brace", "{\"ads\": {\"bannerAdId\": \"TOPSECRET-42\"}\n", "line 2"},
         {"stray token", "{\"ads\": TOPSECRET-42}", "column"},
+        // The parser quotes the string it stopped in; the quote may look like its own words.
+        {"secret that reads like the parser", "{\"ads\": {\"bannerAdId\": \"x'; expected TOPSECRET-42\x01\"}}", "line 1"},
         {"empty file", "", "not valid JSON"},
+        {"number beyond a double", "{\"sdk\": {\"loadDelay\": 1e400}}", "number overflow"},
         {"array at the top", "[\"TOPSECRET-42\"]", "must hold a JSON object"},
     };
     for (const Case& c : cases) {

@@ -1,3 +1,5 @@
+#include <random>
+
 #include "UiFixture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -149,6 +151,34 @@ TEST_F(LayoutTest, EnumFieldsTakeNamesOrNumbersAndRefuseOthersWithOneLine) {
         "bad.json", Scene(Canvas(R"({"name": "L", "rect": {}, "components": [{"type": "Image", "imageType": "Sliced"}]})")), &err));
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(err.find("bad.json: Canvas/L: Image.imageType: expected one of Simple (0), Filled (3)"), std::string::npos) << err;
+}
+
+// Object slots come back in any order, so over a long session UI transforms land on ever more
+// of them; the layout's node table must stay near the number alive, not one node per slot.
+TEST_F(LayoutTest, NodeTableStaysSmallWhileObjectSlotsAreReusedInAnyOrder) {
+    std::mt19937 rng(7);
+    std::vector<GameObject*> plain;  // objects that hold slots for a while, across scene loads
+    auto add = [&] {
+        plain.push_back(GameObject::Create("Plain"));
+        DontDestroyOnLoad(plain.back());
+    };
+    for (int i = 0; i < 100; ++i) add();
+    for (int round = 0; round < 200; ++round) {
+        // The panel's scene goes first, then a few plain objects at random: those slots are
+        // handed out next, to the panel's new scene.
+        Load(Scene(""));
+        for (int k = 0; k < 5; ++k) {
+            const size_t at = rng() % plain.size();
+            Destroy(plain[at]);
+            plain.erase(plain.begin() + long(at));
+        }
+        Frames(1);
+        Load(Scene(Canvas(R"({"name": "Panel", "rect": {"anchor": "center", "size": [20, 20]}, "components": [{"type": "Image"}]})")));
+        Frames(1);
+        ASSERT_NE(UiSystem::Get().NodeOf(Go("Canvas/Panel")->transform()), nullptr);
+        for (int k = 0; k < 5; ++k) add();
+    }
+    EXPECT_LT(UiSystem::Get().NodeCount(), 32u);
 }
 
 }  // namespace uitest

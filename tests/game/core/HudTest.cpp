@@ -1,7 +1,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/services/UrlOpener.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PointerHandlers.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/Global.h"
 #include "game/core/Manager.h"
 #include "game/core/TimeController.h"
@@ -148,5 +150,81 @@ TEST_F(HudTest, UnknownFontOrSpriteIsRefusedWithOneLineNamingIt) {
         EXPECT_NE(err.find(c.expect), std::string::npos) << err;
         EXPECT_EQ(log.Lines().size(), 1u);
     }
+}
+}  // namespace gametest
+
+namespace gametest {
+// Found by the monkey: the balloon quiz lay above the level-failed panel and the loading screen,
+// so a child could go on tapping balloons and give up again while a skipped day was loading;
+// that second failure froze game time, the skip's delayed reload never came and the loading
+// screen stayed for good. An objective panel opened over lunch had its OK button under the
+// lunch screen, with game time stopped. The panels that pause or end play must cover every task.
+TEST_F(HudTest, PanelsThatPauseOrEndPlayLieAboveTheTaskScreens) {
+    Begin(5);
+    auto named = [](const char* name) {
+        GameObject* go = nullptr;
+        World::Get().ForEachObject([&](GameObject* g) {
+            if (!go && g->name == name) go = g;
+        });
+        return go;
+    };
+    // What a finger at the centre of `go` would press.
+    auto pressedAt = [](GameObject* go) -> GameObject* {
+        UiSystem& ui = UiSystem::Get();
+        ui.UpdateLayout();
+        const UiNode* n = ui.NodeOf(go->transform());
+        if (!n) return nullptr;
+        const float scale = ui.Canvases()[n->canvas].scale;
+        Vec2 centre = (Vec2(n->bounds.x, n->bounds.y) + Vec2(n->bounds.z, n->bounds.w) * 0.5f) * scale;
+        GameObject* hit = ui.Raycast(centre);
+        return hit ? FindPointerHandler(hit, PointerHook::Click) : nullptr;
+    };
+    GameObject* quiz = named("BalloonQuiz");
+    ASSERT_TRUE(quiz);
+    quiz->SetActive(true);
+    Frames(1);
+    GameObject* balloon = named("cat");
+    GameObject* giveUp = named("GiveUp");
+    GameObject* offer = named("BalloonOffer");
+    ASSERT_TRUE(balloon && giveUp && offer);
+    ASSERT_EQ(pressedAt(balloon), balloon);
+    offer->SetActive(true);
+    Frames(1);
+    ASSERT_EQ(pressedAt(giveUp), giveUp);
+
+    M()->LevelFailProcessing();
+    Frames(1);
+    GameObject* restart = M()->LevelFailPenal->transform()->Find("Restart")->gameObject();
+    EXPECT_EQ(pressedAt(restart), restart);
+    EXPECT_NE(pressedAt(giveUp), giveUp);
+    offer->SetActive(false);
+    Frames(1);
+    EXPECT_NE(pressedAt(balloon), balloon);
+
+    M()->loading->SetActive(true);
+    Frames(1);
+    EXPECT_NE(pressedAt(restart), restart) << "nothing is tapped through the loading screen";
+    EXPECT_NE(pressedAt(giveUp), giveUp);
+
+    for (GameObject* panel : {M()->PausePenal.Get(), M()->ObjectivePenal.Get()}) {
+        M()->loading->SetActive(false);
+        M()->LevelFailPenal->SetActive(false);
+        panel->SetActive(true);
+        Frames(1);
+        EXPECT_NE(pressedAt(balloon), balloon) << panel->name;
+        panel->SetActive(false);
+    }
+
+    // The lunch screen has a canvas of its own; the objective panel must cover it as well.
+    quiz->SetActive(false);
+    for (const char* name : {"Lunch", "Backdrop", "LunchFood"}) named(name)->SetActive(true);
+    Frames(1);
+    GameObject* food = named("LunchFood");
+    ASSERT_EQ(pressedAt(food), food);
+    M()->obj();
+    Frames(1);
+    GameObject* ok = M()->ObjectivePenal->transform()->Find("OK")->gameObject();
+    EXPECT_EQ(pressedAt(ok), ok);
+    EXPECT_NE(pressedAt(food), food);
 }
 }  // namespace gametest
