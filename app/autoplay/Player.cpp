@@ -138,28 +138,32 @@ bool AutoPlayer::Steer() {
             axes = Vec2(glm::dot(d, r), glm::dot(d, f));
         }
     }
-    // Stuck against something the navigation mesh does not know (a frozen friend, a classmate):
-    // step aside for a moment, as a child would walk round it. Each try of the same leg turns
-    // further, so a pocket of frozen friends is left through its open side in the end.
-    if (player && glm::length(axes) > 0.1f) {
-        static constexpr float kTurns[] = {-90, 90, -135, 135, 180, -45, 45};
-        double now = Time::GameTime();
-        if (glm::distance(player->position(), stuckFrom_) > 0.4f) {
-            stuckFrom_ = player->position();
-            stuckSince_ = now;
-        } else if (now - stuckSince_ > 2.0 && now > sidestepUntil_) {
-            sidestepTurn_ = glm::radians(kTurns[stuckTries_++ % std::size(kTurns)]);
-            sidestepUntil_ = now + (std::abs(sidestepTurn_) > 2.0f ? 1.5 : 1.0);
-            stuckSince_ = now;
-        }
-        if (now < sidestepUntil_) {
-            const float c = std::cos(sidestepTurn_), s = std::sin(sidestepTurn_);
-            axes = Vec2(axes.x * c - axes.y * s, axes.x * s + axes.y * c);
-        }
-    }
+    axes = Unstick(axes);
     Joystick::SetAxis("Horizontal", axes.x);
     Joystick::SetAxis("Vertical", axes.y);
     return walking;
+}
+
+Vec2 AutoPlayer::Unstick(Vec2 axes) {
+    Manager* m = Manager::manager.Get();
+    Transform* player = m ? m->Player() : nullptr;
+    if (!player || glm::length(axes) <= 0.1f) return axes;
+    // Stuck against something the navigation mesh does not know (a frozen friend, a classmate):
+    // step aside for a moment, as a child would walk round it. Each try of the same leg turns
+    // further, so a pocket of frozen friends is left through its open side in the end.
+    static constexpr float kTurns[] = {90, -90, 135, -135, 180, 45, -45};
+    const double now = Time::GameTime();
+    if (glm::distance(player->position(), stuckFrom_) > 0.4f) {
+        stuckFrom_ = player->position();
+        stuckSince_ = now;
+    } else if (now - stuckSince_ > 2.0 && now > sidestepUntil_) {
+        sidestepTurn_ = glm::radians(kTurns[stuckTries_++ % std::size(kTurns)]);
+        sidestepUntil_ = now + (std::abs(sidestepTurn_) > 2.0f ? 1.5 : 1.0);
+        stuckSince_ = now;
+    }
+    if (now >= sidestepUntil_) return axes;
+    const float c = std::cos(sidestepTurn_), s = std::sin(sidestepTurn_);
+    return Vec2(axes.x * c - axes.y * s, axes.x * s + axes.y * c);
 }
 
 DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
@@ -278,6 +282,12 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
                         tp.y, tp.z, int(steering));
         }
         PlayQuizzes(quiz_);
+        if (steering) {
+            // The mini-game steers (freeze tag): it may walk into a pocket of frozen friends too.
+            const Vec2 stick = Unstick(Vec2(Joystick::GetAxis("Horizontal"), Joystick::GetAxis("Vertical")));
+            Joystick::SetAxis("Horizontal", stick.x);
+            Joystick::SetAxis("Vertical", stick.y);
+        }
         const bool walking = !steering && Steer();
         TapVisibleButtons();
         settings.TickLevel(walking);

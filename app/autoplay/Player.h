@@ -50,6 +50,8 @@ public:
 private:
     // True when the player walks under the joystick toward the arrow's point.
     bool Steer();
+    // The stick turned aside for a moment when the player has not got on for a while.
+    engine::Vec2 Unstick(engine::Vec2 axes);
     void TapVisibleButtons();
     QuizPlayState quiz_;
     PlayGamesPlayer games_;

@@ -263,11 +263,12 @@ private:
 // boundaries and neighbours.
 class CrowdTwin {
 public:
+    CrowdTwin() = default;
+    CrowdTwin(const CrowdTwin&) = delete;
+    CrowdTwin& operator=(const CrowdTwin&) = delete;
     ~CrowdTwin() { dtFreeCrowd(twin_); }
+    // The scene's crowd must stay the same one (no agents added past its slots) while it is followed.
     bool Follow(dtCrowd* real, dtNavMesh* nav) {
-        if (real == source_) return twin_ != nullptr;
-        dtFreeCrowd(twin_);
-        twin_ = nullptr;
         source_ = real;
         if (!real || !nav) return false;
         twin_ = dtAllocCrowd();
@@ -342,6 +343,10 @@ Vec2 ScreenOf(GameObject* go) {
     return c ? CanvasToScreen(c, Vec2(go->transform()->position())) : Vec2(0);
 }
 
+std::filesystem::path DataDir() {
+    return std::filesystem::temp_directory_path() / ("sd_bench_frames_" + std::to_string(getpid()));
+}
+
 // A fresh run of the game on its real assets, in a data folder of its own.
 void StartRun() {
     Log::SetStdout(false);
@@ -349,7 +354,7 @@ void StartRun() {
     Joystick::SetAxis("Vertical", 0);
     schoolday::RuntimeOptions o;
     o.assets = SD_ASSETS_DIR;
-    o.dataDir = (std::filesystem::temp_directory_path() / ("sd_bench_frames_" + std::to_string(getpid()))).string();
+    o.dataDir = DataDir().string();
     std::filesystem::remove_all(o.dataDir);
     std::filesystem::create_directories(o.dataDir);
     std::string err;
@@ -397,8 +402,7 @@ bool ReachPoint(const std::string& name) {
         if (!p->firstTriggered) player->SetPosition(p->transform()->position());
         Frames(1);
         if (p->name() == name && p->firstTriggered) return true;
-        for (const char* button : {"AssignmentButton", "LunchFood"})
-            if (GameObject* b = Named(button); b && guard % 30 == 0) UiSystem::Get().Tap(b);
+        if (GameObject* b = Named("AssignmentButton"); b && guard % 30 == 0) UiSystem::Get().Tap(b);
     }
     return false;
 }
@@ -530,13 +534,11 @@ void EatOne(long frame) {
 }
 
 bool SceneIs(const char* name) { return SceneManager::Get().GetActiveScene().name == name; }
-bool MainMenu() {
+bool MenuScreen(const char* scene) {
     StartRun();
-    return LoadScene("MainMenu") && (Seconds(5), true);
-}
-bool LevelSelection() {
-    StartRun();
-    return LoadScene("LevelSelection") && (Seconds(5), true);
+    if (!LoadScene(scene)) return false;
+    Seconds(5);  // its entrance effects are over
+    return true;
 }
 bool WalkingStretch() {
     if (!StartDay(1)) return false;
@@ -548,8 +550,8 @@ const std::vector<SteadyCase>& Cases() {
     static const std::vector<SteadyCase> cases = {
         {"LevelWalking", WalkingStretch, WalkInCircles, 0, [] { return Player() != nullptr; }},
         {"LevelFreezeTag", FreezeTagRunning, WalkInCircles, 0, FreezeTagStillRunning},
-        {"MainMenu", MainMenu, nullptr, 0, [] { return SceneIs("MainMenu"); }},
-        {"LevelSelection", LevelSelection, nullptr, 0, [] { return SceneIs("LevelSelection"); }},
+        {"MainMenu", [] { return MenuScreen("MainMenu"); }, nullptr, 0, [] { return SceneIs("MainMenu"); }},
+        {"LevelSelection", [] { return MenuScreen("LevelSelection"); }, nullptr, 0, [] { return SceneIs("LevelSelection"); }},
         {"MultipleChoiceQuiz", [] { return SeatedTask(3, "QuizSeat", QuizAsking); }, nullptr, 0, QuizAsking},
         {"NamePictureQuiz", [] { return SeatedTask(7, "NameSeat", NameQuizUp); }, TypeAndRubOut, 0, NameQuizUp},
         {"BalloonQuiz", [] { return SeatedTask(5, "BalloonSeat", BalloonsRising); }, nullptr, 240, BalloonsRising},
@@ -585,6 +587,7 @@ void BM_SteadyFrame(benchmark::State& state, const SteadyCase& c) {
     }
     if (!c.stillRunning()) state.SkipWithError("the case left its steady state while measured");
     state.counters["allocs_per_frame"] = double(cost.allocations) / double(cost.frames);
+    if (c.frames > 0) g_prepared.clear();  // a state that lasts only so long: the next run starts it again
 }
 
 // ---- the freeze-tag frame beside its library calls ----------------------------------------------
@@ -599,8 +602,9 @@ void BM_LevelFrameFreezeTag(benchmark::State& state) {
         return;
     }
     NavCrowd* crowd = NavSystem::Get().Crowd();
-    static CrowdTwin twin;
-    if (!crowd || !twin.Follow(crowd->Detour(), NavSystem::Get().Mesh()->Detour())) {
+    NavMesh* mesh = NavSystem::Get().Mesh();
+    CrowdTwin twin;
+    if (!crowd || !mesh || !twin.Follow(crowd->Detour(), mesh->Detour())) {
         state.SkipWithError("no crowd to copy");
         return;
     }
@@ -782,5 +786,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     schoolday::Runtime::Shutdown();
+    std::filesystem::remove_all(DataDir());
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/common/Runtime.h"
 #include "engine/core/Log.h"
@@ -84,16 +85,39 @@ void BM_LoadLevelSelection(benchmark::State& st) { LoadScene(st, "LevelSelection
 void BM_LoadSchoolSceneDay(benchmark::State& st) { LoadScene(st, "SchoolSceneDay"); }
 BENCHMARK(BM_LoadMainMenu)->ArgNames({"threads", "cache", "fresh"})->Args({0, 1, 0})->Args({0, 1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadLevelSelection)->ArgNames({"threads", "cache", "fresh"})->Args({0, 1, 0})->Args({0, 1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
-// The next day's reload; the first load of a session; the first ever, here and on 2 and 1 cores.
+// The next day's reload; the first load of a session; the first ever, here and with the two
+// threads a 2-core phone bakes on.
 BENCHMARK(BM_LoadSchoolSceneDay)
     ->ArgNames({"threads", "cache", "fresh"})
     ->Args({0, 1, 0})
     ->Args({0, 1, 1})
     ->Args({0, 0, 1})
     ->Args({2, 0, 1})
-    ->Args({1, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The school's mesh bake alone, from the scene's own geometry. Arg: threads (0: one per
+// hardware thread, at most 8).
+void BM_BakeSchoolSceneDayNavMesh(benchmark::State& st) {
+    Start(false);
+    engine::SceneManager::Get().LoadSceneNow("SchoolSceneDay");
+    std::vector<engine::Vec3> verts;
+    std::vector<int> tris;
+    engine::NavSystem::Get().geometryProvider(verts, tris);
+    engine::NavMeshBuildSettings settings = engine::NavSystem::Get().buildSettings;
+    settings.buildThreads = int(st.range(0));
+    int polys = 0;
+    for (auto _ : st) {
+        auto mesh = engine::NavMesh::Build(verts, tris, settings);
+        if (!mesh) st.SkipWithError("the school did not bake");
+        else polys = mesh->PolyCount();
+        benchmark::DoNotOptimize(mesh);
+    }
+    st.counters["triangles"] = double(tris.size() / 3);
+    st.counters["polys"] = polys;
+    schoolday::Runtime::Shutdown();
+}
+BENCHMARK(BM_BakeSchoolSceneDayNavMesh)->ArgName("threads")->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The player taps day 1 in the level selection; frames run at 60 Hz, as the display paces them,
 // until the school's first frame. "The frame" is World::Frame, which holds the scene manager's

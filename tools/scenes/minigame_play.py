@@ -63,7 +63,7 @@ def balloon_quiz_screen():
                             "Baloons": [f"@bqBalloon{i}" for i in range(len(BALLOON_KEYS))],
                             "Balonns_Images": [f"pics/{k}" for k in BALLOON_KEYS],
                             "Positions": [f"@bqStart{i}" for i in range(len(BALLOON_KEYS))],
-                            "Bg": "@bqBg", "All_Anims": ["swirl", "fade"], "Qstn": "@bqPrompt",
+                            "Bg": "@bqBg", "All_Anims": ["Slide", "Zoom", "Spin", "Wobble"], "Qstn": "@bqPrompt",
                             "Questions": list(BALLOON_KEYS), "Designs": ["ui/panel", "ui/circle"]}],
             "children": [
                 {"id": "bqBg", "name": "Background", "rect": {"anchor": "stretch"},

@@ -170,3 +170,21 @@ TEST_F(BalloonQuizTest, BackgroundChangeNeverUsesTheLastTriggerOrDesign) {
 }
 
 }  // namespace gametest
+
+namespace gametest {
+// Found in the monkey's log: the level scene named background triggers its controller does not
+// have, so the balloon quiz's background change never played and logged a warning each time.
+TEST_F(BalloonQuizTest, TheLevelScenesBackgroundChangeUsesTriggersOfItsController) {
+    game::Global::Level = 5;
+    LoadLevelSkippingTheBus();
+    GameObject* screen = Named("BalloonQuiz");
+    ASSERT_TRUE(screen);
+    screen->SetActive(true);
+    Frames(1);
+    Testing* quiz = screen->GetComponent<Testing>();
+    ASSERT_TRUE(quiz && quiz->Bg);
+    LogCapture log;
+    for (int i = 0; i < 20; ++i) quiz->Swap();
+    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("does not exist"), std::string::npos) << line;
+}
+}  // namespace gametest
