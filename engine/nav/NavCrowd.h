@@ -35,7 +35,7 @@ struct AgentParams {
 };
 
 struct NavCrowdSettings {
-    int maxAgents = 128;                                // 1 to 65535
+    int maxAgents = 128;                                // 1 to 65535; room is made as agents come, up to this
     float maxAgentRadius = 1.0f;                        // sizes the neighbour grid and how far
                                                         // (2 r across, 1.5 r up) an agent may be put from the mesh
     glm::vec3 destinationHalfExtents{1.0f, 2.0f, 1.0f};  // how far a destination may be from the mesh
