@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 
@@ -13,6 +14,11 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/services/AdSdk.h"
 #include "game/core/Global.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// In the ASan runtime; gcc 12 ships no header for it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace schoolday {
 using namespace engine;
@@ -26,8 +32,13 @@ SoakFigures TakeSoakFigures() {
         f.residentKb = resident * pageKb;
         f.ownKb = (resident - shared) * pageKb;
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // mallinfo2 knows nothing of ASan's allocator, which counts its live bytes itself.
+    f.heapKb = long(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
     const struct mallinfo2 heap = mallinfo2();
     f.heapKb = long((heap.uordblks + heap.hblkhd) / 1024);
+#endif
     World& w = World::Get();
     f.objects = w.ObjectCount();
     f.routines = w.RoutineCount();
@@ -132,9 +143,18 @@ int RunSoak(AutoPlayer& p, int days) {
         last = f;
         lastDay = k;
     }
-    if (lastDay > firstDay && last.ownKb * 100 >= first.ownKb * 102) {
-        std::printf("soak: FAILED: resident memory grew by 2 %% or more: %ld KB after day %d, %ld KB after day %d\n", first.ownKb, firstDay,
-                    last.ownKb, lastDay);
+#if defined(__SANITIZE_ADDRESS__)
+    // ASan holds freed blocks back in a quarantine of up to 256 MB, so resident memory climbs
+    // until that is full whatever the game does; the live heap is what can show a leak there.
+    const char* what = "the live heap";
+    const long firstKb = first.heapKb, lastKb = last.heapKb;
+#else
+    const char* what = "resident memory";
+    const long firstKb = first.ownKb, lastKb = last.ownKb;
+#endif
+    if (lastDay > firstDay && lastKb * 100 >= firstKb * 102) {
+        std::printf("soak: FAILED: %s grew by 2 %% or more: %ld KB after day %d, %ld KB after day %d\n", what, firstKb, firstDay,
+                    lastKb, lastDay);
         return 1;
     }
     std::printf("soak: passed: %d days; after day %d %s; after day %d %s\n", days, firstDay, SoakFiguresText(first).c_str(), lastDay,
