@@ -1,5 +1,7 @@
 #include "game/core/Manager.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "engine/core/Application.h"
@@ -22,6 +24,13 @@
 #include "game/world/PositioningEventTrigger.h"
 
 namespace game {
+
+namespace {
+int SaturatingAdd(int a, int b) {
+    long long sum = (long long)a + b;
+    return int(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
+}  // namespace
 
 Ref<Manager> Manager::manager;
 
@@ -141,7 +150,7 @@ void Manager::RecordProgress() {
 void Manager::LevelCompleteProcessing() {
     PauseSceneAudio();
     LevelCompSoundPlay = true;
-    Global::Cash += 200;
+    Global::Cash = SaturatingAdd(Global::Cash, 200);
     Prefs().SetInt("Cash", Global::Cash);
     Time::SetTimeScale(0);
     if (nextLevelBtn) nextLevelBtn->SetActive(Global::Level != kLastDay);
@@ -158,7 +167,9 @@ void Manager::LevelCompleteProcessing() {
         Log::Warning("Manager: Cash has no reward for day " + std::to_string(LevelNum) + " (it holds " + std::to_string(Cash.size()) +
                      " days); no cash added");
     }
-    int total = Prefs().GetInt("TotalCash") + reward;
+    // A saved total near the int limit (an edited or damaged file) stays at the limit instead of
+    // wrapping to a negative balance.
+    int total = SaturatingAdd(Prefs().GetInt("TotalCash"), reward);
     Prefs().SetInt("TotalCash", total);
     Log::Info("Total cash is  " + std::to_string(total));
 }

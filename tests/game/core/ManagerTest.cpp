@@ -1,3 +1,5 @@
+#include <climits>
+
 #include <gmock/gmock.h>
 
 #include "engine/audio/AudioSource.h"
@@ -82,6 +84,14 @@ TEST_F(ManagerTest, CompletingTwiceInOneRunAddsCashEachTimeAndNeverLowersProgres
     EXPECT_EQ(Key("Cash"), 400);
     EXPECT_EQ(Key("TotalCash"), 300);
     EXPECT_EQ(Key("CompletedLevels"), 4);
+}
+
+TEST_F(ManagerTest, SavedTotalNearTheIntLimitStaysThereInsteadOfWrapping) {
+    Prefs().SetInt("TotalCash", INT_MAX - 10);
+    Begin(2);
+    Complete();
+    EXPECT_EQ(Key("TotalCash"), INT_MAX);
+    EXPECT_EQ(Key("CompletedLevels"), 2);
 }
 
 TEST_F(ManagerTest, FreshInstallCompletesDayOneAndNextLevelGoesToDayTwo) {
