@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/AdOverlay.h"
+#include "engine/services/RecentRecords.h"
 #include "engine/services/SdkQueue.h"
 #include "engine/services/StandInSettings.h"
 
@@ -44,8 +45,8 @@ void AdSdk::StartLoad(Ad& ad, AdKind kind, const AdRequest& request, const char*
     }
     ad.loaded_ = false;
     const int serial = ++ad.loadSerial_;
-    s.requests.push_back(
-        {kind, ad.adUnitId_, request.userConsent, request.childDirected, s.queue.Now()});
+    AppendRecent(s.requests,
+                 AdRequestRecord{kind, ad.adUnitId_, request.userConsent, request.childDirected, s.queue.Now()});
     const bool fail = s.failNext > 0;
     if (fail) --s.failNext;
 

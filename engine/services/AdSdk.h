@@ -117,6 +117,7 @@ public:
     // For the renderer: banners loaded, not hidden and not destroyed.
     static std::vector<std::shared_ptr<BannerView>> VisibleBanners();
 
+    // The newest load requests (at least the last 1024).
     static const std::vector<AdRequestRecord>& Requests();
     static int InterstitialShowCount();
     // The next `count` loads fail (as does setting "sdk.failLoads" at Initialize).

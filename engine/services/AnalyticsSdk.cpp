@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/DataDir.h"
+#include "engine/services/RecentRecords.h"
 
 namespace engine {
 namespace {
@@ -96,7 +97,7 @@ void Add(AnalyticsEvent e) {
     // Events sent before Initialize are kept, not dropped: the consent screen starts the SDK
     // on its first frame, and a screen whose first frame runs earlier in that same frame (or a
     // scene started directly) must not lose its screen event.
-    s.events.push_back(e);
+    AppendRecent(s.events, e);
 
     std::FILE* f = FileForAppend(s);
     if (!f) return;

@@ -45,6 +45,7 @@ public:
     static void AddResourceEvent(ResourceFlow flow, const std::string& currency, float amount,
                                  const std::string& itemType, const std::string& itemId);
 
+    // The newest events (at least the last 1024: a long session must not grow it for ever).
     static const std::vector<AnalyticsEvent>& Events();
     // Empties the in-memory list; the file keeps its lines.
     static void Clear();

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/AdOverlay.h"
+#include "engine/services/RecentRecords.h"
 #include "engine/services/SdkQueue.h"
 #include "engine/services/StandInSettings.h"
 
@@ -43,7 +44,7 @@ SecondaryState& State() {
 
 void Record(InterstitialSdkRequest::Kind kind, const std::string& adUnitId) {
     SecondaryState& s = State();
-    s.requests.push_back({kind, adUnitId, s.userConsent, s.childDirected, s.queue.Now()});
+    AppendRecent(s.requests, InterstitialSdkRequest{kind, adUnitId, s.userConsent, s.childDirected, s.queue.Now()});
 }
 
 void FailDisplay(const std::string& adUnitId, int code, const char* message) {

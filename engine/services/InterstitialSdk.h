@@ -67,6 +67,7 @@ public:
     static UnitEvent& OnInterstitialClicked();
     static UnitEvent& OnInterstitialHidden();
 
+    // The newest requests (at least the last 1024).
     static const std::vector<InterstitialSdkRequest>& Requests();
     static int LoadCount();
     static int ShowCount();

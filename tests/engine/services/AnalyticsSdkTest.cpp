@@ -88,6 +88,18 @@ TEST_F(AnalyticsSdkTest, FileIsAppendedAndFollowsTheDataFolder) {
     EXPECT_EQ(FileLines(dir_ / "other")[0]["id"], "two");
 }
 
+TEST_F(AnalyticsSdkTest, LongSessionKeepsTheNewestEventsInMemoryAndEveryLineInTheFile) {
+    const int n = 5000;
+    for (int i = 0; i < n; ++i) AnalyticsSdk::AddDesignEvent("e" + std::to_string(i));
+    const auto& events = AnalyticsSdk::Events();
+    ASSERT_GE(events.size(), 1024u);
+    EXPECT_LE(events.size(), 2048u);
+    // what is kept is the unbroken tail, newest last
+    const int first = n - int(events.size());
+    for (size_t i = 0; i < events.size(); ++i) ASSERT_EQ(events[i].id, "e" + std::to_string(first + int(i)));
+    EXPECT_EQ(FileLines(dir_).size(), size_t(n));
+}
+
 TEST_F(AnalyticsSdkTest, OddTextStillMakesOneValidLine) {
     AnalyticsSdk::AddDesignEvent("line\nbreak \"quoted\" \xff\xfe bad utf-8");
     const auto lines = FileLines(dir_);
