@@ -169,7 +169,13 @@ bool NavSystem::BuildForActiveScene() {
     // (Awake and Start may have switched static scenery on or off).
     std::unique_ptr<Prepared> prepared = std::move(prepared_);
     if (scratchTris_.empty()) {
-        Log::Warning("NavMesh: the scene has no static walkable geometry; agents will stand still");
+        // Menu scenes have no ground and no agents: only a scene whose agents will stand still
+        // is worth a line.
+        const bool anyAgent = std::any_of(agents_.begin(), agents_.end(), [](Ref<NavMeshAgent>& r) {
+            NavMeshAgent* a = r.Get();
+            return a && a->isActiveAndEnabled();
+        });
+        if (anyAgent) Log::Warning("NavMesh: the scene has no static walkable geometry; agents will stand still");
     } else {
         const std::uint64_t key = NavMesh::BakeKey(scratchVerts_, scratchTris_, buildSettings);
         if (prepared && prepared->key == key) {

@@ -138,6 +138,13 @@ TEST_F(BackgroundKidsTest, NavigationMeshThatCannotBeBuiltLogsOnceAndEveryChildS
     }
 }
 
+TEST_F(BackgroundKidsTest, SceneWithoutGroundOrChildrenLogsNothingAboutNavigation) {
+    LogCapture log;
+    Load({Point("A", {4, 0, 0})});  // as the menu scenes are
+    Seconds(1);
+    for (auto& l : log.Lines()) EXPECT_EQ(l.find("NavMesh"), std::string::npos) << l;
+}
+
 TEST_F(BackgroundKidsTest, MisconfiguredChildrenSayWhatToFixAndStand) {
     struct Case {
         const char* components;
