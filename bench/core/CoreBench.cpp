@@ -1,27 +1,13 @@
 // Frame dispatch, routine resumes and heap allocations of a steady frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Reflection.h"
-
-namespace {
-std::atomic<long> gAllocs{0};
-}
-void* operator new(std::size_t n) {
-    ++gAllocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 using namespace engine;
 
@@ -102,13 +88,13 @@ void BM_SteadyFrameAllocations(benchmark::State& st) {
     }
     World& w = World::Get();
     for (int i = 0; i < 10; ++i) w.Frame(World::kHeadlessFrame);
-    long before = gAllocs.load();
+    long before = sd::alloc::Count();
     long frames = 0;
     for (auto _ : st) {
         w.Frame(World::kHeadlessFrame);
         ++frames;
     }
-    st.counters["allocs_per_frame"] = double(gAllocs.load() - before) / double(frames);
+    st.counters["allocs_per_frame"] = double(sd::alloc::Count() - before) / double(frames);
     World::Get().Reset();
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);

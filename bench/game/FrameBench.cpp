@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
-#include <execinfo.h>
 #include <unistd.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -22,7 +21,6 @@
 #include <recastnavigation/DetourNavMeshQuery.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -31,7 +29,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <new>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -62,65 +59,14 @@
 #include "game/world/Lunch.h"
 #include "game/world/PositioningEventTrigger.h"
 #include "game/world/StopBus.h"
+#include "tests/support/AllocationCounter.h"
 
-// ---- allocation hook ------------------------------------------------------------------------
+// ---- allocations ---------------------------------------------------------------------------
 
 namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
+// SD_ALLOC_TRACE=N prints the stacks of the first N allocations made inside counted frames.
 long g_traceLeft = 0;
-bool g_inTrace = false;
-
-void Counted() {
-    if (!g_counting.load(std::memory_order_relaxed)) return;
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_traceLeft > 0 && !g_inTrace) {
-        g_inTrace = true;
-        --g_traceLeft;
-        void* frames[32];
-        const int n = backtrace(frames, 32);
-        static const char kLine[] = "---- allocation in a counted frame\n";
-        if (write(2, kLine, sizeof kLine - 1) < 0) {}
-        backtrace_symbols_fd(frames, n, 2);
-        g_inTrace = false;
-    }
-}
-
-void* Allocate(std::size_t size) {
-    Counted();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    Counted();
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
 }  // namespace
-
-// GCC pairs the malloc here with the free below as if they were a new and a free of user code.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    Counted();
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    Counted();
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 // ---- the two library calls, timed where the engine makes them --------------------------------
 
@@ -426,15 +372,17 @@ struct FrameCost {
 // frame's seconds and leaves its Bullet steps in *steps.
 double CountedFrame(FrameCost& cost, long* steps = nullptr) {
     const LibraryTimes before = g_lib;
-    const long allocations = g_allocations.load();
+    sd::alloc::TraceNext(g_traceLeft);
+    const long allocations = sd::alloc::Count();
     g_lib.on = true;
-    g_counting = true;
     const auto t0 = Clock::now();
     World::Get().Frame(World::kHeadlessFrame);
     const double s = Since(t0);
-    g_counting = false;
     g_lib.on = false;
-    cost.allocations += g_allocations.load() - allocations;
+    const long made = sd::alloc::Count() - allocations;
+    sd::alloc::TraceNext(0);
+    g_traceLeft = std::max(0L, g_traceLeft - made);
+    cost.allocations += made;
     cost.seconds += s;
     cost.bullet += g_lib.bullet - before.bullet;
     cost.crowd += g_lib.crowd - before.crowd;
@@ -770,11 +718,7 @@ BENCHMARK(BM_LevelFrameFreezeTag)->UseManualTime()->Unit(benchmark::kMicrosecond
 BENCHMARK(BM_BackgroundChildren)->Arg(0)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    if (const char* t = std::getenv("SD_ALLOC_TRACE")) {
-        g_traceLeft = std::atol(t);
-        void* warm[1];
-        backtrace(warm, 1);  // its first call loads libgcc, which allocates
-    }
+    if (const char* t = std::getenv("SD_ALLOC_TRACE")) g_traceLeft = std::atol(t);
     for (const SteadyCase& c : Cases()) {
         auto* b = benchmark::RegisterBenchmark(("BM_SteadyFrame/" + std::string(c.name)).c_str(),
                                                [&c](benchmark::State& st) { BM_SteadyFrame(st, c); });

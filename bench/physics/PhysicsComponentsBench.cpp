@@ -6,12 +6,9 @@
 // 15 % and none.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -23,21 +20,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/EngineTypes.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// GCC pairs the malloc here with the free below as if they were a new and a free of user code.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -194,12 +177,11 @@ void BM_PhysicsSystemStep(benchmark::State& state) {
     ObjectScene scene;
     for (int i = 0; i < kWarmUpSteps; ++i) scene.Step();
     long heardBefore = ZoneCounter::heard;
-    g_allocations = 0;
-    g_counting = true;
+    const long allocationsBefore = sd::alloc::Count();
     for (auto _ : state) scene.Step();
-    g_counting = false;
+    const long allocations = sd::alloc::Count() - allocationsBefore;
     auto steps = static_cast<double>(state.iterations());
-    state.counters["allocs/step"] = static_cast<double>(g_allocations.load()) / steps;
+    state.counters["allocs/step"] = static_cast<double>(allocations) / steps;
     state.counters["notices/step"] = static_cast<double>(ZoneCounter::heard - heardBefore) / steps;
 }
 BENCHMARK(BM_PhysicsSystemStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);

@@ -3,9 +3,6 @@
 // operator new hook and reported as allocs_per_frame (the goal is 0).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <random>
 
 #include "engine/core/GameObject.h"
@@ -21,17 +18,7 @@
 #include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
-
-namespace {
-std::atomic<long> gAllocs{0};
-}
-void* operator new(std::size_t n) {
-    ++gAllocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 using namespace engine;
 
@@ -97,7 +84,7 @@ void BM_UiFrame500(benchmark::State& st) {
     UiSystem& ui = UiSystem::Get();
     for (int i = 0; i < 120; ++i) w.Frame(World::kHeadlessFrame);  // warm up every buffer
     size_t b = 0;
-    const long before = gAllocs.load();
+    const long before = sd::alloc::Count();
     for (auto _ : st) {
         const Vec4 r = buttons[b++ % buttons.size()]->gameObject()->rectTransform()->canvasRect;
         const Vec2 at = (Vec2(r.x, r.y) + Vec2(r.z, r.w) * 0.5f) * 1.5f;
@@ -106,7 +93,7 @@ void BM_UiFrame500(benchmark::State& st) {
         ui.PointerUp(0, at);
         w.Frame(World::kHeadlessFrame);
     }
-    Report(st, gAllocs.load() - before);
+    Report(st, sd::alloc::Count() - before);
     World::Get().Reset();
 }
 BENCHMARK(BM_UiFrame500)->Unit(benchmark::kMicrosecond);
@@ -116,9 +103,9 @@ void BM_LayoutPassSteady500(benchmark::State& st) {
     BuildCanvas();
     UiSystem& ui = UiSystem::Get();
     for (int i = 0; i < 3; ++i) ui.UpdateLayout();
-    const long before = gAllocs.load();
+    const long before = sd::alloc::Count();
     for (auto _ : st) ui.UpdateLayout();
-    Report(st, gAllocs.load() - before);
+    Report(st, sd::alloc::Count() - before);
     World::Get().Reset();
 }
 BENCHMARK(BM_LayoutPassSteady500)->Unit(benchmark::kMicrosecond);
@@ -131,13 +118,13 @@ void BM_LayoutPassAllMoved500(benchmark::State& st) {
     std::vector<RectTransform*> panels;
     for (Transform* t : UiSystem::FindPath("Canvas")->transform()->children()) panels.push_back(dynamic_cast<RectTransform*>(t));
     float dx = 0;
-    const long before = gAllocs.load();
+    const long before = sd::alloc::Count();
     for (auto _ : st) {
         dx = dx > 10 ? 0 : dx + 1;
         for (RectTransform* p : panels) p->anchoredPosition.x += dx;
         ui.UpdateLayout();
     }
-    Report(st, gAllocs.load() - before);
+    Report(st, sd::alloc::Count() - before);
     World::Get().Reset();
 }
 BENCHMARK(BM_LayoutPassAllMoved500)->Unit(benchmark::kMicrosecond);
@@ -148,9 +135,9 @@ void BM_Raycast500(benchmark::State& st) {
     UiSystem& ui = UiSystem::Get();
     ui.UpdateLayout();
     std::mt19937 rng(3);
-    const long before = gAllocs.load();
+    const long before = sd::alloc::Count();
     for (auto _ : st) benchmark::DoNotOptimize(ui.Raycast(Vec2(float(rng() % 1920), float(rng() % 1080))));
-    Report(st, gAllocs.load() - before);
+    Report(st, sd::alloc::Count() - before);
     World::Get().Reset();
 }
 BENCHMARK(BM_Raycast500)->Unit(benchmark::kMicrosecond);
@@ -170,13 +157,13 @@ void BM_Triggers200(benchmark::State& st) {
     ui.UpdateLayout();  // the frame's pass, which gives the rectangles their sizes
     for (int i = 0; i < 50; ++i) ui.PhysicsStep(0.02f);
     int step = 0;
-    const long before = gAllocs.load();
+    const long before = sd::alloc::Count();
     for (auto _ : st) {
         ++step;
         for (RectTransform* m : movers) SetAnchoredPosition(m, m->anchoredPosition + Vec2(step % 40 < 20 ? 3.0f : -3.0f, 0));
         ui.PhysicsStep(0.02f);
     }
-    Report(st, gAllocs.load() - before);
+    Report(st, sd::alloc::Count() - before);
     st.counters["touching_pairs"] = double(ui.TouchingPairCount());
     World::Get().Reset();
 }

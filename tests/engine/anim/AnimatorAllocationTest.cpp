@@ -1,32 +1,12 @@
 // Counts heap allocations while a warm runtime is driven as the game drives it each frame.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <glm/geometric.hpp>
 
 #include "engine/anim/AnimatorControllerAsset.h"
 #include "engine/anim/AnimatorRuntime.h"
 #include "tests/engine/anim/AnimTestUtil.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// The replacement pair must use malloc and free; GCC cannot see that they match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/support/AllocationCounter.h"
 
 namespace engine {
 namespace {
@@ -59,13 +39,11 @@ TEST(AnimatorAllocation, SettingParametersAndUpdatingDoNotAllocateOnceWarm) {
         return mix.count;
     };
     for (int i = 0; i < 600; ++i) frame(i);
-
-    g_allocations = 0;
-    g_counting = true;
+    const long allocationsBefore = sd::alloc::Count();
     int poses = 0;
     for (int i = 0; i < 1200; ++i) poses += frame(i);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    const long allocations = sd::alloc::Count() - allocationsBefore;
+    EXPECT_EQ(allocations, 0);
     EXPECT_GT(poses, 0);
     EXPECT_GT(travelled, 1.0f) << "the loop must have moved the object, or it tested nothing";
 }

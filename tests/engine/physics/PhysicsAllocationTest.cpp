@@ -1,27 +1,9 @@
 // A steady step must not allocate: counted through the global operator new of this test binary.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// GCC pairs the malloc here with the free below as if they were a new and a free of user code.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace engine::test {
 namespace {
@@ -46,14 +28,14 @@ TEST(PhysicsAllocation, SteadyStepsWithTriggerTrafficDoNotAllocate) {
     };
     pace(100, 0);  // one whole period fills every reused list to its largest
     size_t eventsSeen = 0;
-    g_counting = true;
+    const long allocationsBefore = sd::alloc::Count();
     for (int s = 100; s < 300; ++s) {
         pace(1, s);
         eventsSeen += world.TriggerEvents().size();
     }
-    g_counting = false;
+    const long allocations = sd::alloc::Count() - allocationsBefore;
     EXPECT_GT(eventsSeen, 200u);
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(allocations, 0);
 }
 
 }  // namespace

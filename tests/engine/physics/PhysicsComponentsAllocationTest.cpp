@@ -2,26 +2,8 @@
 // new of this test binary (the test_physics_components one).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "tests/engine/physics/PhysicsComponentsFixture.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// GCC pairs the malloc here with the free below as if they were a new and a free of user code.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace engine::test {
 namespace {
@@ -60,11 +42,11 @@ TEST_F(PhysicsComponentsTest, SteadyStepsWithTriggerTrafficDoNotAllocate) {
     };
     pace(0, 100);  // one whole period fills every reused list to its largest
     long before = NoticeCounter::count;
-    g_counting = true;
+    const long allocationsBefore = sd::alloc::Count();
     pace(100, 200);
-    g_counting = false;
+    const long allocations = sd::alloc::Count() - allocationsBefore;
     EXPECT_GT(NoticeCounter::count - before, 400);
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(allocations, 0);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
-#include "tests/engine/services/AllocationCounter.h"
 #include "tests/engine/services/ServicesFixture.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace engine {
 namespace {
@@ -346,7 +346,7 @@ TEST_F(PrefsStoreTest, ReadsDoNotAllocateForAnyKeyForm) {
     const char* longKey = "a key far longer than any small-string buffer";
     store.SetInt(longKey, 42);
     const std::string asString = longKey;
-    const long before = testing::AllocationCount();
+    const long before = sd::alloc::Count();
     int sum = 0;
     for (int i = 0; i < 100; ++i) {
         sum += store.GetInt(longKey);
@@ -354,7 +354,7 @@ TEST_F(PrefsStoreTest, ReadsDoNotAllocateForAnyKeyForm) {
         sum += store.GetInt(asString);
         sum += store.HasKey("missing key that is also rather long") ? 1 : 0;
     }
-    EXPECT_EQ(testing::AllocationCount(), before);
+    EXPECT_EQ(sd::alloc::Count(), before);
     EXPECT_EQ(sum, 42 * 300);
 }
 
