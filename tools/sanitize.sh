@@ -15,7 +15,8 @@ if [[ "${1:-}" == "-j" && -n "${2:-}" ]]; then jobs="$2"; fi
 # size() but within capacity().
 flags="-fno-sanitize-recover=all -fsanitize=float-cast-overflow -D_GLIBCXX_ASSERTIONS"
 # -O1 without NDEBUG: the engine's asserts are on, and the build is quicker than with -O2.
-opt="-O1 -g"
+# Line tables (-g1) are all a report's stack needs, and keep the build folder much smaller.
+opt="-O1 -g1"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:strict_string_checks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=0:detect_odr_violation=2"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
