@@ -13,6 +13,7 @@
 #include "engine/anim/AnimatorControllerAsset.h"
 #include "engine/anim/AnimatorRuntime.h"
 #include "engine/core/Log.h"
+#include "fuzz/FuzzLog.h"
 
 namespace {
 
@@ -63,12 +64,7 @@ void CheckPoses(const AnimatorRuntime& rt) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        const char* log = std::getenv("SD_FUZZ_LOG");
-        Log::SetStdout(log && *log == '1');
-        return true;
-    }();
-    (void)quiet;
+    fuzz::LogOnlyWhenAsked();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto asset = AnimatorControllerAsset::Parse(text, "animators/fuzz.json");
     if (!asset) return 0;

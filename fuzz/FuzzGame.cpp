@@ -14,6 +14,7 @@
 #include "engine/services/InterstitialSdk.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/services/UrlOpener.h"
+#include "fuzz/FuzzLog.h"
 
 namespace fuzz {
 namespace fs = std::filesystem;
@@ -53,9 +54,7 @@ void StartGameOnce() {
     static bool started = false;
     if (started) return;
     started = true;
-    // SD_FUZZ_LOG=1 shows the game's log while reproducing a finding.
-    const char* log = std::getenv("SD_FUZZ_LOG");
-    Log::SetStdout(log && *log == '1');
+    fuzz::LogOnlyWhenAsked();
     schoolday::RuntimeOptions o;
     o.headless = true;
     o.dataDir = DataDir().string();

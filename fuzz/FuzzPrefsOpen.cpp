@@ -14,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/PrefsStore.h"
+#include "fuzz/FuzzLog.h"
 #include "fuzz/FuzzPrefsInput.h"
 #include "fuzz/FuzzScratch.h"
 
@@ -40,12 +41,7 @@ int DamageLines(const LogCapture& log) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        const char* log = std::getenv("SD_FUZZ_LOG");
-        Log::SetStdout(log && *log == '1');
-        return true;
-    }();
-    (void)quiet;
+    fuzz::LogOnlyWhenAsked();
     const fs::path dir = fuzz::ScratchDir() / "prefs";
     std::error_code ec;
     fs::remove_all(dir, ec);

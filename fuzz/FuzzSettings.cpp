@@ -15,6 +15,7 @@
 #include "engine/services/Reachability.h"
 #include "engine/services/Settings.h"
 #include "engine/services/StandInSettings.h"
+#include "fuzz/FuzzLog.h"
 
 namespace {
 
@@ -58,12 +59,7 @@ std::vector<std::string> LoadLines(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        const char* log = std::getenv("SD_FUZZ_LOG");
-        Log::SetStdout(log && *log == '1');
-        return true;
-    }();
-    (void)quiet;
+    fuzz::LogOnlyWhenAsked();
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     const std::vector<std::string> masked = LoadLines(MaskStrings(text));

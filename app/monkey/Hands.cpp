@@ -76,71 +76,59 @@ int Hands::FreeFinger() const {
     return -1;
 }
 
+void Hands::PushFinger(unsigned type, int finger, Vec2 px, Vec2 moved) {
+    const Vec2 size = ScreenSize();
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    e.tfinger.touchId = kTouchDevice;
+    e.tfinger.fingerId = 100 + finger;
+    // SDL's touch coordinates run from 0 to 1, y downwards; ours run upwards
+    e.tfinger.x = std::clamp(px.x / size.x, 0.0f, 1.0f);
+    e.tfinger.y = std::clamp(1.0f - px.y / size.y, 0.0f, 1.0f);
+    e.tfinger.dx = moved.x / size.x;
+    e.tfinger.dy = -moved.y / size.y;
+    e.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+    e.tfinger.windowID = WindowId();
+    Push(&e);
+}
+
 void Hands::FingerDown(int finger, Vec2 px) {
     if (finger < 0 || finger >= kFingers) return;
     if (fingers_[size_t(finger)].down) return FingerMove(finger, px);
-    Vec2 size = ScreenSize();
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = SDL_FINGERDOWN;
-    e.tfinger.touchId = kTouchDevice;
-    e.tfinger.fingerId = 100 + finger;
-    e.tfinger.x = std::clamp(px.x / size.x, 0.0f, 1.0f);
-    e.tfinger.y = std::clamp(1.0f - px.y / size.y, 0.0f, 1.0f);
-    e.tfinger.pressure = 1;
-    e.tfinger.windowID = WindowId();
-    Push(&e);
+    PushFinger(SDL_FINGERDOWN, finger, px, Vec2(0));
     fingers_[size_t(finger)] = {true, px};
     ++downs;
 }
 
 void Hands::FingerMove(int finger, Vec2 px) {
     if (finger < 0 || finger >= kFingers || !fingers_[size_t(finger)].down) return;
-    Vec2 size = ScreenSize();
-    Vec2 from = fingers_[size_t(finger)].at;
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = SDL_FINGERMOTION;
-    e.tfinger.touchId = kTouchDevice;
-    e.tfinger.fingerId = 100 + finger;
-    e.tfinger.x = std::clamp(px.x / size.x, 0.0f, 1.0f);
-    e.tfinger.y = std::clamp(1.0f - px.y / size.y, 0.0f, 1.0f);
-    e.tfinger.dx = (px.x - from.x) / size.x;
-    e.tfinger.dy = -(px.y - from.y) / size.y;
-    e.tfinger.pressure = 1;
-    e.tfinger.windowID = WindowId();
-    Push(&e);
+    PushFinger(SDL_FINGERMOTION, finger, px, px - fingers_[size_t(finger)].at);
     fingers_[size_t(finger)].at = px;
 }
 
 void Hands::FingerUp(int finger) {
     if (finger < 0 || finger >= kFingers || !fingers_[size_t(finger)].down) return;
-    Vec2 size = ScreenSize();
-    Vec2 px = fingers_[size_t(finger)].at;
+    PushFinger(SDL_FINGERUP, finger, fingers_[size_t(finger)].at, Vec2(0));
+    fingers_[size_t(finger)].down = false;
+}
+
+void Hands::PushButton(unsigned type, bool left, Vec2 px) {
     SDL_Event e;
     std::memset(&e, 0, sizeof e);
-    e.type = SDL_FINGERUP;
-    e.tfinger.touchId = kTouchDevice;
-    e.tfinger.fingerId = 100 + finger;
-    e.tfinger.x = std::clamp(px.x / size.x, 0.0f, 1.0f);
-    e.tfinger.y = std::clamp(1.0f - px.y / size.y, 0.0f, 1.0f);
-    e.tfinger.windowID = WindowId();
+    e.type = type;
+    e.button.windowID = WindowId();
+    e.button.which = 0;
+    e.button.button = Uint8(left ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT);
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    ToWindow(px, e.button.x, e.button.y);
     Push(&e);
-    fingers_[size_t(finger)].down = false;
 }
 
 void Hands::MouseDown(Vec2 px, bool left) {
     if (left ? mouseDown_ : otherDown_) return;
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.windowID = WindowId();
-    e.button.which = 0;
-    e.button.button = Uint8(left ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT);
-    e.button.state = SDL_PRESSED;
-    e.button.clicks = 1;
-    ToWindow(px, e.button.x, e.button.y);
-    Push(&e);
+    PushButton(SDL_MOUSEBUTTONDOWN, left, px);
     (left ? mouseDown_ : otherDown_) = true;
     mouseAt_ = px;
     if (left) ++downs;
@@ -164,16 +152,7 @@ void Hands::MouseMove(Vec2 px) {
 
 void Hands::MouseUp(bool left) {
     if (!(left ? mouseDown_ : otherDown_)) return;
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = SDL_MOUSEBUTTONUP;
-    e.button.windowID = WindowId();
-    e.button.which = 0;
-    e.button.button = Uint8(left ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT);
-    e.button.state = SDL_RELEASED;
-    e.button.clicks = 1;
-    ToWindow(mouseAt_, e.button.x, e.button.y);
-    Push(&e);
+    PushButton(SDL_MOUSEBUTTONUP, left, mouseAt_);
     (left ? mouseDown_ : otherDown_) = false;
 }
 

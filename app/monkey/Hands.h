@@ -54,6 +54,8 @@ public:
 
 private:
     void Push(void* sdlEvent);
+    void PushFinger(unsigned sdlType, int finger, engine::Vec2 px, engine::Vec2 moved);
+    void PushButton(unsigned sdlType, bool left, engine::Vec2 px);
     struct Finger {
         bool down = false;
         engine::Vec2 at{0};
