@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "app/common/Steering.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -119,25 +120,7 @@ bool AutoPlayer::Steer() {
         }
     bool guided = arrow && arrow->gameObject()->activeInHierarchy() && arrow->target;
     const bool walking = player && control && control->enabled() && (guided || leaveHall);
-    if (walking) {
-        NavMeshPath path;
-        Vec3 from = player->position(), to = leaveHall ? hallExit : arrow->target->position();
-        Vec3 next = to;
-        if (NavMeshQuery::CalculatePath(from, to, path) && path.corners.size() >= 2) next = path.corners[1];
-        Vec3 d = next - from;
-        d.y = 0;
-        if (glm::length(d) > 0.05f) {
-            d = glm::normalize(d);
-            Vec3 f(0, 0, 1), r(1, 0, 0);
-            if (Camera* cam = Camera::main()) {
-                f = cam->transform()->forward();
-                f.y = 0;
-                f = glm::length(f) > 1e-4f ? glm::normalize(f) : Vec3(0, 0, 1);
-                r = Vec3(f.z, 0, -f.x);
-            }
-            axes = Vec2(glm::dot(d, r), glm::dot(d, f));
-        }
-    }
+    if (walking) axes = schoolday::StickToward(player->position(), leaveHall ? hallExit : arrow->target->position());
     axes = Unstick(axes);
     Joystick::SetAxis("Horizontal", axes.x);
     Joystick::SetAxis("Vertical", axes.y);

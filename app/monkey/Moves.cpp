@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "app/common/Steering.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/VirtualControls.h"
@@ -39,21 +40,7 @@ Vec2 ArrowAxes() {
     Transform* player = m ? m->Player() : nullptr;
     game::DirectionArrow* arrow = game::DirectionArrow::arrow.Get();
     if (!player || !arrow || !arrow->gameObject()->activeInHierarchy() || !arrow->target) return Vec2(0);
-    Vec3 from = player->position(), next = arrow->target->position();
-    NavMeshPath path;
-    if (NavMeshQuery::CalculatePath(from, next, path) && path.corners.size() >= 2) next = path.corners[1];
-    Vec3 d = next - from;
-    d.y = 0;
-    if (glm::length(d) < 0.05f) return Vec2(0);
-    d = glm::normalize(d);
-    Vec3 f(0, 0, 1);
-    if (Camera* cam = Camera::main()) {
-        f = cam->transform()->forward();
-        f.y = 0;
-        f = glm::length(f) > 1e-4f ? glm::normalize(f) : Vec3(0, 0, 1);
-    }
-    Vec3 r(f.z, 0, -f.x);
-    return Vec2(glm::dot(d, r), glm::dot(d, f));
+    return schoolday::StickToward(player->position(), arrow->target->position());
 }
 
 // Full deflection of the stick, in screen pixels.

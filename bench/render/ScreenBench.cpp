@@ -22,6 +22,7 @@
 
 #include "app/common/Display.h"
 #include "app/common/Runtime.h"
+#include "app/common/Steering.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -74,24 +75,8 @@ void SteerToArrow() {
     game::DirectionArrow* a = game::DirectionArrow::arrow.Get();
     Transform* player = m ? m->Player() : nullptr;
     Vec2 axes(0);
-    if (player && a && a->gameObject()->activeInHierarchy() && a->target) {
-        Vec3 from = player->position(), next = a->target->position();
-        NavMeshPath path;
-        if (NavMeshQuery::CalculatePath(from, next, path) && path.corners.size() >= 2) next = path.corners[1];
-        Vec3 d = next - from;
-        d.y = 0;
-        if (glm::length(d) > 0.05f) {
-            d = glm::normalize(d);
-            Vec3 f(0, 0, 1);
-            if (Camera* cam = Camera::main()) {
-                f = cam->transform()->forward();
-                f.y = 0;
-                f = glm::length(f) > 1e-4f ? glm::normalize(f) : Vec3(0, 0, 1);
-            }
-            const Vec3 r(f.z, 0, -f.x);
-            axes = Vec2(glm::dot(d, r), glm::dot(d, f));
-        }
-    }
+    if (player && a && a->gameObject()->activeInHierarchy() && a->target)
+        axes = schoolday::StickToward(player->position(), a->target->position());
     Joystick::SetAxis("Horizontal", axes.x);
     Joystick::SetAxis("Vertical", axes.y);
 }
