@@ -175,18 +175,23 @@ void Moves::Burst(const Target& t) {
     gestures_.push_back(g);
 }
 
-void Moves::BackKey() {
-    if (hands_.KeyIsDown(MonkeyKey::Back)) return;
+void Moves::HoldKey(MonkeyKey k, long frames) {
+    hands_.Key(k, true);
     Gesture g;
     g.kind = Gesture::Key;
-    g.key = MonkeyKey::Back;
-    g.length = 1;
+    g.key = k;
+    g.length = frames;
+    gestures_.push_back(g);
+}
+
+void Moves::BackKey() {
+    if (hands_.KeyIsDown(MonkeyKey::Back)) return;
+    long frames = 1;
     if (Chance(0.1)) {
-        g.length = Between(30, 600);  // held down, as a child leaning on it
+        frames = Between(30, 600);  // held down, as a child leaning on it
         ++counts.backHolds;
     }
-    hands_.Key(MonkeyKey::Back, true);
-    gestures_.push_back(g);
+    HoldKey(MonkeyKey::Back, frames);
 }
 
 void Moves::TypeSomething() {
@@ -230,24 +235,10 @@ void Moves::Walk(const Sight& sight) {
                                           MonkeyKey::Up, MonkeyKey::Down, MonkeyKey::Left, MonkeyKey::Right};
     if (Chance(0.03)) {
         MonkeyKey k = kWalkKeys[size_t(Between(0, 7))];
-        if (!hands_.KeyIsDown(k)) {
-            hands_.Key(k, true);
-            Gesture g;
-            g.kind = Gesture::Key;
-            g.key = k;
-            g.length = Between(10, 300);
-            gestures_.push_back(g);
-        }
+        if (!hands_.KeyIsDown(k)) HoldKey(k, Between(10, 300));
     }
     for (MonkeyKey k : {MonkeyKey::Jump, MonkeyKey::Grab})
-        if (Chance(0.01) && !hands_.KeyIsDown(k)) {
-            hands_.Key(k, true);
-            Gesture g;
-            g.kind = Gesture::Key;
-            g.key = k;
-            g.length = Between(1, 20);
-            gestures_.push_back(g);
-        }
+        if (Chance(0.01) && !hands_.KeyIsDown(k)) HoldKey(k, Between(1, 20));
     if (const Target* stick = sight.Joystick(); stick && Chance(0.02)) {
         float a = std::uniform_real_distribution<float>(0, 6.2832f)(rng_);
         float r = std::uniform_real_distribution<float>(0.2f, 1.6f)(rng_);  // past the rim too

@@ -56,6 +56,7 @@ private:
     void FingerGesture(engine::Vec2 from, engine::Vec2 to, long length);
     void EverythingAtOnce(const Sight& sight);
     void Burst(const Target& t);
+    void HoldKey(MonkeyKey k, long frames);  // pressed now, released after `frames`
     void BackKey();
     void Walk(const Sight& sight);
     void Help(const Sight& sight);
