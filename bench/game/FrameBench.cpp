@@ -40,6 +40,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavCrowdAgentCopy.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/SceneManager.h"
@@ -227,39 +228,8 @@ public:
         return twin_ != nullptr;
     }
     void Sync() {
-        for (int i = 0; i < source_->getAgentCount(); ++i) {
-            const dtCrowdAgent& r = *source_->getEditableAgent(i);
-            dtCrowdAgent& t = *twin_->getEditableAgent(i);
-            t.active = r.active;
-            if (!r.active) continue;
-            t.state = r.state;
-            t.partial = r.partial;
-            t.corridor.reset(r.corridor.getFirstPoly(), r.corridor.getPos());
-            if (r.corridor.getPathCount() > 0)
-                t.corridor.setCorridor(r.corridor.getTarget(), r.corridor.getPath(), r.corridor.getPathCount());
-            // The local boundary is plain arrays, but Detour declares no copy for it.
-            std::memcpy(static_cast<void*>(&t.boundary), &r.boundary, sizeof r.boundary);
-            t.topologyOptTime = r.topologyOptTime;
-            std::copy(std::begin(r.neis), std::end(r.neis), std::begin(t.neis));
-            t.nneis = r.nneis;
-            t.desiredSpeed = r.desiredSpeed;
-            std::copy_n(r.npos, 3, t.npos);
-            std::copy_n(r.disp, 3, t.disp);
-            std::copy_n(r.dvel, 3, t.dvel);
-            std::copy_n(r.nvel, 3, t.nvel);
-            std::copy_n(r.vel, 3, t.vel);
-            t.params = r.params;
-            std::copy(std::begin(r.cornerVerts), std::end(r.cornerVerts), std::begin(t.cornerVerts));
-            std::copy(std::begin(r.cornerFlags), std::end(r.cornerFlags), std::begin(t.cornerFlags));
-            std::copy(std::begin(r.cornerPolys), std::end(r.cornerPolys), std::begin(t.cornerPolys));
-            t.ncorners = r.ncorners;
-            t.targetState = r.targetState;
-            t.targetRef = r.targetRef;
-            std::copy_n(r.targetPos, 3, t.targetPos);
-            t.targetPathqRef = r.targetPathqRef;
-            t.targetReplan = r.targetReplan;
-            t.targetReplanTime = r.targetReplanTime;
-        }
+        for (int i = 0; i < source_->getAgentCount(); ++i)
+            nav::CopyCrowdAgent(*source_->getEditableAgent(i), *twin_->getEditableAgent(i));
     }
     dtCrowd* crowd() const { return twin_; }
 

@@ -17,6 +17,7 @@
 #include <recastnavigation/DetourNavMeshQuery.h>
 
 #include "engine/core/Log.h"
+#include "engine/nav/NavCrowdAgentCopy.h"
 #include "engine/nav/NavPathSearch.h"
 #include "engine/nav/NavQueryPoint.h"
 
@@ -122,45 +123,6 @@ struct NavCrowd::Impl {
     }
 
     // --- growing ------------------------------------------------------------------------------
-    // The same agent in another crowd's slot: everything the next update reads. A request still
-    // queued in the old crowd's path queue is asked for again.
-    static void CopyAgent(const dtCrowdAgent& from, dtCrowdAgent& to) {
-        to.active = from.active;
-        if (!from.active) return;
-        assert(from.state != DT_CROWDAGENT_STATE_OFFMESH && "the meshes built here have no off-mesh links");
-        to.state = from.state;
-        to.partial = from.partial;
-        to.corridor.reset(from.corridor.getFirstPoly(), from.corridor.getPos());
-        if (from.corridor.getPathCount() > 0)
-            to.corridor.setCorridor(from.corridor.getTarget(), from.corridor.getPath(), from.corridor.getPathCount());
-        // Plain arrays, but Detour declares no copy for it.
-        std::memcpy(static_cast<void*>(&to.boundary), &from.boundary, sizeof from.boundary);
-        to.topologyOptTime = from.topologyOptTime;
-        std::copy(std::begin(from.neis), std::end(from.neis), std::begin(to.neis));
-        to.nneis = from.nneis;
-        to.desiredSpeed = from.desiredSpeed;
-        dtVcopy(to.npos, from.npos);
-        dtVcopy(to.disp, from.disp);
-        dtVcopy(to.dvel, from.dvel);
-        dtVcopy(to.nvel, from.nvel);
-        dtVcopy(to.vel, from.vel);
-        to.params = from.params;
-        std::copy(std::begin(from.cornerVerts), std::end(from.cornerVerts), std::begin(to.cornerVerts));
-        std::copy(std::begin(from.cornerFlags), std::end(from.cornerFlags), std::begin(to.cornerFlags));
-        std::copy(std::begin(from.cornerPolys), std::end(from.cornerPolys), std::begin(to.cornerPolys));
-        to.ncorners = from.ncorners;
-        to.targetState = from.targetState;
-        to.targetRef = from.targetRef;
-        dtVcopy(to.targetPos, from.targetPos);
-        to.targetPathqRef = from.targetPathqRef;
-        to.targetReplan = from.targetReplan;
-        to.targetReplanTime = from.targetReplanTime;
-        if (to.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE || to.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH) {
-            to.targetState = DT_CROWDAGENT_TARGET_REQUESTING;
-            to.targetPathqRef = DT_PATHQ_INVALID;
-        }
-    }
-
     // A crowd with twice the slots, every agent in the slot it had. False when it is at its limit
     // or out of memory (the old crowd stays).
     bool Grow() {
@@ -171,7 +133,7 @@ struct NavCrowd::Impl {
             dtFreeCrowd(next);
             return false;
         }
-        for (int i = 0; i < capacity; ++i) CopyAgent(*crowd->getEditableAgent(i), *next->getEditableAgent(i));
+        for (int i = 0; i < capacity; ++i) nav::CopyCrowdAgent(*crowd->getEditableAgent(i), *next->getEditableAgent(i));
         dtFreeCrowd(crowd);
         crowd = next;
         capacity = bigger;
@@ -700,4 +662,44 @@ void NavCrowd::Update(float dt) {
 
 dtCrowd* NavCrowd::Detour() const { return impl_->crowd; }
 
+namespace nav {
+
+void CopyCrowdAgent(const dtCrowdAgent& from, dtCrowdAgent& to) {
+    to.active = from.active;
+    if (!from.active) return;
+    assert(from.state != DT_CROWDAGENT_STATE_OFFMESH && "the meshes built here have no off-mesh links");
+    to.state = from.state;
+    to.partial = from.partial;
+    to.corridor.reset(from.corridor.getFirstPoly(), from.corridor.getPos());
+    if (from.corridor.getPathCount() > 0)
+        to.corridor.setCorridor(from.corridor.getTarget(), from.corridor.getPath(), from.corridor.getPathCount());
+    // Plain arrays, but Detour declares no copy for it.
+    std::memcpy(static_cast<void*>(&to.boundary), &from.boundary, sizeof from.boundary);
+    to.topologyOptTime = from.topologyOptTime;
+    std::copy(std::begin(from.neis), std::end(from.neis), std::begin(to.neis));
+    to.nneis = from.nneis;
+    to.desiredSpeed = from.desiredSpeed;
+    dtVcopy(to.npos, from.npos);
+    dtVcopy(to.disp, from.disp);
+    dtVcopy(to.dvel, from.dvel);
+    dtVcopy(to.nvel, from.nvel);
+    dtVcopy(to.vel, from.vel);
+    to.params = from.params;
+    std::copy(std::begin(from.cornerVerts), std::end(from.cornerVerts), std::begin(to.cornerVerts));
+    std::copy(std::begin(from.cornerFlags), std::end(from.cornerFlags), std::begin(to.cornerFlags));
+    std::copy(std::begin(from.cornerPolys), std::end(from.cornerPolys), std::begin(to.cornerPolys));
+    to.ncorners = from.ncorners;
+    to.targetState = from.targetState;
+    to.targetRef = from.targetRef;
+    dtVcopy(to.targetPos, from.targetPos);
+    to.targetPathqRef = from.targetPathqRef;
+    to.targetReplan = from.targetReplan;
+    to.targetReplanTime = from.targetReplanTime;
+    if (to.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE || to.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH) {
+        to.targetState = DT_CROWDAGENT_TARGET_REQUESTING;
+        to.targetPathqRef = DT_PATHQ_INVALID;
+    }
+}
+
+}  // namespace nav
 }  // namespace engine
