@@ -8,7 +8,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/services/AdSdk.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/InterstitialSdk.h"
@@ -81,9 +81,9 @@ void ResetGame() {
     std::error_code ec;
     fs::remove(DataDir() / "analytics.jsonl", ec);
     // What a reset leaves behind would leak into the next input and hide where a fault began.
-    if (w.ObjectCount() != 0 || w.RoutineCount() != 0 || w.InvocationCount() != 0)
+    if (w.ObjectCount() != 0 || w.RoutineCount() != 0 || w.DelayedCallCount() != 0)
         Die("World::Reset left " + std::to_string(w.ObjectCount()) + " objects, " + std::to_string(w.RoutineCount()) +
-            " routines and " + std::to_string(w.InvocationCount()) + " delayed calls");
+            " routines and " + std::to_string(w.DelayedCallCount()) + " delayed calls");
 }
 
 void StepFrames(int n) { schoolday::Runtime::StepFrames(n); }

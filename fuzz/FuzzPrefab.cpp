@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/SceneLoader.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "fuzz/FuzzGame.h"
 
 namespace {
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (engine::InstantiatePrefab(kAsset)) fuzz::StepFrames(1);
     fuzz::ResetGame();
 
-    if (engine::SceneManager::Get().LoadSceneFromText("FuzzPrefab", SceneWithInstances(text))) fuzz::StepFrames(1);
+    if (engine::Scenes::Get().LoadSceneFromText("FuzzPrefab", SceneWithInstances(text))) fuzz::StepFrames(1);
     fuzz::ResetGame();
     return 0;
 }

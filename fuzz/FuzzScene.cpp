@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "fuzz/FuzzGame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::StartGameOnce();
     const std::string text(reinterpret_cast<const char*>(data), size);
-    engine::SceneManager& scenes = engine::SceneManager::Get();
+    engine::Scenes& scenes = engine::Scenes::Get();
     if (scenes.LoadSceneFromText("Fuzz", text)) {
         fuzz::StepFrames(2);
-        // Unloading the way a scene change does it: OnDisable and OnDestroy of everything
+        // Unloading the way a scene change does it: OnDeactivate and OnRemove of everything
         // that does not survive.
         if (scenes.LoadSceneFromText("Empty", R"({"objects": []})")) fuzz::StepFrames(1);
     }

@@ -3,7 +3,7 @@
 // corpus/scene      the small scenes, and the school scene's world without the day machinery
 //                   (its root objects that do not reach the game manager by references)
 // corpus/prefab     the shipped prefabs and two scene objects that stand alone (a 3D one, a UI one)
-// corpus/animator   every animator controller
+// corpus/animator   every animation controller
 // corpus/settings   the settings file
 // corpus/prefs_open saved settings files made by the store itself: empty, with the game's keys,
 //                   and with its write-ahead log still beside it
@@ -251,7 +251,7 @@ int main(int argc, char** argv) {
                                          "mode", "threshold", "Any State", "Greater", "Less", "Equals", "NotEqual",
                                          "If", "IfNot"});
     for (const char* w : {"true", "false", "0", "1", "-1", "0.5", "1e39", "2147483648"}) anim.insert(w);
-    WriteDict(out / "dict/animator.dict", "animator controller files", anim);
+    WriteDict(out / "dict/animator.dict", "animation controller files", anim);
 
     std::set<std::string> settings;
     Walk(ReadJson(kAssets / "settings.json"), [&](const json& j) {

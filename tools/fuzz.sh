@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes what the game reads from files (scenes, prefabs, animator controllers, the settings file,
+# Fuzzes what the game reads from files (scenes, prefabs, animation controllers, the settings file,
 # the saved settings database) with libFuzzer, ASan and UBSan.
 #   tools/fuzz.sh [seconds per target, default 600] [target...]
 # Targets: scene prefab animator settings prefs_open (default: all), run in parallel. Each works on

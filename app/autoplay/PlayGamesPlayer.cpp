@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -26,7 +26,7 @@ using namespace engine;
 using namespace game;
 
 namespace {
-Vec2 ScreenOf(GameObject* go) {
+Vec2 ScreenOf(SceneObject* go) {
     Canvas* c = CanvasOf(go);
     return c ? CanvasToScreen(c, Vec2(go->transform()->position())) : Vec2(0);
 }
@@ -73,11 +73,11 @@ bool PlayGamesPlayer::Tick() {
 
 bool PlayGamesPlayer::PlayBalloons() {
     Testing* quiz = Testing::Instance.Get();
-    if (!quiz || !quiz->gameObject()->activeInHierarchy() || quiz->Quiz_Completed) return false;
+    if (!quiz || !quiz->object()->IsActiveInTree() || quiz->Quiz_Completed) return false;
     // The offer: a child without videos gives the balloons another go only through the
     // reward, which is what the offer's button grants here.
     if (EndPoint* e = EndPoint::Instance.Get())
-        if (e->RewardedPanel && e->RewardedPanel->activeInHierarchy()) {
+        if (e->RewardedPanel && e->RewardedPanel->IsActiveInTree()) {
             quiz->BaloonReward();
             nextActionFrame_ = Time::FrameCount() + 30;
             return true;
@@ -89,8 +89,8 @@ bool PlayGamesPlayer::PlayBalloons() {
     if (s.rfind(head, 0) != 0) return true;
     std::string key = s.substr(head.size(), s.find_last_of(' ') - head.size());
     for (auto& b : quiz->Baloons) {
-        if (!b || (b->name() == key) == wrongOnPurpose || !b->gameObject()->activeInHierarchy()) continue;
-        if (UiSystem::Get().Tap(b->gameObject())) nextActionFrame_ = Time::FrameCount() + 240;  // past the 3.5 s change
+        if (!b || (b->name() == key) == wrongOnPurpose || !b->object()->IsActiveInTree()) continue;
+        if (UiSystem::Get().Tap(b->object())) nextActionFrame_ = Time::FrameCount() + 240;  // past the 3.5 s change
         break;
     }
     return true;
@@ -98,8 +98,8 @@ bool PlayGamesPlayer::PlayBalloons() {
 
 bool PlayGamesPlayer::PlayPuzzle() {
     Puzzle* board = nullptr;
-    for (Puzzle* p : FindObjectsOfType<Puzzle>())
-        if (p->PuzzleCanvasScreen && p->PuzzleCanvasScreen->activeInHierarchy() && !p->PuzzleCompleted) board = p;
+    for (Puzzle* p : FindAll<Puzzle>())
+        if (p->PuzzleCanvasScreen && p->PuzzleCanvasScreen->IsActiveInTree() && !p->PuzzleCompleted) board = p;
     if (!board) return false;
     UiSystem& ui = UiSystem::Get();
     if (dragStep_ == 1) {
@@ -116,10 +116,10 @@ bool PlayGamesPlayer::PlayPuzzle() {
     for (size_t i = 0; i < board->BaseElements.size() && i < board->UperElements.size(); ++i) {
         PBaseElement* place = board->BaseElements[i].Get();
         DragElement* piece = board->UperElements[i].Get();
-        if (!place || !piece || place->Placed || !piece->enabled() || !piece->gameObject()->activeInHierarchy()) continue;
-        Vec2 from = ScreenOf(piece->gameObject()), to = ScreenOf(place->gameObject());
+        if (!place || !piece || place->Placed || !piece->enabled() || !piece->object()->IsActiveInTree()) continue;
+        Vec2 from = ScreenOf(piece->object()), to = ScreenOf(place->object());
         if (std::getenv("SD_AUTOPLAY_TRACE")) {
-            GameObject* hit = ui.Raycast(from);
+            SceneObject* hit = ui.Raycast(from);
             std::printf("autoplay: trace drag %s (%.0f %.0f) -> %s (%.0f %.0f), hit %s\n", piece->name().c_str(), from.x, from.y,
                         place->name().c_str(), to.x, to.y, hit ? hit->name.c_str() : "nothing");
         }
@@ -144,7 +144,7 @@ bool PlayGamesPlayer::PlayFreezeTag() {
     if (game->AllPlayersCaught) {
         // On to the next point: only take the stick while a frozen friend blocks the way there.
         DirectionArrow* ar = DirectionArrow::arrow.Get();
-        if (!ar || !ar->target || !ar->gameObject()->activeInHierarchy()) return false;
+        if (!ar || !ar->target || !ar->object()->IsActiveInTree()) return false;
         Vec3 want = ar->target->position() - me->position();
         want.y = 0;
         if (glm::length(want) < 1e-4f) return false;
@@ -168,12 +168,12 @@ bool PlayGamesPlayer::PlayFreezeTag() {
     SetStick(PastFrozenFriends(*game, me->position(), nearest->transform()->position() - me->position()));
     // Close enough: tap the on-screen Grab button, as a child would.
     if (best < 1.6f && Time::FrameCount() >= nextGrabFrame_) {
-        GameObject* btn = nullptr;
-        World::Get().ForEachObject([&](GameObject* g) {
-            if (!btn && g->name == "GrabButton" && g->activeInHierarchy()) btn = g;
+        SceneObject* btn = nullptr;
+        World::Get().ForEachObject([&](SceneObject* g) {
+            if (!btn && g->name == "GrabButton" && g->IsActiveInTree()) btn = g;
         });
         if (btn) UiSystem::Get().Tap(btn);
-        else CrossPlatformInput::PressButton("Grab");
+        else InputAxes::PressButton("Grab");
         nextGrabFrame_ = Time::FrameCount() + 30;
     }
     return true;

@@ -7,14 +7,14 @@
 #include <iterator>
 
 #include "app/common/Steering.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/services/AdSdk.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/ui/UiSystem.h"
@@ -54,23 +54,23 @@ bool ParseDays(const std::string& list, std::vector<int>& out, std::string* erro
     return !out.empty();
 }
 
-GameObject* FindActive(const char* name) {
-    GameObject* found = nullptr;
-    World::Get().ForEachObject([&](GameObject* go) {
-        if (!found && go->activeInHierarchy() && go->name == name) found = go;
+SceneObject* FindActive(const char* name) {
+    SceneObject* found = nullptr;
+    World::Get().ForEachObject([&](SceneObject* go) {
+        if (!found && go->IsActiveInTree() && go->name == name) found = go;
     });
     return found;
 }
 
-GameObject* CoverOf(GameObject* go) {
+SceneObject* CoverOf(SceneObject* go) {
     UiSystem& ui = UiSystem::Get();
     ui.UpdateLayout();
     const UiNode* n = ui.NodeOf(go->transform());
     if (!n || !n->rect) return nullptr;
     const float scale = ui.Canvases()[n->canvas].scale;
     const Vec2 centre = (Vec2(n->bounds.x, n->bounds.y) + Vec2(n->bounds.z, n->bounds.w) * 0.5f) * scale;
-    GameObject* hit = ui.Raycast(centre);
-    for (GameObject* up = hit; up; up = up->transform()->parent() ? up->transform()->parent()->gameObject() : nullptr)
+    SceneObject* hit = ui.Raycast(centre);
+    for (SceneObject* up = hit; up; up = up->transform()->parent() ? up->transform()->parent()->object() : nullptr)
         if (up == go) return nullptr;
     return hit;
 }
@@ -87,7 +87,7 @@ void AutoPlayer::Shot(const std::string& what) {
 }
 
 bool AutoPlayer::TapIfActive(const char* name) {
-    GameObject* go = FindActive(name);
+    SceneObject* go = FindActive(name);
     if (!go) return false;
     // One tap at a time, as a finger would, and not faster than a child taps.
     if (Time::FrameCount() - lastTapFrame_ < 20) return true;
@@ -109,16 +109,16 @@ bool AutoPlayer::Steer() {
     Transform* player = m ? m->Player() : nullptr;
     DirectionArrow* arrow = DirectionArrow::arrow.Get();
     Vec2 axes(0, 0);
-    auto* control = player ? player->gameObject()->GetComponent<ThirdPersonUserControl>() : nullptr;
+    auto* control = player ? player->object()->Get<ThirdPersonUserControl>() : nullptr;
     // In the sports hall, the task is to play and then leave: walk back out through its door.
     bool leaveHall = false;
     Vec3 hallExit(0);
-    for (PlayInSportsHall* h : FindObjectsOfType<PlayInSportsHall>())
+    for (PlayInSportsHall* h : FindAll<PlayInSportsHall>())
         if (h->Playing && !h->Played) {
             leaveHall = true;
             hallExit = h->transform()->position() + Vec3(-16, 0, -0.5);
         }
-    bool guided = arrow && arrow->gameObject()->activeInHierarchy() && arrow->target;
+    bool guided = arrow && arrow->object()->IsActiveInTree() && arrow->target;
     const bool walking = player && control && control->enabled() && (guided || leaveHall);
     if (walking) axes = schoolday::StickToward(player->position(), leaveHall ? hallExit : arrow->target->position());
     axes = Unstick(axes);
@@ -164,7 +164,7 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
         Time::SetTimeScale(1);
         Global::Level = day;
         std::string err;
-        if (!SceneManager::Get().LoadSceneNow("SchoolSceneDay", &err)) {
+        if (!Scenes::Get().LoadSceneNow("SchoolSceneDay", &err)) {
             res.reason = err;
             return res;
         }
@@ -180,20 +180,20 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
             continue;
         }
         Manager* m = Manager::manager.Get();
-        if (m && m->LevelCompletePenal && m->LevelCompletePenal->activeInHierarchy()) {
+        if (m && m->LevelCompletePenal && m->LevelCompletePenal->IsActiveInTree()) {
             for (int f = 0; f < 30; ++f) w.Frame(World::kHeadlessFrame);
             Shot("day" + std::to_string(day) + "_complete");
             res.completed = true;
             break;
         }
-        if (m && m->LevelFailPenal && m->LevelFailPenal->activeInHierarchy()) {
+        if (m && m->LevelFailPenal && m->LevelFailPenal->IsActiveInTree()) {
             if (day == failDay && !failedOnce_) {
                 failedOnce_ = true;
                 games_.wrongOnPurpose = false;
                 std::printf("autoplay: day %d failed on purpose; %s\n", day, skipAfterFail ? "skip the day" : "restart it");
-                GameObject* btn = nullptr;
+                SceneObject* btn = nullptr;
                 for (Transform* t : m->LevelFailPenal->transform()->children())
-                    if (t->gameObject()->name == (skipAfterFail ? "SkipDay" : "Restart")) btn = t->gameObject();
+                    if (t->object()->name == (skipAfterFail ? "SkipDay" : "Restart")) btn = t->object();
                 if (btn) UiSystem::Get().Tap(btn);
                 if (skipAfterFail) {
                     res.skipped = true;
@@ -251,14 +251,14 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
             DirectionArrow* ar = DirectionArrow::arrow.Get();
             Vec3 pp = pl ? pl->position() : Vec3(0), tp = ar && ar->target ? ar->target->position() : Vec3(0);
             if (Transform* plt = Manager::manager ? Manager::manager->Player() : nullptr) {
-                auto* uc = plt->gameObject()->GetComponent<ThirdPersonUserControl>();
-                auto* chr = plt->gameObject()->GetComponent<ThirdPersonCharacter>();
+                auto* uc = plt->object()->Get<ThirdPersonUserControl>();
+                auto* chr = plt->object()->Get<ThirdPersonCharacter>();
                 std::printf("autoplay: trace control enabled=%d lock=%d grab=%d hand=%d held=%d\n", uc ? int(uc->enabled()) : -1, int(uc ? uc->DontCtrl : 0),
-                            uc ? int(uc->m_Grab) : -1, chr && chr->GrabHand ? 1 : 0, int(CrossPlatformInput::GetButton("Grab")));
+                            uc ? int(uc->m_Grab) : -1, chr && chr->GrabHand ? 1 : 0, int(InputAxes::GetButton("Grab")));
             }
-            if (GameObject* hand = FindActive("GrabHand")) std::printf("autoplay: trace hand up at (%.1f %.1f %.1f)\n", hand->transform()->position().x, hand->transform()->position().y, hand->transform()->position().z);
+            if (SceneObject* hand = FindActive("GrabHand")) std::printf("autoplay: trace hand up at (%.1f %.1f %.1f)\n", hand->transform()->position().x, hand->transform()->position().y, hand->transform()->position().z);
             for (const char* n : {"Friend0", "Friend1", "Friend2"})
-                if (GameObject* f = FindActive(n)) std::printf("autoplay: trace %s at (%.1f %.1f)\n", n, f->transform()->position().x, f->transform()->position().z);
+                if (SceneObject* f = FindActive(n)) std::printf("autoplay: trace %s at (%.1f %.1f)\n", n, f->transform()->position().x, f->transform()->position().z);
             for (const char* n : {"PuzzleScreen", "Pieces", "BalloonQuiz", "QuizScreen", "NameQuiz"})
                 if (FindActive(n)) std::printf("autoplay: trace %s is up\n", n);
             std::printf("autoplay: trace t=%.0f player (%.1f %.1f %.1f) target (%.1f %.1f %.1f) steering=%d\n", w.time - t0, pp.x, pp.y, pp.z, tp.x,
@@ -276,7 +276,7 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
         settings.TickLevel(walking);
         if (restartAfter >= 0 && !restartedOnce_ && walking && w.time - t0 > restartAfter) {
             // Paused, then the pause panel's restart: the same day from its beginning.
-            if (GameObject* again = UiSystem::FindPath("HUDCanvas/PausePanel/Restart")) {
+            if (SceneObject* again = UiSystem::FindPath("HUDCanvas/PausePanel/Restart")) {
                 std::printf("autoplay: day %d: restart from the pause panel\n", day);
                 UiSystem::Get().Tap(again);
                 restartedOnce_ = true;
@@ -306,7 +306,7 @@ bool AutoPlayer::NavigateToDay(int day, std::string* reason) {
             std::printf("autoplay: close the ad\n");
             continue;
         }
-        const std::string& scene = SceneManager::Get().GetActiveScene().name;
+        const std::string& scene = Scenes::Get().GetActiveScene().name;
         if (scene == "SchoolSceneDay") {
             Manager* m = Manager::manager.Get();
             if (m && Global::Level == day) return true;
@@ -331,7 +331,7 @@ bool AutoPlayer::NavigateToDay(int day, std::string* reason) {
         }
         TapIfActive("Yes");  // the consent screen's terms panel; the splash video just plays
     }
-    if (reason) *reason = "could not reach day " + std::to_string(day) + " through the menus (stuck in '" + SceneManager::Get().GetActiveScene().name + "')";
+    if (reason) *reason = "could not reach day " + std::to_string(day) + " through the menus (stuck in '" + Scenes::Get().GetActiveScene().name + "')";
     return false;
 }
 
@@ -339,7 +339,7 @@ int AutoPlayer::PlayDays(const std::vector<int>& days, bool fromStart) {
     bool sceneReady = false;
     if (fromStart) {
         std::string err;
-        if (!SceneManager::Get().LoadSceneNow(SceneManager::Get().BuildList().front(), &err)) {
+        if (!Scenes::Get().LoadSceneNow(Scenes::Get().BuildList().front(), &err)) {
             std::printf("autoplay: FAILED: %s\n", err.c_str());
             return 1;
         }
@@ -380,20 +380,20 @@ int AutoPlayer::PlayDays(const std::vector<int>& days, bool fromStart) {
     if (fromStart) {
         // Back to the level selection through the panel's button, as a child would go on.
         World& w = World::Get();
-        for (int f = 0; f < 600 && SceneManager::Get().GetActiveScene().name != "LevelSelection"; ++f) {
+        for (int f = 0; f < 600 && Scenes::Get().GetActiveScene().name != "LevelSelection"; ++f) {
             TapIfActive("Days");
             w.Frame(World::kHeadlessFrame);
         }
         for (int f = 0; f < 30; ++f) w.Frame(World::kHeadlessFrame);
-        if (SceneManager::Get().GetActiveScene().name != "LevelSelection") {
+        if (Scenes::Get().GetActiveScene().name != "LevelSelection") {
             std::printf("autoplay: FAILED: the level-complete panel did not lead back to the level selection\n");
             return 1;
         }
         int next = days.back() + 1;
-        GameObject* lock = nullptr;
-        if (GameObject* b = FindActive(("Day" + std::to_string(next)).c_str()))
-            if (Transform* l = b->transform()->Find("Lock")) lock = l->gameObject();
-        std::printf("autoplay: back at the level selection; day %d is %s\n", next, lock && lock->activeInHierarchy() ? "locked" : "open");
+        SceneObject* lock = nullptr;
+        if (SceneObject* b = FindActive(("Day" + std::to_string(next)).c_str()))
+            if (Transform* l = b->transform()->Find("Lock")) lock = l->object();
+        std::printf("autoplay: back at the level selection; day %d is %s\n", next, lock && lock->IsActiveInTree() ? "locked" : "open");
     }
     return 0;
 }

@@ -11,7 +11,7 @@
 #include "engine/core/Math.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 }
 
 namespace schoolday {
@@ -72,10 +72,10 @@ private:
 };
 
 // The first object of that name that is active in the hierarchy, or null.
-engine::GameObject* FindActive(const char* name);
+engine::SceneObject* FindActive(const char* name);
 // What a tap at the UI element's centre would reach instead of it (or a child of it), or null
 // when the tap would reach it.
-engine::GameObject* CoverOf(engine::GameObject* go);
+engine::SceneObject* CoverOf(engine::SceneObject* go);
 
 extern std::function<bool(const std::string&)> gShotHook;
 

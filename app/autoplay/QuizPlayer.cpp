@@ -1,6 +1,6 @@
 #include "app/autoplay/QuizPlayer.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -18,17 +18,17 @@ using namespace game;
 namespace {
 bool PlayBlackboard(QuizPlayState& s) {
     MyQuiz_Handler* q = MyQuiz_Handler::Instance.Get();
-    if (!q || !q->gameObject()->activeInHierarchy() || q->Quizecompleted) return false;
+    if (!q || !q->object()->IsActiveInTree() || q->Quizecompleted) return false;
     Image* shown = q->Qstn_Img.Get();
-    if (!shown || !shown->sprite || !shown->gameObject()->activeInHierarchy()) return false;
+    if (!shown || !shown->sprite || !shown->object()->IsActiveInTree()) return false;
     const double now = Time::GameTime();
     // A new picture is a new question; the same one is tapped again only after its feedback.
     if (shown->sprite.get() == s.lastPicture && now < s.nextMcqTap) return false;
     const std::string name = QuizPictureName(shown->sprite);
     for (auto& b : q->Btns) {
-        GameObject* btn = b.Get();
+        SceneObject* btn = b.Get();
         Text* label = MyQuiz_Handler::LabelOf(btn);
-        if (!btn || !label || label->text != name || !btn->activeInHierarchy()) continue;
+        if (!btn || !label || label->text != name || !btn->IsActiveInTree()) continue;
         if (!UiSystem::Get().Tap(btn)) return false;
         s.lastPicture = shown->sprite.get();
         s.nextMcqTap = now + 8;  // past the 7 s from the last right tap to completion
@@ -39,34 +39,34 @@ bool PlayBlackboard(QuizPlayState& s) {
 }
 
 // The check button beside a slot's field: the first button whose click runs OnEdit(slot).
-GameObject* CheckButtonFor(NamePictureQuiz* q, int slot) {
-    GameObject* found = nullptr;
-    World::Get().ForEachObject([&](GameObject* go) {
-        if (found || !go->activeInHierarchy()) return;
-        auto* b = go->GetComponent<Button>();
+SceneObject* CheckButtonFor(NamePictureQuiz* q, int slot) {
+    SceneObject* found = nullptr;
+    World::Get().ForEachObject([&](SceneObject* go) {
+        if (found || !go->IsActiveInTree()) return;
+        auto* b = go->Get<Button>();
         if (!b) return;
         for (auto& e : b->onClick.bindings)
-            if (e.target.Get() == q->gameObject() && e.method && e.method->name == "OnEdit" && e.arg.i == slot) found = go;
+            if (e.target.Get() == q->object() && e.method && e.method->name == "OnEdit" && e.arg.i == slot) found = go;
     });
     return found;
 }
 
 bool PlayNames(QuizPlayState& s) {
     NamePictureQuiz* q = NamePictureQuiz::Instance.Get();
-    if (!q || !q->gameObject()->activeInHierarchy() || q->Quizecompleted) return false;
+    if (!q || !q->object()->IsActiveInTree() || q->Quizecompleted) return false;
     const double now = Time::GameTime();
     for (size_t i = 0; i < q->Elements.size(); ++i) {
         QuizUIElements& e = q->Elements[i];
         Image* img = e.Img.Get();
         InputField* field = e.input.Get();
-        if (!img || !img->sprite || !img->gameObject()->activeInHierarchy() || !field || !field->gameObject()->activeInHierarchy()) continue;
+        if (!img || !img->sprite || !img->object()->IsActiveInTree() || !field || !field->object()->IsActiveInTree()) continue;
         if (now < s.slotBusyUntil[int(i)]) continue;
-        GameObject* check = CheckButtonFor(q, int(i));
+        SceneObject* check = CheckButtonFor(q, int(i));
         if (!check) continue;
         // Focus the field, clear what is there, type the picture's name, tap the check button;
         // the queue keeps this order within the frame.
         auto& ui = UiSystem::Get();
-        if (!ui.Tap(field->gameObject())) continue;
+        if (!ui.Tap(field->object())) continue;
         for (int k = field->Length(); k > 0; --k) ui.Key(UiKey::Backspace);
         ui.TypeText(QuizPictureName(img->sprite));
         ui.Tap(check);

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/autoplay/Player.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/ui/Dropdown.h"
@@ -20,39 +20,39 @@ bool SettingsPlayer::TickMenu() {
     UiSystem& ui = UiSystem::Get();
     switch (step_) {
         case 0:
-            if (GameObject* b = UiSystem::FindPath("MenuCanvas/SettingsButton")) {
+            if (SceneObject* b = UiSystem::FindPath("MenuCanvas/SettingsButton")) {
                 ui.Tap(b);
                 step_ = 1;
             }
             break;
         case 1:
-            if (GameObject* d = UiSystem::FindPath("MenuCanvas/SettingsPanel/Box/QualityDropdown")) {
+            if (SceneObject* d = UiSystem::FindPath("MenuCanvas/SettingsPanel/Box/QualityDropdown")) {
                 ui.Tap(d);
                 step_ = 2;
             }
             break;
         case 2: {
             // The open list: the entry after the one shown.
-            GameObject* d = UiSystem::FindPath("MenuCanvas/SettingsPanel/Box/QualityDropdown");
-            Dropdown* dd = d ? d->GetComponent<Dropdown>() : nullptr;
-            GameObject* list = dd ? dd->List() : nullptr;
+            SceneObject* d = UiSystem::FindPath("MenuCanvas/SettingsPanel/Box/QualityDropdown");
+            Dropdown* dd = d ? d->Get<Dropdown>() : nullptr;
+            SceneObject* list = dd ? dd->List() : nullptr;
             if (!list || list->transform()->children().empty()) break;
             const auto& items = list->transform()->children();
             const int pick = (dd->value() + 1) % int(items.size());
             std::printf("autoplay: settings: quality %d\n", pick);
-            ui.Tap(items[size_t(pick)]->gameObject());
+            ui.Tap(items[size_t(pick)]->object());
             step_ = 3;
             break;
         }
         case 3:
-            if (GameObject* b = UiSystem::FindPath("MenuCanvas/SettingsPanel/Box/VolumeButton2")) {
+            if (SceneObject* b = UiSystem::FindPath("MenuCanvas/SettingsPanel/Box/VolumeButton2")) {
                 std::printf("autoplay: settings: sound %s\n", Prefs().GetInt("Volume") ? "off" : "on");
                 ui.Tap(b);
                 step_ = 4;
             }
             break;
         case 4:
-            if (GameObject* b = UiSystem::FindPath("MenuCanvas/SettingsPanel/Box/Close")) ui.Tap(b);
+            if (SceneObject* b = UiSystem::FindPath("MenuCanvas/SettingsPanel/Box/Close")) ui.Tap(b);
             step_ = 5;
             break;
     }
@@ -61,7 +61,7 @@ bool SettingsPlayer::TickMenu() {
 
 void SettingsPlayer::TickLevel(bool walking) {
     if (every <= 0 || !walking || Time::FrameCount() < nextSoundFrame_) return;
-    GameObject* b = UiSystem::FindPath("HUDCanvas/VolumeButton");
+    SceneObject* b = UiSystem::FindPath("HUDCanvas/VolumeButton");
     if (!b || CoverOf(b)) return;
     UiSystem::Get().Tap(b);
     nextSoundFrame_ = Time::FrameCount() + every;

@@ -8,10 +8,10 @@
 #include <fstream>
 
 #include "app/autoplay/Player.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/core/GameObject.h"
+#include "engine/audio/SoundPlayer.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/services/AdSdk.h"
 #include "game/core/Global.h"
 
@@ -42,7 +42,7 @@ SoakFigures TakeSoakFigures() {
     World& w = World::Get();
     f.objects = w.ObjectCount();
     f.routines = w.RoutineCount();
-    f.invocations = w.InvocationCount();
+    f.invocations = w.DelayedCallCount();
     f.voices = AudioSystem::Get().mixer().ActiveVoiceCount();
     return f;
 }
@@ -55,7 +55,7 @@ std::string SoakFiguresText(const SoakFigures& f) {
 }
 
 namespace {
-const std::string& SceneName() { return SceneManager::Get().GetActiveScene().name; }
+const std::string& SceneName() { return Scenes::Get().GetActiveScene().name; }
 
 void Frames(int n) {
     for (int i = 0; i < n; ++i) World::Get().Frame(World::kHeadlessFrame);
@@ -86,7 +86,7 @@ bool Grew(const SoakFigures& now, const SoakFigures& ref) {
 
 int RunSoak(AutoPlayer& p, int days) {
     std::string err;
-    if (!SceneManager::Get().LoadSceneNow(SceneManager::Get().BuildList().front(), &err)) {
+    if (!Scenes::Get().LoadSceneNow(Scenes::Get().BuildList().front(), &err)) {
         std::printf("soak: FAILED: %s\n", err.c_str());
         return 1;
     }
@@ -117,8 +117,8 @@ int RunSoak(AutoPlayer& p, int days) {
         if (day == 5 && !checkpoint) leave = "Days";  // the game hides day 5's next-day button
         // Day 5's balloons stay on screen, over the panel: a child taps a button they leave free.
         for (const char* other : {"MainMenu", "Days"}) {
-            GameObject* b = FindActive(leave);
-            GameObject* cover = b ? CoverOf(b) : nullptr;
+            SceneObject* b = FindActive(leave);
+            SceneObject* cover = b ? CoverOf(b) : nullptr;
             if (!cover) break;
             std::printf("soak: day %d: '%s' covers the level-complete panel's %s; %s instead\n", k, cover->name.c_str(), leave, other);
             leave = other;

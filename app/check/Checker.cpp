@@ -2,14 +2,14 @@
 
 #include <filesystem>
 
-#include "engine/anim/AnimatorControllerAsset.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/core/GameObject.h"
+#include "engine/anim/AnimationGraph.h"
+#include "engine/audio/SoundClip.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "game/core/LevelManager.h"
 #include "game/core/Manager.h"
 #include "game/core/SoundManager.h"
@@ -23,16 +23,16 @@ using namespace engine;
 using namespace game;
 
 namespace {
-std::string PathOf(const GameObject* go) {
+std::string PathOf(const SceneObject* go) {
     std::string p = go->name;
-    for (Transform* t = go->transform()->parent(); t; t = t->parent()) p = t->gameObject()->name + "/" + p;
+    for (Transform* t = go->transform()->parent(); t; t = t->parent()) p = t->object()->name + "/" + p;
     return p;
 }
 
 class SceneProblems {
 public:
     explicit SceneProblems(std::string file) : file_(std::move(file)) {}
-    void Add(const GameObject* go, const std::string& what) { out.push_back(file_ + ": " + (go ? PathOf(go) + ": " : "") + what); }
+    void Add(const SceneObject* go, const std::string& what) { out.push_back(file_ + ": " + (go ? PathOf(go) + ": " : "") + what); }
     std::vector<std::string> out;
 
 private:
@@ -40,72 +40,72 @@ private:
 };
 
 template <class T>
-void ForEach(const std::vector<GameObject*>& roots, const std::function<void(T*)>& f) {
-    std::vector<GameObject*> stack(roots.rbegin(), roots.rend());
+void ForEach(const std::vector<SceneObject*>& roots, const std::function<void(T*)>& f) {
+    std::vector<SceneObject*> stack(roots.rbegin(), roots.rend());
     while (!stack.empty()) {
-        GameObject* g = stack.back();
+        SceneObject* g = stack.back();
         stack.pop_back();
         for (auto& c : g->components())
             if (auto* t = dynamic_cast<T*>(c.get())) f(t);
         auto& kids = g->transform()->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->object());
     }
 }
 
-void CheckLevelScene(const std::vector<GameObject*>& roots, SceneProblems& p) {
+void CheckLevelScene(const std::vector<SceneObject*>& roots, SceneProblems& p) {
     int managers = 0;
     size_t days = 0;
     ForEach<Manager>(roots, [&](Manager* m) {
         ++managers;
         days = m->levels.size();
         if (m->levels.size() != size_t(Manager::kLastDay))
-            p.Add(m->gameObject(), "Manager.levels has " + std::to_string(m->levels.size()) + " days; the game's fixed day numbers expect " +
+            p.Add(m->object(), "Manager.levels has " + std::to_string(m->levels.size()) + " days; the game's fixed day numbers expect " +
                                        std::to_string(Manager::kLastDay));
         for (size_t i = 0; i < m->levels.size(); ++i)
-            if (!m->levels[i]) p.Add(m->gameObject(), "Manager.levels[" + std::to_string(i) + "] is empty");
+            if (!m->levels[i]) p.Add(m->object(), "Manager.levels[" + std::to_string(i) + "] is empty");
         if (m->Cash.size() < m->levels.size())
-            p.Add(m->gameObject(), "Manager.Cash has " + std::to_string(m->Cash.size()) + " rewards for " + std::to_string(m->levels.size()) + " days");
+            p.Add(m->object(), "Manager.Cash has " + std::to_string(m->Cash.size()) + " rewards for " + std::to_string(m->levels.size()) + " days");
         if (m->Characters.size() < 2)
-            p.Add(m->gameObject(), "Manager.Characters needs an entry for each \"SelectedCharacter\" value (0 boy, 1 girl)");
+            p.Add(m->object(), "Manager.Characters needs an entry for each \"SelectedCharacter\" value (0 boy, 1 girl)");
         for (size_t i = 0; i < m->Characters.size(); ++i) {
             Transform* c = m->Characters[i].Get();
-            if (!c) { p.Add(m->gameObject(), "Manager.Characters[" + std::to_string(i) + "] is empty"); continue; }
-            if (c->gameObject()->tag != "Player") p.Add(c->gameObject(), "a player character must be tagged \"Player\"");
-            if (auto* ch = c->gameObject()->GetComponent<ThirdPersonCharacter>()) {
+            if (!c) { p.Add(m->object(), "Manager.Characters[" + std::to_string(i) + "] is empty"); continue; }
+            if (c->object()->tag != "Player") p.Add(c->object(), "a player character must be tagged \"Player\"");
+            if (auto* ch = c->object()->Get<ThirdPersonCharacter>()) {
                 if (ch->GrabHand && ch->GrabHand->tag != "Grab") p.Add(ch->GrabHand.Get(), "the grab hand must be tagged \"Grab\"");
             } else {
-                p.Add(c->gameObject(), "a player character needs a ThirdPersonCharacter");
+                p.Add(c->object(), "a player character needs a ThirdPersonCharacter");
             }
         }
-        if (!m->source && !m->GetComponent<AudioSource>()) p.Add(m->gameObject(), "Manager needs an AudioSource on its object");
+        if (!m->source && !m->Get<SoundPlayer>()) p.Add(m->object(), "Manager needs an SoundPlayer on its object");
     });
     if (managers != 1) p.Add(nullptr, "the level scene must hold exactly one Manager (found " + std::to_string(managers) + ")");
     ForEach<SoundManager>(roots, [&](SoundManager* s) {
-        if (s->My_Sounds.size() < 6) p.Add(s->gameObject(), "SoundManager.My_Sounds needs at least 6 clips (has " + std::to_string(s->My_Sounds.size()) + ")");
+        if (s->My_Sounds.size() < 6) p.Add(s->object(), "SoundManager.My_Sounds needs at least 6 clips (has " + std::to_string(s->My_Sounds.size()) + ")");
         for (size_t i = 0; i < s->My_Sounds.size(); ++i)
-            if (!s->My_Sounds[i]) p.Add(s->gameObject(), "SoundManager.My_Sounds[" + std::to_string(i) + "] is empty");
+            if (!s->My_Sounds[i]) p.Add(s->object(), "SoundManager.My_Sounds[" + std::to_string(i) + "] is empty");
     });
     ForEach<TimeController>(roots, [&](TimeController* t) {
         if (t->timeToCompleteLevels.size() < days)
-            p.Add(t->gameObject(), "TimeController.timeToCompleteLevels has " + std::to_string(t->timeToCompleteLevels.size()) + " limits for " +
+            p.Add(t->object(), "TimeController.timeToCompleteLevels has " + std::to_string(t->timeToCompleteLevels.size()) + " limits for " +
                                        std::to_string(days) + " days");
     });
     ForEach<LevelManager>(roots, [&](LevelManager* l) {
-        if (l->ProgressingPositions.empty()) p.Add(l->gameObject(), "the day has no trigger points");
+        if (l->ProgressingPositions.empty()) p.Add(l->object(), "the day has no trigger points");
         for (size_t i = 0; i < l->ProgressingPositions.size(); ++i) {
             PositioningEventTrigger* pt = l->ProgressingPositions[i].Get();
             if (!pt) {
-                p.Add(l->gameObject(), "trigger point " + std::to_string(i) + " is empty");
+                p.Add(l->object(), "trigger point " + std::to_string(i) + " is empty");
                 continue;
             }
-            if (pt->Dlg.empty()) p.Add(pt->gameObject(), "the trigger point has no dialogue line");
+            if (pt->Dlg.empty()) p.Add(pt->object(), "the trigger point has no dialogue line");
             bool seated = pt->Sit;
             if (!seated && !pt->TaskWithoutSitting) continue;
-            if (seated && !pt->sittingPosition) p.Add(pt->gameObject(), "a seat needs a sittingPosition");
+            if (seated && !pt->sittingPosition) p.Add(pt->object(), "a seat needs a sittingPosition");
             const TaskBinding* b = LevelManager::FindBinding(seated, pt->taskIndex);
             if (!b) continue;
             if (b->present && !b->present(*l))
-                p.Add(pt->gameObject(), "task " + std::to_string(pt->taskIndex) + (seated ? " (seated)" : " (on foot)") + " needs the day's '" +
+                p.Add(pt->object(), "task " + std::to_string(pt->taskIndex) + (seated ? " (seated)" : " (on foot)") + " needs the day's '" +
                                             b->field + "' to be set");
         }
     });
@@ -114,7 +114,7 @@ void CheckLevelScene(const std::vector<GameObject*>& roots, SceneProblems& p) {
 
 std::vector<std::string> Checker::CheckBuildList() {
     std::vector<std::string> out;
-    auto& sm = SceneManager::Get();
+    auto& sm = Scenes::Get();
     if (sm.BuildList().empty()) out.push_back("scenes/build.json: the build list is empty");
     for (auto& n : sm.BuildList())
         if (!fs::exists(sm.ScenePath(n))) out.push_back("scenes/build.json: scene '" + n + "' has no file scenes/" + n + ".json");
@@ -124,7 +124,7 @@ std::vector<std::string> Checker::CheckBuildList() {
 }
 
 std::vector<std::string> Checker::CheckScene(const std::string& name) {
-    auto& sm = SceneManager::Get();
+    auto& sm = Scenes::Get();
     std::string file = "scenes/" + name + ".json";
     Scene scene;
     scene.name = name;
@@ -153,14 +153,14 @@ std::vector<std::string> Checker::CheckPrefabs() {
     return out;
 }
 
-std::vector<std::string> Checker::CheckAnimators() {
+std::vector<std::string> Checker::CheckAnimationControllers() {
     std::vector<std::string> out;
     fs::path dir = fs::path(Assets::Root()) / "animators";
     if (!fs::exists(dir)) return out;
     for (auto& e : fs::directory_iterator(dir)) {
         if (e.path().extension() != ".json") continue;
         std::string err;
-        if (!AnimatorControllerAsset::Load(e.path().string(), &err)) out.push_back(err);
+        if (!AnimationGraph::Load(e.path().string(), &err)) out.push_back(err);
     }
     return out;
 }
@@ -172,7 +172,7 @@ std::vector<std::string> Checker::CheckSounds() {
     for (auto& e : fs::directory_iterator(dir)) {
         if (e.path().extension() != ".wav") continue;
         std::string err;
-        if (!AudioClip::LoadWav(e.path().string(), &err))
+        if (!SoundClip::LoadWav(e.path().string(), &err))
             out.push_back("sounds/" + e.path().filename().string() + ": " + err);
     }
     return out;
@@ -180,12 +180,12 @@ std::vector<std::string> Checker::CheckSounds() {
 
 std::vector<std::string> Checker::CheckAll() {
     std::vector<std::string> all = CheckBuildList();
-    for (auto& n : SceneManager::Get().BuildList()) {
-        if (!fs::exists(SceneManager::Get().ScenePath(n))) continue;
+    for (auto& n : Scenes::Get().BuildList()) {
+        if (!fs::exists(Scenes::Get().ScenePath(n))) continue;
         for (auto& s : CheckScene(n)) all.push_back(s);
     }
     for (auto& s : CheckPrefabs()) all.push_back(s);
-    for (auto& s : CheckAnimators()) all.push_back(s);
+    for (auto& s : CheckAnimationControllers()) all.push_back(s);
     for (auto& s : CheckSounds()) all.push_back(s);
     return all;
 }

@@ -12,7 +12,7 @@ public:
     std::vector<std::string> CheckAll();
     std::vector<std::string> CheckScene(const std::string& name);
     std::vector<std::string> CheckPrefabs();
-    std::vector<std::string> CheckAnimators();
+    std::vector<std::string> CheckAnimationControllers();
     std::vector<std::string> CheckSounds();
     std::vector<std::string> CheckBuildList();
 };

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundPlayer.h"
 #include "engine/audio/SdlAudioOutput.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

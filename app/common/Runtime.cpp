@@ -2,21 +2,21 @@
 
 #include <cstdlib>
 
-#include "engine/anim/Animator.h"
-#include "engine/audio/AudioSource.h"
+#include "engine/anim/AnimationController.h"
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/VirtualControls.h"
-#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshDraw.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/EngineTypes.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/services/AdSdk.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/DataDir.h"
@@ -34,7 +34,7 @@ namespace {
 class SdkSystem : public System {
 public:
     void EndOfFrame() override {
-        double dt = World::Get().unscaledDeltaTime;
+        double dt = World::Get().realDeltaTime;
         AdSdk::Tick(dt);
         InterstitialSdk::Tick(dt);
     }
@@ -55,7 +55,7 @@ void RegisterAll() {
     RegisterInputTypes();
     game::RegisterGameTypes();
     World& w = World::Get();
-    SceneManager::Get().Install();
+    Scenes::Get().Install();
     InputSystem::Install();
     InstallUi();
     InstallPhysics();
@@ -93,7 +93,7 @@ bool Runtime::Init(const RuntimeOptions& o, std::string* error) {
     SettingsFile::ResetForTests();
     Settings().Load(Assets::Root() + "/settings.json");
     std::string e;
-    if (!SceneManager::Get().LoadBuildList(&e)) {
+    if (!Scenes::Get().LoadBuildList(&e)) {
         if (error) *error = e;
         return false;
     }

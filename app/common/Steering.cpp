@@ -3,7 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Transform.h"
-#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/render/Camera.h"
 
 namespace schoolday {
@@ -11,8 +11,8 @@ using namespace engine;
 
 Vec2 StickToward(Vec3 from, Vec3 to) {
     Vec3 next = to;
-    NavMeshPath path;
-    if (NavMeshQuery::CalculatePath(from, to, path) && path.corners.size() >= 2) next = path.corners[1];
+    NavPath path;
+    if (NavQuery::CalculatePath(from, to, path) && path.corners.size() >= 2) next = path.corners[1];
     Vec3 d = next - from;
     d.y = 0;
     if (glm::length(d) <= 0.05f) return Vec2(0);

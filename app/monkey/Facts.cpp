@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/monkey/Sight.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/services/AdSdk.h"
 #include "game/core/Manager.h"
 #include "game/core/TimeController.h"
@@ -16,10 +16,10 @@ namespace schoolday {
 using namespace engine;
 
 namespace {
-bool Up(const GameObject* g) { return g && g->activeInHierarchy(); }
+bool Up(const SceneObject* g) { return g && g->IsActiveInTree(); }
 
 // Whether a control a finger can use lies on the panel.
-bool OffersAWayOn(const GameObject* panel, const Sight& sight) {
+bool OffersAWayOn(const SceneObject* panel, const Sight& sight) {
     if (!Up(panel)) return false;
     for (const Target& t : sight.Targets()) {
         if (!t.reachable || !t.interactable || !t.go) continue;
@@ -33,7 +33,7 @@ bool OffersAWayOn(const GameObject* panel, const Sight& sight) {
 // on the level's panels (the rate-us panel may stand over the pause panel), time scale 0 leaves
 // the child nothing to do.
 bool FrozenPanelUp(const Sight& sight) {
-    std::vector<const GameObject*> stopping, all;
+    std::vector<const SceneObject*> stopping, all;
     if (game::Manager* m = game::Manager::manager.Get()) {
         stopping = {m->PausePenal.Get(), m->ObjectivePenal.Get(), m->LevelFailPenal.Get(), m->LevelCompletePenal.Get()};
         all = {m->RateUsPenal.Get(), m->ResumePanel.Get()};
@@ -41,22 +41,22 @@ bool FrozenPanelUp(const Sight& sight) {
     if (game::GamePlayUIController* c = game::GamePlayUIController::Instance.Get()) stopping.push_back(c->FreezeVid_Panel.Get());
     all.insert(all.end(), stopping.begin(), stopping.end());
     bool up = false, wayOn = false;
-    for (const GameObject* p : stopping) up = up || Up(p);
-    for (const GameObject* p : all) wayOn = wayOn || OffersAWayOn(p, sight);
+    for (const SceneObject* p : stopping) up = up || Up(p);
+    for (const SceneObject* p : all) wayOn = wayOn || OffersAWayOn(p, sight);
     return up && wayOn;
 }
 
 bool FadeUp() {
     game::Fade* f = game::Fade::Do.Get();
-    GameObject* img = f ? f->FadingImage() : nullptr;
-    return img && img->activeInHierarchy();
+    SceneObject* img = f ? f->FadingImage() : nullptr;
+    return img && img->IsActiveInTree();
 }
 }  // namespace
 
 ScreenFacts ReadScreen(const Sight& sight) {
     ScreenFacts f;
-    f.scene = SceneManager::Get().GetActiveScene().name;
-    f.loading = !SceneManager::Get().PendingSceneName().empty();
+    f.scene = Scenes::Get().GetActiveScene().name;
+    f.loading = !Scenes::Get().PendingSceneName().empty();
     f.timeScale = Time::TimeScale();
     f.frozenPanelUp = FrozenPanelUp(sight);
     f.overlay = AdSdk::ShowingOverlay();

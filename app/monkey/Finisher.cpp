@@ -8,11 +8,11 @@
 #include "app/monkey/Hands.h"
 #include "app/monkey/Sight.h"
 #include "engine/core/Application.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/Overlays.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/services/AdSdk.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/Screen.h"
@@ -25,8 +25,8 @@ namespace schoolday {
 using namespace engine;
 
 namespace {
-const std::string& SceneName() { return SceneManager::Get().GetActiveScene().name; }
-bool Loading() { return !SceneManager::Get().PendingSceneName().empty(); }
+const std::string& SceneName() { return Scenes::Get().GetActiveScene().name; }
+bool Loading() { return !Scenes::Get().PendingSceneName().empty(); }
 // Never tapped when trying things at random: they leave the game.
 bool LeavesTheGame(const std::string& name) { return name == "ExitYes" || name == "QuitYes"; }
 }  // namespace
@@ -71,7 +71,7 @@ std::string Finisher::OnScreen() {
 
 // Any point of the element that a finger reaches (a piece the monkey dropped under a button's
 // label still shows a corner), or false.
-static bool VisiblePoint(GameObject* go, Vec2& out) {
+static bool VisiblePoint(SceneObject* go, Vec2& out) {
     UiSystem& ui = UiSystem::Get();
     const UiNode* n = ui.NodeOf(go->transform());
     if (!n) return false;
@@ -79,7 +79,7 @@ static bool VisiblePoint(GameObject* go, Vec2& out) {
     for (float fy : {0.5f, 0.2f, 0.8f, 0.35f, 0.65f})
         for (float fx : {0.5f, 0.2f, 0.8f, 0.35f, 0.65f}) {
             Vec2 p = (Vec2(n->bounds.x, n->bounds.y) + Vec2(n->bounds.z * fx, n->bounds.w * fy)) * scale;
-            GameObject* hit = ui.Raycast(p);
+            SceneObject* hit = ui.Raycast(p);
             if (hit && FindPointerHandler(hit, PointerHook::Down) == go) {
                 out = p;
                 return true;
@@ -90,8 +90,8 @@ static bool VisiblePoint(GameObject* go, Vec2& out) {
 
 bool Finisher::SolvePuzzle() {
     game::Puzzle* board = nullptr;
-    for (game::Puzzle* p : FindObjectsOfType<game::Puzzle>())
-        if (p->PuzzleCanvasScreen && p->PuzzleCanvasScreen->activeInHierarchy() && !p->PuzzleCompleted) board = p;
+    for (game::Puzzle* p : FindAll<game::Puzzle>())
+        if (p->PuzzleCanvasScreen && p->PuzzleCanvasScreen->IsActiveInTree() && !p->PuzzleCompleted) board = p;
     if (!board) {
         dragStep_ = 0;
         return false;
@@ -110,10 +110,10 @@ bool Finisher::SolvePuzzle() {
     for (size_t i = 0; i < board->BaseElements.size() && i < board->UperElements.size(); ++i) {
         game::PBaseElement* place = board->BaseElements[i].Get();
         game::DragElement* piece = board->UperElements[i].Get();
-        if (!place || !piece || place->Placed || !piece->enabled() || !piece->gameObject()->activeInHierarchy()) continue;
+        if (!place || !piece || place->Placed || !piece->enabled() || !piece->object()->IsActiveInTree()) continue;
         Vec2 grab;
         const UiNode* to = UiSystem::Get().NodeOf(place->transform());
-        if (!to || !VisiblePoint(piece->gameObject(), grab)) continue;
+        if (!to || !VisiblePoint(piece->object(), grab)) continue;
         const float scale = UiSystem::Get().Canvases()[to->canvas].scale;
         dragTo_ = (Vec2(to->bounds.x, to->bounds.y) + Vec2(to->bounds.z, to->bounds.w) * 0.5f) * scale;
         hands_.FingerDown(1, grab);

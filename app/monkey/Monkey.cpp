@@ -22,11 +22,11 @@
 #include "app/monkey/Moves.h"
 #include "app/monkey/Sight.h"
 #include "engine/core/Application.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/services/UrlOpener.h"
 #include "game/core/Global.h"
@@ -118,7 +118,7 @@ struct Session {
         watch.Restart();
         // Store pages are counted, not opened: a browser per tap would swamp the machine.
         UrlOpener::SetBackend([this](const std::string&) { ++pagesOpened; });
-        SceneManager& sm = SceneManager::Get();
+        Scenes& sm = Scenes::Get();
         sm.onSceneError = [this](const std::string& e) { sceneError = e; };
         sm.onSceneLoaded = [this](const Scene&) { ++sceneLoads; };
         std::string first = o.scene.empty() ? sm.BuildList().front() : o.scene;
@@ -160,7 +160,7 @@ struct Session {
         if (ms > maxFrameMs) {
             maxFrameMs = ms;
             slowestFrame = frame;
-            slowestScene = SceneManager::Get().GetActiveScene().name;
+            slowestScene = Scenes::Get().GetActiveScene().name;
         }
         gameSeconds += World::Get().deltaTime;
     }

@@ -5,10 +5,10 @@
 #include <iterator>
 
 #include "app/common/Steering.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/VirtualControls.h"
-#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Overlays.h"
 #include "engine/services/AdSdk.h"
@@ -39,13 +39,13 @@ Vec2 ArrowAxes() {
     game::Manager* m = game::Manager::manager.Get();
     Transform* player = m ? m->Player() : nullptr;
     game::DirectionArrow* arrow = game::DirectionArrow::arrow.Get();
-    if (!player || !arrow || !arrow->gameObject()->activeInHierarchy() || !arrow->target) return Vec2(0);
+    if (!player || !arrow || !arrow->object()->IsActiveInTree() || !arrow->target) return Vec2(0);
     return schoolday::StickToward(player->position(), arrow->target->position());
 }
 
 // Full deflection of the stick, in screen pixels.
 float StickReach(const Target& stick) {
-    auto* j = stick.go ? stick.go->GetComponent<VirtualJoystick>() : nullptr;
+    auto* j = stick.go ? stick.go->Get<VirtualJoystick>() : nullptr;
     Canvas* c = stick.go ? CanvasOf(stick.go) : nullptr;
     if (!j || !c) return std::max(stick.size.x, stick.size.y) * 0.5f;
     return j->movementRange * c->ScaleFactor();

@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/input/VirtualControls.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandlers.h"
-#include "engine/ui/Selectable.h"
+#include "engine/ui/Pressable.h"
 #include "engine/ui/UiSystem.h"
 
 namespace schoolday {
 using namespace engine;
 
 namespace {
-GameObject* HandlerOf(GameObject* go) {
+SceneObject* HandlerOf(SceneObject* go) {
     for (PointerHook h : {PointerHook::Click, PointerHook::Down, PointerHook::Drag})
-        if (GameObject* found = FindPointerHandler(go, h)) return found;
+        if (SceneObject* found = FindPointerHandler(go, h)) return found;
     return nullptr;
 }
 
@@ -36,8 +36,8 @@ void Sight::Look() {
     for (const UiDrawItem& item : ui.DrawList()) {
         if (!item.blocksRaycasts || Object::Resolve(item.graphicId) != item.graphic) continue;
         const Graphic* g = item.graphic;
-        if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
-        GameObject* handler = HandlerOf(g->gameObject());
+        if (!g->receivesPointer || !g->IsRunning()) continue;
+        SceneObject* handler = HandlerOf(g->object());
         if (!handler || !seen.insert(handler->InstanceId()).second) continue;
         const UiNode* n = ui.NodeOf(handler->transform());
         if (!n || n->canvas >= ui.Canvases().size()) continue;
@@ -48,12 +48,12 @@ void Sight::Look() {
         t.name = handler->name;
         t.size = Vec2(n->bounds.z, n->bounds.w) * scale;
         t.centre = Vec2(n->bounds.x, n->bounds.y) * scale + t.size * 0.5f;
-        if (GameObject* hit = ui.Raycast(t.centre)) {
+        if (SceneObject* hit = ui.Raycast(t.centre)) {
             t.reachable = HandlerOf(hit) == handler;
             if (!t.reachable) t.coveredBy = hit->name;
         }
-        if (auto* s = handler->GetComponent<Selectable>()) t.interactable = s->IsInteractable();
-        t.joystick = handler->GetComponent<VirtualJoystick>() != nullptr;
+        if (auto* s = handler->Get<Pressable>()) t.interactable = s->IsInteractable();
+        t.joystick = handler->Get<VirtualJoystick>() != nullptr;
         t.drag = FindPointerHandler(handler, PointerHook::Drag) == handler;
         if (t.reachable && t.interactable) ++usable_;
         targets_.push_back(std::move(t));
@@ -88,7 +88,7 @@ std::vector<std::string> Sight::OpenPanels() const {
     for (const UiDrawItem& item : UiSystem::Get().DrawList()) {
         if (Object::Resolve(item.graphicId) != item.graphic) continue;
         for (Transform* t = item.graphic->transform(); t; t = t->parent()) {
-            GameObject* go = t->gameObject();
+            SceneObject* go = t->object();
             if (!seen.insert(go->InstanceId()).second) break;  // this branch is known already
             if (IsPanelName(go->name)) out.push_back(go->name);
         }

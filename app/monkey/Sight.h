@@ -9,14 +9,14 @@
 #include "engine/core/Object.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 }
 
 namespace schoolday {
 
 struct Target {
     engine::ObjectId id;
-    engine::GameObject* go = nullptr;  // valid until the next frame runs
+    engine::SceneObject* go = nullptr;  // valid until the next frame runs
     std::string name;
     engine::Vec2 centre{0};  // screen pixels
     engine::Vec2 size{0};    // screen pixels

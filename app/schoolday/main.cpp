@@ -8,7 +8,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 
 using namespace engine;
 
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
             wantScreenshot = false;
         }
     }
-    SceneManager& sm = SceneManager::Get();
+    Scenes& sm = Scenes::Get();
     bool sceneError = false;
     sm.onSceneError = [&](const std::string&) { sceneError = true; };
     std::string first = cl.scene.empty() ? (sm.BuildList().empty() ? std::string() : sm.BuildList().front()) : cl.scene;

@@ -11,11 +11,11 @@ namespace {
 
 using namespace engine;
 
-std::shared_ptr<const AudioClip> Noise(int rate, int channels, double seconds) {
+std::shared_ptr<const SoundClip> Noise(int rate, int channels, double seconds) {
     std::vector<float> s(static_cast<std::size_t>(seconds * rate) * channels);
     std::uint32_t x = 1;
     for (float& v : s) v = static_cast<float>((x = x * 1664525u + 1013904223u) >> 8) / 16777216.0f - 0.5f;
-    return AudioClip::FromSamples("noise", rate, channels, std::move(s));
+    return SoundClip::FromSamples("noise", rate, channels, std::move(s));
 }
 
 // One 60 Hz frame of device sound (800 frames at 48 kHz) with N looping voices. Argument 1 picks
@@ -66,7 +66,7 @@ BENCHMARK(BM_GameFrame);
 void BM_DecodeLevelMusic(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes = synth::RenderWav(*synth::FindSound("music_level"));
     for (auto _ : state) {
-        auto clip = AudioClip::DecodeWav(bytes, "music_level.wav", nullptr);
+        auto clip = SoundClip::DecodeWav(bytes, "music_level.wav", nullptr);
         benchmark::DoNotOptimize(clip.get());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));

@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/EngineTypes.h"
@@ -15,7 +15,7 @@ namespace {
 class Ticker : public Behaviour {
 public:
     int n = 0;
-    void Update() override { ++n; }
+    void OnFrame() override { ++n; }
 };
 
 class Sleeper : public Behaviour {
@@ -41,7 +41,7 @@ void Fresh() {
 void BM_FrameDispatch(benchmark::State& st) {
     Fresh();
     const int n = int(st.range(0));
-    for (int i = 0; i < n; ++i) GameObject::Create("t")->AddComponent<Ticker>();
+    for (int i = 0; i < n; ++i) SceneObject::Create("t")->Add<Ticker>();
     World& w = World::Get();
     w.Frame(World::kHeadlessFrame);
     for (auto _ : st) w.Frame(World::kHeadlessFrame);
@@ -54,7 +54,7 @@ BENCHMARK(BM_FrameDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
 // Behaviours with no per-frame hook must cost nothing per frame.
 void BM_FrameWithIdleBehaviours(benchmark::State& st) {
     Fresh();
-    for (int i = 0; i < 10000; ++i) GameObject::Create("i")->AddComponent<Idle>();
+    for (int i = 0; i < 10000; ++i) SceneObject::Create("i")->Add<Idle>();
     World& w = World::Get();
     for (auto _ : st) w.Frame(World::kHeadlessFrame);
     World::Get().Reset();
@@ -66,7 +66,7 @@ void BM_RoutineResume(benchmark::State& st) {
     Fresh();
     const int n = 10000;
     for (int i = 0; i < n; ++i) {
-        auto* s = GameObject::Create("s")->AddComponent<Sleeper>();
+        auto* s = SceneObject::Create("s")->Add<Sleeper>();
         s->StartRoutine(s->Loop());
     }
     World& w = World::Get();
@@ -81,9 +81,9 @@ BENCHMARK(BM_RoutineResume)->Unit(benchmark::kMicrosecond);
 void BM_SteadyFrameAllocations(benchmark::State& st) {
     Fresh();
     for (int i = 0; i < 1000; ++i) {
-        GameObject* go = GameObject::Create("m");
-        go->AddComponent<Ticker>();
-        auto* s = go->AddComponent<Sleeper>();
+        SceneObject* go = SceneObject::Create("m");
+        go->Add<Ticker>();
+        auto* s = go->Add<Sleeper>();
         s->StartRoutine(s->Loop());
     }
     World& w = World::Get();

@@ -35,15 +35,15 @@
 #include <vector>
 
 #include "app/common/Runtime.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavCrowdAgentCopy.h"
-#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/scene/Asset.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiGeometry.h"
@@ -245,16 +245,16 @@ constexpr float kFrame = static_cast<float>(World::kHeadlessFrame);
 void Frames(long n) { schoolday::Runtime::StepFrames(n); }
 void Seconds(double s) { schoolday::Runtime::StepSeconds(s); }
 
-GameObject* Named(const std::string& name) {
-    GameObject* found = nullptr;
-    World::Get().ForEachObject([&](GameObject* g) {
-        if (!found && g->name == name && g->activeInHierarchy()) found = g;
+SceneObject* Named(const std::string& name) {
+    SceneObject* found = nullptr;
+    World::Get().ForEachObject([&](SceneObject* g) {
+        if (!found && g->name == name && g->IsActiveInTree()) found = g;
     });
     return found;
 }
 bool Active(const std::string& name) { return Named(name) != nullptr; }
 
-Vec2 ScreenOf(GameObject* go) {
+Vec2 ScreenOf(SceneObject* go) {
     Canvas* c = CanvasOf(go);
     return c ? CanvasToScreen(c, Vec2(go->transform()->position())) : Vec2(0);
 }
@@ -282,7 +282,7 @@ void StartRun() {
 
 bool LoadScene(const char* scene) {
     std::string err;
-    if (!SceneManager::Get().LoadSceneNow(scene, &err)) {
+    if (!Scenes::Get().LoadSceneNow(scene, &err)) {
         std::fprintf(stderr, "bench_frames: %s\n", err.c_str());
         return false;
     }
@@ -294,8 +294,8 @@ Transform* Player() { return Manager::manager ? Manager::manager->Player() : nul
 // The level scene (already loaded) past its bus, as the cut scene's Skip button does.
 bool SkipBus() {
     Frames(1);
-    if (GameObject* stop = Named("BusStopZone"))
-        if (auto* s = stop->GetComponent<StopBus>()) s->EndCutScene();
+    if (SceneObject* stop = Named("BusStopZone"))
+        if (auto* s = stop->Get<StopBus>()) s->EndCutScene();
     Seconds(2);
     return Player() && LevelManager::levelManager;
 }
@@ -318,7 +318,7 @@ bool ReachPoint(const std::string& name) {
         if (!p->firstTriggered) player->SetPosition(p->transform()->position());
         Frames(1);
         if (p->name() == name && p->firstTriggered) return true;
-        if (GameObject* b = Named("AssignmentButton"); b && guard % 30 == 0) UiSystem::Get().Tap(b);
+        if (SceneObject* b = Named("AssignmentButton"); b && guard % 30 == 0) UiSystem::Get().Tap(b);
     }
     return false;
 }
@@ -393,27 +393,27 @@ bool SeatedTask(int day, const char* seat, const std::function<bool()>& ready) {
     return ready();
 }
 
-MyQuiz_Handler* Quiz() { return FindObjectOfType<MyQuiz_Handler>(); }
+MyQuiz_Handler* Quiz() { return FindFirst<MyQuiz_Handler>(); }
 bool QuizAsking() { return Active("QuizScreen") && Quiz() && !Quiz()->Quizecompleted; }
 
 bool BalloonsRising() { return Testing::Instance && Active("BalloonQuiz") && !Testing::Instance->Quiz_Completed &&
                                !(EndPoint::Instance && EndPoint::Instance->RewardedPanel &&
-                                 EndPoint::Instance->RewardedPanel->activeInHierarchy()); }
+                                 EndPoint::Instance->RewardedPanel->IsActiveInTree()); }
 
 Puzzle* Board() {
-    for (Puzzle* p : FindObjectsOfType<Puzzle>())
-        if (p->PuzzleCanvasScreen && p->PuzzleCanvasScreen->activeInHierarchy() && !p->PuzzleCompleted) return p;
+    for (Puzzle* p : FindAll<Puzzle>())
+        if (p->PuzzleCanvasScreen && p->PuzzleCanvasScreen->IsActiveInTree() && !p->PuzzleCompleted) return p;
     return nullptr;
 }
 DragElement* FirstPiece() {
     Puzzle* b = Board();
     if (!b) return nullptr;
     for (auto& piece : b->UperElements)
-        if (piece && piece->enabled() && piece->gameObject()->activeInHierarchy()) return piece.Get();
+        if (piece && piece->enabled() && piece->object()->IsActiveInTree()) return piece.Get();
     return nullptr;
 }
 bool PuzzleUp() {
-    if (GameObject* go = Named("PuzzleGo")) UiSystem::Get().Tap(go);
+    if (SceneObject* go = Named("PuzzleGo")) UiSystem::Get().Tap(go);
     return FirstPiece() != nullptr;
 }
 
@@ -422,7 +422,7 @@ Vec2 g_dragFrom{0};
 void DragAPiece(long frame) {
     UiSystem& ui = UiSystem::Get();
     if (frame == 0) {
-        if (DragElement* piece = FirstPiece()) g_dragFrom = ScreenOf(piece->gameObject());
+        if (DragElement* piece = FirstPiece()) g_dragFrom = ScreenOf(piece->object());
         ui.PointerDown(0, g_dragFrom);
         return;
     }
@@ -437,21 +437,21 @@ bool NameQuizUp() { return NameQuiz() && Active("NamePictureQuiz") && !NameQuiz(
 void TypeAndRubOut(long frame) {
     UiSystem& ui = UiSystem::Get();
     if (frame == 0)
-        if (GameObject* f = Named("Field0")) ui.Tap(f);
+        if (SceneObject* f = Named("Field0")) ui.Tap(f);
     if (frame % 30 == 10) ui.TypeText("a");
     if (frame % 30 == 25) ui.Key(UiKey::Backspace);
 }
 
-Lunch* TheLunch() { return FindObjectOfType<Lunch>(); }
+Lunch* TheLunch() { return FindFirst<Lunch>(); }
 bool FoodOffered() { return Active("LunchFood"); }
 bool LunchEating() { return TheLunch() && !TheLunch()->LunchCompleted; }
 // A food tapped at the start: it flies to the player and the next one is offered.
 void EatOne(long frame) {
     if (frame == 0)
-        if (GameObject* food = Named("LunchFood")) UiSystem::Get().Tap(food);
+        if (SceneObject* food = Named("LunchFood")) UiSystem::Get().Tap(food);
 }
 
-bool SceneIs(const char* name) { return SceneManager::Get().GetActiveScene().name == name; }
+bool SceneIs(const char* name) { return Scenes::Get().GetActiveScene().name == name; }
 bool MenuScreen(const char* scene) {
     StartRun();
     if (!LoadScene(scene)) return false;
@@ -529,7 +529,7 @@ void BM_LevelFrameFreezeTag(benchmark::State& state) {
     BulletSnapshot snapshot;
     FrameCost cost;
     double direct = 0, directCrowd = 0;
-    const float fixedDt = World::Get().fixedDeltaTime;
+    const float fixedDt = World::Get().physicsStep;
     for (auto _ : state) {
         WalkInCircles(g_caseFrame++);
         long k = 0;
@@ -650,7 +650,7 @@ void BM_BackgroundChildren(benchmark::State& state) {
         StartRun();
         Global::Level = 1;
         std::string err;
-        if (text.empty() || !SceneManager::Get().LoadSceneFromText("SchoolSceneDay", text, &err)) return false;
+        if (text.empty() || !Scenes::Get().LoadSceneFromText("SchoolSceneDay", text, &err)) return false;
         if (!SkipBus()) return false;
         Seconds(5);  // every child on its way
         return true;

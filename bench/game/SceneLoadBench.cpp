@@ -16,9 +16,9 @@
 #include "app/common/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/scene/Asset.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "game/frontend/EnvoirnmentSelection.h"
 
 namespace {
@@ -30,7 +30,7 @@ constexpr auto kFrame = std::chrono::duration_cast<Clock::duration>(std::chrono:
 double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 // A run of the game with its own data folder; cache 0 leaves the mesh cache off.
-void Start(bool cache) {
+void Boot(bool cache) {
     engine::Log::SetStdout(false);
     schoolday::RuntimeOptions o;
     o.assets = SD_ASSETS_DIR;
@@ -46,10 +46,10 @@ double Source(engine::NavSystem::MeshSource s) { return double(static_cast<int>(
 void LoadScene(benchmark::State& st, const char* name) {
     const int threads = int(st.range(0));
     const bool cache = st.range(1) != 0, fresh = st.range(2) != 0;
-    Start(cache);
+    Boot(cache);
     engine::NavSystem& nav = engine::NavSystem::Get();
     nav.buildSettings.buildThreads = threads;
-    engine::SceneManager& scenes = engine::SceneManager::Get();
+    engine::Scenes& scenes = engine::Scenes::Get();
     engine::World& world = engine::World::Get();
     if (cache) {  // the first start writes the cache; the game's later starts read it
         scenes.LoadSceneNow(name);
@@ -99,8 +99,8 @@ BENCHMARK(BM_LoadSchoolSceneDay)
 // The school's mesh bake alone, from the scene's own geometry. Arg: threads (0: one per
 // hardware thread, at most 8).
 void BM_BakeSchoolSceneDayNavMesh(benchmark::State& st) {
-    Start(false);
-    engine::SceneManager::Get().LoadSceneNow("SchoolSceneDay");
+    Boot(false);
+    engine::Scenes::Get().LoadSceneNow("SchoolSceneDay");
     std::vector<engine::Vec3> verts;
     std::vector<int> tris;
     engine::NavSystem::Get().geometryProvider(verts, tris);
@@ -127,10 +127,10 @@ BENCHMARK(BM_BakeSchoolSceneDayNavMesh)->ArgName("threads")->Arg(1)->Arg(2)->Arg
 // hardware has; 1: what a 2-core phone gets), cache, fresh.
 void BM_AsyncLoadSchoolSceneDay(benchmark::State& st) {
     const bool cache = st.range(1) != 0, fresh = st.range(2) != 0;
-    Start(cache);
+    Boot(cache);
     engine::NavSystem& nav = engine::NavSystem::Get();
     nav.loadThreads = int(st.range(0));
-    engine::SceneManager& scenes = engine::SceneManager::Get();
+    engine::Scenes& scenes = engine::Scenes::Get();
     scenes.headlessLoadsWait = false;
     engine::World& world = engine::World::Get();
     if (cache) {
@@ -166,7 +166,7 @@ void BM_AsyncLoadSchoolSceneDay(benchmark::State& st) {
             maxFrame = std::max(maxFrame, ms);
             if (tapped) tap += ms;
             tapped = false;
-            if (switched) {  // the school's first frame: Start, and its mesh handed over
+            if (switched) {  // the school's first frame: OnFirstFrame, and its mesh handed over
                 first += ms;
                 break;
             }

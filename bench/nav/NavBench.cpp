@@ -147,7 +147,7 @@ struct DirectCrowd {
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-// Arg: agents. The reported time is NavCrowd::Update; the counters give DetourCrowd's own update
+// Arg: agents. The reported time is NavCrowd::Advance; the counters give DetourCrowd's own update
 // on an identical crowd in the same run, interleaved frame by frame, and the difference.
 void BM_CrowdUpdate(benchmark::State& state) {
     const int agents = static_cast<int>(state.range(0));
@@ -161,7 +161,7 @@ void BM_CrowdUpdate(benchmark::State& state) {
         scene.SendAll(round);
         direct.SendAll(scene, round);
         for (int i = 0; i < 120 && direct.Planning(); ++i) {
-            scene.crowd.Update(Frame);
+            scene.crowd.Advance(Frame);
             direct.crowd->update(Frame, nullptr);
         }
     };
@@ -173,7 +173,7 @@ void BM_CrowdUpdate(benchmark::State& state) {
             send();
         }
         const auto t0 = Clock::now();
-        scene.crowd.Update(Frame);
+        scene.crowd.Advance(Frame);
         const auto t1 = Clock::now();
         direct.crowd->update(Frame, nullptr);
         const auto t2 = Clock::now();

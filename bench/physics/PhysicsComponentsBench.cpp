@@ -1,5 +1,5 @@
 // One physics step of a busy school scene through the game-object layer: 60 walking characters
-// (Rigidbody + CapsuleCollider, rotation frozen), 300 static boxes (floor tiles, walls, desks)
+// (PhysicsBody + CapsuleShape, rotation frozen), 300 static boxes (floor tiles, walls, desks)
 // and 6 trigger zones that hear who passes. The same scene is also built straight in a
 // PhysicsWorld and driven the same way (velocities set as the player motor does); the layer's
 // overhead is the difference, printed at the end with the allocations per step. Goals: at most
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -74,9 +74,9 @@ glm::vec3 WalkVelocity(int character, int step) {
 // A zone's listener: counts what it hears, as a trigger point's behaviour would look at it.
 class ZoneCounter : public Behaviour {
 public:
-    void OnTriggerEnter(Collider*) override { ++heard; }
-    void OnTriggerStay(Collider*) override { ++heard; }
-    void OnTriggerExit(Collider*) override { ++heard; }
+    void OnTriggerBegin(Shape*) override { ++heard; }
+    void OnTriggerStay(Shape*) override { ++heard; }
+    void OnTriggerEnd(Shape*) override { ++heard; }
     static long heard;
 };
 long ZoneCounter::heard = 0;
@@ -84,31 +84,31 @@ long ZoneCounter::heard = 0;
 // ---------------------------------------------------------------------------------------------
 
 struct ObjectScene {
-    std::vector<Rigidbody*> characters;
+    std::vector<PhysicsBody*> characters;
     int step = 0;
 
     ObjectScene() {
         World::Get().Reset();
         const SceneLayout& s = Layout();
         auto box = [](const BoxLayout& b, const char* name, bool trigger) {
-            GameObject* go = GameObject::Create(name);
+            SceneObject* go = SceneObject::Create(name);
             go->isStatic = !trigger;
             go->transform()->SetPosition(b.position);
-            auto* c = go->AddComponent<BoxCollider>();
+            auto* c = go->Add<BoxShape>();
             c->SetSize(b.half * 2.0f);
             c->SetIsTrigger(trigger);
             return go;
         };
         for (const BoxLayout& b : s.statics) box(b, "Scenery", false);
-        for (const BoxLayout& b : s.zones) box(b, "Zone", true)->AddComponent<ZoneCounter>();
+        for (const BoxLayout& b : s.zones) box(b, "Zone", true)->Add<ZoneCounter>();
         for (glm::vec3 feet : s.feet) {
-            GameObject* go = GameObject::Create("Child");
+            SceneObject* go = SceneObject::Create("Child");
             go->tag = "Player";
             go->transform()->SetPosition(feet);
-            auto* rb = go->AddComponent<Rigidbody>();
+            auto* rb = go->Add<PhysicsBody>();
             rb->SetMass(kMass);
-            rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
-            auto* capsule = go->AddComponent<CapsuleCollider>();
+            rb->SetConstraints(BodyConstraints::FreezeRotation);
+            auto* capsule = go->Add<CapsuleShape>();
             capsule->SetRadius(kRadius);
             capsule->SetHeight(kHeight);
             capsule->SetCenter({0.0f, kHeight * 0.5f, 0.0f});

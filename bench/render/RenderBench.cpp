@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/anim/Animator.h"
-#include "engine/core/GameObject.h"
+#include "engine/anim/AnimationController.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshDraw.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlWindow.h"
@@ -31,10 +31,10 @@ void BuildScene() {
     World::Get().Reset();
     Assets::SetRoot(SD_ASSETS_DIR);
     auto add = [](MeshKind k, Vec3 p, Vec3 s, Color c) {
-        GameObject* go = GameObject::Create("o");
+        SceneObject* go = SceneObject::Create("o");
         go->transform()->SetPosition(p);
         go->transform()->SetLocalScale(s);
-        auto* r = go->AddComponent<MeshRenderer>();
+        auto* r = go->Add<MeshDraw>();
         r->mesh = k;
         r->color = c;
         return go;
@@ -45,25 +45,25 @@ void BuildScene() {
             {float(i % 5) / 5, 0.5f, float(i % 7) / 7, 1});
     for (int i = 0; i < 40; ++i) add(MeshKind::Cylinder, Vec3(float(i % 20) - 10, 0.5f, 21 + float(i / 20)), Vec3(0.3f, 0.5f, 0.3f), {0.3f, 0.6f, 0.3f, 1});
     std::string err;
-    auto ctrl = Assets::Get().Load<AnimatorController>("animators/child", err);
+    auto ctrl = Assets::Get().Load<AnimationControllerFile>("animators/child", err);
     for (int i = 0; i < 20; ++i) {
-        GameObject* kid = add(MeshKind::Figure, Vec3(float(i) - 10, 0, -2), Vec3(1), {0.2f, 0.4f, 0.9f, 1});
-        kid->GetComponent<MeshRenderer>()->figure = i;
+        SceneObject* kid = add(MeshKind::Figure, Vec3(float(i) - 10, 0, -2), Vec3(1), {0.2f, 0.4f, 0.9f, 1});
+        kid->Get<MeshDraw>()->figure = i;
         if (ctrl) {
-            auto* a = kid->AddComponent<Animator>();
-            a->runtimeAnimatorController = ctrl;
-            a->Awake();
+            auto* a = kid->Add<AnimationController>();
+            a->controller = ctrl;
+            a->OnCreate();
             a->SetFloat("Forward", float(i % 3) * 0.5f);
         }
     }
-    GameObject* cam = GameObject::Create("Main Camera");
+    SceneObject* cam = SceneObject::Create("Main Camera");
     cam->tag = "MainCamera";
     cam->transform()->SetPosition({0, 8, -14});
     cam->transform()->LookAt(Vec3(0, 0, 9));
-    cam->AddComponent<Camera>();
-    GameObject* sun = GameObject::Create("Sun");
+    cam->Add<Camera>();
+    SceneObject* sun = SceneObject::Create("Sun");
     sun->transform()->SetEulerAngles({50, 30, 0});
-    sun->AddComponent<Light>();
+    sun->Add<Light>();
 }
 
 void BM_BuildRenderQueue500(benchmark::State& state) {

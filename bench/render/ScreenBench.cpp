@@ -23,15 +23,15 @@
 #include "app/common/Display.h"
 #include "app/common/Runtime.h"
 #include "app/common/Steering.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/core/DirectionArrow.h"
@@ -50,22 +50,22 @@ constexpr long kReachBudget = 60L * 300;  // frames of game allowed to reach a s
 constexpr int kSettleFrames = 120;        // open tweens and fades end before measuring
 constexpr int kWarmFrames = 10;           // first drawn frames upload textures and glyphs
 
-GameObject* FindActive(const char* name) {
-    GameObject* found = nullptr;
-    World::Get().ForEachObject([&](GameObject* go) {
-        if (!found && go->activeInHierarchy() && go->name == name) found = go;
+SceneObject* FindActive(const char* name) {
+    SceneObject* found = nullptr;
+    World::Get().ForEachObject([&](SceneObject* go) {
+        if (!found && go->IsActiveInTree() && go->name == name) found = go;
     });
     return found;
 }
 
 void Tap(const char* name) {
-    if (GameObject* go = FindActive(name)) UiSystem::Get().Tap(go);
+    if (SceneObject* go = FindActive(name)) UiSystem::Get().Tap(go);
 }
 
 bool ControlsUp() {
     game::Manager* m = game::Manager::manager.Get();
     game::DirectionArrow* a = game::DirectionArrow::arrow.Get();
-    return m && m->EndCutScene && m->Player() && a && a->gameObject()->activeInHierarchy() && a->target;
+    return m && m->EndCutScene && m->Player() && a && a->object()->IsActiveInTree() && a->target;
 }
 
 // The stick toward the next path corner to what the arrow shows, camera-relative as the
@@ -75,7 +75,7 @@ void SteerToArrow() {
     game::DirectionArrow* a = game::DirectionArrow::arrow.Get();
     Transform* player = m ? m->Player() : nullptr;
     Vec2 axes(0);
-    if (player && a && a->gameObject()->activeInHierarchy() && a->target)
+    if (player && a && a->object()->IsActiveInTree() && a->target)
         axes = schoolday::StickToward(player->position(), a->target->position());
     Joystick::SetAxis("Horizontal", axes.x);
     Joystick::SetAxis("Vertical", axes.y);
@@ -156,7 +156,7 @@ void RunScreen(benchmark::State& state, const ScreenCase& c) {
     }
     World& w = World::Get();
     game::Global::Level = c.day > 0 ? c.day : 1;
-    if (!SceneManager::Get().LoadSceneNow(c.scene, &err)) {
+    if (!Scenes::Get().LoadSceneNow(c.scene, &err)) {
         state.SkipWithError(("scene " + std::string(c.scene) + " did not load: " + err).c_str());
         return;
     }
@@ -196,7 +196,7 @@ void RunScreen(benchmark::State& state, const ScreenCase& c) {
     w.RemoveSystem(&timed);
     schoolday::SetDrawEveryFrame(true);
     StopStick();
-    const std::string& now = SceneManager::Get().GetActiveScene().name;
+    const std::string& now = Scenes::Get().GetActiveScene().name;
     if (now != c.scene || (c.ready && !c.ready())) {
         state.SkipWithError((std::string(c.name) + ": the screen changed while it was measured (now " + now + ")").c_str());
         return;
@@ -207,7 +207,7 @@ void RunScreen(benchmark::State& state, const ScreenCase& c) {
 }
 
 bool VideoPlaying() {
-    for (VideoPlayer* v : FindObjectsOfType<VideoPlayer>())
+    for (VideoPlayer* v : FindAll<VideoPlayer>())
         if (v->isPlaying()) return true;
     return false;
 }
@@ -216,7 +216,7 @@ bool Active(const char* name) { return FindActive(name) != nullptr; }
 template <class T>
 bool Showing(const Ref<T>& r) {
     T* t = r.Get();
-    return t && t->gameObject()->activeInHierarchy();
+    return t && t->object()->IsActiveInTree();
 }
 
 const ScreenCase kScreens[] = {
@@ -239,7 +239,7 @@ const ScreenCase kScreens[] = {
     {"LevelNameQuiz", "SchoolSceneDay", 7, [] { return Showing(game::NamePictureQuiz::Instance); }, SteerToArrow, StopStick},
     {"LevelComplete", "SchoolSceneDay", 1, [] {
          game::Manager* m = game::Manager::manager.Get();
-         return m && m->LevelCompletePenal && m->LevelCompletePenal->activeInHierarchy();
+         return m && m->LevelCompletePenal && m->LevelCompletePenal->IsActiveInTree();
      },
      SteerToArrow, StopStick},
 };

@@ -5,12 +5,12 @@
 
 #include <random>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Collider2D.h"
+#include "engine/ui/RectShape.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
@@ -23,10 +23,10 @@
 using namespace engine;
 
 namespace {
-RectTransform* Child(const std::string& name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-    GameObject* go = GameObject::Create(name, true);
+UiRect* Child(const std::string& name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+    SceneObject* go = SceneObject::Create(name, true);
     go->transform()->SetParent(parent, false);
-    RectTransform* rt = go->rectTransform();
+    UiRect* rt = go->uiRect();
     rt->anchorMin = rt->anchorMax = anchor;
     rt->anchoredPosition = pos;
     rt->sizeDelta = size;
@@ -41,29 +41,29 @@ std::vector<Button*> BuildCanvas() {
     World::Get().Reset();
     InstallUi();
     Screen::SetSize(1920, 1080);
-    GameObject* root = GameObject::Create("Canvas", true);
-    root->AddComponent<Canvas>();
-    root->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720};
+    SceneObject* root = SceneObject::Create("Canvas", true);
+    root->Add<Canvas>();
+    root->Add<CanvasScale>()->referenceResolution = {1280, 720};
     std::vector<Button*> buttons;
     int tweens = 0;
     for (int p = 0; p < 50; ++p) {
-        RectTransform* panel = Child("Panel" + std::to_string(p), root->transform(), {0, 0}, {float(p % 10) * 128 + 64, float(p / 10) * 144 + 72}, {120, 136});
-        panel->gameObject()->AddComponent<Image>();
+        UiRect* panel = Child("Panel" + std::to_string(p), root->transform(), {0, 0}, {float(p % 10) * 128 + 64, float(p / 10) * 144 + 72}, {120, 136});
+        panel->object()->Add<Image>();
         for (int k = 0; k < 9; ++k) {
-            RectTransform* e = Child("E" + std::to_string(k), panel, {float(k % 3) / 2, float(k / 3) / 2}, {0, 0}, {36, 40});
-            GameObject* go = e->gameObject();
+            UiRect* e = Child("E" + std::to_string(k), panel, {float(k % 3) / 2, float(k / 3) / 2}, {0, 0}, {36, 40});
+            SceneObject* go = e->object();
             if (k % 3 == 0) {
-                go->AddComponent<Image>();
-                buttons.push_back(go->AddComponent<Button>());
+                go->Add<Image>();
+                buttons.push_back(go->Add<Button>());
             } else if (k % 3 == 1) {
-                go->AddComponent<Text>()->text = "label";
+                go->Add<Text>()->text = "label";
             } else {
-                go->AddComponent<Image>();
+                go->Add<Image>();
             }
             if (k % 9 == 1 || k % 9 == 5) {
-                auto* tw = go->AddComponent<TweenPosition>();
+                auto* tw = go->Add<MoveTween>();
                 tw->to = Vec3(0, 20, 0);
-                tw->style = TweenStyle::PingPong;
+                tw->loop = Loop::PingPong;
                 tw->duration = 1.0f + float(tweens % 7) * 0.1f;
                 ++tweens;
             }
@@ -86,7 +86,7 @@ void BM_UiFrame500(benchmark::State& st) {
     size_t b = 0;
     const long before = sd::alloc::Count();
     for (auto _ : st) {
-        const Vec4 r = buttons[b++ % buttons.size()]->gameObject()->rectTransform()->canvasRect;
+        const Vec4 r = buttons[b++ % buttons.size()]->object()->uiRect()->canvasRect;
         const Vec2 at = (Vec2(r.x, r.y) + Vec2(r.z, r.w) * 0.5f) * 1.5f;
         ui.PointerMove(0, at + Vec2(3, 3));
         ui.PointerDown(0, at);
@@ -115,13 +115,13 @@ void BM_LayoutPassAllMoved500(benchmark::State& st) {
     BuildCanvas();
     UiSystem& ui = UiSystem::Get();
     ui.UpdateLayout();
-    std::vector<RectTransform*> panels;
-    for (Transform* t : UiSystem::FindPath("Canvas")->transform()->children()) panels.push_back(dynamic_cast<RectTransform*>(t));
+    std::vector<UiRect*> panels;
+    for (Transform* t : UiSystem::FindPath("Canvas")->transform()->children()) panels.push_back(dynamic_cast<UiRect*>(t));
     float dx = 0;
     const long before = sd::alloc::Count();
     for (auto _ : st) {
         dx = dx > 10 ? 0 : dx + 1;
-        for (RectTransform* p : panels) p->anchoredPosition.x += dx;
+        for (UiRect* p : panels) p->anchoredPosition.x += dx;
         ui.UpdateLayout();
     }
     Report(st, sd::alloc::Count() - before);
@@ -147,10 +147,10 @@ void BM_Triggers200(benchmark::State& st) {
     BuildCanvas();
     Transform* root = UiSystem::FindPath("Canvas")->transform();
     std::mt19937 rng(5);
-    std::vector<RectTransform*> movers;
+    std::vector<UiRect*> movers;
     for (int i = 0; i < 200; ++i) {
-        RectTransform* rt = Child("C" + std::to_string(i), root, {0, 0}, {float(rng() % 1200), float(rng() % 700)}, {40, 40});
-        rt->gameObject()->AddComponent<BoxCollider2D>()->isTrigger = true;
+        UiRect* rt = Child("C" + std::to_string(i), root, {0, 0}, {float(rng() % 1200), float(rng() % 700)}, {40, 40});
+        rt->object()->Add<RectTrigger>()->isTrigger = true;
         if (i < 20) movers.push_back(rt);
     }
     UiSystem& ui = UiSystem::Get();
@@ -160,7 +160,7 @@ void BM_Triggers200(benchmark::State& st) {
     const long before = sd::alloc::Count();
     for (auto _ : st) {
         ++step;
-        for (RectTransform* m : movers) SetAnchoredPosition(m, m->anchoredPosition + Vec2(step % 40 < 20 ? 3.0f : -3.0f, 0));
+        for (UiRect* m : movers) SetAnchoredPosition(m, m->anchoredPosition + Vec2(step % 40 < 20 ? 3.0f : -3.0f, 0));
         ui.PhysicsStep(0.02f);
     }
     Report(st, sd::alloc::Count() - before);

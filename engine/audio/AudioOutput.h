@@ -1,5 +1,5 @@
 #pragma once
-// Where the mixer's voices go. The engine owns one output and calls Update once per frame on the
+// Where the mixer's voices go. The engine owns one output and calls Advance once per frame on the
 // main thread with the frame's unscaled delta time; game time scale never slows sound.
 #include "engine/audio/Mixer.h"
 
@@ -8,7 +8,7 @@ namespace engine {
 class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
-    virtual void Update(double unscaledDeltaTime) = 0;
+    virtual void Advance(double realDeltaTime) = 0;
     // True when samples reach a sound device.
     virtual bool HasDevice() const = 0;
 };
@@ -17,7 +17,7 @@ public:
 class NullAudioOutput final : public AudioOutput {
 public:
     explicit NullAudioOutput(Mixer& mixer) : mixer_(mixer) {}
-    void Update(double unscaledDeltaTime) override { mixer_.Advance(unscaledDeltaTime); }
+    void Advance(double realDeltaTime) override { mixer_.Advance(realDeltaTime); }
     bool HasDevice() const override { return false; }
 
 private:

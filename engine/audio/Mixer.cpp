@@ -30,7 +30,7 @@ std::string Seconds(double s) {
 }  // namespace
 
 Mixer::Mixer(int sampleRate, int maxVoices) : sampleRate_(sampleRate) {
-    if (sampleRate < AudioClip::kMinSampleRate || sampleRate > AudioClip::kMaxSampleRate) {
+    if (sampleRate < SoundClip::kMinSampleRate || sampleRate > SoundClip::kMaxSampleRate) {
         Log::Error("Mixer: sample rate " + std::to_string(sampleRate) + " Hz is out of range; using " +
                    std::to_string(kMixerSampleRate) + " Hz");
         sampleRate_ = kMixerSampleRate;
@@ -67,7 +67,7 @@ void Mixer::Free(std::uint32_t slot) {
     warnedFull_ = false;
 }
 
-VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop, float startTime) {
+VoiceId Mixer::Play(std::shared_ptr<const SoundClip> clip, float volume, bool loop, float startTime) {
     if (!clip) {
         Log::Error("Mixer.Play: the clip is null; assign a clip before playing");
         return {};
@@ -161,7 +161,7 @@ double Mixer::Time(VoiceId id) const {
     const Voice* v = Find(id);
     return v ? v->position / v->clip->SampleRate() : 0.0;
 }
-std::shared_ptr<const AudioClip> Mixer::Clip(VoiceId id) const {
+std::shared_ptr<const SoundClip> Mixer::Clip(VoiceId id) const {
     const Voice* v = Find(id);
     return v ? v->clip : nullptr;
 }
@@ -185,7 +185,7 @@ void Mixer::Advance(double seconds) {
 }
 
 bool Mixer::MixVoice(Voice& v, float* out, int frames) const {
-    const AudioClip& clip = *v.clip;
+    const SoundClip& clip = *v.clip;
     const std::int64_t length = clip.Frames();
     if (length == 0) return true;
     const float* samples = clip.Samples().data();

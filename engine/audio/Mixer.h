@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundClip.h"
 
 namespace engine {
 
@@ -36,7 +36,7 @@ public:
     // Starts a voice at startTime seconds into the clip. Volume is clamped to [0, 1]. Returns a
     // null id (with one log line) for a null clip, a bad start time or when every voice is busy.
     // Clips at another rate than the mixer's play at their own speed, interpolated.
-    VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume = 1.0f, bool loop = false,
+    VoiceId Play(std::shared_ptr<const SoundClip> clip, float volume = 1.0f, bool loop = false,
                  float startTime = 0.0f);
 
     // Operations on a null or gone id do nothing and reads answer as for a stopped voice: a
@@ -57,7 +57,7 @@ public:
     bool IsLooping(VoiceId id) const;
     float Volume(VoiceId id) const;
     double Time(VoiceId id) const;  // position in seconds; 0 when gone
-    std::shared_ptr<const AudioClip> Clip(VoiceId id) const;
+    std::shared_ptr<const SoundClip> Clip(VoiceId id) const;
 
     int ActiveVoiceCount() const { return activeCount_; }
     void StopAll();
@@ -74,7 +74,7 @@ public:
 
 private:
     struct Voice {
-        std::shared_ptr<const AudioClip> clip;
+        std::shared_ptr<const SoundClip> clip;
         double position = 0;  // in frames of the clip
         float volume = 1;
         std::uint32_t generation = 1;

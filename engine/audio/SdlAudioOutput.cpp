@@ -61,25 +61,25 @@ int SdlAudioOutput::QueuedFrames() const {
     return static_cast<int>(SDL_GetQueuedAudioSize(device_) / kBytesPerFrame);
 }
 
-int SdlAudioOutput::TargetFrames(double unscaledDeltaTime) const {
-    const double dt = std::isfinite(unscaledDeltaTime) ? unscaledDeltaTime : 0.0;
+int SdlAudioOutput::TargetFrames(double realDeltaTime) const {
+    const double dt = std::isfinite(realDeltaTime) ? realDeltaTime : 0.0;
     const double seconds = std::clamp(kQueueFrames * dt, kMinQueueSeconds, kMaxQueueSeconds);
     return static_cast<int>(std::ceil(seconds * mixer_.SampleRate()));
 }
 
-void SdlAudioOutput::Update(double unscaledDeltaTime) {
+void SdlAudioOutput::Advance(double realDeltaTime) {
     if (!lost_ && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
         Log::Warning("Audio: the sound device stopped; playing on without sound");
         lost_ = true;
     }
     if (lost_) {
         // Keep voices moving as the null output would, so play goes on the same.
-        mixer_.Advance(unscaledDeltaTime);
+        mixer_.Advance(realDeltaTime);
         return;
     }
     // Only what the device has drained is rendered again, so voices advance at the device's pace
     // and run at most one queue ahead of what is heard.
-    int missing = TargetFrames(unscaledDeltaTime) - QueuedFrames();
+    int missing = TargetFrames(realDeltaTime) - QueuedFrames();
     const int chunk = static_cast<int>(buffer_.size() / 2);
     while (missing > 0) {
         const int n = std::min(missing, chunk);

@@ -30,11 +30,11 @@ public:
     // Tops the device queue up to TargetFrames for a frame of this length. Voices move on by what
     // is rendered, so they follow what is heard: after a long stall they resume where the sound
     // stopped rather than skipping ahead.
-    void Update(double unscaledDeltaTime) override;
+    void Advance(double realDeltaTime) override;
     bool HasDevice() const override { return true; }
 
     int QueuedFrames() const;
-    int TargetFrames(double unscaledDeltaTime) const;
+    int TargetFrames(double realDeltaTime) const;
 
 private:
     SdlAudioOutput(Mixer& mixer, std::uint32_t device);

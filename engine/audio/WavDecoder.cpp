@@ -1,4 +1,4 @@
-// RIFF/WAVE reading for AudioClip. Every size in the file is checked against the bytes really
+// RIFF/WAVE reading for SoundClip. Every size in the file is checked against the bytes really
 // present before it is used, so a broken header can neither read past the end nor make us
 // allocate what it claims.
 #include <algorithm>
@@ -10,7 +10,7 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundClip.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -69,10 +69,10 @@ float DecodeSample(const std::uint8_t* p, const Format& f) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::DecodeWav(std::span<const std::uint8_t> bytes,
+std::shared_ptr<SoundClip> SoundClip::DecodeWav(std::span<const std::uint8_t> bytes,
                                                 std::string name, std::string* error,
                                                 int targetRate) {
-    auto refuse = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
+    auto refuse = [&](const std::string& why) -> std::shared_ptr<SoundClip> {
         std::string message = "WAV '" + name + "': " + why;
         if (error) *error = std::move(message);
         else Log::Error(message);
@@ -168,9 +168,9 @@ std::shared_ptr<AudioClip> AudioClip::DecodeWav(std::span<const std::uint8_t> by
     return FromSamples(std::move(name), targetRate, fmt.channels, std::move(samples), error);
 }
 
-std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::string* error,
+std::shared_ptr<SoundClip> SoundClip::LoadWav(const std::string& path, std::string* error,
                                               int targetRate) {
-    auto refuse = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
+    auto refuse = [&](const std::string& why) -> std::shared_ptr<SoundClip> {
         std::string message = "WAV '" + path + "': " + why;
         if (error) *error = std::move(message);
         else Log::Error(message);

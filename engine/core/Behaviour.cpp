@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/Reflection.h"
@@ -16,35 +16,35 @@ void Behaviour::StopRoutine(RoutineRef r) {
 void Behaviour::StopAllRoutines() { World::Get().StopRoutinesOf(this); }
 
 namespace {
-const MethodInfo* ResolveInvoke(const Behaviour* b, std::string_view method) {
+const MethodInfo* ResolveCall(const Behaviour* b, std::string_view method) {
     const MethodInfo* m = b->Type() ? b->Type()->FindMethod(method, ArgKind::None) : nullptr;
     if (!m)
-        Log::Warning("Invoke: '" + b->TypeName() + "' on '" + b->name() + "' has no operation '" + std::string(method) +
+        Log::Warning("CallLater: '" + b->TypeName() + "' on '" + b->name() + "' has no operation '" + std::string(method) +
                      "' without arguments; register it with the type");
     return m;
 }
 }  // namespace
 
-void Behaviour::Invoke(std::string_view method, float delay) {
-    if (const MethodInfo* m = ResolveInvoke(this, method)) World::Get().Invoke(this, m, delay, 0, false);
+void Behaviour::CallLater(std::string_view method, float delay) {
+    if (const MethodInfo* m = ResolveCall(this, method)) World::Get().ScheduleCall(this, m, delay, 0, false);
 }
 
-void Behaviour::InvokeRepeating(std::string_view method, float delay, float repeatRate) {
-    if (const MethodInfo* m = ResolveInvoke(this, method)) World::Get().Invoke(this, m, delay, repeatRate, true);
+void Behaviour::CallRepeating(std::string_view method, float delay, float repeatRate) {
+    if (const MethodInfo* m = ResolveCall(this, method)) World::Get().ScheduleCall(this, m, delay, repeatRate, true);
 }
 
-void Behaviour::CancelInvoke() { World::Get().CancelInvoke(this, nullptr); }
+void Behaviour::CancelCall() { World::Get().CancelCall(this, nullptr); }
 
-void Behaviour::CancelInvoke(std::string_view method) {
+void Behaviour::CancelCall(std::string_view method) {
     const MethodInfo* m = Type() ? Type()->FindMethod(method, ArgKind::None) : nullptr;
-    if (m) World::Get().CancelInvoke(this, m);
+    if (m) World::Get().CancelCall(this, m);
 }
 
-bool Behaviour::IsInvoking() const { return World::Get().IsInvoking(this, nullptr); }
+bool Behaviour::IsCallPending() const { return World::Get().IsCallPending(this, nullptr); }
 
-bool Behaviour::IsInvoking(std::string_view method) const {
+bool Behaviour::IsCallPending(std::string_view method) const {
     const MethodInfo* m = Type() ? Type()->FindMethod(method, ArgKind::None) : nullptr;
-    return m && World::Get().IsInvoking(this, m);
+    return m && World::Get().IsCallPending(this, m);
 }
 
 }  // namespace engine

@@ -16,12 +16,12 @@ public:
     void StopAllRoutines();
 
     // Delayed calls of this behaviour's own registered operations, by name, in game time.
-    void Invoke(std::string_view method, float delay);
-    void InvokeRepeating(std::string_view method, float delay, float repeatRate);
-    void CancelInvoke();
-    void CancelInvoke(std::string_view method);
-    bool IsInvoking() const;
-    bool IsInvoking(std::string_view method) const;
+    void CallLater(std::string_view method, float delay);
+    void CallRepeating(std::string_view method, float delay, float repeatRate);
+    void CancelCall();
+    void CancelCall(std::string_view method);
+    bool IsCallPending() const;
+    bool IsCallPending(std::string_view method) const;
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/core/Component.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/scene/Reflection.h"
 
@@ -8,19 +8,19 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const { return object_ ? object_->transform() : nullptr; }
 
 const std::string& Component::name() const {
     static const std::string empty;
-    return gameObject_ ? gameObject_->name : empty;
+    return object_ ? object_->name : empty;
 }
 
 const std::string& Component::tag() const {
     static const std::string empty;
-    return gameObject_ ? gameObject_->tag : empty;
+    return object_ ? object_->tag : empty;
 }
 
-bool Component::CompareTag(std::string_view t) const { return gameObject_ && gameObject_->tag == t; }
+bool Component::HasTag(std::string_view t) const { return object_ && object_->tag == t; }
 
 void Component::SetEnabled(bool on) { World::Get().SetComponentEnabled(this, on); }
 

@@ -7,79 +7,79 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 class Transform;
-class Collider;
-class Collider2D;
+class Shape;
+class RectShape;
 struct TypeInfo;
-struct PointerEventData;
+struct PointerEvent;
 
 // Which per-frame hooks a component type overrides; the loop only walks components that have one.
 enum HookFlags : uint32_t {
-    kHookUpdate = 1u << 0,
-    kHookFixedUpdate = 1u << 1,
-    kHookLateUpdate = 1u << 2,
-    kHookOnGUI = 1u << 3,
-    kHookAnimatorMove = 1u << 4,
+    kHookFrame = 1u << 0,
+    kHookPhysicsStep = 1u << 1,
+    kHookAfterFrame = 1u << 2,
+    kHookDebugGui = 1u << 3,
+    kHookRootMotion = 1u << 4,
 };
 
 class Component : public Object {
 public:
     ~Component() override;
 
-    GameObject* gameObject() const { return gameObject_; }
+    SceneObject* object() const { return object_; }
     Transform* transform() const;
     const std::string& name() const;
     const std::string& tag() const;
-    bool CompareTag(std::string_view t) const;
+    bool HasTag(std::string_view t) const;
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     // Enabled and its object active in hierarchy: the hooks only run then.
-    bool isActiveAndEnabled() const { return activeAndEnabled_; }
+    bool IsRunning() const { return running_; }
     uint32_t Hooks() const { return hooks_; }
 
     const TypeInfo* Type() const { return type_; }
     std::string TypeName() const;
 
     template <class T>
-    T* GetComponent() const;
+    T* Get() const;
 
     // Lifecycle hooks. All are optional.
-    virtual void Awake() {}
-    virtual void OnEnable() {}
-    virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
-    virtual void OnDisable() {}
-    virtual void OnDestroy() {}
-    virtual void OnGUI() {}
-    virtual void OnTriggerEnter(Collider* other) {}
-    virtual void OnTriggerStay(Collider* other) {}
-    virtual void OnTriggerExit(Collider* other) {}
-    virtual void OnTriggerEnter2D(Collider2D* other) {}
-    virtual void OnTriggerExit2D(Collider2D* other) {}
-    virtual void OnAnimatorMove() {}
-    virtual void OnPointerDown(PointerEventData& e) {}
-    virtual void OnPointerUp(PointerEventData& e) {}
-    virtual void OnDrag(PointerEventData& e) {}
-    virtual void OnPointerClick(PointerEventData& e) {}
+    virtual void OnCreate() {}
+    virtual void OnActivate() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnAfterFrame() {}
+    virtual void OnDeactivate() {}
+    virtual void OnRemove() {}
+    virtual void OnDebugGui() {}
+    virtual void OnTriggerBegin(Shape* other) {}
+    virtual void OnTriggerStay(Shape* other) {}
+    virtual void OnTriggerEnd(Shape* other) {}
+    virtual void OnRectTriggerBegin(RectShape* other) {}
+    virtual void OnRectTriggerEnd(RectShape* other) {}
+    virtual void OnRootMotion() {}
+    virtual void OnPointerDown(PointerEvent& e) {}
+    virtual void OnPointerUp(PointerEvent& e) {}
+    virtual void OnPointerDrag(PointerEvent& e) {}
+    virtual void OnTap(PointerEvent& e) {}
     // Engine components that react to enable state (colliders, audio) override this.
     virtual void OnEnabledStateChanged() {}
 
 private:
-    friend class GameObject;
+    friend class SceneObject;
     friend class World;
-    GameObject* gameObject_ = nullptr;
+    SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     uint64_t serial_ = 0;  // creation order
     uint32_t hooks_ = 0;
     bool enabled_ = true;
-    bool activeAndEnabled_ = false;
-    bool awoken_ = false;
+    bool running_ = false;
+    bool created_ = false;
     bool started_ = false;
-    bool inStartQueue_ = false;
+    bool inFirstFrameQueue_ = false;
     uint32_t routineCount_ = 0;  // lets deactivation skip the routine scan
 };
 
@@ -87,11 +87,11 @@ private:
 template <class T>
 constexpr uint32_t HookFlagsOf() {
     uint32_t f = 0;
-    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) f |= kHookUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) f |= kHookFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) f |= kHookLateUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) f |= kHookOnGUI;
-    if constexpr (!std::is_same_v<decltype(&T::OnAnimatorMove), void (Component::*)()>) f |= kHookAnimatorMove;
+    if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) f |= kHookFrame;
+    if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) f |= kHookPhysicsStep;
+    if constexpr (!std::is_same_v<decltype(&T::OnAfterFrame), void (Component::*)()>) f |= kHookAfterFrame;
+    if constexpr (!std::is_same_v<decltype(&T::OnDebugGui), void (Component::*)()>) f |= kHookDebugGui;
+    if constexpr (!std::is_same_v<decltype(&T::OnRootMotion), void (Component::*)()>) f |= kHookRootMotion;
     return f;
 }
 

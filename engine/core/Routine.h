@@ -3,7 +3,7 @@
 //
 //   Routine Manager::LevelBegin() {
 //       co_await WaitUntil([this] { return EndCutScene; });
-//       co_await WaitForSeconds(2);
+//       co_await WaitSeconds(2);
 //   }
 //   StartRoutine(LevelBegin());
 //
@@ -78,23 +78,23 @@ struct WaitBase {
 }  // namespace detail
 
 // Seconds of game time (stands still while the time scale is 0).
-struct WaitForSeconds : detail::WaitBase {
+struct WaitSeconds : detail::WaitBase {
     double seconds;
-    explicit WaitForSeconds(double s) : seconds(s) {}
+    explicit WaitSeconds(double s) : seconds(s) {}
     void await_suspend(Routine::Handle h) const { SetRoutineWait(h.promise().state, WaitKind::Seconds, seconds); }
 };
 // Seconds of real time (runs on while the time scale is 0).
-struct WaitForSecondsRealtime : detail::WaitBase {
+struct WaitRealSeconds : detail::WaitBase {
     double seconds;
-    explicit WaitForSecondsRealtime(double s) : seconds(s) {}
+    explicit WaitRealSeconds(double s) : seconds(s) {}
     void await_suspend(Routine::Handle h) const { SetRoutineWait(h.promise().state, WaitKind::Realtime, seconds); }
 };
 // The next frame's routine phase.
 struct NextFrame : detail::WaitBase {
     void await_suspend(Routine::Handle h) const { SetRoutineWait(h.promise().state, WaitKind::NextFrame, 0); }
 };
-// Right after the next physics step's FixedUpdate (never while the time scale is 0).
-struct WaitForFixedUpdate : detail::WaitBase {
+// Right after the next physics step's OnPhysicsStep (never while the time scale is 0).
+struct WaitPhysicsStep : detail::WaitBase {
     void await_suspend(Routine::Handle h) const { SetRoutineWait(h.promise().state, WaitKind::FixedStep, 0); }
 };
 struct WaitUntil : detail::WaitBase {

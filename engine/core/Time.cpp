@@ -8,13 +8,13 @@
 namespace engine {
 float Time::DeltaTime() {
     World& w = World::Get();
-    return w.inFixedStep ? w.fixedDeltaTime : w.deltaTime;
+    return w.inPhysicsStep ? w.physicsStep : w.deltaTime;
 }
-float Time::UnscaledDeltaTime() { return World::Get().unscaledDeltaTime; }
-float Time::FixedDeltaTime() { return World::Get().fixedDeltaTime; }
+float Time::UnscaledDeltaTime() { return World::Get().realDeltaTime; }
+float Time::FixedDeltaTime() { return World::Get().physicsStep; }
 void Time::SetFixedDeltaTime(float dt) {
-    if (dt <= 0) { Log::Warning("Time: fixed delta time must be above 0, kept " + std::to_string(World::Get().fixedDeltaTime)); return; }
-    World::Get().fixedDeltaTime = dt;
+    if (dt <= 0) { Log::Warning("Time: fixed delta time must be above 0, kept " + std::to_string(World::Get().physicsStep)); return; }
+    World::Get().physicsStep = dt;
 }
 float Time::TimeScale() { return World::Get().timeScale; }
 void Time::SetTimeScale(float s) {
@@ -23,8 +23,8 @@ void Time::SetTimeScale(float s) {
 }
 double Time::GameTime() {
     World& w = World::Get();
-    return w.inFixedStep ? w.fixedTime : w.time;
+    return w.inPhysicsStep ? w.physicsTime : w.time;
 }
-double Time::UnscaledTime() { return World::Get().unscaledTime; }
+double Time::UnscaledTime() { return World::Get().realTime; }
 long Time::FrameCount() { return World::Get().frameCount; }
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 namespace engine {
-// Game time and frame time, read by behaviours. Inside FixedUpdate, DeltaTime() is the fixed step.
+// Game time and frame time, read by behaviours. Inside OnPhysicsStep, DeltaTime() is the fixed step.
 struct Time {
     static float DeltaTime();
     static float UnscaledDeltaTime();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -55,7 +55,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         }
     }
     MarkDirty();
-    if (GameObject* go = gameObject()) World::Get().PropagateActive(go);
+    if (SceneObject* go = object()) World::Get().PropagateActive(go);
 }
 
 Transform* Transform::GetChild(int i) const {
@@ -92,7 +92,7 @@ Transform* Transform::Find(std::string_view path) const {
         std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
         for (Transform* c : cur->children_)
-            if (c->gameObject()->name == part) { next = c; break; }
+            if (c->object()->name == part) { next = c; break; }
         if (!next) return nullptr;
         cur = next;
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);

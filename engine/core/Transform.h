@@ -64,7 +64,7 @@ protected:
     virtual void OnTransformChanged() {}
 
 private:
-    friend class GameObject;
+    friend class SceneObject;
     friend class World;
     void MarkDirty();
     Transform* parent_ = nullptr;
@@ -78,7 +78,7 @@ private:
 };
 
 // A UI object's transform: a rectangle placed relative to its parent's rectangle.
-class RectTransform : public Transform {
+class UiRect : public Transform {
 public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};

@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Reflection.h"
 
@@ -33,7 +33,7 @@ void World::AddSystem(System* s) {
 }
 void World::RemoveSystem(System* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
 
-bool World::IsGone(GameObject* go) { return go->IsDestroying(); }
+bool World::IsGone(SceneObject* go) { return go->IsDestroying(); }
 
 size_t World::ObjectCount() const {
     size_t n = 0;
@@ -42,8 +42,8 @@ size_t World::ObjectCount() const {
     return n;
 }
 
-GameObject* World::Adopt(std::unique_ptr<GameObject> go) {
-    GameObject* p = go.get();
+SceneObject* World::Adopt(std::unique_ptr<SceneObject> go) {
+    SceneObject* p = go.get();
     p->serial_ = nextSerial_++;
     p->worldIndex_ = objects_.size();
     objects_.push_back(std::move(go));
@@ -55,81 +55,81 @@ GameObject* World::Adopt(std::unique_ptr<GameObject> go) {
 void World::OnComponentAttached(Component* c) {
     if (c->serial_ != 0) return;
     c->serial_ = nextSerial_++;
-    if (c->hooks_ & kHookUpdate) updateList_.push_back(c);
-    if (c->hooks_ & kHookFixedUpdate) fixedList_.push_back(c);
-    if (c->hooks_ & kHookLateUpdate) lateList_.push_back(c);
-    if (c->hooks_ & kHookOnGUI) guiList_.push_back(c);
-    GameObject* go = c->gameObject_;
+    if (c->hooks_ & kHookFrame) frameList_.push_back(c);
+    if (c->hooks_ & kHookPhysicsStep) physicsStepList_.push_back(c);
+    if (c->hooks_ & kHookAfterFrame) afterFrameList_.push_back(c);
+    if (c->hooks_ & kHookDebugGui) guiList_.push_back(c);
+    SceneObject* go = c->object_;
     // Added to an object that already plays: it wakes at once.
-    if (go && go->inPlay_ && go->activeInHierarchy_) {
-        c->awoken_ = true;
-        c->Awake();
-        if (go->activeInHierarchy_ && c->enabled_ && !c->activeAndEnabled_ && !c->IsDestroying()) {
-            c->activeAndEnabled_ = true;
-            c->OnEnable();
+    if (go && go->inPlay_ && go->activeInTree_) {
+        c->created_ = true;
+        c->OnCreate();
+        if (go->activeInTree_ && c->enabled_ && !c->running_ && !c->IsDestroying()) {
+            c->running_ = true;
+            c->OnActivate();
             c->OnEnabledStateChanged();
-            if (!c->started_ && !c->inStartQueue_) { c->inStartQueue_ = true; startQueue_.push_back(c); }
+            if (!c->started_ && !c->inFirstFrameQueue_) { c->inFirstFrameQueue_ = true; firstFrameQueue_.push_back(c); }
         }
     }
 }
 
-void World::EnterPlay(GameObject* root) {
+void World::EnterPlay(SceneObject* root) {
     // Mark the whole tree as playing, then wake it from the root down.
-    std::vector<GameObject*> stack{root};
+    std::vector<SceneObject*> stack{root};
     while (!stack.empty()) {
-        GameObject* g = stack.back();
+        SceneObject* g = stack.back();
         stack.pop_back();
         g->inPlay_ = true;
-        for (Transform* t : g->transform()->children()) stack.push_back(t->gameObject());
+        for (Transform* t : g->transform()->children()) stack.push_back(t->object());
     }
     PropagateActive(root);
 }
 
-void World::PropagateActive(GameObject* go) {
+void World::PropagateActive(SceneObject* go) {
     if (!go->inPlay_ || go->IsDestroying()) return;
     Transform* p = go->transform()->parent();
-    bool parentActive = p ? p->gameObject()->activeInHierarchy_ : true;
-    bool want = go->activeSelf_ && parentActive;
-    if (want == go->activeInHierarchy_) return;
+    bool parentActive = p ? p->object()->activeInTree_ : true;
+    bool want = go->activeFlag_ && parentActive;
+    if (want == go->activeInTree_) return;
     if (want) Activate(go);
     else Deactivate(go);
 }
 
-void World::Activate(GameObject* go) {
-    go->activeInHierarchy_ = true;
-    // Index loops throughout: Awake and OnEnable may add components or children.
+void World::Activate(SceneObject* go) {
+    go->activeInTree_ = true;
+    // Index loops throughout: OnCreate and OnActivate may add components or children.
     for (size_t i = 0; i < go->components_.size(); ++i) {
         Component* c = go->components_[i].get();
         if (c->IsDestroying()) continue;
-        if (!c->awoken_) {
-            c->awoken_ = true;
-            c->Awake();
+        if (!c->created_) {
+            c->created_ = true;
+            c->OnCreate();
         }
-        if (!go->activeInHierarchy_) return;  // Awake switched its own object off
-        if (c->enabled_ && !c->activeAndEnabled_ && !c->IsDestroying()) {
-            c->activeAndEnabled_ = true;
-            c->OnEnable();
+        if (!go->activeInTree_) return;  // OnCreate switched its own object off
+        if (c->enabled_ && !c->running_ && !c->IsDestroying()) {
+            c->running_ = true;
+            c->OnActivate();
             c->OnEnabledStateChanged();
-            if (!c->started_ && !c->inStartQueue_) { c->inStartQueue_ = true; startQueue_.push_back(c); }
+            if (!c->started_ && !c->inFirstFrameQueue_) { c->inFirstFrameQueue_ = true; firstFrameQueue_.push_back(c); }
         }
-        if (!go->activeInHierarchy_) return;
+        if (!go->activeInTree_) return;
     }
     std::vector<Transform*> kids = go->transform()->children();
     for (Transform* t : kids) {
-        GameObject* child = t->gameObject();
-        if (child->activeSelf_ && !child->activeInHierarchy_ && child->inPlay_ && !child->IsDestroying() &&
-            go->activeInHierarchy_ && t->parent() == go->transform())
+        SceneObject* child = t->object();
+        if (child->activeFlag_ && !child->activeInTree_ && child->inPlay_ && !child->IsDestroying() &&
+            go->activeInTree_ && t->parent() == go->transform())
             Activate(child);
     }
 }
 
-void World::Deactivate(GameObject* go) {
-    go->activeInHierarchy_ = false;
+void World::Deactivate(SceneObject* go) {
+    go->activeInTree_ = false;
     for (size_t i = 0; i < go->components_.size(); ++i) {
         Component* c = go->components_[i].get();
-        if (c->activeAndEnabled_) {
-            c->activeAndEnabled_ = false;
-            c->OnDisable();
+        if (c->running_) {
+            c->running_ = false;
+            c->OnDeactivate();
             c->OnEnabledStateChanged();
         }
         // A routine ends with its object's activity; delayed calls go on.
@@ -137,29 +137,29 @@ void World::Deactivate(GameObject* go) {
     }
     std::vector<Transform*> kids = go->transform()->children();
     for (Transform* t : kids) {
-        GameObject* child = t->gameObject();
-        if (child->activeInHierarchy_) Deactivate(child);
+        SceneObject* child = t->object();
+        if (child->activeInTree_) Deactivate(child);
     }
 }
 
 void World::SetComponentEnabled(Component* c, bool on) {
     if (c->enabled_ == on) return;
     c->enabled_ = on;
-    GameObject* go = c->gameObject_;
-    if (!go || !go->inPlay_ || !go->activeInHierarchy_ || c->IsDestroying()) {
+    SceneObject* go = c->object_;
+    if (!go || !go->inPlay_ || !go->activeInTree_ || c->IsDestroying()) {
         c->OnEnabledStateChanged();
         return;
     }
     if (on) {
-        if (!c->awoken_) { c->awoken_ = true; c->Awake(); }
-        if (!c->enabled_ || c->activeAndEnabled_) return;
-        c->activeAndEnabled_ = true;
-        c->OnEnable();
+        if (!c->created_) { c->created_ = true; c->OnCreate(); }
+        if (!c->enabled_ || c->running_) return;
+        c->running_ = true;
+        c->OnActivate();
         c->OnEnabledStateChanged();
-        if (!c->started_ && !c->inStartQueue_) { c->inStartQueue_ = true; startQueue_.push_back(c); }
-    } else if (c->activeAndEnabled_) {
-        c->activeAndEnabled_ = false;
-        c->OnDisable();
+        if (!c->started_ && !c->inFirstFrameQueue_) { c->inFirstFrameQueue_ = true; firstFrameQueue_.push_back(c); }
+    } else if (c->running_) {
+        c->running_ = false;
+        c->OnDeactivate();
         c->OnEnabledStateChanged();
     }
 }
@@ -173,25 +173,25 @@ void World::RequestDestroy(Object* o, float delay) {
     destroyQueue_.push_back({o->Id(), time + std::max(0.0f, delay)});
 }
 
-void World::DestroyTree(GameObject* go) {
+void World::DestroyTree(SceneObject* go) {
     if (go->IsDestroying()) return;
-    if (go->activeInHierarchy_) Deactivate(go);
-    std::vector<GameObject*> all;
-    std::vector<GameObject*> stack{go};
+    if (go->activeInTree_) Deactivate(go);
+    std::vector<SceneObject*> all;
+    std::vector<SceneObject*> stack{go};
     while (!stack.empty()) {
-        GameObject* g = stack.back();
+        SceneObject* g = stack.back();
         stack.pop_back();
         all.push_back(g);
-        for (Transform* t : g->transform()->children()) stack.push_back(t->gameObject());
+        for (Transform* t : g->transform()->children()) stack.push_back(t->object());
     }
-    for (GameObject* g : all) {
+    for (SceneObject* g : all) {
         g->destroying_ = true;
         for (auto& c : g->components_) {
             if (c->IsDestroying()) continue;
             c->destroying_ = true;
-            if (c->awoken_) c->OnDestroy();
+            if (c->created_) c->OnRemove();
             if (c->routineCount_) StopRoutinesOf(c.get());
-            CancelInvoke(c.get(), nullptr);
+            CancelCall(c.get(), nullptr);
         }
     }
     if (Transform* p = go->transform()->parent()) {
@@ -199,35 +199,35 @@ void World::DestroyTree(GameObject* go) {
         v.erase(std::remove(v.begin(), v.end(), go->transform()), v.end());
         go->transform()->parent_ = nullptr;
     }
-    for (GameObject* g : all) {
+    for (SceneObject* g : all) {
         assert(objects_[g->worldIndex_].get() == g);
         graveyard_.push_back(std::move(objects_[g->worldIndex_]));
     }
     listsDirty_ = true;
 }
 
-void World::DestroyNow(GameObject* go) {
+void World::DestroyNow(SceneObject* go) {
     if (go) DestroyTree(go);
 }
 
 void World::ProcessDestroyQueue() {
     if (destroyQueue_.empty()) return;
-    // Entries may queue further destructions (OnDestroy): walk by index, keep those not yet due.
+    // Entries may queue further destructions (OnRemove): walk by index, keep those not yet due.
     size_t keep = 0;
     for (size_t i = 0; i < destroyQueue_.size(); ++i) {
         PendingDestroy d = destroyQueue_[i];
         Object* o = Object::Resolve(d.id);
         if (!o || o->IsDestroying()) continue;
         if (d.due > time) { destroyQueue_[keep++] = d; continue; }
-        if (auto* go = dynamic_cast<GameObject*>(o)) {
+        if (auto* go = dynamic_cast<SceneObject*>(o)) {
             DestroyTree(go);
         } else if (auto* c = dynamic_cast<Component*>(o)) {
-            GameObject* owner = c->gameObject_;
-            if (c->activeAndEnabled_) { c->activeAndEnabled_ = false; c->OnDisable(); }
+            SceneObject* owner = c->object_;
+            if (c->running_) { c->running_ = false; c->OnDeactivate(); }
             c->destroying_ = true;
-            if (c->awoken_) c->OnDestroy();
+            if (c->created_) c->OnRemove();
             if (c->routineCount_) StopRoutinesOf(c);
-            CancelInvoke(c, nullptr);
+            CancelCall(c, nullptr);
             auto& v = owner->components_;
             for (auto it = v.begin(); it != v.end(); ++it)
                 if (it->get() == c) { componentGraveyard_.push_back(std::move(*it)); v.erase(it); break; }
@@ -240,7 +240,7 @@ void World::ProcessDestroyQueue() {
 void World::Compact() {
     if (!listsDirty_) return;
     auto dead = [](Component* c) { return c->IsDestroying(); };
-    for (auto* l : {&updateList_, &fixedList_, &lateList_, &guiList_, &startQueue_})
+    for (auto* l : {&frameList_, &physicsStepList_, &afterFrameList_, &guiList_, &firstFrameQueue_})
         l->erase(std::remove_if(l->begin(), l->end(), dead), l->end());
     // Close the holes in the object list and renumber the slots.
     size_t w = 0;
@@ -263,32 +263,32 @@ void World::Compact() {
 
 void World::Frame(double unscaledDt) {
     ++frameCount;
-    unscaledDeltaTime = float(unscaledDt);
-    unscaledTime += unscaledDt;
-    float dt = std::min(float(unscaledDt), maximumDeltaTime) * timeScale;
+    realDeltaTime = float(unscaledDt);
+    realTime += unscaledDt;
+    float dt = std::min(float(unscaledDt), maxDeltaTime) * timeScale;
     deltaTime = dt;
     time += dt;
 
     for (System* s : systems_) s->Input();
     for (System* s : systems_) s->PointerEvents();
-    RunStartQueue();
+    RunFirstFrameQueue();
 
     // Physics steps catch up with game time; none while the time scale is 0.
     fixedAccumulator_ += dt;
     int steps = 0;
-    while (fixedAccumulator_ >= fixedDeltaTime - 1e-7 && steps < 8) {
-        fixedAccumulator_ -= fixedDeltaTime;
+    while (fixedAccumulator_ >= physicsStep - 1e-7 && steps < 8) {
+        fixedAccumulator_ -= physicsStep;
         ++steps;
-        RunFixedStep();
+        RunPhysicsStep();
     }
     if (steps == 8) fixedAccumulator_ = 0;  // too far behind: drop the rest rather than spiral
 
-    RunHook(updateList_, &Component::Update);
-    RunInvocations();
+    RunHook(frameList_, &Component::OnFrame);
+    RunDelayedCalls();
     RunRoutines(false);
     for (System* s : systems_) s->Navigation(dt);
     for (System* s : systems_) s->Animation(dt);
-    RunHook(lateList_, &Component::LateUpdate);
+    RunHook(afterFrameList_, &Component::OnAfterFrame);
     for (System* s : systems_) s->Draw();
     RunGuiPass();
 
@@ -300,36 +300,36 @@ void World::Frame(double unscaledDt) {
 
 void World::RunGuiPass() {
     for (System* s : systems_) s->BeginGui();
-    RunHook(guiList_, &Component::OnGUI);
+    RunHook(guiList_, &Component::OnDebugGui);
     for (System* s : systems_) s->EndGui();
 }
 
-void World::RunStartQueue() {
-    if (startQueue_.empty()) return;
-    pendingStart_.clear();
-    std::swap(pendingStart_, startQueue_);
-    for (Component* c : pendingStart_) {
+void World::RunFirstFrameQueue() {
+    if (firstFrameQueue_.empty()) return;
+    pendingFirstFrame_.clear();
+    std::swap(pendingFirstFrame_, firstFrameQueue_);
+    for (Component* c : pendingFirstFrame_) {
         if (c->IsDestroying()) continue;
-        if (!c->activeAndEnabled_) {  // switched off before its first frame: wait for the next enable
-            c->inStartQueue_ = false;
+        if (!c->running_) {  // switched off before its first frame: wait for the next enable
+            c->inFirstFrameQueue_ = false;
             continue;
         }
-        c->inStartQueue_ = false;
+        c->inFirstFrameQueue_ = false;
         if (c->started_) continue;
         c->started_ = true;
-        c->Start();
+        c->OnFirstFrame();
     }
-    pendingStart_.clear();
+    pendingFirstFrame_.clear();
 }
 
-void World::RunFixedStep() {
-    inFixedStep = true;
-    fixedTime += fixedDeltaTime;
-    ++fixedStepCount;
-    RunHook(fixedList_, &Component::FixedUpdate);
+void World::RunPhysicsStep() {
+    inPhysicsStep = true;
+    physicsTime += physicsStep;
+    ++physicsStepCount;
+    RunHook(physicsStepList_, &Component::OnPhysicsStep);
     RunRoutines(true);
-    for (System* s : systems_) s->PhysicsStep(fixedDeltaTime);
-    inFixedStep = false;
+    for (System* s : systems_) s->PhysicsStep(physicsStep);
+    inPhysicsStep = false;
 }
 
 void World::RunHook(std::vector<Component*>& list, void (Component::*hook)()) {
@@ -338,7 +338,7 @@ void World::RunHook(std::vector<Component*>& list, void (Component::*hook)()) {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c->activeAndEnabled_ && c->started_ && !c->destroying_) (c->*hook)();
+        if (c->running_ && c->started_ && !c->destroying_) (c->*hook)();
     }
 }
 
@@ -382,9 +382,9 @@ void SetRoutineWait(RoutineState* s, WaitKind kind, double amount) {
     World& w = World::Get();
     s->kind = kind;
     s->frame = w.frameCount;
-    s->fixedStep = w.fixedStepCount;
+    s->fixedStep = w.physicsStepCount;
     if (kind == WaitKind::Seconds) s->until = w.time + amount;
-    else if (kind == WaitKind::Realtime) s->until = w.unscaledTime + amount;
+    else if (kind == WaitKind::Realtime) s->until = w.realTime + amount;
 }
 
 void SetRoutineWaitCondition(RoutineState* s, WaitKind kind, std::function<bool()> cond) {
@@ -400,8 +400,8 @@ void SetRoutineWaitRoutine(RoutineState* s, RoutineRef other) {
 RoutineRef World::StartRoutine(Component* owner, Routine r) {
     Routine::Handle h = r.Release();
     if (!h) return {};
-    GameObject* go = owner ? owner->gameObject() : nullptr;
-    if (!go || !go->activeInHierarchy() || owner->IsDestroying()) {
+    SceneObject* go = owner ? owner->object() : nullptr;
+    if (!go || !go->IsActiveInTree() || owner->IsDestroying()) {
         Log::Warning("Routine couldn't be started because the game object '" + (go ? go->name : std::string("?")) +
                      "' is inactive");
         h.destroy();
@@ -473,14 +473,14 @@ void World::RunRoutines(bool fixedPhase) {
         if (!owner || owner->IsDestroying()) { s->stopped = true; continue; }
         bool ready = false;
         if (fixedPhase) {
-            ready = s->kind == WaitKind::FixedStep && fixedStepCount > s->fixedStep;
+            ready = s->kind == WaitKind::FixedStep && physicsStepCount > s->fixedStep;
         } else {
             bool later = frameCount > s->frame;
             switch (s->kind) {
                 case WaitKind::None: break;
                 case WaitKind::NextFrame: ready = later; break;
                 case WaitKind::Seconds: ready = later && time >= s->until; break;
-                case WaitKind::Realtime: ready = later && unscaledTime >= s->until; break;
+                case WaitKind::Realtime: ready = later && realTime >= s->until; break;
                 case WaitKind::FixedStep: break;
                 case WaitKind::Until: ready = later && s->cond && s->cond(); break;
                 case WaitKind::While: ready = later && !(s->cond && s->cond()); break;
@@ -506,32 +506,32 @@ void World::SweepRoutines() {
 // ---------------------------------------------------------------------------------------------
 // Delayed calls.
 
-void World::Invoke(Component* owner, const MethodInfo* m, double delay, double interval, bool repeating) {
-    invocations_.push_back({owner, m, time + std::max(0.0, delay), interval, repeating, false});
+void World::ScheduleCall(Component* owner, const MethodInfo* m, double delay, double interval, bool repeating) {
+    delayedCalls_.push_back({owner, m, time + std::max(0.0, delay), interval, repeating, false});
 }
 
-void World::CancelInvoke(const Component* owner, const MethodInfo* m) {
-    for (Invocation& v : invocations_)
+void World::CancelCall(const Component* owner, const MethodInfo* m) {
+    for (DelayedCall& v : delayedCalls_)
         if (v.owner.Id() == owner->Id() && (!m || v.method == m)) v.cancelled = true;
 }
 
-bool World::IsInvoking(const Component* owner, const MethodInfo* m) const {
-    for (const Invocation& v : invocations_)
+bool World::IsCallPending(const Component* owner, const MethodInfo* m) const {
+    for (const DelayedCall& v : delayedCalls_)
         if (!v.cancelled && v.owner.Id() == owner->Id() && (!m || v.method == m)) return true;
     return false;
 }
 
-size_t World::InvocationCount() const {
+size_t World::DelayedCallCount() const {
     size_t n = 0;
-    for (const Invocation& v : invocations_)
+    for (const DelayedCall& v : delayedCalls_)
         if (!v.cancelled) ++n;
     return n;
 }
 
-void World::RunInvocations() {
-    const size_t n = invocations_.size();
+void World::RunDelayedCalls() {
+    const size_t n = delayedCalls_.size();
     for (size_t i = 0; i < n; ++i) {
-        Invocation& v = invocations_[i];
+        DelayedCall& v = delayedCalls_[i];
         if (v.cancelled) continue;
         Component* c = v.owner.Get();
         if (!c || c->IsDestroying()) { v.cancelled = true; continue; }
@@ -542,57 +542,57 @@ void World::RunInvocations() {
         // The call may schedule more (push_back): copy what we need before calling.
         m->call(c, Value{});
     }
-    invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), [](const Invocation& v) { return v.cancelled; }),
-                       invocations_.end());
+    delayedCalls_.erase(std::remove_if(delayedCalls_.begin(), delayedCalls_.end(), [](const DelayedCall& v) { return v.cancelled; }),
+                       delayedCalls_.end());
 }
 
 // ---------------------------------------------------------------------------------------------
 
-void World::DispatchTrigger(int kind, GameObject* self, Collider* other) {
+void World::DispatchTrigger(int kind, SceneObject* self, Shape* other) {
     if (!self || self->IsDestroying()) return;
     for (size_t i = 0; i < self->components_.size(); ++i) {
         Component* c = self->components_[i].get();
         if (c->IsDestroying()) continue;
-        if (kind == 0) c->OnTriggerEnter(other);
+        if (kind == 0) c->OnTriggerBegin(other);
         else if (kind == 1) c->OnTriggerStay(other);
-        else c->OnTriggerExit(other);
+        else c->OnTriggerEnd(other);
     }
 }
 
-void World::DispatchTrigger2D(int kind, GameObject* self, Collider2D* other) {
+void World::DispatchRectTrigger(int kind, SceneObject* self, RectShape* other) {
     if (!self || self->IsDestroying()) return;
     for (size_t i = 0; i < self->components_.size(); ++i) {
         Component* c = self->components_[i].get();
         if (c->IsDestroying()) continue;
-        if (kind == 0) c->OnTriggerEnter2D(other);
-        else c->OnTriggerExit2D(other);
+        if (kind == 0) c->OnRectTriggerBegin(other);
+        else c->OnRectTriggerEnd(other);
     }
 }
 
 void World::Reset() {
     // Destroy everything, survivors included, then forget all state.
     for (size_t i = 0; i < objects_.size(); ++i) {
-        GameObject* go = objects_[i].get();
+        SceneObject* go = objects_[i].get();
         if (go && !go->IsDestroying() && !go->transform()->parent()) DestroyTree(go);
     }
     for (size_t i = 0; i < objects_.size(); ++i)
         if (objects_[i]) DestroyTree(objects_[i].get());
     for (RoutineState* s : routines_) s->stopped = true;
     SweepRoutines();
-    invocations_.clear();
+    delayedCalls_.clear();
     destroyQueue_.clear();
     listsDirty_ = true;
     Compact();
-    updateList_.clear();
-    fixedList_.clear();
-    lateList_.clear();
+    frameList_.clear();
+    physicsStepList_.clear();
+    afterFrameList_.clear();
     guiList_.clear();
-    startQueue_.clear();
-    deltaTime = unscaledDeltaTime = 0;
-    fixedDeltaTime = 0.02f;
+    firstFrameQueue_.clear();
+    deltaTime = realDeltaTime = 0;
+    physicsStep = 0.02f;
     timeScale = 1;
-    time = unscaledTime = fixedTime = 0;
-    frameCount = fixedStepCount = 0;
+    time = realTime = physicsTime = 0;
+    frameCount = physicsStepCount = 0;
     fixedAccumulator_ = 0;
     activeScene = nullptr;
     onEndOfFrame = nullptr;

@@ -4,9 +4,9 @@
 //
 // One frame, in order (the only place this order is written in code is World::Frame):
 //   input -> pointer events -> Start of newly enabled components -> physics steps (each:
-//   FixedUpdate, routines waiting for a physics step, simulation, trigger notices) -> Update ->
+//   OnPhysicsStep, routines waiting for a physics step, simulation, trigger notices) -> Update ->
 //   due delayed calls -> routines -> navigation agents -> animation and root motion ->
-//   LateUpdate -> draw -> debug GUI -> destruction and scene changes take effect.
+//   OnAfterFrame -> draw -> debug GUI -> destruction and scene changes take effect.
 // While a phase walks its list, components created or destroyed are only marked; lists are
 // compacted and memory freed in the last phase, so nothing a phase holds can dangle.
 #include <cstdint>
@@ -20,7 +20,7 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 class Behaviour;
 struct Scene;
 struct MethodInfo;
@@ -56,7 +56,7 @@ struct RoutineState {
     bool done = false;
 };
 
-struct Invocation {
+struct DelayedCall {
     Ref<Component> owner;
     const MethodInfo* method = nullptr;
     double due = 0;
@@ -82,20 +82,20 @@ public:
     void RemoveSystem(System* s);
 
     // Time.
-    float deltaTime = 0, unscaledDeltaTime = 0, fixedDeltaTime = 0.02f, timeScale = 1;
-    float maximumDeltaTime = 1.0f / 3.0f;
-    double time = 0, unscaledTime = 0, fixedTime = 0;
-    long frameCount = 0, fixedStepCount = 0;
-    bool inFixedStep = false;
+    float deltaTime = 0, realDeltaTime = 0, physicsStep = 0.02f, timeScale = 1;
+    float maxDeltaTime = 1.0f / 3.0f;
+    double time = 0, realTime = 0, physicsTime = 0;
+    long frameCount = 0, physicsStepCount = 0;
+    bool inPhysicsStep = false;
 
-    // Called by GameObject and Component.
+    // Called by SceneObject and Component.
     void OnComponentAttached(Component* c);
     void SetComponentEnabled(Component* c, bool on);
-    void EnterPlay(GameObject* root);  // an object tree built by a scene starts taking part
-    void PropagateActive(GameObject* go);
+    void EnterPlay(SceneObject* root);  // an object tree built by a scene starts taking part
+    void PropagateActive(SceneObject* go);
     void RequestDestroy(Object* o, float delay);
-    // Destroys at once (scene unload, reset); calls OnDisable/OnDestroy.
-    void DestroyNow(GameObject* go);
+    // Destroys at once (scene unload, reset); calls OnDeactivate/OnRemove.
+    void DestroyNow(SceneObject* go);
     // Frees what was destroyed so that handles to it read empty now. Only between phases
     // (a scene switch at the end of a frame, tests): nothing may be walking the lists.
     void FlushDestroyed() { listsDirty_ = true; Compact(); }
@@ -107,16 +107,16 @@ public:
     size_t RoutineCount() const;
 
     // Delayed calls.
-    void Invoke(Component* owner, const MethodInfo* m, double delay, double interval, bool repeating);
-    void CancelInvoke(const Component* owner, const MethodInfo* m);  // m null: all of them
-    bool IsInvoking(const Component* owner, const MethodInfo* m) const;
-    size_t InvocationCount() const;
+    void ScheduleCall(Component* owner, const MethodInfo* m, double delay, double interval, bool repeating);
+    void CancelCall(const Component* owner, const MethodInfo* m);  // m null: all of them
+    bool IsCallPending(const Component* owner, const MethodInfo* m) const;
+    size_t DelayedCallCount() const;
 
     template <class F>
     void ForEachObject(F&& f) {
         // Index loop: f may create objects (the vector may grow), which are visited too.
         for (size_t i = 0; i < objects_.size(); ++i)
-            if (GameObject* go = objects_[i].get(); go && !IsGone(go)) f(go);
+            if (SceneObject* go = objects_[i].get(); go && !IsGone(go)) f(go);
     }
     size_t ObjectCount() const;
 
@@ -132,55 +132,55 @@ public:
     // Trigger notices from the physics layer.
     // Sends a trigger notice to every component of `self` (disabled ones too, as physics
     // messages do). kind: 0 enter, 1 stay, 2 exit.
-    void DispatchTrigger(int kind, GameObject* self, Collider* other);
-    void DispatchTrigger2D(int kind, GameObject* self, Collider2D* other);
-    // The debug GUI pass: OnGUI of every component that has one, between the systems' hooks.
+    void DispatchTrigger(int kind, SceneObject* self, Shape* other);
+    void DispatchRectTrigger(int kind, SceneObject* self, RectShape* other);
+    // The debug GUI pass: OnDebugGui of every component that has one, between the systems' hooks.
     void RunGuiPass();
 
 private:
     World() = default;
-    static bool IsGone(GameObject* go);
-    void RunStartQueue();
-    void RunFixedStep();
+    static bool IsGone(SceneObject* go);
+    void RunFirstFrameQueue();
+    void RunPhysicsStep();
     void RunHook(std::vector<Component*>& list, void (Component::*hook)());
     void RunRoutines(bool fixedPhase);
     void ResumeRoutine(RoutineState* s);
-    void RunInvocations();
+    void RunDelayedCalls();
     void ProcessDestroyQueue();
     void Compact();
-    void Activate(GameObject* go);
-    void Deactivate(GameObject* go);
-    void DestroyTree(GameObject* go);
+    void Activate(SceneObject* go);
+    void Deactivate(SceneObject* go);
+    void DestroyTree(SceneObject* go);
     void FreeRoutine(RoutineState* s);
     void SweepRoutines();
 
     bool headless_ = true;
     std::vector<System*> systems_;
-    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null where destroyed
-    std::vector<Component*> updateList_, fixedList_, lateList_, guiList_;
-    std::vector<Component*> startQueue_;
-    std::vector<Component*> pendingStart_;  // swapped with startQueue_ while it runs
+    std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; null where destroyed
+    std::vector<Component*> frameList_, physicsStepList_, afterFrameList_, guiList_;
+    std::vector<Component*> firstFrameQueue_;
+    std::vector<Component*> pendingFirstFrame_;  // swapped with firstFrameQueue_ while it runs
     struct PendingDestroy {
         ObjectId id;
         double due;
     };
     std::vector<PendingDestroy> destroyQueue_;
-    std::vector<std::unique_ptr<GameObject>> graveyard_;   // freed at the end of the frame
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;   // freed at the end of the frame
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::deque<RoutineState> routinePool_;
     std::vector<RoutineState*> freeRoutines_;
     std::vector<RoutineState*> routines_;
     uint64_t nextRoutineId_ = 1;
-    std::vector<Invocation> invocations_;
+    std::vector<DelayedCall> delayedCalls_;
     uint64_t nextSerial_ = 1;
     double fixedAccumulator_ = 0;
     bool listsDirty_ = false;
-    friend class GameObject;
+    friend class SceneObject;
     friend class Component;
 
 public:
-    // The world owns every game object; GameObject::Create hands them here.
-    GameObject* Adopt(std::unique_ptr<GameObject> go);
+    // The world owns every game object; SceneObject::Create hands them here.
+    SceneObject* Adopt(std::unique_ptr<SceneObject> go);
 };
 
 }  // namespace engine

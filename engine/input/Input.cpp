@@ -28,30 +28,30 @@ State& S() {
 }
 }  // namespace
 
-float CrossPlatformInput::GetAxis(std::string_view name) {
+float InputAxes::GetAxis(std::string_view name) {
     auto it = S().axes.find(name);
     return it == S().axes.end() ? 0.0f : it->second;
 }
-void CrossPlatformInput::SetAxis(std::string_view name, float v) {
+void InputAxes::SetAxis(std::string_view name, float v) {
     auto it = S().axes.find(name);
     if (it == S().axes.end()) S().axes.emplace(std::string(name), v);
     else it->second = v;
 }
-bool CrossPlatformInput::GetButtonDown(std::string_view name) {
+bool InputAxes::GetButtonDown(std::string_view name) {
     auto it = S().buttons.find(name);
     return it != S().buttons.end() && it->second.downFrame == S().frame;
 }
-bool CrossPlatformInput::GetButton(std::string_view name) {
+bool InputAxes::GetButton(std::string_view name) {
     auto it = S().buttons.find(name);
     return it != S().buttons.end() && it->second.held;
 }
-void CrossPlatformInput::PressButton(std::string_view name) {
+void InputAxes::PressButton(std::string_view name) {
     auto it = S().buttons.find(name);
     if (it == S().buttons.end()) it = S().buttons.emplace(std::string(name), ButtonState{}).first;
     it->second.held = true;
     it->second.downFrame = S().PressFrame();
 }
-void CrossPlatformInput::ReleaseButton(std::string_view name) {
+void InputAxes::ReleaseButton(std::string_view name) {
     auto it = S().buttons.find(name);
     if (it != S().buttons.end()) it->second.held = false;
 }

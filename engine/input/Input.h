@@ -10,7 +10,7 @@
 namespace engine {
 
 // The cross-platform input layer: on-screen virtual buttons and settable axes.
-struct CrossPlatformInput {
+struct InputAxes {
     static float GetAxis(std::string_view name);
     static void SetAxis(std::string_view name, float value);
     static void SetAxisZero(std::string_view name) { SetAxis(name, 0); }

@@ -1,33 +1,33 @@
 #include "engine/input/VirtualControls.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/PointerEventData.h"
+#include "engine/ui/PointerEvent.h"
 #include "engine/ui/UiGeometry.h"
 
 namespace engine {
 
 namespace {
-Canvas* CanvasOf(GameObject* go) {
+Canvas* CanvasOf(SceneObject* go) {
     Canvas* found = nullptr;
     for (Transform* t = go->transform(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>()) found = c;  // the root canvas
+        if (auto* c = t->object()->Get<Canvas>()) found = c;  // the root canvas
     return found;
 }
 }  // namespace
 
 void VirtualJoystick::Follow(Vec2 screenPx) {
-    RectTransform* rt = gameObject()->rectTransform();
-    Canvas* c = CanvasOf(gameObject());
+    UiRect* rt = object()->uiRect();
+    Canvas* c = CanvasOf(object());
     if (!rt || !c || movementRange <= 0) return;
     Vec2 p = ScreenPointToCanvas(c, screenPx);
     Vec2 centre(rt->canvasRect.x + rt->canvasRect.z * 0.5f, rt->canvasRect.y + rt->canvasRect.w * 0.5f);
     Vec2 off = p - centre;
     float len = glm::length(off);
     if (len > movementRange) off *= movementRange / len;
-    if (RectTransform* k = knob.Get()) k->anchoredPosition = off;
+    if (UiRect* k = knob.Get()) k->anchoredPosition = off;
     Publish(off / movementRange);
 }
 
@@ -37,17 +37,17 @@ void VirtualJoystick::Publish(Vec2 v) {
     Joystick::SetAxis(verticalAxisName, v.y);
 }
 
-void VirtualJoystick::OnPointerDown(PointerEventData& e) { Follow(e.position); }
-void VirtualJoystick::OnDrag(PointerEventData& e) { Follow(e.position); }
+void VirtualJoystick::OnPointerDown(PointerEvent& e) { Follow(e.position); }
+void VirtualJoystick::OnPointerDrag(PointerEvent& e) { Follow(e.position); }
 
-void VirtualJoystick::OnPointerUp(PointerEventData&) {
-    if (RectTransform* k = knob.Get()) k->anchoredPosition = {0, 0};
+void VirtualJoystick::OnPointerUp(PointerEvent&) {
+    if (UiRect* k = knob.Get()) k->anchoredPosition = {0, 0};
     Publish({0, 0});
 }
 
-void VirtualJoystick::OnDisable() {
+void VirtualJoystick::OnDeactivate() {
     // Hidden controls must not keep the player walking.
-    if (RectTransform* k = knob.Get()) k->anchoredPosition = {0, 0};
+    if (UiRect* k = knob.Get()) k->anchoredPosition = {0, 0};
     if (value_ != Vec2(0, 0)) Publish({0, 0});
 }
 
@@ -58,14 +58,14 @@ void VirtualJoystick::Reflect(TypeBuilder<VirtualJoystick>& t) {
     t.Field("knob", &VirtualJoystick::knob);
 }
 
-void DragArea::OnDrag(PointerEventData& e) {
+void DragArea::OnPointerDrag(PointerEvent& e) {
     Joystick::SetAxis(axisName, e.delta.x * sensitivity);
     dragFrame_ = Time::FrameCount();
 }
 
-void DragArea::OnPointerUp(PointerEventData&) { Joystick::SetAxis(axisName, 0); }
+void DragArea::OnPointerUp(PointerEvent&) { Joystick::SetAxis(axisName, 0); }
 
-void DragArea::LateUpdate() {
+void DragArea::OnAfterFrame() {
     // No drag this frame: the spin stops.
     if (dragFrame_ >= 0 && dragFrame_ != Time::FrameCount()) {
         Joystick::SetAxis(axisName, 0);
@@ -73,16 +73,16 @@ void DragArea::LateUpdate() {
     }
 }
 
-void DragArea::OnDisable() { Joystick::SetAxis(axisName, 0); }
+void DragArea::OnDeactivate() { Joystick::SetAxis(axisName, 0); }
 
 void DragArea::Reflect(TypeBuilder<DragArea>& t) {
     t.Field("axisName", &DragArea::axisName);
     t.Field("sensitivity", &DragArea::sensitivity);
 }
 
-void VirtualButton::OnPointerDown(PointerEventData&) { CrossPlatformInput::PressButton(buttonName); }
-void VirtualButton::OnPointerUp(PointerEventData&) { CrossPlatformInput::ReleaseButton(buttonName); }
-void VirtualButton::OnDisable() { CrossPlatformInput::ReleaseButton(buttonName); }
+void VirtualButton::OnPointerDown(PointerEvent&) { InputAxes::PressButton(buttonName); }
+void VirtualButton::OnPointerUp(PointerEvent&) { InputAxes::ReleaseButton(buttonName); }
+void VirtualButton::OnDeactivate() { InputAxes::ReleaseButton(buttonName); }
 
 void VirtualButton::Reflect(TypeBuilder<VirtualButton>& t) { t.Field("buttonName", &VirtualButton::buttonName); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The on-screen controls of the joystick kit and the cross-platform layer: a stick whose knob
 // follows the finger, a drag area that turns a horizontal drag into an axis, and buttons that
-// press virtual buttons. They publish by name; the game reads Joystick / CrossPlatformInput.
+// press virtual buttons. They publish by name; the game reads Joystick / InputAxes.
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -15,12 +15,12 @@ public:
     std::string horizontalAxisName = "Horizontal";
     std::string verticalAxisName = "Vertical";
     float movementRange = 80;  // canvas units from the centre to full deflection
-    Ref<RectTransform> knob;
+    Ref<UiRect> knob;
 
-    void OnPointerDown(PointerEventData& e) override;
-    void OnDrag(PointerEventData& e) override;
-    void OnPointerUp(PointerEventData& e) override;
-    void OnDisable() override;
+    void OnPointerDown(PointerEvent& e) override;
+    void OnPointerDrag(PointerEvent& e) override;
+    void OnPointerUp(PointerEvent& e) override;
+    void OnDeactivate() override;
     Vec2 Value() const { return value_; }
     static void Reflect(TypeBuilder<VirtualJoystick>& t);
 
@@ -35,10 +35,10 @@ class DragArea : public Behaviour {
 public:
     std::string axisName = "BoyH";
     float sensitivity = 0.05f;  // axis units per screen pixel dragged
-    void OnDrag(PointerEventData& e) override;
-    void OnPointerUp(PointerEventData& e) override;
-    void LateUpdate() override;
-    void OnDisable() override;
+    void OnPointerDrag(PointerEvent& e) override;
+    void OnPointerUp(PointerEvent& e) override;
+    void OnAfterFrame() override;
+    void OnDeactivate() override;
     static void Reflect(TypeBuilder<DragArea>& t);
 
 private:
@@ -48,9 +48,9 @@ private:
 class VirtualButton : public Behaviour {
 public:
     std::string buttonName = "Jump";
-    void OnPointerDown(PointerEventData& e) override;
-    void OnPointerUp(PointerEventData& e) override;
-    void OnDisable() override;
+    void OnPointerDown(PointerEvent& e) override;
+    void OnPointerUp(PointerEvent& e) override;
+    void OnDeactivate() override;
     static void Reflect(TypeBuilder<VirtualButton>& t);
 };
 

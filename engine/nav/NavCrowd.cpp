@@ -633,11 +633,11 @@ bool NavCrowd::IsOnMesh(int id) const {
     return a && impl_->Walking(*a);
 }
 
-void NavCrowd::Update(float dt) {
+void NavCrowd::Advance(float dt) {
     Impl& m = *impl_;
     if (!m.crowd) return;
     if (!(dt >= 0.0f) || !std::isfinite(dt)) {
-        Log::Error(Format("NavCrowd::Update: dt %g is not a time step >= 0; moving nobody this frame.", dt));
+        Log::Error(Format("NavCrowd::Advance: dt %g is not a time step >= 0; moving nobody this frame.", dt));
         dt = 0.0f;
     }
     m.crowd->update(dt, nullptr);

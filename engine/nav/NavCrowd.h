@@ -93,7 +93,7 @@ public:
     bool IsOnMesh(int id) const;
 
     // Moves every agent by dt seconds; dt 0 only turns them.
-    void Update(float dt);
+    void Advance(float dt);
 
     // For code that drives DetourCrowd directly (benchmarks, debug drawing); null without a mesh.
     dtCrowd* Detour() const;

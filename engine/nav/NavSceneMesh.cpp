@@ -6,9 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/nav/NavMeshCache.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 
 namespace engine {
 namespace {
@@ -130,7 +130,7 @@ void NavSystem::Install() {
     static bool factoryAdded = false;
     if (factoryAdded) return;
     factoryAdded = true;
-    SceneManager::Get().AddLoadTaskFactory([](const Scene& scene) -> std::unique_ptr<SceneLoadTask> {
+    Scenes::Get().AddLoadTaskFactory([](const Scene& scene) -> std::unique_ptr<SceneLoadTask> {
         NavSystem& nav = Get();
         if (!nav.loadingGeometryProvider) return nullptr;
         std::vector<Vec3> verts;
@@ -158,7 +158,7 @@ bool NavSystem::BuildForActiveScene() {
     builtFor_ = w.activeScene;
     // Agents hold ids of the old crowd: take them off it before it goes.
     for (auto& r : agents_)
-        if (NavMeshAgent* a = r.Get()) a->id_ = 0;
+        if (NavAgent* a = r.Get()) a->id_ = 0;
     crowd_.reset();
     mesh_.reset();
     meshSource_ = MeshSource::None;
@@ -166,14 +166,14 @@ bool NavSystem::BuildForActiveScene() {
     scratchTris_.clear();
     if (geometryProvider) geometryProvider(scratchVerts_, scratchTris_);
     // A mesh prepared by a load is this scene's only if the geometry is still what the load saw
-    // (Awake and Start may have switched static scenery on or off).
+    // (OnCreate and OnFirstFrame may have switched static scenery on or off).
     std::unique_ptr<Prepared> prepared = std::move(prepared_);
     if (scratchTris_.empty()) {
         // Menu scenes have no ground and no agents: only a scene whose agents will stand still
         // is worth a line.
-        const bool anyAgent = std::any_of(agents_.begin(), agents_.end(), [](Ref<NavMeshAgent>& r) {
-            NavMeshAgent* a = r.Get();
-            return a && a->isActiveAndEnabled();
+        const bool anyAgent = std::any_of(agents_.begin(), agents_.end(), [](Ref<NavAgent>& r) {
+            NavAgent* a = r.Get();
+            return a && a->IsRunning();
         });
         if (anyAgent) Log::Warning("NavMesh: the scene has no static walkable geometry; agents will stand still");
     } else {
@@ -192,7 +192,7 @@ bool NavSystem::BuildForActiveScene() {
     cs.maxAgents = 1024;
     crowd_ = std::make_unique<NavCrowd>(mesh_.get(), cs);
     for (auto& r : agents_)
-        if (NavMeshAgent* a = r.Get(); a && a->isActiveAndEnabled()) Register(a);
+        if (NavAgent* a = r.Get(); a && a->IsRunning()) Register(a);
     return mesh_ != nullptr;
 }
 

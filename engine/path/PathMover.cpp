@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -28,7 +28,7 @@ Vec3 CatmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float u) {
 }
 }  // namespace
 
-void PathMover::Start() {
+void PathMover::OnFirstFrame() {
     if (onStart) StartMove();
 }
 
@@ -60,7 +60,7 @@ int PathMover::CurrentPoint() const {
     return pointIndex_[size_t(cur_)];
 }
 
-void PathMover::Update() {
+void PathMover::OnFrame() {
     if (!moving_ || paused_) return;
     if (!RefreshPath()) {
         moving_ = false;
@@ -111,8 +111,8 @@ bool PathMover::Reached() {
     const int listIndex = CurrentPoint();
     if (listIndex < 0 || listIndex >= int(events.size()) || events[size_t(listIndex)].Count() == 0) return true;
     const unsigned serial = serial_;
-    events[size_t(listIndex)].Invoke();
-    return serial == serial_ && moving_ && isActiveAndEnabled();
+    events[size_t(listIndex)].Fire();
+    return serial == serial_ && moving_ && IsRunning();
 }
 
 Transform* PathMover::WaypointAt(size_t i) const {

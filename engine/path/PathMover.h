@@ -37,8 +37,8 @@ public:
     bool onStart = true;
     std::vector<EventList> events;
 
-    void Start() override;
-    void Update() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 
     // Places the object at the first waypoint and moves from there.
     void StartMove();

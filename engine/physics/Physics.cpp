@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
+#include "engine/physics/Shape.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/physics/PhysicsBody.h"
 
 namespace engine {
 
@@ -54,13 +54,13 @@ void Fill(RaycastHit* out, const RayHit& h) {
     if (!out) return;
     const PhysicsWorld& w = PhysicsSystem::Get().world();
     int tag = w.Tag(h.body);
-    Collider* c = nullptr;
-    Rigidbody* rb = PhysicsSystem::RigidbodyOfBody(h.userValue, tag);
+    Shape* c = nullptr;
+    PhysicsBody* rb = PhysicsSystem::PhysicsBodyOfBody(h.userValue, tag);
     if (rb) {
         c = PhysicsSystem::PartNear(rb, h.point);
     } else {
-        c = PhysicsSystem::ColliderOfBody(h.userValue, tag);
-        rb = c ? c->attachedRigidbody() : nullptr;
+        c = PhysicsSystem::ShapeOfBody(h.userValue, tag);
+        rb = c ? c->attachedBody() : nullptr;
     }
     out->point = h.point;
     out->normal = h.normal;

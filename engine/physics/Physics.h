@@ -10,8 +10,8 @@
 
 namespace engine {
 
-class Collider;
-class Rigidbody;
+class Shape;
+class PhysicsBody;
 class Transform;
 
 enum class QueryTriggerInteraction {
@@ -24,9 +24,9 @@ struct RaycastHit {
     glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f};
     float distance = 0.0f;
-    Collider* collider = nullptr;
-    Rigidbody* rigidbody = nullptr;  // the body the collider belongs to, if any
-    Transform* transform = nullptr;  // the Rigidbody's transform if there is one, else the collider's
+    Shape* collider = nullptr;
+    PhysicsBody* rigidbody = nullptr;  // the body the collider belongs to, if any
+    Transform* transform = nullptr;  // the PhysicsBody's transform if there is one, else the collider's
 };
 
 class Physics {
@@ -37,7 +37,7 @@ public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     // The closest hit along `direction` within maxDistance. A ray that starts inside a collider
-    // does not see that collider. Layers are GameObject::layer bits of layerMask.
+    // does not see that collider. Layers are SceneObject::layer bits of layerMask.
     static bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit* hit = nullptr,
                         int layerMask = AllLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     // The same with the hit first, as scripts written for Unity pass them.

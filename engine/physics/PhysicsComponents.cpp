@@ -6,7 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/scene/Reflection.h"
 
@@ -14,11 +14,11 @@ namespace engine {
 
 void RegisterPhysicsTypes() {
     Registry& r = Registry::Get();
-    r.Register<Collider>("Collider");
-    r.Register<BoxCollider, Collider>("BoxCollider");
-    r.Register<SphereCollider, Collider>("SphereCollider");
-    r.Register<CapsuleCollider, Collider>("CapsuleCollider");
-    r.Register<Rigidbody>("Rigidbody");
+    r.Register<Shape>("Shape");
+    r.Register<BoxShape, Shape>("BoxShape");
+    r.Register<SphereShape, Shape>("SphereShape");
+    r.Register<CapsuleShape, Shape>("CapsuleShape");
+    r.Register<PhysicsBody>("PhysicsBody");
     static bool resetAdded = false;
     if (!resetAdded) {
         resetAdded = true;
@@ -60,7 +60,7 @@ void AddBox(glm::vec3 center, const glm::mat3& axes, glm::vec3 half, std::vector
     }
 }
 
-void AddCollider(Collider* c, std::vector<glm::vec3>& verts, std::vector<int>& tris) {
+void AddShape(Shape* c, std::vector<glm::vec3>& verts, std::vector<int>& tris) {
     Transform* t = c->transform();
     ShapeDesc s = c->CheckedShape(t->lossyScale());
     glm::vec3 half = s.halfExtents;
@@ -76,29 +76,29 @@ void AddCollider(Collider* c, std::vector<glm::vec3>& verts, std::vector<int>& t
 }  // namespace
 
 void CollectStaticGeometry(std::vector<glm::vec3>& verts, std::vector<int>& tris) {
-    for (Collider* c : FindObjectsOfType<Collider>()) {
-        GameObject* go = c->gameObject();
-        if (!c->isActiveAndEnabled() || c->isTrigger() || !go->isStatic || c->attachedRigidbody()) continue;
-        AddCollider(c, verts, tris);
+    for (Shape* c : FindAll<Shape>()) {
+        SceneObject* go = c->object();
+        if (!c->IsRunning() || c->isTrigger() || !go->isStatic || c->attachedBody()) continue;
+        AddShape(c, verts, tris);
     }
 }
 
 void CollectStaticGeometry(const Scene& building, std::vector<glm::vec3>& verts, std::vector<int>& tris) {
-    auto willBeActive = [](const GameObject* go) {
+    auto willBeActive = [](const SceneObject* go) {
         for (const Transform* t = go->transform(); t; t = t->parent())
-            if (!t->gameObject()->activeSelf()) return false;
+            if (!t->object()->IsActive()) return false;
         return true;
     };
-    auto underRigidbody = [](const GameObject* go) {
+    auto underPhysicsBody = [](const SceneObject* go) {
         for (const Transform* t = go->transform(); t; t = t->parent())
-            if (Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>(); rb && rb->enabled()) return true;
+            if (PhysicsBody* rb = t->object()->Get<PhysicsBody>(); rb && rb->enabled()) return true;
         return false;
     };
-    World::Get().ForEachObject([&](GameObject* go) {
-        if (go->scene() != &building || !go->isStatic || !willBeActive(go) || underRigidbody(go)) return;
+    World::Get().ForEachObject([&](SceneObject* go) {
+        if (go->scene() != &building || !go->isStatic || !willBeActive(go) || underPhysicsBody(go)) return;
         for (auto& comp : go->components()) {
-            auto* c = dynamic_cast<Collider*>(comp.get());
-            if (c && !c->IsDestroying() && c->enabled() && !c->isTrigger()) AddCollider(c, verts, tris);
+            auto* c = dynamic_cast<Shape*>(comp.get());
+            if (c && !c->IsDestroying() && c->enabled() && !c->isTrigger()) AddShape(c, verts, tris);
         }
     });
 }

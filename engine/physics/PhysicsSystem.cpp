@@ -6,19 +6,19 @@
 #include <span>
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
+#include "engine/physics/Shape.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/physics/PhysicsBody.h"
 
 namespace engine {
 
 namespace {
 
-using Role = Collider::Role;
+using Role = Shape::Role;
 
-int LayerOf(const GameObject* go) {
+int LayerOf(const SceneObject* go) {
     if (go->layer >= 0 && go->layer <= 31) return go->layer;
     Log::Warning("'" + ObjectPath(go) + "' has layer " + std::to_string(go->layer) +
                  "; layers are 0..31 (its colliders use layer 0)");
@@ -56,22 +56,22 @@ void InstallPhysics() { World::Get().AddSystem(&PhysicsSystem::Get()); }
 // Membership. Components report here as they start and stop taking part; bodies are made at the
 // next sync, so that the order in which an object's components wake does not matter.
 
-void PhysicsSystem::Join(Collider* c) {
+void PhysicsSystem::Join(Shape* c) {
     if (c->role_ != Role::Off) return;
     c->tf_ = c->transform();
     c->role_ = Role::Pending;
     pending_.push_back(c);
 }
 
-void PhysicsSystem::Leave(Collider* c) { Release(c); }
+void PhysicsSystem::Leave(Shape* c) { Release(c); }
 
-void PhysicsSystem::Requeue(Collider* c) {
+void PhysicsSystem::Requeue(Shape* c) {
     if (c->role_ == Role::Off) return;
     Release(c);
     Join(c);
 }
 
-void PhysicsSystem::Release(Collider* c) {
+void PhysicsSystem::Release(Shape* c) {
     switch (c->role_) {
         case Role::Off: return;
         case Role::Pending: EraseValue(pending_, c); break;
@@ -93,7 +93,7 @@ void PhysicsSystem::Release(Collider* c) {
     c->role_ = Role::Off;
 }
 
-void PhysicsSystem::ShapeChanged(Collider* c) {
+void PhysicsSystem::ShapeChanged(Shape* c) {
     switch (c->role_) {
         case Role::Static:
         case Role::Rider:
@@ -108,22 +108,22 @@ void PhysicsSystem::ShapeChanged(Collider* c) {
     }
 }
 
-void PhysicsSystem::Join(Rigidbody* rb) {
+void PhysicsSystem::Join(PhysicsBody* rb) {
     if (rb->registered_) return;
     rb->registered_ = true;
     rb->slot_ = rigidbodies_.size();
     rigidbodies_.push_back(rb);
     MarkDirty(rb);
-    // Colliders already placed below it (a Rigidbody added by code) now belong to it, or to a
-    // Rigidbody nearer to them.
-    for (Collider* c : rb->gameObject()->GetComponentsInChildren<Collider>())
+    // Shapes already placed below it (a PhysicsBody added by code) now belong to it, or to a
+    // PhysicsBody nearer to them.
+    for (Shape* c : rb->object()->GetAllInChildren<Shape>())
         if (c->role_ != Role::Off && c->role_ != Role::Pending) Requeue(c);
 }
 
-void PhysicsSystem::Leave(Rigidbody* rb) {
+void PhysicsSystem::Leave(PhysicsBody* rb) {
     if (!rb->registered_) return;
     rb->registered_ = false;
-    Rigidbody* last = rigidbodies_.back();
+    PhysicsBody* last = rigidbodies_.back();
     rigidbodies_[rb->slot_] = last;
     last->slot_ = rb->slot_;
     rigidbodies_.pop_back();
@@ -135,12 +135,12 @@ void PhysicsSystem::Leave(Rigidbody* rb) {
         world_->DestroyBody(rb->body_);
         rb->body_ = {};
     }
-    // Its colliders are placed again: as static bodies, or in a Rigidbody further up.
-    std::vector<Collider*> members;
+    // Its colliders are placed again: as static bodies, or in a PhysicsBody further up.
+    std::vector<Shape*> members;
     members.swap(rb->parts_);
     members.insert(members.end(), rb->riders_.begin(), rb->riders_.end());
     rb->riders_.clear();
-    for (Collider* c : members) {
+    for (Shape* c : members) {
         if (c->role_ == Role::Rider) {
             RemoveOwned(c);
             world_->DestroyBody(c->body_);
@@ -154,7 +154,7 @@ void PhysicsSystem::Leave(Rigidbody* rb) {
     }
 }
 
-void PhysicsSystem::Rebuild(Rigidbody* rb) {
+void PhysicsSystem::Rebuild(PhysicsBody* rb) {
     if (!rb->body_.IsNull()) {
         rb->velocity_ = world_->LinearVelocity(rb->body_);
         rb->angularVelocity_ = world_->AngularVelocity(rb->body_);
@@ -164,20 +164,20 @@ void PhysicsSystem::Rebuild(Rigidbody* rb) {
     MarkDirty(rb);
 }
 
-void PhysicsSystem::MarkDirty(Rigidbody* rb) {
+void PhysicsSystem::MarkDirty(PhysicsBody* rb) {
     if (!rb->registered_ || rb->dirty_) return;
     rb->dirty_ = true;
     dirty_.push_back(rb);
 }
 
-void PhysicsSystem::AddOwned(Collider* c) {
+void PhysicsSystem::AddOwned(Shape* c) {
     c->slot_ = owned_.size();
     owned_.push_back(c);
 }
 
-void PhysicsSystem::RemoveOwned(Collider* c) {
+void PhysicsSystem::RemoveOwned(Shape* c) {
     assert(c->slot_ < owned_.size() && owned_[c->slot_] == c);
-    Collider* last = owned_.back();
+    Shape* last = owned_.back();
     owned_[c->slot_] = last;
     last->slot_ = c->slot_;
     owned_.pop_back();
@@ -187,25 +187,25 @@ void PhysicsSystem::RemoveOwned(Collider* c) {
 // Sync: bodies for what joined, shapes for what changed.
 
 void PhysicsSystem::SyncBodies() {
-    for (Collider* c : pending_) Place(c);
+    for (Shape* c : pending_) Place(c);
     pending_.clear();
-    for (Collider* c : reshaped_) {
+    for (Shape* c : reshaped_) {
         c->shapeDirty_ = false;
         c->seenScale_ = c->tf_->lossyScale();
         ShapeDesc s = c->CheckedShape(c->seenScale_);
         world_->SetShapes(c->body_, std::span<const ShapeDesc>(&s, 1));
     }
     reshaped_.clear();
-    for (Rigidbody* rb : dirty_) BuildBody(rb);
+    for (PhysicsBody* rb : dirty_) BuildBody(rb);
     dirty_.clear();
 }
 
-void PhysicsSystem::Place(Collider* c) {
-    // The nearest Rigidbody taking part, on the collider's object or above it.
-    Rigidbody* rb = nullptr;
+void PhysicsSystem::Place(Shape* c) {
+    // The nearest PhysicsBody taking part, on the collider's object or above it.
+    PhysicsBody* rb = nullptr;
     for (Transform* t = c->tf_; t && !rb; t = t->parent()) {
-        for (auto& comp : t->gameObject()->components()) {
-            auto* r = dynamic_cast<Rigidbody*>(comp.get());
+        for (auto& comp : t->object()->components()) {
+            auto* r = dynamic_cast<PhysicsBody*>(comp.get());
             if (r && r->registered_) {
                 rb = r;
                 break;
@@ -222,7 +222,7 @@ void PhysicsSystem::Place(Collider* c) {
     }
     Transform* t = c->tf_;
     BodyDesc d;
-    // A trigger on a Rigidbody cannot share its body (a body is all trigger or all solid), so it
+    // A trigger on a PhysicsBody cannot share its body (a body is all trigger or all solid), so it
     // gets a kinematic trigger that is placed where it is before every step.
     d.type = rb ? BodyType::Kinematic : BodyType::Static;
     d.isTrigger = c->isTrigger_;
@@ -231,8 +231,8 @@ void PhysicsSystem::Place(Collider* c) {
     c->seenScale_ = t->lossyScale();
     d.shapes = {c->CheckedShape(c->seenScale_)};
     d.userValue = c->InstanceId();
-    d.tag = kColliderTag;
-    d.layer = LayerOf(c->gameObject());
+    d.tag = kShapeTag;
+    d.layer = LayerOf(c->object());
     c->body_ = world_->CreateBody(d);
     c->seenVersion_ = t->Version();
     c->role_ = rb ? Role::Rider : Role::Static;
@@ -240,10 +240,10 @@ void PhysicsSystem::Place(Collider* c) {
     if (rb) rb->riders_.push_back(c);
 }
 
-void PhysicsSystem::BuildBody(Rigidbody* rb) {
+void PhysicsSystem::BuildBody(PhysicsBody* rb) {
     rb->dirty_ = false;
     scratch_.clear();
-    for (Collider* p : rb->parts_) {
+    for (Shape* p : rb->parts_) {
         UpdatePartShape(p, rb);
         scratch_.push_back(p->partShape_);
     }
@@ -259,13 +259,13 @@ void PhysicsSystem::BuildBody(Rigidbody* rb) {
     d.rotation = t->rotation();
     d.shapes = scratch_;
     d.userValue = rb->InstanceId();
-    d.tag = kRigidbodyTag;
-    d.layer = LayerOf(rb->gameObject());
+    d.tag = kPhysicsBodyTag;
+    d.layer = LayerOf(rb->object());
     // Drag is applied here each step the way Unity does; Bullet's damping is another curve.
     d.linearDamping = 0.0f;
     d.angularDamping = 0.0f;
     rb->body_ = world_->CreateBody(d);
-    if (Any(rb->constraints_ & RigidbodyConstraints::FreezeRotation))
+    if (Any(rb->constraints_ & BodyConstraints::FreezeRotation))
         world_->SetAngularFactor(rb->body_, rb->AngularFactor());
     if (!rb->isKinematic_) {
         if (NonZero(rb->velocity_)) world_->SetLinearVelocity(rb->body_, rb->velocity_);
@@ -281,7 +281,7 @@ void PhysicsSystem::Reset() {
     world_ = std::make_unique<PhysicsWorld>();
     Physics::queriesHitTriggers = false;
     // Whatever still takes part (nothing, after World::Reset) gets a body in the new world.
-    for (Collider* c : owned_) {
+    for (Shape* c : owned_) {
         c->body_ = {};
         c->attached_ = nullptr;
         c->shapeDirty_ = false;
@@ -291,8 +291,8 @@ void PhysicsSystem::Reset() {
     owned_.clear();
     reshaped_.clear();
     dirty_.clear();
-    for (Rigidbody* rb : rigidbodies_) {
-        for (Collider* c : rb->parts_) {
+    for (PhysicsBody* rb : rigidbodies_) {
+        for (Shape* c : rb->parts_) {
             c->attached_ = nullptr;
             c->role_ = Role::Pending;
             pending_.push_back(c);

@@ -2,15 +2,15 @@
 // The 3D physics of game objects: one PhysicsWorld whose bodies mirror the colliders and
 // rigidbodies taking part in play, stepped once per physics step of the frame.
 //
-// Each physics step (World::PhysicsStep, after FixedUpdate and the routines waiting for it):
+// Each physics step (World::PhysicsStep, after OnPhysicsStep and the routines waiting for it):
 //   1. sync: bodies for colliders and rigidbodies that came, went or changed shape;
 //   2. push: kinematic bodies, and any body whose transform was moved by code, take the pose
 //      of their transform; forces and velocity changes asked for since the last step apply;
 //   3. one PhysicsWorld::Step;
 //   4. pull: dynamic bodies write their pose into their transform (origin = object position);
-//   5. trigger notices: OnTriggerEnter/Stay/Exit(other collider) go to the trigger's object and
-//      to the other collider's object, and to the object of the Rigidbody either collider
-//      belongs to when that is another object. Colliders of one Rigidbody never notify each
+//   5. trigger notices: OnTriggerBegin/Stay/Exit(other collider) go to the trigger's object and
+//      to the other collider's object, and to the object of the PhysicsBody either collider
+//      belongs to when that is another object. Shapes of one PhysicsBody never notify each
 //      other. Inactive objects are not told. Handlers may create, destroy, enable and disable
 //      anything: the world defers destruction, and body changes show from the next step. An
 //      exit is told only while the collider that left still exists (a destroyed one is gone
@@ -25,8 +25,8 @@
 
 namespace engine {
 
-class Collider;
-class Rigidbody;
+class Shape;
+class PhysicsBody;
 
 class PhysicsSystem : public System {
 public:
@@ -43,48 +43,48 @@ public:
     const PhysicsWorld& world() const { return *world_; }
 
     // Bodies carry their component's instance id as user value, and what it is as tag.
-    static constexpr int kColliderTag = 1;
-    static constexpr int kRigidbodyTag = 2;
+    static constexpr int kShapeTag = 1;
+    static constexpr int kPhysicsBodyTag = 2;
     // The component of a body from a cast or trigger event; null when it is gone.
-    static Collider* ColliderOfBody(uint64_t userValue, int tag);
-    static Rigidbody* RigidbodyOfBody(uint64_t userValue, int tag);
-    // The collider of a Rigidbody's body nearest to `point`. When none is left in the body (all
+    static Shape* ShapeOfBody(uint64_t userValue, int tag);
+    static PhysicsBody* PhysicsBodyOfBody(uint64_t userValue, int tag);
+    // The collider of a PhysicsBody's body nearest to `point`. When none is left in the body (all
     // disabled), the first solid one it had, so that exit notices can still name it.
-    static Collider* PartNear(Rigidbody* rb, glm::vec3 point);
+    static Shape* PartNear(PhysicsBody* rb, glm::vec3 point);
     // Whether the point lies inside a shape of the body (the caster of a cast from inside it).
     static bool BodyHolds(uint64_t userValue, int tag, glm::vec3 point);
 
 private:
     PhysicsSystem();
-    friend class Collider;
-    friend class Rigidbody;
+    friend class Shape;
+    friend class PhysicsBody;
 
     // Called by the components.
-    void Join(Collider* c);   // enabled and active: a body follows at the next sync
-    void Leave(Collider* c);  // disabled, deactivated or destroyed
-    void Requeue(Collider* c);
-    void ShapeChanged(Collider* c);
-    void Join(Rigidbody* rb);
-    void Leave(Rigidbody* rb);
-    void Rebuild(Rigidbody* rb);  // the body itself must be made anew (mass)
-    void MarkDirty(Rigidbody* rb);
+    void Join(Shape* c);   // enabled and active: a body follows at the next sync
+    void Leave(Shape* c);  // disabled, deactivated or destroyed
+    void Requeue(Shape* c);
+    void ShapeChanged(Shape* c);
+    void Join(PhysicsBody* rb);
+    void Leave(PhysicsBody* rb);
+    void Rebuild(PhysicsBody* rb);  // the body itself must be made anew (mass)
+    void MarkDirty(PhysicsBody* rb);
 
-    void Release(Collider* c);
-    void Place(Collider* c);
-    void AddOwned(Collider* c);
-    void RemoveOwned(Collider* c);
-    void BuildBody(Rigidbody* rb);
-    bool UpdatePartShape(Collider* c, Rigidbody* rb);
+    void Release(Shape* c);
+    void Place(Shape* c);
+    void AddOwned(Shape* c);
+    void RemoveOwned(Shape* c);
+    void BuildBody(PhysicsBody* rb);
+    bool UpdatePartShape(Shape* c, PhysicsBody* rb);
     void PushPoses(float dt);
     void PullPoses();
     void DispatchTriggers();
 
     std::unique_ptr<PhysicsWorld> world_;
-    std::vector<Collider*> pending_;
-    std::vector<Collider*> owned_;  // colliders with a body of their own (Static, Rider)
-    std::vector<Collider*> reshaped_;
-    std::vector<Rigidbody*> rigidbodies_;
-    std::vector<Rigidbody*> dirty_;
+    std::vector<Shape*> pending_;
+    std::vector<Shape*> owned_;  // colliders with a body of their own (Static, Rider)
+    std::vector<Shape*> reshaped_;
+    std::vector<PhysicsBody*> rigidbodies_;
+    std::vector<PhysicsBody*> dirty_;
     std::vector<ShapeDesc> scratch_;
 };
 

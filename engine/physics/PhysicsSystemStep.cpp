@@ -5,18 +5,18 @@
 #include <span>
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
+#include "engine/physics/Shape.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/physics/PhysicsBody.h"
 #include "engine/physics/ShapeMath.h"
 
 namespace engine {
 
 namespace {
 
-bool Frozen(RigidbodyConstraints c, RigidbodyConstraints axis) { return Any(c & axis); }
+bool Frozen(BodyConstraints c, BodyConstraints axis) { return Any(c & axis); }
 
 // Sleeping bodies hold zero velocity; these checks keep the per-step work away from them.
 bool NonZero(glm::vec3 v) { return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f; }
@@ -32,7 +32,7 @@ bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
 
 }  // namespace
 
-bool PhysicsSystem::UpdatePartShape(Collider* c, Rigidbody* rb) {
+bool PhysicsSystem::UpdatePartShape(Shape* c, PhysicsBody* rb) {
     Transform* ct = c->tf_;
     Transform* rt = rb->transform();
     ShapeDesc s = c->CheckedShape(ct->lossyScale());
@@ -42,9 +42,9 @@ bool PhysicsSystem::UpdatePartShape(Collider* c, Rigidbody* rb) {
         s = shape_math::InParentFrame(s, inv * ct->rotation(), inv * (ct->position() - rt->position()), &exact);
         if (!exact && !c->turnWarned_) {
             c->turnWarned_ = true;
-            Log::Warning(c->TypeName() + " on '" + ObjectPath(c->gameObject()) + "' is turned against its Rigidbody on '" +
-                         ObjectPath(rb->gameObject()) + "' by other than quarter turns; a collider in a Rigidbody keeps the "
-                         "Rigidbody's axes, so its shape is widened to fit (turn it in quarter turns or move it to its own body)");
+            Log::Warning(c->TypeName() + " on '" + ObjectPath(c->object()) + "' is turned against its PhysicsBody on '" +
+                         ObjectPath(rb->object()) + "' by other than quarter turns; a collider in a PhysicsBody keeps the "
+                         "PhysicsBody's axes, so its shape is widened to fit (turn it in quarter turns or move it to its own body)");
         }
     }
     c->seenVersion_ = ct->Version();
@@ -63,14 +63,14 @@ void PhysicsSystem::PhysicsStep(float dt) {
 
 void PhysicsSystem::PushPoses(float dt) {
     const glm::vec3 gravity = world_->Gravity();
-    for (Rigidbody* rb : rigidbodies_) {
+    for (PhysicsBody* rb : rigidbodies_) {
         Transform* t = rb->transform();
         bool reshaped = false;
-        for (Collider* p : rb->parts_)
+        for (Shape* p : rb->parts_)
             if (p->tf_->Version() != p->seenVersion_) reshaped |= UpdatePartShape(p, rb);
         if (reshaped) {
             scratch_.clear();
-            for (Collider* p : rb->parts_) scratch_.push_back(p->partShape_);
+            for (Shape* p : rb->parts_) scratch_.push_back(p->partShape_);
             world_->SetShapes(rb->body_, scratch_);
         }
         // A kinematic body moves to its transform during the step; a dynamic one whose
@@ -88,14 +88,14 @@ void PhysicsSystem::PushPoses(float dt) {
         if (NonZero(force)) world_->AddForce(rb->body_, force);
         rb->pendingForce_ = glm::vec3(0.0f);
 
-        const RigidbodyConstraints cons = rb->constraints_;
-        const bool pinned = Any(cons & RigidbodyConstraints::FreezePosition);
+        const BodyConstraints cons = rb->constraints_;
+        const bool pinned = Any(cons & BodyConstraints::FreezePosition);
         if (NonZero(rb->pendingVelocity_) || rb->drag_ > 0.0f || pinned) {
             glm::vec3 v = world_->LinearVelocity(rb->body_) + rb->pendingVelocity_;
             v *= std::max(0.0f, 1.0f - rb->drag_ * dt);
-            if (Frozen(cons, RigidbodyConstraints::FreezePositionX)) v.x = 0.0f;
-            if (Frozen(cons, RigidbodyConstraints::FreezePositionY)) v.y = 0.0f;
-            if (Frozen(cons, RigidbodyConstraints::FreezePositionZ)) v.z = 0.0f;
+            if (Frozen(cons, BodyConstraints::FreezePositionX)) v.x = 0.0f;
+            if (Frozen(cons, BodyConstraints::FreezePositionY)) v.y = 0.0f;
+            if (Frozen(cons, BodyConstraints::FreezePositionZ)) v.z = 0.0f;
             // Only a velocity asked for wakes the body: drag and frozen axes only slow it, and
             // waking it for them every step kept every body with drag awake for good.
             world_->SetLinearVelocity(rb->body_, v, /*wake=*/NonZero(rb->pendingVelocity_));
@@ -103,13 +103,13 @@ void PhysicsSystem::PushPoses(float dt) {
             if (pinned) rb->pinned_ = world_->GetPose(rb->body_).position;
         }
         if (rb->angularDrag_ > 0.0f &&
-            (cons & RigidbodyConstraints::FreezeRotation) != RigidbodyConstraints::FreezeRotation) {
+            (cons & BodyConstraints::FreezeRotation) != BodyConstraints::FreezeRotation) {
             glm::vec3 w = world_->AngularVelocity(rb->body_);
             if (NonZero(w)) world_->SetAngularVelocity(rb->body_, w * std::max(0.0f, 1.0f - rb->angularDrag_ * dt), /*wake=*/false);
         }
     }
-    // Static colliders moved by code, and triggers riding on a Rigidbody.
-    for (Collider* c : owned_) {
+    // Static colliders moved by code, and triggers riding on a PhysicsBody.
+    for (Shape* c : owned_) {
         Transform* t = c->tf_;
         if (t->Version() == c->seenVersion_) continue;
         c->seenVersion_ = t->Version();
@@ -124,16 +124,16 @@ void PhysicsSystem::PushPoses(float dt) {
 }
 
 void PhysicsSystem::PullPoses() {
-    for (Rigidbody* rb : rigidbodies_) {
+    for (PhysicsBody* rb : rigidbodies_) {
         if (rb->isKinematic_) continue;
         Pose p = world_->GetPose(rb->body_);
-        const RigidbodyConstraints cons = rb->constraints_;
-        if (Any(cons & RigidbodyConstraints::FreezePosition)) {
+        const BodyConstraints cons = rb->constraints_;
+        if (Any(cons & BodyConstraints::FreezePosition)) {
             // Contacts may still have moved it along a frozen axis: put it back.
             glm::vec3 q = p.position;
-            if (Frozen(cons, RigidbodyConstraints::FreezePositionX)) q.x = rb->pinned_.x;
-            if (Frozen(cons, RigidbodyConstraints::FreezePositionY)) q.y = rb->pinned_.y;
-            if (Frozen(cons, RigidbodyConstraints::FreezePositionZ)) q.z = rb->pinned_.z;
+            if (Frozen(cons, BodyConstraints::FreezePositionX)) q.x = rb->pinned_.x;
+            if (Frozen(cons, BodyConstraints::FreezePositionY)) q.y = rb->pinned_.y;
+            if (Frozen(cons, BodyConstraints::FreezePositionZ)) q.z = rb->pinned_.z;
             if (q != p.position) {
                 p.position = q;
                 world_->SetPose(rb->body_, p);
@@ -145,28 +145,28 @@ void PhysicsSystem::PullPoses() {
         rb->pulled_ = p;
         // Versions moved by our own write are not moves by code.
         rb->seenVersion_ = t->Version();
-        for (Collider* c : rb->parts_) c->seenVersion_ = c->tf_->Version();
+        for (Shape* c : rb->parts_) c->seenVersion_ = c->tf_->Version();
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Trigger notices.
 
-Collider* PhysicsSystem::ColliderOfBody(uint64_t userValue, int tag) {
-    if (tag != kColliderTag) return nullptr;
-    return static_cast<Collider*>(ObjectOfUser(userValue));
+Shape* PhysicsSystem::ShapeOfBody(uint64_t userValue, int tag) {
+    if (tag != kShapeTag) return nullptr;
+    return static_cast<Shape*>(ObjectOfUser(userValue));
 }
 
-Rigidbody* PhysicsSystem::RigidbodyOfBody(uint64_t userValue, int tag) {
-    if (tag != kRigidbodyTag) return nullptr;
-    return static_cast<Rigidbody*>(ObjectOfUser(userValue));
+PhysicsBody* PhysicsSystem::PhysicsBodyOfBody(uint64_t userValue, int tag) {
+    if (tag != kPhysicsBodyTag) return nullptr;
+    return static_cast<PhysicsBody*>(ObjectOfUser(userValue));
 }
 
-Collider* PhysicsSystem::PartNear(Rigidbody* rb, glm::vec3 point) {
+Shape* PhysicsSystem::PartNear(PhysicsBody* rb, glm::vec3 point) {
     if (rb->parts_.size() == 1) return rb->parts_.front();
-    Collider* best = nullptr;
+    Shape* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
-    for (Collider* c : rb->parts_) {
+    for (Shape* c : rb->parts_) {
         Transform* t = c->tf_;
         float d = std::fabs(shape_math::SignedDistance(c->ScaledShape(t->lossyScale()), t->position(), t->rotation(), point));
         if (d < bestDistance) {
@@ -175,25 +175,25 @@ Collider* PhysicsSystem::PartNear(Rigidbody* rb, glm::vec3 point) {
         }
     }
     if (best) return best;
-    for (Collider* c : rb->gameObject()->GetComponentsInChildren<Collider>(true))
+    for (Shape* c : rb->object()->GetAllInChildren<Shape>(true))
         if (!c->isTrigger_ && c->noticeRb_.Get() == rb) return c;
     return nullptr;
 }
 
 bool PhysicsSystem::BodyHolds(uint64_t userValue, int tag, glm::vec3 point) {
-    auto holds = [&](const Collider* c) {
+    auto holds = [&](const Shape* c) {
         const Transform* t = c->tf_;
         return shape_math::SignedDistance(c->ScaledShape(t->lossyScale()), t->position(), t->rotation(), point) < 0.0f;
     };
-    if (Collider* c = ColliderOfBody(userValue, tag)) return holds(c);
-    if (Rigidbody* rb = RigidbodyOfBody(userValue, tag))
+    if (Shape* c = ShapeOfBody(userValue, tag)) return holds(c);
+    if (PhysicsBody* rb = PhysicsBodyOfBody(userValue, tag))
         return std::any_of(rb->parts_.begin(), rb->parts_.end(), holds);
     return false;
 }
 
 namespace {
-void Notify(int kind, GameObject* go, Collider* other) {
-    if (go && go->activeInHierarchy() && !go->IsDestroying()) World::Get().DispatchTrigger(kind, go, other);
+void Notify(int kind, SceneObject* go, Shape* other) {
+    if (go && go->IsActiveInTree() && !go->IsDestroying()) World::Get().DispatchTrigger(kind, go, other);
 }
 }  // namespace
 
@@ -201,28 +201,28 @@ void PhysicsSystem::DispatchTriggers() {
     // The event list stays as it is until the next step, whatever the handlers do; every
     // component is looked up again by id, so one destroyed or left by an earlier handler is seen.
     for (const TriggerEvent& e : world_->TriggerEvents()) {
-        Collider* trigger = ColliderOfBody(e.triggerUser, e.triggerTag);
+        Shape* trigger = ShapeOfBody(e.triggerUser, e.triggerTag);
         if (!trigger) continue;
-        Collider* other = nullptr;
-        Rigidbody* otherRb = nullptr;
-        if (e.otherTag == kRigidbodyTag) {
-            otherRb = RigidbodyOfBody(e.otherUser, e.otherTag);
+        Shape* other = nullptr;
+        PhysicsBody* otherRb = nullptr;
+        if (e.otherTag == kPhysicsBodyTag) {
+            otherRb = PhysicsBodyOfBody(e.otherUser, e.otherTag);
             if (otherRb)
                 other = otherRb->parts_.size() == 1 ? otherRb->parts_.front() : PartNear(otherRb, trigger->bounds().center);
         } else {
-            other = ColliderOfBody(e.otherUser, e.otherTag);
+            other = ShapeOfBody(e.otherUser, e.otherTag);
             if (other) otherRb = other->noticeRb_.Get();
         }
         if (!other) continue;
-        Rigidbody* triggerRb = trigger->noticeRb_.Get();
+        PhysicsBody* triggerRb = trigger->noticeRb_.Get();
         if (triggerRb && triggerRb == otherRb) continue;  // one body does not touch itself
         const int kind = e.phase == TriggerPhase::Enter ? 0 : e.phase == TriggerPhase::Stay ? 1 : 2;
-        GameObject* triggerGo = trigger->gameObject();
-        GameObject* otherGo = other->gameObject();
+        SceneObject* triggerGo = trigger->object();
+        SceneObject* otherGo = other->object();
         Notify(kind, triggerGo, other);
-        if (triggerRb && triggerRb->gameObject() != triggerGo) Notify(kind, triggerRb->gameObject(), other);
+        if (triggerRb && triggerRb->object() != triggerGo) Notify(kind, triggerRb->object(), other);
         Notify(kind, otherGo, trigger);
-        if (otherRb && otherRb->gameObject() != otherGo) Notify(kind, otherRb->gameObject(), trigger);
+        if (otherRb && otherRb->object() != otherGo) Notify(kind, otherRb->object(), trigger);
     }
 }
 

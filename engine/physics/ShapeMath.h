@@ -1,6 +1,6 @@
 #pragma once
 // Geometry of one collider shape placed in the world: its bounding box, how far a point is from
-// it, and the same shape seen from a parent frame (a collider inside its Rigidbody's compound).
+// it, and the same shape seen from a parent frame (a collider inside its PhysicsBody's compound).
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -29,9 +29,9 @@ void QualitySettings::Reset() { gQuality = 2; }
 
 Camera* Camera::main() {
     Camera* found = nullptr;
-    World::Get().ForEachObject([&](GameObject* go) {
-        if (found || !go->activeInHierarchy() || go->tag != "MainCamera") return;
-        if (Camera* c = go->GetComponent<Camera>(); c && c->enabled()) found = c;
+    World::Get().ForEachObject([&](SceneObject* go) {
+        if (found || !go->IsActiveInTree() || go->tag != "MainCamera") return;
+        if (Camera* c = go->Get<Camera>(); c && c->enabled()) found = c;
     });
     return found;
 }
@@ -51,7 +51,7 @@ void Light::Reflect(TypeBuilder<Light>& t) {
     t.Field("shadows", &Light::shadows);
 }
 
-void OrbitCamera::LateUpdate() {
+void OrbitCamera::OnAfterFrame() {
     Transform* target = player.Get();
     if (!target) return;
     // Orbit behind the target's facing, smoothed so turns do not jerk the view.

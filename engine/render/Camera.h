@@ -55,7 +55,7 @@ public:
     float yaw = 0;        // degrees around the player
     float pitch = 12;     // degrees above the horizon
     float followSharpness = 8;
-    void LateUpdate() override;
+    void OnAfterFrame() override;
     static void Reflect(TypeBuilder<OrbitCamera>& t);
 };
 

@@ -16,7 +16,7 @@ struct PoseName {
     FigurePoseId id;
     int32_t hash;
 };
-constexpr PoseName P(std::string_view n, FigurePoseId id) { return {n, id, AnimatorStringToHash(n)}; }
+constexpr PoseName P(std::string_view n, FigurePoseId id) { return {n, id, AnimationHashOf(n)}; }
 constexpr std::array<PoseName, size_t(FigurePoseId::Count)> kPoseNames{
     P("none", FigurePoseId::None), P("idle", FigurePoseId::Idle), P("walk", FigurePoseId::Walk),
     P("run", FigurePoseId::Run), P("jump", FigurePoseId::Jump), P("fall", FigurePoseId::Fall),
@@ -228,13 +228,13 @@ FigurePose EvaluateFigurePose(FigurePoseId id, float phase) {
     return p;
 }
 
-FigurePose BlendFigurePose(const AnimatorPoseMix* layers, int layerCount, float idlePhase) {
+FigurePose BlendFigurePose(const AnimationPoseMix* layers, int layerCount, float idlePhase) {
     FigurePose out = EvaluateFigurePose(FigurePoseId::Idle, idlePhase);
     for (int l = 0; l < layerCount; ++l) {
-        const AnimatorPoseMix& mix = layers[l];
+        const AnimationPoseMix& mix = layers[l];
         std::array<float, kFigureJointCount> acc{}, wsum{};
         for (int i = 0; i < mix.count; ++i) {
-            const AnimatorPoseWeight& pw = mix.poses[size_t(i)];
+            const AnimationPoseWeight& pw = mix.poses[size_t(i)];
             if (pw.weight <= 0) continue;
             FigurePoseId id = FigurePoseFromHash(pw.poseHash);
             if (id == FigurePoseId::Count) {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/anim/AnimatorRuntime.h"
+#include "engine/anim/AnimationRuntime.h"
 #include "engine/core/Math.h"
 #include "engine/render/MeshData.h"
 
@@ -43,7 +43,7 @@ FigurePose EvaluateFigurePose(FigurePoseId id, float phase);
 
 // Blends an animator's layers: each layer's poses replace the joints they move, in proportion to
 // their weights times the layer weight, over the layers below. An empty list is idle at `idlePhase`.
-FigurePose BlendFigurePose(const AnimatorPoseMix* layers, int layerCount, float idlePhase);
+FigurePose BlendFigurePose(const AnimationPoseMix* layers, int layerCount, float idlePhase);
 
 enum class FigurePaint : uint8_t { Shirt, Trousers, Skin, Hair, Shoes, Eyes };
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlWindow.h"
@@ -26,16 +26,16 @@ void FieldsOf(const Component* c, const TypeInfo* t) {
     }
 }
 
-void TreeOf(GameObject* go, unsigned long long& selected) {
+void TreeOf(SceneObject* go, unsigned long long& selected) {
     ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
     if (go->transform()->childCount() == 0) flags |= ImGuiTreeNodeFlags_Leaf;
     if (go->InstanceId() == selected) flags |= ImGuiTreeNodeFlags_Selected;
-    if (!go->activeInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.55f, 0.55f, 0.55f, 1));
+    if (!go->IsActiveInTree()) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.55f, 0.55f, 0.55f, 1));
     bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(uintptr_t(go->InstanceId())), flags, "%s", go->name.c_str());
-    if (!go->activeInHierarchy()) ImGui::PopStyleColor();
+    if (!go->IsActiveInTree()) ImGui::PopStyleColor();
     if (ImGui::IsItemClicked()) selected = go->InstanceId();
     if (!open) return;
-    for (Transform* ch : go->transform()->children()) TreeOf(ch->gameObject(), selected);
+    for (Transform* ch : go->transform()->children()) TreeOf(ch->object(), selected);
     ImGui::TreePop();
 }
 }  // namespace
@@ -92,17 +92,17 @@ void Inspector::Draw() {
         const RenderStats& s = Renderer::Get().Stats();
         World& world = World::Get();
         ImGui::Text("frame %ld  %.1f fps  %d draws  %d triangles  %d culled", world.frameCount,
-                    world.unscaledDeltaTime > 0 ? 1.0 / world.unscaledDeltaTime : 0.0, s.drawCalls, s.triangles, s.culled);
+                    world.realDeltaTime > 0 ? 1.0 / world.realDeltaTime : 0.0, s.drawCalls, s.triangles, s.culled);
         ImGui::Separator();
         ImGui::BeginChild("tree", ImVec2(0, ImGui::GetContentRegionAvail().y * 0.5f), true);
-        GameObject* chosen = nullptr;
-        world.ForEachObject([&](GameObject* go) {
+        SceneObject* chosen = nullptr;
+        world.ForEachObject([&](SceneObject* go) {
             if (!go->transform()->parent()) TreeOf(go, selected_);
             if (go->InstanceId() == selected_) chosen = go;
         });
         ImGui::EndChild();
         if (chosen) {
-            bool active = chosen->activeSelf();
+            bool active = chosen->IsActive();
             if (ImGui::Checkbox(chosen->name.c_str(), &active)) chosen->SetActive(active);
             ImGui::SameLine();
             ImGui::TextDisabled("tag %s", chosen->tag.c_str());

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-// Scene values of MeshRenderer.mesh. Figure is the jointed child figure (Figure.h), drawn from
+// Scene values of MeshDraw.mesh. Figure is the jointed child figure (Figure.h), drawn from
 // the other meshes.
 enum class MeshKind : uint8_t { Box = 0, Plane = 1, Sphere = 2, Capsule = 3, Cylinder = 4, Figure = 5 };
 inline constexpr int kMeshKindCount = 6;

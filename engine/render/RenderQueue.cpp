@@ -5,11 +5,11 @@
 
 #include <glm/gtc/matrix_inverse.hpp>
 
-#include "engine/anim/Animator.h"
-#include "engine/core/GameObject.h"
+#include "engine/anim/AnimationController.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshDraw.h"
 
 namespace engine {
 namespace {
@@ -92,10 +92,10 @@ void RenderQueue::Emit(int geometry, const Mat4& model, Vec4 color, Vec4 emissio
     unsorted_.push_back(MakeInstance(model, color, emission));
 }
 
-void RenderQueue::AddFigure(MeshRenderer& r, const Mat4& model, double time) {
-    std::array<AnimatorPoseMix, 4> mixes;
+void RenderQueue::AddFigure(MeshDraw& r, const Mat4& model, double time) {
+    std::array<AnimationPoseMix, 4> mixes;
     int layers = 0;
-    if (Animator* a = r.gameObject()->GetComponentInParent<Animator>(); a && a->Runtime()) {
+    if (AnimationController* a = r.object()->GetInParent<AnimationController>(); a && a->Runtime()) {
         layers = std::min(a->Runtime()->LayerCount(), int(mixes.size()));
         for (int l = 0; l < layers; ++l) mixes[size_t(l)] = a->Runtime()->Poses(l);
     }
@@ -126,7 +126,7 @@ void RenderQueue::AddFigure(MeshRenderer& r, const Mat4& model, double time) {
     }
 }
 
-void RenderQueue::AddShadow(const MeshRenderer& r, const Mat4& model) {
+void RenderQueue::AddShadow(const MeshDraw& r, const Mat4& model) {
     const bool figure = r.mesh == MeshKind::Figure;
     Vec3 feet = Vec3(model * Vec4(0, figure ? 0.0f : -1.0f, 0, 1));
     float horizontal = std::max(glm::length(Vec3(model[0])), glm::length(Vec3(model[2])));
@@ -173,8 +173,8 @@ void RenderQueue::Build(const ViewSetup& view, double time) {
     planes_[5] = row(3) - row(2);
     for (Vec4& p : planes_) p /= std::max(glm::length(Vec3(p)), 1e-12f);
 
-    for (MeshRenderer* r : MeshRenderer::All()) {
-        if (!r->isActiveAndEnabled() || r->IsDestroying()) continue;
+    for (MeshDraw* r : MeshDraw::All()) {
+        if (!r->IsRunning() || r->IsDestroying()) continue;
         const Mat4& model = r->transform()->localToWorld();
         if (r->mesh == MeshKind::Box || r->mesh == MeshKind::Plane) {
             const MeshData& md = BuiltinMesh(r->mesh);

@@ -16,7 +16,7 @@
 namespace engine {
 
 class Camera;
-class MeshRenderer;
+class MeshDraw;
 
 // The layout of one instance in the GL instance buffer. The normal matrix (inverse transpose of
 // the model's 3 x 3 part, one column per Vec4) is made here once per instance rather than for
@@ -52,7 +52,7 @@ ViewSetup MakeView(const Mat4& cameraToWorld, float fovDegrees, float nearClip, 
 
 class RenderQueue {
 public:
-    // Collects every active, enabled MeshRenderer seen by `view`. `time` drives idle breathing
+    // Collects every active, enabled MeshDraw seen by `view`. `time` drives idle breathing
     // of figures without an animator.
     void Build(const ViewSetup& view, double time);
 
@@ -74,8 +74,8 @@ private:
     };
     uint32_t TextureId(const std::shared_ptr<Texture>& t);
     void Emit(int geometry, const Mat4& model, Vec4 color, Vec4 emission, uint32_t mainTex, uint32_t emissionTex, float depth);
-    void AddFigure(MeshRenderer& r, const Mat4& model, double time);
-    void AddShadow(const MeshRenderer& r, const Mat4& model);
+    void AddFigure(MeshDraw& r, const Mat4& model, double time);
+    void AddShadow(const MeshDraw& r, const Mat4& model);
 
     std::vector<RenderInstance> unsorted_, instances_, shadows_;
     std::vector<Item> items_;
@@ -83,7 +83,7 @@ private:
     std::vector<std::shared_ptr<Texture>> textures_;  // index = id - 1; kept alive for the frame
     std::unordered_map<const Texture*, uint32_t> textureIds_;
     std::vector<Ground> grounds_;
-    std::vector<std::pair<const MeshRenderer*, Mat4>> casters_;
+    std::vector<std::pair<const MeshDraw*, Mat4>> casters_;
     std::vector<FigurePart> parts_;
     Vec4 planes_[6];
     Vec3 eye_{0};

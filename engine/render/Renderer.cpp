@@ -6,7 +6,7 @@
 #include <array>
 #include <chrono>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
@@ -235,8 +235,8 @@ void Renderer::Impl::Draw3D(const Camera& cam, int w, int h) {
 
     // The first active, enabled directional light; none means ambient and emission only.
     Vec3 toLight(0, 1, 0), lightColor(0);
-    for (Light* l : FindObjectsOfType<Light>()) {
-        if (!l->isActiveAndEnabled() || l->type != LightType::Directional) continue;
+    for (Light* l : FindAll<Light>()) {
+        if (!l->IsRunning() || l->type != LightType::Directional) continue;
         toLight = -glm::normalize(l->transform()->forward());
         lightColor = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
         break;

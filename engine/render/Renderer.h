@@ -1,6 +1,6 @@
 #pragma once
 // The GLES3 renderer, a System of the frame loop. In the draw phase it renders the main camera's
-// view of every MeshRenderer (one directional light, ambient light, emission, contact shadows),
+// view of every MeshDraw (one directional light, ambient light, emission, contact shadows),
 // instanced by mesh and textures, then the UI canvases; after the debug GUI pass it adds the
 // debug buttons, the ad overlays and the inspector, and hands the frame to the window.
 //

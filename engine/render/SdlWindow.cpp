@@ -201,8 +201,8 @@ void Window::ReleaseKeys() {
     for (KeyCode k : {KeyCode::Escape, KeyCode::Space, KeyCode::E, KeyCode::W, KeyCode::A, KeyCode::S, KeyCode::D, KeyCode::Up,
                       KeyCode::Down, KeyCode::Left, KeyCode::Right, KeyCode::Return, KeyCode::Backspace, KeyCode::F1})
         if (Input::GetKey(k)) Input::SetKey(k, false);
-    CrossPlatformInput::ReleaseButton("Jump");
-    CrossPlatformInput::ReleaseButton("Grab");
+    InputAxes::ReleaseButton("Jump");
+    InputAxes::ReleaseButton("Grab");
 }
 
 void Window::Reset() {
@@ -280,13 +280,13 @@ void Window::HandleEvent(const void* p) {
                 case SDLK_s: keys_[3] = down; key(KeyCode::S); break;
                 case SDLK_SPACE:
                     key(KeyCode::Space);
-                    if (down) CrossPlatformInput::PressButton("Jump");
-                    else CrossPlatformInput::ReleaseButton("Jump");
+                    if (down) InputAxes::PressButton("Jump");
+                    else InputAxes::ReleaseButton("Jump");
                     break;
                 case SDLK_e:
                     key(KeyCode::E);
-                    if (down) CrossPlatformInput::PressButton("Grab");
-                    else CrossPlatformInput::ReleaseButton("Grab");
+                    if (down) InputAxes::PressButton("Grab");
+                    else InputAxes::ReleaseButton("Grab");
                     break;
                 case SDLK_ESCAPE:
                 case SDLK_AC_BACK: key(KeyCode::Escape); break;

@@ -10,7 +10,7 @@
 
 #include "engine/render/Draw2D.h"
 #include "engine/render/GlUtil.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshDraw.h"
 #include "engine/render/SdlWindow.h"
 #include "engine/render/Utf8.h"
 #include "engine/ui/Canvas.h"
@@ -180,7 +180,7 @@ void DrawCanvases(Draw2D& d, int width, int height) {
     std::vector<Vec2> poly, pts, uvs;
     for (const UiDrawItem& item : ui.DrawList()) {
         Graphic* g = item.graphic;
-        if (!g || Object::Resolve(item.graphicId) != g || !g->isActiveAndEnabled()) continue;
+        if (!g || Object::Resolve(item.graphicId) != g || !g->IsRunning()) continue;
         const float scale = ui.Canvases()[item.canvas].scale;
         const UiNode& node = ui.Node(item.node);
         const Mat4& m = g->transform()->localToWorld();
@@ -206,8 +206,8 @@ void DrawCanvases(Draw2D& d, int width, int height) {
                 d.Polygon(pts.data(), uvs.data(), int(pts.size()), c, TextureOf(img->sprite));
                 break;
             }
-            case GraphicKind::RawImage: {
-                auto* raw = static_cast<RawImage*>(g);
+            case GraphicKind::TextureImage: {
+                auto* raw = static_cast<TextureImage*>(g);
                 const Vec4 uv = raw->uvRect;
                 Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
                 pts.clear();

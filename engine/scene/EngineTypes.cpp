@@ -7,6 +7,6 @@ namespace engine {
 void RegisterCoreTypes() {
     Registry& r = Registry::Get();
     r.Register<Transform>("Transform");
-    r.Register<RectTransform, Transform>("RectTransform");
+    r.Register<UiRect, Transform>("UiRect");
 }
 }  // namespace engine

@@ -1,35 +1,35 @@
 #include "engine/scene/Event.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 
 namespace {
-// Invoke walks a copy, since a call may change this event (a button that rebinds itself). The
+// CallLater walks a copy, since a call may change this event (a button that rebinds itself). The
 // copies go into buffers kept per nesting depth (a call may invoke another event), so that a
 // tap does not allocate once they have room.
 std::vector<std::vector<EventBinding>>& CopyBuffers() {
     static std::vector<std::vector<EventBinding>> buffers;
     return buffers;
 }
-size_t gInvokeDepth = 0;
+size_t gFireDepth = 0;
 }  // namespace
 
-void EventList::Invoke(const Value& dynamicArg) const {
-    if (CopyBuffers().size() <= gInvokeDepth) CopyBuffers().resize(gInvokeDepth + 1);
-    // Taken by index: a nested Invoke may grow the list of buffers.
-    const size_t depth = gInvokeDepth++;
+void EventList::Fire(const Value& dynamicArg) const {
+    if (CopyBuffers().size() <= gFireDepth) CopyBuffers().resize(gFireDepth + 1);
+    // Taken by index: a nested CallLater may grow the list of buffers.
+    const size_t depth = gFireDepth++;
     CopyBuffers()[depth].assign(bindings.begin(), bindings.end());
     struct Leave {
         size_t depth;
         ~Leave() {
             CopyBuffers()[depth].clear();  // no copies keep their targets' assets alive
-            --gInvokeDepth;
+            --gFireDepth;
         }
     } leave{depth};
     for (size_t i = 0; i < CopyBuffers()[depth].size(); ++i) {
         const EventBinding& b = CopyBuffers()[depth][i];
-        GameObject* go = b.target.Get();
+        SceneObject* go = b.target.Get();
         if (!go || go->IsDestroying()) continue;
         if (b.setActive) {
             go->SetActive(b.dynamic ? dynamicArg.b : b.arg.b);
@@ -62,15 +62,15 @@ bool FieldTraits<EventList>::Read(const Json& j, EventList& v, LoadContext& ctx,
         if (!e.contains("method") || !e["method"].is_string()) return detail::Fail(err, where + "'method' must name an operation");
         EventBinding b;
         std::string e2;
-        GameObject* go = ctx.ResolveId(e["target"].get<std::string>(), e2);
+        SceneObject* go = ctx.ResolveId(e["target"].get<std::string>(), e2);
         if (!go) return detail::Fail(err, where + e2);
         std::string typeName = e["component"].get<std::string>();
-        if (typeName == "GameObject") {
+        if (typeName == "SceneObject") {
             std::string m = e["method"].get<std::string>();
-            if (m != "SetActive") return detail::Fail(err, where + "a GameObject binding can only call SetActive (true or false)");
+            if (m != "SetActive") return detail::Fail(err, where + "a SceneObject binding can only call SetActive (true or false)");
             b.dynamic = e.value("dynamic", false);
             if (!b.dynamic && (!e.contains("arg") || !e["arg"].is_boolean()))
-                return detail::Fail(err, where + "GameObject.SetActive takes true or false");
+                return detail::Fail(err, where + "SceneObject.SetActive takes true or false");
             if (!b.dynamic) b.arg = Value::Bool(e["arg"].get<bool>());
             b.setActive = true;
             b.target = go;
@@ -115,7 +115,7 @@ Json FieldTraits<EventList>::Write(const EventList& v) {
     for (auto& b : v.bindings) {
         Json e;
         e["target"] = b.target ? "@" + b.target->name : std::string("(missing)");
-        e["component"] = b.setActive ? "GameObject" : (b.type ? b.type->name : "?");
+        e["component"] = b.setActive ? "SceneObject" : (b.type ? b.type->name : "?");
         e["method"] = b.setActive ? "SetActive" : (b.method ? b.method->name : "?");
         a.push_back(e);
     }

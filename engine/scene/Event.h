@@ -11,12 +11,12 @@
 namespace engine {
 
 struct EventBinding {
-    Ref<GameObject> target;
+    Ref<SceneObject> target;
     const TypeInfo* type = nullptr;
     const MethodInfo* method = nullptr;
     Value arg;
     bool dynamic = false;
-    // "component": "GameObject", "method": "SetActive": switches the target object itself.
+    // "component": "SceneObject", "method": "SetActive": switches the target object itself.
     bool setActive = false;
 };
 
@@ -30,7 +30,7 @@ public:
     }
     void RemoveAllListeners() { listeners_.clear(); }
     // Calls every binding whose target still exists, then every listener.
-    void Invoke(const Value& dynamicArg = {}) const;
+    void Fire(const Value& dynamicArg = {}) const;
     size_t Count() const { return bindings.size() + listeners_.size(); }
 
 private:

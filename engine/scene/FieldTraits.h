@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/Value.h"
@@ -19,7 +19,7 @@ class LoadContext {
 public:
     virtual ~LoadContext() = default;
     // "@id" -> the object with that id (null with an error when there is none).
-    virtual GameObject* ResolveId(const std::string& ref, std::string& error) = 0;
+    virtual SceneObject* ResolveId(const std::string& ref, std::string& error) = 0;
 };
 
 template <class T, class = void>
@@ -136,18 +136,18 @@ std::string ComponentTypeNameOf(const std::type_info& t);  // registered name, o
 template <class U>
 struct FieldTraits<Ref<U>> {
     static std::string TypeName() {
-        if constexpr (std::is_same_v<U, GameObject>) return "ref<GameObject>";
+        if constexpr (std::is_same_v<U, SceneObject>) return "ref<SceneObject>";
         else return "ref<" + ComponentTypeNameOf(typeid(U)) + ">";
     }
     static bool Read(const nlohmann::json& j, Ref<U>& v, LoadContext& ctx, std::string& err) {
         if (j.is_null()) { v = nullptr; return true; }
         if (!j.is_string()) return detail::Fail(err, "expected a reference \"@id\" or null");
-        GameObject* go = ctx.ResolveId(j.get<std::string>(), err);
+        SceneObject* go = ctx.ResolveId(j.get<std::string>(), err);
         if (!go) return false;
-        if constexpr (std::is_same_v<U, GameObject>) {
+        if constexpr (std::is_same_v<U, SceneObject>) {
             v = go;
         } else {
-            U* c = go->GetComponent<U>();
+            U* c = go->Get<U>();
             if (!c) return detail::Fail(err, "object '" + go->name + "' (" + j.get<std::string>() + ") has no " + ComponentTypeNameOf(typeid(U)));
             v = c;
         }
@@ -155,8 +155,8 @@ struct FieldTraits<Ref<U>> {
     }
     static nlohmann::json Write(const Ref<U>& v) {
         if (!v) return nullptr;
-        if constexpr (std::is_same_v<U, GameObject>) return "@" + v->name;
-        else return "@" + v->gameObject()->name;
+        if constexpr (std::is_same_v<U, SceneObject>) return "@" + v->name;
+        else return "@" + v->object()->name;
     }
 };
 
@@ -316,15 +316,15 @@ template <class U>
 struct ArgTraits<U*, std::enable_if_t<std::is_base_of_v<Object, U>>> {
     static constexpr ArgKind kKind = ArgKind::Object;
     static std::string TypeName() {
-        if constexpr (std::is_same_v<U, GameObject>) return "GameObject";
+        if constexpr (std::is_same_v<U, SceneObject>) return "SceneObject";
         else return ComponentTypeNameOf(typeid(U));
     }
     static U* From(const Value& v) {
         Object* o = v.object.Get();
-        if constexpr (std::is_same_v<U, GameObject>) return dynamic_cast<GameObject*>(o);
+        if constexpr (std::is_same_v<U, SceneObject>) return dynamic_cast<SceneObject*>(o);
         else {
             if (auto* u = dynamic_cast<U*>(o)) return u;
-            if (auto* go = dynamic_cast<GameObject*>(o)) return go->GetComponent<U>();
+            if (auto* go = dynamic_cast<SceneObject*>(o)) return go->Get<U>();
             return nullptr;
         }
     }

@@ -1,6 +1,6 @@
 #include "engine/scene/Reflection.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
 // The reflection registry: one table per component type with its name, factory, scene fields
 // and bindable operations. The scene loader, event bindings, delayed calls by name,
-// SendMessage, the inspector and the scene checker all read these tables.
+// CallByName, the inspector and the scene checker all read these tables.
 //
 //   void Manager::Reflect(TypeBuilder<Manager>& t) {
 //       t.Field("LevelNum", &Manager::LevelNum);
@@ -27,7 +27,7 @@ using Json = nlohmann::json;
 
 struct FieldInfo {
     std::string name;
-    std::string typeName;  // "int", "list<float>", "ref<Transform>", "asset<AudioClip>" ...
+    std::string typeName;  // "int", "list<float>", "ref<Transform>", "asset<SoundClip>" ...
     // For an asset field or a list of assets, the asset's type (else void): its names can be
     // loaded ahead.
     std::type_index assetType = typeid(void);

@@ -15,14 +15,14 @@ namespace engine {
 using nlohmann::json;
 
 struct SceneBuild::Scope {
-    std::unordered_map<std::string, GameObject*> ids;
+    std::unordered_map<std::string, SceneObject*> ids;
     Scope* outer = nullptr;
     std::string prefix;  // "instanceId/": inner ids are also reachable from the outer scope
-    void Register(const std::string& id, GameObject* go) {
+    void Register(const std::string& id, SceneObject* go) {
         ids[id] = go;
         if (outer && !prefix.empty()) outer->Register(prefix + id, go);
     }
-    GameObject* Find(const std::string& id) const {
+    SceneObject* Find(const std::string& id) const {
         for (const Scope* s = this; s; s = s->outer)
             if (auto it = s->ids.find(id); it != s->ids.end()) return it->second;
         return nullptr;
@@ -31,7 +31,7 @@ struct SceneBuild::Scope {
 
 struct SceneBuild::Item {
     const json* node = nullptr;
-    GameObject* parent = nullptr;
+    SceneObject* parent = nullptr;
     Scope* scope = nullptr;
     std::string path;  // object path for error lines: Root/Child/...
     std::string file;
@@ -50,19 +50,19 @@ struct SceneBuild::Assignment {
 namespace {
 class ScopeContext : public LoadContext {
 public:
-    explicit ScopeContext(const std::function<GameObject*(const std::string&)>& f) : find_(f) {}
-    GameObject* ResolveId(const std::string& ref, std::string& error) override {
+    explicit ScopeContext(const std::function<SceneObject*(const std::string&)>& f) : find_(f) {}
+    SceneObject* ResolveId(const std::string& ref, std::string& error) override {
         if (ref.size() < 2 || ref[0] != '@') {
             error = "expected a reference \"@id\", got \"" + ref + "\"";
             return nullptr;
         }
-        GameObject* go = find_(ref.substr(1));
+        SceneObject* go = find_(ref.substr(1));
         if (!go) error = "dangling reference '" + ref + "' (no object has that id)";
         return go;
     }
 
 private:
-    const std::function<GameObject*(const std::string&)>& find_;
+    const std::function<SceneObject*(const std::string&)>& find_;
 };
 
 size_t CountNodes(const json& node, int depth) {
@@ -244,7 +244,7 @@ bool SceneBuild::BuildItem(const Item& it) {
     if (it.depth > 48) return Fail(it.file, it.path, "objects nested too deep (more than 48 levels, or a prefab includes itself)");
     const json& node = *it.node;
     if (!node.is_object()) return Fail(it.file, it.path, "an object must be a JSON object");
-    std::string nm = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : std::string("GameObject");
+    std::string nm = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : std::string("SceneObject");
     Item self = it;
     self.path = it.path.empty() ? nm : it.path + "/" + nm;
 
@@ -256,7 +256,7 @@ bool SceneBuild::BuildItem(const Item& it) {
     }
     if (node.contains("name") && !node["name"].is_string()) return Fail(it.file, self.path, "'name' must be a string");
 
-    GameObject* go = nullptr;
+    SceneObject* go = nullptr;
     std::vector<Item> kids;
     if (node.contains("prefab")) {
         if (!node["prefab"].is_string()) return Fail(it.file, self.path, "'prefab' must be an asset name");
@@ -310,11 +310,11 @@ bool SceneBuild::BuildItem(const Item& it) {
     return true;
 }
 
-bool SceneBuild::CreateObject(const Item& it, const json& node, GameObject*& out) {
-    std::string nm = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : std::string("GameObject");
+bool SceneBuild::CreateObject(const Item& it, const json& node, SceneObject*& out) {
+    std::string nm = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : std::string("SceneObject");
     bool rect = node.contains("rect");
-    auto owned = std::make_unique<GameObject>(nm, rect, scene_);
-    GameObject* go = World::Get().Adopt(std::move(owned));
+    auto owned = std::make_unique<SceneObject>(nm, rect, scene_);
+    SceneObject* go = World::Get().Adopt(std::move(owned));
     built_.push_back(go);
     out = go;
     if (it.parent) {
@@ -327,7 +327,7 @@ bool SceneBuild::CreateObject(const Item& it, const json& node, GameObject*& out
     return ApplyObjectFields(node, go, Item{it.node, it.parent, it.scope, path, it.file, it.depth}, false);
 }
 
-bool SceneBuild::ApplyObjectFields(const json& node, GameObject* go, const Item& it, bool) {
+bool SceneBuild::ApplyObjectFields(const json& node, SceneObject* go, const Item& it, bool) {
     if (auto v = node.find("name"); v != node.end()) go->name = v->get<std::string>();
     if (auto v = node.find("tag"); v != node.end()) {
         if (!v->is_string()) return Fail(it.file, it.path, "'tag' must be a string");
@@ -366,7 +366,7 @@ bool SceneBuild::ApplyObjectFields(const json& node, GameObject* go, const Item&
         }
     }
     if (auto r = node.find("rect"); r != node.end()) {
-        RectTransform* rt = go->rectTransform();
+        UiRect* rt = go->uiRect();
         if (!rt) return Fail(it.file, it.path, "'rect' on an object that is not a UI object (its prefab has no rect)");
         if (!r->is_object()) return Fail(it.file, it.path, "'rect' must be an object");
         for (auto k = r->begin(); k != r->end(); ++k) {
@@ -402,7 +402,7 @@ bool SceneBuild::ApplyObjectFields(const json& node, GameObject* go, const Item&
     return true;
 }
 
-bool SceneBuild::AddComponents(const json& list, GameObject* go, Scope* scope, const std::string& path, const std::string& file,
+bool SceneBuild::AddComponents(const json& list, SceneObject* go, Scope* scope, const std::string& path, const std::string& file,
                                bool mergeByType, std::vector<bool>* matched) {
     for (size_t i = 0; i < list.size(); ++i) {
         const json& cj = list[i];
@@ -422,10 +422,10 @@ bool SceneBuild::AddComponents(const json& list, GameObject* go, Scope* scope, c
                 }
             }
         }
-        if (!c && (typeName == "Transform" || typeName == "RectTransform")) c = go->transform();
+        if (!c && (typeName == "Transform" || typeName == "UiRect")) c = go->transform();
         if (!c) {
             if (!type->factory) return Fail(file, path, "component type '" + typeName + "' cannot be added");
-            c = go->AddComponentOfType(type);
+            c = go->AddOfType(type);
         }
         for (auto k = cj.begin(); k != cj.end(); ++k) {
             if (k.key() == "type") continue;
@@ -474,7 +474,7 @@ std::vector<std::pair<std::type_index, std::string>> SceneBuild::AssetNames() co
 }
 
 bool SceneBuild::Assign(const Assignment& a) {
-    std::function<GameObject*(const std::string&)> find = [&](const std::string& id) { return a.scope->Find(id); };
+    std::function<SceneObject*(const std::string&)> find = [&](const std::string& id) { return a.scope->Find(id); };
     ScopeContext ctx(find);
     std::string err;
     if (!a.field->read(a.component, *a.value, ctx, err))
@@ -483,7 +483,7 @@ bool SceneBuild::Assign(const Assignment& a) {
 }
 
 bool SceneBuild::CheckRequirements() {
-    for (GameObject* go : built_) {
+    for (SceneObject* go : built_) {
         for (auto& c : go->components()) {
             const TypeInfo* t = c->Type();
             for (; t; t = t->base) {
@@ -493,7 +493,7 @@ bool SceneBuild::CheckRequirements() {
                     for (auto& o : go->components()) ok |= o->Type() && rt && o->Type()->IsA(rt);
                     if (!ok) {
                         std::string path = go->name;
-                        for (Transform* p = go->transform()->parent(); p; p = p->parent()) path = p->gameObject()->name + "/" + path;
+                        for (Transform* p = go->transform()->parent(); p; p = p->parent()) path = p->object()->name + "/" + path;
                         return Fail(name_, path, c->TypeName() + " needs a " + (rt ? rt->name : std::string("?")) + " on the same object");
                     }
                 }
@@ -505,19 +505,19 @@ bool SceneBuild::CheckRequirements() {
 
 void SceneBuild::DiscardBuilt() {
     World& w = World::Get();
-    for (GameObject* go : roots_)
+    for (SceneObject* go : roots_)
         if (Object::Resolve(go->Id())) w.DestroyNow(go);
     roots_.clear();
     built_.clear();
 }
 
-GameObject* InstantiatePrefab(const std::string& assetName, Transform* parent) {
+SceneObject* InstantiatePrefab(const std::string& assetName, Transform* parent) {
     SceneBuild b(assetName, World::Get().activeScene, parent);
     if (!b.StartPrefab(assetName) || !b.RunToEnd()) {
         Log::Error("Instantiate: " + b.Error());
         return nullptr;
     }
-    GameObject* go = b.Roots().empty() ? nullptr : b.Roots().front();
+    SceneObject* go = b.Roots().empty() ? nullptr : b.Roots().front();
     if (go) World::Get().EnterPlay(go);
     return go;
 }

@@ -21,7 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Scene.h"
 #include "engine/scene/Asset.h"
 
@@ -60,7 +60,7 @@ public:
     const std::string& Error() const { return error_; }
 
     // The built root objects, not yet playing (World::EnterPlay starts them).
-    const std::vector<GameObject*>& Roots() const { return roots_; }
+    const std::vector<SceneObject*>& Roots() const { return roots_; }
     // Destroys what was built (after an error, or a cancelled load).
     void DiscardBuilt();
 
@@ -69,9 +69,9 @@ private:
     struct Item;
     struct Assignment;
     bool BuildItem(const Item& it);
-    bool CreateObject(const Item& it, const nlohmann::json& node, GameObject*& out);
-    bool ApplyObjectFields(const nlohmann::json& node, GameObject* go, const Item& it, bool isInstanceOverride);
-    bool AddComponents(const nlohmann::json& list, GameObject* go, Scope* scope, const std::string& path,
+    bool CreateObject(const Item& it, const nlohmann::json& node, SceneObject*& out);
+    bool ApplyObjectFields(const nlohmann::json& node, SceneObject* go, const Item& it, bool isInstanceOverride);
+    bool AddComponents(const nlohmann::json& list, SceneObject* go, Scope* scope, const std::string& path,
                        const std::string& file, bool mergeByType, std::vector<bool>* matched);
     bool Assign(const Assignment& a);
     bool MayLoadAsset(const Assignment& a) const;
@@ -94,14 +94,14 @@ private:
     size_t assignIndex_ = 0;
     std::unique_ptr<Assets::Prefetch> prefetch_;
     bool waitForWorkers_ = false;
-    std::vector<GameObject*> roots_;
-    std::vector<GameObject*> built_;
+    std::vector<SceneObject*> roots_;
+    std::vector<SceneObject*> built_;
     size_t totalNodes_ = 0;
     size_t createdNodes_ = 0;
     mutable float lastProgress_ = 0;
 };
 
 // Loads a prefab asset under `parent` and starts it playing. Null (with a log line) on error.
-GameObject* InstantiatePrefab(const std::string& assetName, Transform* parent = nullptr);
+SceneObject* InstantiatePrefab(const std::string& assetName, Transform* parent = nullptr);
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 #pragma once
-// The argument of a bound operation: event bindings, SendMessage and delayed calls carry one.
+// The argument of a bound operation: event bindings, CallByName and delayed calls carry one.
 #include <memory>
 #include <string>
 

@@ -36,7 +36,7 @@ AnalyticsState& State() {
 
 const char* StatusName(ProgressionStatus s) {
     switch (s) {
-        case ProgressionStatus::Start: return "Start";
+        case ProgressionStatus::Begin: return "Start";
         case ProgressionStatus::Complete: return "Complete";
         case ProgressionStatus::Fail: return "Fail";
     }

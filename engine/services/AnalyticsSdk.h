@@ -8,7 +8,7 @@
 
 namespace engine {
 
-enum class ProgressionStatus { Start, Complete, Fail };
+enum class ProgressionStatus { Begin, Complete, Fail };
 enum class ResourceFlow { Source, Sink };
 enum class AnalyticsEventKind { Design, Progression, Resource };
 
@@ -19,7 +19,7 @@ struct AnalyticsEvent {
     bool hasValue = false;
     float value = 0.0f;
     // Progression
-    ProgressionStatus status = ProgressionStatus::Start;
+    ProgressionStatus status = ProgressionStatus::Begin;
     std::string progression1, progression2, progression3;
     int score = 0;
     // Resource

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiSystem.h"
@@ -28,11 +28,11 @@ Canvas::~Canvas() {
 
 const std::vector<Canvas*>& Canvas::All() { return Instances(); }
 
-RectTransform* Canvas::rectTransform() const { return gameObject() ? gameObject()->rectTransform() : nullptr; }
+UiRect* Canvas::uiRect() const { return object() ? object()->uiRect() : nullptr; }
 
 float Canvas::ScaleFactor() const {
-    const CanvasScaler* s = GetComponent<CanvasScaler>();
-    if (!s || !s->isActiveAndEnabled()) return 1;
+    const CanvasScale* s = Get<CanvasScale>();
+    if (!s || !s->IsRunning()) return 1;
     return s->ScaleFor(Vec2(float(Screen::Width()), float(Screen::Height())));
 }
 
@@ -42,15 +42,15 @@ Vec2 Canvas::Size() const {
 }
 
 bool Canvas::IsRootCanvas() const {
-    if (!gameObject()) return false;
+    if (!object()) return false;
     for (Transform* p = transform()->parent(); p; p = p->parent())
-        if (const Canvas* c = p->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return false;
+        if (const Canvas* c = p->object()->Get<Canvas>(); c && c->enabled()) return false;
     return true;
 }
 
-void Canvas::Awake() {
-    if (!rectTransform())
-        Log::Warning("Canvas on '" + name() + "' is not a UI object; create it with a RectTransform (\"rect\" in a scene) or it is not drawn");
+void Canvas::OnCreate() {
+    if (!uiRect())
+        Log::Warning("Canvas on '" + name() + "' is not a UI object; create it with a UiRect (\"rect\" in a scene) or it is not drawn");
     if (renderMode != RenderMode::ScreenSpaceOverlay)
         Log::Warning("Canvas on '" + name() + "': render mode " + NamedEnumTraits<RenderMode>::NameOf(renderMode) +
                      " is drawn as ScreenSpaceOverlay");
@@ -59,10 +59,10 @@ void Canvas::Awake() {
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
     t.Field("renderMode", &Canvas::renderMode);
     t.Field("sortingOrder", &Canvas::sortingOrder);
-    t.Requires<RectTransform>();
+    t.Requires<UiRect>();
 }
 
-float CanvasScaler::ScaleFor(Vec2 screen) const {
+float CanvasScale::ScaleFor(Vec2 screen) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
     if (!(referenceResolution.x > 0 && referenceResolution.y > 0) || !(screen.x > 0 && screen.y > 0)) return 1;
     const float sx = screen.x / referenceResolution.x, sy = screen.y / referenceResolution.y;
@@ -77,33 +77,33 @@ float CanvasScaler::ScaleFor(Vec2 screen) const {
     return std::exp2(std::log2(sx) * (1 - m) + std::log2(sy) * m);
 }
 
-void CanvasScaler::Awake() {
+void CanvasScale::OnCreate() {
     if (uiScaleMode == ScaleMode::ScaleWithScreenSize && !(referenceResolution.x > 0 && referenceResolution.y > 0))
-        Log::Warning("CanvasScaler on '" + name() + "': referenceResolution " + std::to_string(referenceResolution.x) + " x " +
+        Log::Warning("CanvasScale on '" + name() + "': referenceResolution " + std::to_string(referenceResolution.x) + " x " +
                      std::to_string(referenceResolution.y) + " is not a size; the canvas is drawn unscaled until it is set above 0");
     if (uiScaleMode == ScaleMode::ConstantPixelSize && !(scaleFactor > 0))
-        Log::Warning("CanvasScaler on '" + name() + "': scaleFactor must be above 0; 1 is used");
+        Log::Warning("CanvasScale on '" + name() + "': scaleFactor must be above 0; 1 is used");
 }
 
-void CanvasScaler::Reflect(TypeBuilder<CanvasScaler>& t) {
-    t.Field("uiScaleMode", &CanvasScaler::uiScaleMode);
-    t.Field("referenceResolution", &CanvasScaler::referenceResolution);
-    t.Field("screenMatchMode", &CanvasScaler::screenMatchMode);
-    t.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
-    t.Field("scaleFactor", &CanvasScaler::scaleFactor);
+void CanvasScale::Reflect(TypeBuilder<CanvasScale>& t) {
+    t.Field("uiScaleMode", &CanvasScale::uiScaleMode);
+    t.Field("referenceResolution", &CanvasScale::referenceResolution);
+    t.Field("screenMatchMode", &CanvasScale::screenMatchMode);
+    t.Field("matchWidthOrHeight", &CanvasScale::matchWidthOrHeight);
+    t.Field("scaleFactor", &CanvasScale::scaleFactor);
     t.Requires<Canvas>();
 }
 
-void GraphicRaycaster::Reflect(TypeBuilder<GraphicRaycaster>& t) { t.Requires<Canvas>(); }
+void PointerTarget::Reflect(TypeBuilder<PointerTarget>& t) { t.Requires<Canvas>(); }
 
-void CanvasGroup::OnEnable() { UiSystem::Get().Track(this, true); }
-void CanvasGroup::OnDisable() { UiSystem::Get().Track(this, false); }
+void UiGroup::OnActivate() { UiSystem::Get().Track(this, true); }
+void UiGroup::OnDeactivate() { UiSystem::Get().Track(this, false); }
 
-void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {
-    t.Field("alpha", &CanvasGroup::alpha);
-    t.Field("interactable", &CanvasGroup::interactable);
-    t.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
-    t.Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+void UiGroup::Reflect(TypeBuilder<UiGroup>& t) {
+    t.Field("alpha", &UiGroup::alpha);
+    t.Field("interactable", &UiGroup::interactable);
+    t.Field("blocksRaycasts", &UiGroup::blocksRaycasts);
+    t.Field("ignoreParentGroups", &UiGroup::ignoreParentGroups);
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
-// The root of a UI: a Canvas on an object with a RectTransform. Its size in canvas units is the
-// screen's size divided by its scale factor (from a CanvasScaler on the same object, else 1).
+// The root of a UI: a Canvas on an object with a UiRect. Its size in canvas units is the
+// screen's size divided by its scale factor (from a CanvasScale on the same object, else 1).
 //
 // Coordinates. A UI object's world position is in its canvas's units, with the canvas's
 // bottom-left corner at the origin: transform()->position() of an element is where its pivot
@@ -36,18 +36,18 @@ public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;  // higher is drawn later, on top, and hit first
 
-    // Pixels per canvas unit, from the CanvasScaler on this object and the current screen.
+    // Pixels per canvas unit, from the CanvasScale on this object and the current screen.
     float ScaleFactor() const;
     // The canvas's size in canvas units.
     Vec2 Size() const;
-    RectTransform* rectTransform() const;
+    UiRect* uiRect() const;
     // No ancestor carries an enabled Canvas. A nested canvas is laid out, drawn and hit as a
     // plain element of its root canvas; its own sortingOrder is not used.
     bool IsRootCanvas() const;
     // Canvases with the same sortingOrder are drawn in the order they were created.
     uint64_t CreationOrder() const { return order_; }
 
-    void Awake() override;
+    void OnCreate() override;
     static void Reflect(TypeBuilder<Canvas>& t);
     // Every Canvas that exists, active or not (the layout pass picks the active ones).
     static const std::vector<Canvas*>& All();
@@ -75,7 +75,7 @@ struct EnumNames<ScreenMatchMode> {
 template <>
 struct FieldTraits<ScreenMatchMode> : NamedEnumTraits<ScreenMatchMode> {};
 
-class CanvasScaler : public Component {
+class CanvasScale : public Component {
 public:
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     Vec2 referenceResolution{1280, 720};
@@ -85,29 +85,29 @@ public:
 
     // Pixels per canvas unit for a screen of this size.
     float ScaleFor(Vec2 screen) const;
-    void Awake() override;
-    static void Reflect(TypeBuilder<CanvasScaler>& t);
+    void OnCreate() override;
+    static void Reflect(TypeBuilder<CanvasScale>& t);
 };
 
 // Lets pointers hit its canvas. A canvas without one is hit all the same (scenes rarely mean
 // otherwise); disabling the component makes its canvas let every pointer through.
-class GraphicRaycaster : public Component {
+class PointerTarget : public Component {
 public:
-    static void Reflect(TypeBuilder<GraphicRaycaster>& t);
+    static void Reflect(TypeBuilder<PointerTarget>& t);
 };
 
 // Fades, blocks or locks a whole subtree: alpha multiplies the drawn alpha of everything below,
 // blocksRaycasts false lets pointers through its graphics, interactable false makes every
-// Selectable below it non-interactable. ignoreParentGroups stops the groups above it counting.
-class CanvasGroup : public Component {
+// Pressable below it non-interactable. ignoreParentGroups stops the groups above it counting.
+class UiGroup : public Component {
 public:
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;
-    void OnEnable() override;
-    void OnDisable() override;
-    static void Reflect(TypeBuilder<CanvasGroup>& t);
+    void OnActivate() override;
+    void OnDeactivate() override;
+    static void Reflect(TypeBuilder<UiGroup>& t);
 };
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -11,12 +11,12 @@
 
 namespace engine {
 namespace {
-RectTransform* MakeChild(const std::string& name, Transform* parent) {
-    GameObject* go = GameObject::Create(name, true);
+UiRect* MakeChild(const std::string& name, Transform* parent) {
+    SceneObject* go = SceneObject::Create(name, true);
     go->transform()->SetParent(parent, false);
-    return go->rectTransform();
+    return go->uiRect();
 }
-void Stretch(RectTransform* rt) {
+void Stretch(UiRect* rt) {
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
     rt->sizeDelta = {0, 0};
@@ -31,7 +31,7 @@ void Dropdown::SetValue(int v) {
     if (v == value_) return;
     value_ = v;
     RefreshShownValue();
-    onValueChanged.Invoke(Value::Int(v));
+    onValueChanged.Fire(Value::Int(v));
 }
 
 void Dropdown::SetValueWithoutNotify(int v) {
@@ -55,13 +55,13 @@ void Dropdown::ClearOptions() {
 }
 
 void Dropdown::Show() {
-    if (list_ || !isActiveAndEnabled() || !IsInteractable()) return;
+    if (list_ || !IsRunning() || !IsInteractable()) return;
     if (options.empty()) {
         Log::Warning("Dropdown on '" + name() + "' has no options to show; give it \"options\"");
         return;
     }
-    Canvas* canvas = CanvasOf(gameObject());
-    if (!canvas || !canvas->rectTransform()) {
+    Canvas* canvas = CanvasOf(object());
+    if (!canvas || !canvas->uiRect()) {
         Log::Warning("Dropdown on '" + name() + "' is not on a canvas; its list cannot open");
         return;
     }
@@ -71,17 +71,17 @@ void Dropdown::Show() {
     const Vec4 b = node ? node->bounds : Vec4(0);
     const float h = itemHeight > 0 ? itemHeight : (b.w > 0 ? b.w : 30.0f);
     const float total = h * float(options.size());
-    RectTransform* root = canvas->rectTransform();
+    UiRect* root = canvas->uiRect();
 
     // The blocker covers the whole canvas under the list, so a press beside it only closes it.
-    RectTransform* blocker = MakeChild("Blocker", root);
+    UiRect* blocker = MakeChild("Blocker", root);
     Stretch(blocker);
-    blocker->gameObject()->AddComponent<Image>()->color = Color::Clear();
-    auto* bi = blocker->gameObject()->AddComponent<DropdownItem>();
+    blocker->object()->Add<Image>()->color = Color::Clear();
+    auto* bi = blocker->object()->Add<DropdownItem>();
     bi->owner = this;
     bi->index = -1;
 
-    RectTransform* list = MakeChild("Dropdown List", root);
+    UiRect* list = MakeChild("Dropdown List", root);
     list->anchorMin = list->anchorMax = {0, 0};
     list->sizeDelta = {b.z, total};
     if (b.y - total >= 0) {
@@ -91,22 +91,22 @@ void Dropdown::Show() {
         list->pivot = {0, 0};  // no room below: above it
         SetAnchoredPosition(list, {b.x, b.y + b.w});
     }
-    list->gameObject()->AddComponent<Image>()->color = listColor;
+    list->object()->Add<Image>()->color = listColor;
     const Text* caption = captionText.Get();
     for (size_t i = 0; i < options.size(); ++i) {
-        RectTransform* item = MakeChild("Item " + std::to_string(i) + ": " + options[i], list);
+        UiRect* item = MakeChild("Item " + std::to_string(i) + ": " + options[i], list);
         item->anchorMin = {0, 1};
         item->anchorMax = {1, 1};
         item->pivot = {0.5f, 1};
         item->sizeDelta = {0, h};
         SetAnchoredPosition(item, {0, -h * float(i)});
-        item->gameObject()->AddComponent<Image>()->color = int(i) == value_ ? selectedItemColor : itemColor;
-        auto* di = item->gameObject()->AddComponent<DropdownItem>();
+        item->object()->Add<Image>()->color = int(i) == value_ ? selectedItemColor : itemColor;
+        auto* di = item->object()->Add<DropdownItem>();
         di->owner = this;
         di->index = int(i);
-        RectTransform* label = MakeChild("Item Label", item);
+        UiRect* label = MakeChild("Item Label", item);
         Stretch(label);
-        Text* t = label->gameObject()->AddComponent<Text>();
+        Text* t = label->object()->Add<Text>();
         t->text = options[i];
         t->alignment = TextAnchor::MiddleLeft;
         t->color = itemTextColor;
@@ -115,14 +115,14 @@ void Dropdown::Show() {
             t->fontSize = caption->fontSize;
         }
     }
-    list_ = list->gameObject();
-    blocker_ = blocker->gameObject();
+    list_ = list->object();
+    blocker_ = blocker->object();
 }
 
 void Dropdown::Hide() {
     // Switched off at once so no later event of this frame hits them; freed at the frame's end.
-    for (Ref<GameObject>* r : {&list_, &blocker_}) {
-        if (GameObject* go = r->Get()) {
+    for (Ref<SceneObject>* r : {&list_, &blocker_}) {
+        if (SceneObject* go = r->Get()) {
             go->SetActive(false);
             Destroy(go);
         }
@@ -135,23 +135,23 @@ void Dropdown::Pick(int index) {
     SetValue(index);
 }
 
-void Dropdown::OnPointerClick(PointerEventData&) {
-    if (isActiveAndEnabled() && IsInteractable()) Show();
+void Dropdown::OnTap(PointerEvent&) {
+    if (IsRunning() && IsInteractable()) Show();
 }
 
-void Dropdown::Awake() {
-    Selectable::Awake();
+void Dropdown::OnCreate() {
+    Pressable::OnCreate();
     value_ = Clamp(value_);
 }
 
-void Dropdown::OnEnable() {
-    Selectable::OnEnable();
+void Dropdown::OnActivate() {
+    Pressable::OnActivate();
     RefreshShownValue();
 }
 
-void Dropdown::OnDisable() {
+void Dropdown::OnDeactivate() {
     Hide();
-    Selectable::OnDisable();
+    Pressable::OnDeactivate();
 }
 
 void Dropdown::Reflect(TypeBuilder<Dropdown>& t) {
@@ -171,7 +171,7 @@ void Dropdown::Reflect(TypeBuilder<Dropdown>& t) {
     t.Method("Hide", &Dropdown::Hide);
 }
 
-void DropdownItem::OnPointerClick(PointerEventData&) {
+void DropdownItem::OnTap(PointerEvent&) {
     Dropdown* d = owner.Get();
     if (!d) return;
     if (index >= 0) d->Pick(index);

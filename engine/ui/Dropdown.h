@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/scene/Event.h"
-#include "engine/ui/Selectable.h"
+#include "engine/ui/Pressable.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
 
-class Dropdown : public Selectable {
+class Dropdown : public Pressable {
 public:
     std::vector<std::string> options;
     Ref<Text> captionText;
@@ -37,12 +37,12 @@ public:
     void Hide();
     bool IsExpanded() const { return bool(list_); }
     // The open list (its children are the option items, in order), or null.
-    GameObject* List() const { return list_.Get(); }
+    SceneObject* List() const { return list_.Get(); }
 
-    void OnPointerClick(PointerEventData& e) override;
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnTap(PointerEvent& e) override;
+    void OnCreate() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
     static void Reflect(TypeBuilder<Dropdown>& t);
 
 private:
@@ -50,7 +50,7 @@ private:
     void Pick(int index);
     int Clamp(int v) const;
     int value_ = 0;
-    Ref<GameObject> list_, blocker_;
+    Ref<SceneObject> list_, blocker_;
 };
 
 // An option of an open list (index >= 0) or the blocker behind it (index -1).
@@ -58,7 +58,7 @@ class DropdownItem : public Component {
 public:
     Ref<Dropdown> owner;
     int index = -1;
-    void OnPointerClick(PointerEventData& e) override;
+    void OnTap(PointerEvent& e) override;
 };
 
 }  // namespace engine

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
 
-RectTransform* Graphic::rectTransform() const { return gameObject() ? gameObject()->rectTransform() : nullptr; }
+UiRect* Graphic::uiRect() const { return object() ? object()->uiRect() : nullptr; }
 
-Canvas* Graphic::canvas() const { return CanvasOf(gameObject()); }
+Canvas* Graphic::canvas() const { return CanvasOf(object()); }
 
 void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
     alpha = std::max(0.0f, alpha);
@@ -43,13 +43,13 @@ float Graphic::DisplayedAlpha() const { return std::clamp(color.a * tint_.a * fa
 
 Color Graphic::DisplayedColor() const { return {color.r * tint_.r, color.g * tint_.g, color.b * tint_.b, DisplayedAlpha()}; }
 
-void Graphic::OnEnable() { UiSystem::Get().Track(this, true); }
-void Graphic::OnDisable() { UiSystem::Get().Track(this, false); }
+void Graphic::OnActivate() { UiSystem::Get().Track(this, true); }
+void Graphic::OnDeactivate() { UiSystem::Get().Track(this, false); }
 
 void Graphic::Reflect(TypeBuilder<Graphic>& t) {
     t.Field("color", &Graphic::color);
-    t.Field("raycastTarget", &Graphic::raycastTarget);
-    t.Requires<RectTransform>();
+    t.Field("receivesPointer", &Graphic::receivesPointer);
+    t.Requires<UiRect>();
 }
 
 }  // namespace engine

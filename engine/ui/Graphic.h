@@ -1,6 +1,6 @@
 #pragma once
 // Something a canvas draws: an image, a raw image or a text label. Pointers hit the topmost
-// active, enabled graphic with raycastTarget under them (alpha does not matter: a transparent
+// active, enabled graphic with receivesPointer under them (alpha does not matter: a transparent
 // image still catches taps, which is how a full-screen fade blocks the UI beneath it).
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -11,15 +11,15 @@ namespace engine {
 
 class Canvas;
 
-enum class GraphicKind { Image, RawImage, Text };
+enum class GraphicKind { Image, TextureImage, Text };
 
 class Graphic : public Component {
 public:
     Color color = Color::White();
-    bool raycastTarget = true;
+    bool receivesPointer = true;
 
     virtual GraphicKind Kind() const = 0;
-    RectTransform* rectTransform() const;
+    UiRect* uiRect() const;
     // The root canvas this graphic is drawn on, or null when it is not under one.
     Canvas* canvas() const;
 
@@ -29,12 +29,12 @@ public:
     void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
     float CrossFadeFactor() const { return fadeFactor_; }
     bool IsCrossFading() const { return fading_; }
-    // color.a x the Selectable tint's alpha x the cross-fade factor, clamped to 0..1.
+    // color.a x the Pressable tint's alpha x the cross-fade factor, clamped to 0..1.
     float DisplayedAlpha() const;
     // color x tint, with DisplayedAlpha as alpha: what a renderer draws (before canvas groups).
     Color DisplayedColor() const;
 
-    // Set by a Selectable that targets this graphic (its pressed and disabled colours).
+    // Set by a Pressable that targets this graphic (its pressed and disabled colours).
     void SetTint(Color c) { tint_ = c; }
     Color Tint() const { return tint_; }
 
@@ -43,8 +43,8 @@ public:
 
     // A graphic takes its place in the layout while enabled (subclasses call these if they
     // override them).
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
 
     static void Reflect(TypeBuilder<Graphic>& t);
 

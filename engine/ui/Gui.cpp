@@ -31,7 +31,7 @@ bool Outside(const char* what) {
     if (s.inPass) return false;
     if (!s.warned) {
         s.warned = true;
-        Log::Warning(std::string("Gui::") + what + " called outside the GUI pass; call it from OnGUI");
+        Log::Warning(std::string("Gui::") + what + " called outside the GUI pass; call it from OnDebugGui");
     }
     return true;
 }

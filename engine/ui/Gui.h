@@ -1,7 +1,7 @@
 #pragma once
-// The immediate-mode debug GUI, for use inside Component::OnGUI:
+// The immediate-mode debug GUI, for use inside Component::OnDebugGui:
 //
-//   void DebugPanel::OnGUI() {
+//   void DebugPanel::OnDebugGui() {
 //       if (Gui::Button({200, 0, 100, 60}, "Show Full")) ShowFull();
 //   }
 //
@@ -41,7 +41,7 @@ public:
     static void Click(float x, float y);
 
     // The UI system's side: a pointer press at screen pixels (origin bottom-left), the pass
-    // around the world's OnGUI calls, and a clean start.
+    // around the world's OnDebugGui calls, and a clean start.
     static void PressAtScreen(Vec2 screenPx);
     static void BeginPass();
     static void EndPass();

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -87,7 +87,7 @@ void Image::SetFillAmount(float amount) {
 }
 
 void Image::SetNativeSize() {
-    RectTransform* rt = rectTransform();
+    UiRect* rt = uiRect();
     if (!sprite || !rt) return;
     float unit = sprite->pixelsPerUnit > 0 ? 100.0f / sprite->pixelsPerUnit : 1.0f;
     rt->sizeDelta = sprite->Size() * unit;
@@ -96,7 +96,7 @@ void Image::SetNativeSize() {
 Vec4 Image::DrawRect(Vec4 r) const {
     if (!preserveAspect || !sprite || sprite->width <= 0 || sprite->height <= 0 || r.z <= 0 || r.w <= 0) return r;
     const float aspect = float(sprite->width) / float(sprite->height);
-    const RectTransform* rt = rectTransform();
+    const UiRect* rt = uiRect();
     const Vec2 pivot = rt ? rt->pivot : Vec2(0.5f);
     if (r.z / r.w > aspect) {
         float w = r.w * aspect;
@@ -115,7 +115,7 @@ void Image::VisiblePolygon(std::vector<Vec2>& out) const {
     else FillPolygon(FillMethod::Horizontal, 0, true, 1, out);
 }
 
-void Image::Awake() {
+void Image::OnCreate() {
     SetFillAmount(fillAmount_);  // a scene may give any number
     const int origins = (fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical) ? 2 : 4;
     if (fillOrigin < 0 || fillOrigin >= origins) {
@@ -137,16 +137,16 @@ void Image::Reflect(TypeBuilder<Image>& t) {
     t.Method("SetFillAmount", &Image::SetFillAmount);
 }
 
-void RawImage::SetNativeSize() {
-    RectTransform* rt = rectTransform();
+void TextureImage::SetNativeSize() {
+    UiRect* rt = uiRect();
     if (!texture || !rt) return;
     rt->sizeDelta = Vec2(texture->Size().x * uvRect.z, texture->Size().y * uvRect.w);
 }
 
-void RawImage::Reflect(TypeBuilder<RawImage>& t) {
-    t.Field("texture", &RawImage::texture);
-    t.Field("uvRect", &RawImage::uvRect);
-    t.Method("SetNativeSize", &RawImage::SetNativeSize);
+void TextureImage::Reflect(TypeBuilder<TextureImage>& t) {
+    t.Field("texture", &TextureImage::texture);
+    t.Field("uvRect", &TextureImage::uvRect);
+    t.Method("SetNativeSize", &TextureImage::SetNativeSize);
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 // Image: a sprite (or a plain colour when there is none) drawn in its rectangle, whole or
-// partly filled. RawImage: a picture with a UV rectangle (video frames, generated pictures).
+// partly filled. TextureImage: a picture with a UV rectangle (video frames, generated pictures).
 #include <memory>
 #include <vector>
 
@@ -60,21 +60,21 @@ public:
     void VisiblePolygon(std::vector<Vec2>& out) const;
 
     GraphicKind Kind() const override { return GraphicKind::Image; }
-    void Awake() override;
+    void OnCreate() override;
     static void Reflect(TypeBuilder<Image>& t);
 
 private:
     float fillAmount_ = 1;
 };
 
-class RawImage : public Graphic {
+class TextureImage : public Graphic {
 public:
     std::shared_ptr<Sprite> texture;
     Vec4 uvRect{0, 0, 1, 1};  // x, y, width, height in the picture's 0..1 coordinates
 
     void SetNativeSize();
-    GraphicKind Kind() const override { return GraphicKind::RawImage; }
-    static void Reflect(TypeBuilder<RawImage>& t);
+    GraphicKind Kind() const override { return GraphicKind::TextureImage; }
+    static void Reflect(TypeBuilder<TextureImage>& t);
 };
 
 }  // namespace engine

@@ -36,7 +36,7 @@ void InputField::Assign(std::string s, bool notify) {
     length_ = utf8::Count(text_);
     caret_ = text_.size();
     Show();
-    if (changed && notify) onValueChanged.Invoke(Value::String(text_));
+    if (changed && notify) onValueChanged.Fire(Value::String(text_));
 }
 
 void InputField::SetText(std::string s) { Assign(std::move(s), true); }
@@ -49,7 +49,7 @@ void InputField::SetCaretPosition(int codePoints) {
 }
 
 void InputField::ActivateInputField() {
-    if (!isActiveAndEnabled() || !IsInteractable()) return;
+    if (!IsRunning() || !IsInteractable()) return;
     UiSystem& ui = UiSystem::Get();
     if (ui.selected() != this) {
         ui.SetSelected(this);  // comes back here through OnSelect
@@ -63,7 +63,7 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
     if (!focused_) return;
     focused_ = false;
-    onEndEdit.Invoke(Value::String(text_));
+    onEndEdit.Fire(Value::String(text_));
 }
 
 void InputField::TypeText(std::string_view typed) {
@@ -111,7 +111,7 @@ void InputField::PressKey(UiKey key) {
 
 void InputField::Changed() {
     Show();
-    onValueChanged.Invoke(Value::String(text_));
+    onValueChanged.Fire(Value::String(text_));
 }
 
 void InputField::Show() {
@@ -119,23 +119,23 @@ void InputField::Show() {
     if (Text* p = placeholder.Get()) p->SetEnabled(text_.empty());
 }
 
-void InputField::OnPointerDown(PointerEventData& e) {
-    Selectable::OnPointerDown(e);
+void InputField::OnPointerDown(PointerEvent& e) {
+    Pressable::OnPointerDown(e);
     ActivateInputField();  // still selected after Enter: a new press edits again
 }
 
-void InputField::Awake() {
-    Selectable::Awake();
+void InputField::OnCreate() {
+    Pressable::OnCreate();
     Assign(text_, false);  // a scene's text obeys the same rules as typed text
 }
 
-void InputField::OnEnable() {
-    Selectable::OnEnable();
+void InputField::OnActivate() {
+    Pressable::OnActivate();
     Show();
 }
 
-void InputField::OnDisable() {
-    Selectable::OnDisable();
+void InputField::OnDeactivate() {
+    Pressable::OnDeactivate();
     DeactivateInputField();
 }
 

@@ -7,14 +7,14 @@
 #include <string_view>
 
 #include "engine/scene/Event.h"
-#include "engine/ui/Selectable.h"
+#include "engine/ui/Pressable.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
 
 enum class UiKey { Backspace, Delete, Enter, Left, Right, Home, End };
 
-class InputField : public Selectable {
+class InputField : public Pressable {
 public:
     int characterLimit = 0;  // in code points; 0 is no limit
     Ref<Text> textComponent;  // shows the text
@@ -43,10 +43,10 @@ public:
 
     void OnSelect() override { ActivateInputField(); }
     void OnDeselect() override { DeactivateInputField(); }
-    void OnPointerDown(PointerEventData& e) override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void Awake() override;
+    void OnPointerDown(PointerEvent& e) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnCreate() override;
     static void Reflect(TypeBuilder<InputField>& t);
 
 private:

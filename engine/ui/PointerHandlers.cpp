@@ -3,20 +3,20 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 namespace {
-using Hook = void (Component::*)(PointerEventData&);
+using Hook = void (Component::*)(PointerEvent&);
 
 Hook HookOf(PointerHook h) {
     switch (h) {
         case PointerHook::Down: return &Component::OnPointerDown;
         case PointerHook::Up: return &Component::OnPointerUp;
-        case PointerHook::Drag: return &Component::OnDrag;
-        case PointerHook::Click: return &Component::OnPointerClick;
+        case PointerHook::Drag: return &Component::OnPointerDrag;
+        case PointerHook::Click: return &Component::OnTap;
     }
-    return &Component::OnPointerClick;
+    return &Component::OnTap;
 }
 
 #if defined(__GXX_ABI_VERSION)
@@ -64,21 +64,21 @@ bool HandlesPointer(const Component* c, PointerHook hook) {
 }
 
 namespace {
-bool Live(const Component* c) { return c->isActiveAndEnabled() && !c->IsDestroying(); }
+bool Live(const Component* c) { return c->IsRunning() && !c->IsDestroying(); }
 }  // namespace
 
-GameObject* FindPointerHandler(GameObject* go, PointerHook hook) {
+SceneObject* FindPointerHandler(SceneObject* go, PointerHook hook) {
     for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
-        GameObject* g = t->gameObject();
-        if (!g->activeInHierarchy() || g->IsDestroying()) continue;
+        SceneObject* g = t->object();
+        if (!g->IsActiveInTree() || g->IsDestroying()) continue;
         for (auto& c : g->components())
             if (Live(c.get()) && HandlesPointer(c.get(), hook)) return g;
     }
     return nullptr;
 }
 
-bool ExecutePointer(GameObject* go, PointerHook hook, PointerEventData& e) {
-    if (!go || go->IsDestroying() || !go->activeInHierarchy()) return false;
+bool ExecutePointer(SceneObject* go, PointerHook hook, PointerEvent& e) {
+    if (!go || go->IsDestroying() || !go->IsActiveInTree()) return false;
     bool any = false;
     const Hook h = HookOf(hook);
     // Index loop: a handler may add components to its own object.
@@ -87,7 +87,7 @@ bool ExecutePointer(GameObject* go, PointerHook hook, PointerEventData& e) {
         if (!Live(c) || !HandlesPointer(c, hook)) continue;
         any = true;
         (c->*h)(e);
-        if (!go->activeInHierarchy()) break;  // the handler switched its own object off
+        if (!go->IsActiveInTree()) break;  // the handler switched its own object off
     }
     return any;
 }

@@ -4,7 +4,7 @@
 // with an active, enabled handler, as the game's UI expects (a label on a button passes the
 // press to the button; a locked level's overlay keeps it from the button behind).
 #include "engine/core/Component.h"
-#include "engine/ui/PointerEventData.h"
+#include "engine/ui/PointerEvent.h"
 
 namespace engine {
 
@@ -12,8 +12,8 @@ enum class PointerHook { Down, Up, Drag, Click };
 
 bool HandlesPointer(const Component* c, PointerHook hook);
 // The first object from `go` upwards with an active handler of the event, or null.
-GameObject* FindPointerHandler(GameObject* go, PointerHook hook);
+SceneObject* FindPointerHandler(SceneObject* go, PointerHook hook);
 // Calls the event on every active handler of `go`. False when it has none.
-bool ExecutePointer(GameObject* go, PointerHook hook, PointerEventData& e);
+bool ExecutePointer(SceneObject* go, PointerHook hook, PointerEvent& e);
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-void Text::Awake() {
+void Text::OnCreate() {
     size_t bad = 0;
     if (!utf8::IsValid(text)) {
         text = utf8::Sanitize(text, &bad);

@@ -46,7 +46,7 @@ public:
     void SetText(int value) { text = std::to_string(value); }
 
     GraphicKind Kind() const override { return GraphicKind::Text; }
-    void Awake() override;
+    void OnCreate() override;
     static void Reflect(TypeBuilder<Text>& t);
 };
 

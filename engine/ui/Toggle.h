@@ -2,11 +2,11 @@
 // A check box: a click flips isOn, shows or hides `graphic` (the check mark) and reports the
 // new state to onValueChanged as its bool argument.
 #include "engine/scene/Event.h"
-#include "engine/ui/Selectable.h"
+#include "engine/ui/Pressable.h"
 
 namespace engine {
 
-class Toggle : public Selectable {
+class Toggle : public Pressable {
 public:
     Ref<Graphic> graphic;  // shown while on
     EventList onValueChanged;
@@ -15,8 +15,8 @@ public:
     void SetIsOn(bool on);  // reports a change
     void SetIsOnWithoutNotify(bool on);
 
-    void OnEnable() override;
-    void OnPointerClick(PointerEventData& e) override;
+    void OnActivate() override;
+    void OnTap(PointerEvent& e) override;
     static void Reflect(TypeBuilder<Toggle>& t);
 
 private:

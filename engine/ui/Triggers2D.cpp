@@ -2,9 +2,9 @@
 // compared with the pairs already reported.
 #include <algorithm>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/ui/Collider2D.h"
+#include "engine/ui/RectShape.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -13,9 +13,9 @@ constexpr int kEnter = 0, kExit = 2;
 
 bool IdLess(ObjectId a, ObjectId b) { return a.index != b.index ? a.index < b.index : a.generation < b.generation; }
 
-Collider2D* Resolve(ObjectId id) { return dynamic_cast<Collider2D*>(Object::Resolve(id)); }
+RectShape* Resolve(ObjectId id) { return dynamic_cast<RectShape*>(Object::Resolve(id)); }
 
-bool Takes(const Collider2D* c) { return c && c->isActiveAndEnabled() && !c->IsDestroying(); }
+bool Takes(const RectShape* c) { return c && c->IsRunning() && !c->IsDestroying(); }
 }  // namespace
 
 bool UiSystem::PairLess(const Pair& x, const Pair& y) {
@@ -25,7 +25,7 @@ bool UiSystem::PairLess(const Pair& x, const Pair& y) {
 
 void UiSystem::PhysicsStep(float) {
     bool any = false;
-    for (const Collider2D* c : Collider2D::All()) any = any || Takes(c);
+    for (const RectShape* c : RectShape::All()) any = any || Takes(c);
     if (!any && entered_.empty()) return;
     // No layout pass here: sizes come from this frame's pass and positions from the live
     // transforms, which is where pieces, tweens and dragged elements move.
@@ -34,7 +34,7 @@ void UiSystem::PhysicsStep(float) {
 
 void UiSystem::TriggerPass() {
     boxes_.clear();
-    for (Collider2D* c : Collider2D::All()) {
+    for (RectShape* c : RectShape::All()) {
         if (!Takes(c)) continue;
         Box b;
         Vec4 r;
@@ -55,7 +55,7 @@ void UiSystem::TriggerPass() {
             const Box& b = boxes_[k];
             if (a.screen != b.screen || b.minY >= a.maxY || a.minY >= b.maxY) continue;
             if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
-            if (a.collider->gameObject() == b.collider->gameObject()) continue;
+            if (a.collider->object() == b.collider->object()) continue;
             current_.push_back(IdLess(a.id, b.id) ? Pair{a.id, b.id} : Pair{b.id, a.id});
         }
     }
@@ -84,25 +84,25 @@ void UiSystem::TriggerPass() {
 
 void UiSystem::SendEnter(const Pair& p) {
     World& w = World::Get();
-    Collider2D* a = Resolve(p.a);
-    Collider2D* b = Resolve(p.b);
-    if (a && b) w.DispatchTrigger2D(kEnter, a->gameObject(), b);
+    RectShape* a = Resolve(p.a);
+    RectShape* b = Resolve(p.b);
+    if (a && b) w.DispatchRectTrigger(kEnter, a->object(), b);
     a = Resolve(p.a);
     b = Resolve(p.b);
-    if (a && b) w.DispatchTrigger2D(kEnter, b->gameObject(), a);
+    if (a && b) w.DispatchRectTrigger(kEnter, b->object(), a);
 }
 
 void UiSystem::SendExit(const Pair& p) {
     World& w = World::Get();
-    Collider2D* a = Resolve(p.a);
-    Collider2D* b = Resolve(p.b);
-    if (a && b) w.DispatchTrigger2D(kExit, a->gameObject(), b);
+    RectShape* a = Resolve(p.a);
+    RectShape* b = Resolve(p.b);
+    if (a && b) w.DispatchRectTrigger(kExit, a->object(), b);
     a = Resolve(p.a);
     b = Resolve(p.b);
-    if (a && b) w.DispatchTrigger2D(kExit, b->gameObject(), a);
+    if (a && b) w.DispatchRectTrigger(kExit, b->object(), a);
 }
 
-void UiSystem::ColliderDisabled(Collider2D* c) {
+void UiSystem::ShapeDisabled(RectShape* c) {
     // One at a time and looked up afresh: an exit handler may disable further colliders.
     for (;;) {
         auto it = std::find_if(entered_.begin(), entered_.end(), [&](const Pair& p) { return p.a == c->Id() || p.b == c->Id(); });
@@ -113,7 +113,7 @@ void UiSystem::ColliderDisabled(Collider2D* c) {
     }
 }
 
-bool UiSystem::AreTouching(const Collider2D* a, const Collider2D* b) const {
+bool UiSystem::AreTouching(const RectShape* a, const RectShape* b) const {
     if (!a || !b) return false;
     const Pair p = IdLess(a->Id(), b->Id()) ? Pair{a->Id(), b->Id()} : Pair{b->Id(), a->Id()};
     return std::binary_search(entered_.begin(), entered_.end(), p, PairLess);

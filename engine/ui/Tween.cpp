@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -24,48 +24,48 @@ float BounceOut(float t) {
 }
 }  // namespace
 
-float Ease(TweenMethod m, float t) {
+float Ease(Curve m, float t) {
     switch (m) {
-        case TweenMethod::Linear: return t;
-        case TweenMethod::EaseIn: return 1 - std::cos(t * kHalfPi);
-        case TweenMethod::EaseOut: return std::sin(t * kHalfPi);
-        case TweenMethod::EaseInOut: return 0.5f - 0.5f * std::cos(t * 2 * kHalfPi);
-        case TweenMethod::BounceIn: return 1 - BounceOut(1 - t);
-        case TweenMethod::BounceOut: return BounceOut(t);
+        case Curve::Linear: return t;
+        case Curve::EaseIn: return 1 - std::cos(t * kHalfPi);
+        case Curve::EaseOut: return std::sin(t * kHalfPi);
+        case Curve::EaseInOut: return 0.5f - 0.5f * std::cos(t * 2 * kHalfPi);
+        case Curve::BounceIn: return 1 - BounceOut(1 - t);
+        case Curve::BounceOut: return BounceOut(t);
     }
     return t;
 }
 
-void Tweener::Sample(float factor) {
+void Tween::Sample(float factor) {
     const float t = std::fmin(1.0f, std::fmax(0.0f, factor));
     // Exact ends, so a finished tween sits exactly on `from` or `to`.
-    Apply(t <= 0 ? 0 : t >= 1 ? 1 : Ease(method, t));
+    Apply(t <= 0 ? 0 : t >= 1 ? 1 : Ease(curve, t));
     shown_ = true;
 }
 
-void Tweener::ResetToBeginning() {
+void Tween::Rewind() {
     started_ = false;
     factor_ = direction_ > 0 ? 0 : 1;
     Sample(float(factor_));
 }
 
-void Tweener::Play(bool fwd) {
+void Tween::Play(bool fwd) {
     direction_ = fwd ? 1 : -1;
     if (!enabled()) SetEnabled(true);
     Sample(float(factor_));
 }
 
-void Tweener::Toggle() { Play(factor_ > 0 ? direction_ < 0 : true); }
+void Tween::Toggle() { Play(factor_ > 0 ? direction_ < 0 : true); }
 
-void Tweener::SetStartToCurrentValue() { ReadCurrent(true); }
-void Tweener::SetEndToCurrentValue() { ReadCurrent(false); }
+void Tween::SetStartToCurrentValue() { ReadCurrent(true); }
+void Tween::SetEndToCurrentValue() { ReadCurrent(false); }
 
-void Tweener::OnEnable() {
+void Tween::OnActivate() {
     started_ = false;
     shown_ = false;
 }
 
-void Tweener::Update() {
+void Tween::OnFrame() {
     double dt = ignoreTimeScale ? Time::UnscaledDeltaTime() : Time::DeltaTime();
     if (dt == 0 && shown_ && duration > 0) return;  // paused: nothing to move
     if (!started_) {
@@ -85,21 +85,21 @@ void Tweener::Update() {
     }
     // A frame's worth of rounding must not leave a tween a hair short of its end.
     constexpr double kEps = 1e-6;
-    switch (style) {
-        case TweenStyle::Once:
+    switch (loop) {
+        case Loop::Once:
             if (direction_ > 0 ? factor_ >= 1 - kEps : factor_ <= kEps) {
                 factor_ = direction_ > 0 ? 1 : 0;
                 Sample(float(factor_));
                 SetEnabled(false);
-                onFinished.Invoke();
+                onFinished.Fire();
                 return;
             }
             break;
-        case TweenStyle::Loop:
+        case Loop::Repeat:
             if (factor_ >= 1 - kEps && direction_ > 0) factor_ = factor_ - std::floor(factor_ + kEps);
             else if (factor_ <= kEps && direction_ < 0) factor_ = 1 + (factor_ - std::ceil(factor_ - kEps));
             break;
-        case TweenStyle::PingPong:
+        case Loop::PingPong:
             // Reflect off each end as often as this step needs.
             while (factor_ > 1 || factor_ < 0) {
                 if (factor_ > 1) factor_ = 2 - factor_;
@@ -111,20 +111,20 @@ void Tweener::Update() {
     Sample(float(factor_));
 }
 
-void Tweener::Reflect(TypeBuilder<Tweener>& t) {
-    t.Field("duration", &Tweener::duration);
-    t.Field("delay", &Tweener::delay);
-    t.Field("style", &Tweener::style);
-    t.Field("method", &Tweener::method);
-    t.Field("ignoreTimeScale", &Tweener::ignoreTimeScale);
-    t.Field("onFinished", &Tweener::onFinished);
-    t.Method("ResetToBeginning", &Tweener::ResetToBeginning);
-    t.Method("PlayForward", &Tweener::PlayForward);
-    t.Method("PlayReverse", &Tweener::PlayReverse);
-    t.Method("Play", &Tweener::Play);
-    t.Method("Toggle", &Tweener::Toggle);
-    t.Method("SetStartToCurrentValue", &Tweener::SetStartToCurrentValue);
-    t.Method("SetEndToCurrentValue", &Tweener::SetEndToCurrentValue);
+void Tween::Reflect(TypeBuilder<Tween>& t) {
+    t.Field("duration", &Tween::duration);
+    t.Field("delay", &Tween::delay);
+    t.Field("loop", &Tween::loop);
+    t.Field("curve", &Tween::curve);
+    t.Field("ignoreTimeScale", &Tween::ignoreTimeScale);
+    t.Field("onFinished", &Tween::onFinished);
+    t.Method("Rewind", &Tween::Rewind);
+    t.Method("Forward", &Tween::Forward);
+    t.Method("Backward", &Tween::Backward);
+    t.Method("Play", &Tween::Play);
+    t.Method("Toggle", &Tween::Toggle);
+    t.Method("SetStartToCurrentValue", &Tween::SetStartToCurrentValue);
+    t.Method("SetEndToCurrentValue", &Tween::SetEndToCurrentValue);
 }
 
 void Vec3Tween::Reflect(TypeBuilder<Vec3Tween>& t) {
@@ -132,9 +132,9 @@ void Vec3Tween::Reflect(TypeBuilder<Vec3Tween>& t) {
     t.Field("to", &Vec3Tween::to);
 }
 
-void TweenPosition::Apply(float eased) {
+void MoveTween::Apply(float eased) {
     const Vec3 v = ValueAt(eased);
-    if (RectTransform* rt = gameObject()->rectTransform()) {
+    if (UiRect* rt = object()->uiRect()) {
         const Vec3 lp = rt->localPosition();
         if (lp.z != v.z) rt->SetLocalPosition(Vec3(lp.x, lp.y, v.z));
         SetAnchoredPosition(rt, Vec2(v));
@@ -143,33 +143,33 @@ void TweenPosition::Apply(float eased) {
     }
 }
 
-Vec3 TweenPosition::Current() const {
-    if (const RectTransform* rt = gameObject()->rectTransform()) return Vec3(rt->anchoredPosition, rt->localPosition().z);
+Vec3 MoveTween::Current() const {
+    if (const UiRect* rt = object()->uiRect()) return Vec3(rt->anchoredPosition, rt->localPosition().z);
     return transform()->localPosition();
 }
 
-void TweenScale::Apply(float eased) { transform()->SetLocalScale(ValueAt(eased)); }
-Vec3 TweenScale::Current() const { return transform()->localScale(); }
+void ScaleTween::Apply(float eased) { transform()->SetLocalScale(ValueAt(eased)); }
+Vec3 ScaleTween::Current() const { return transform()->localScale(); }
 
-void TweenRotation::Apply(float eased) { transform()->SetLocalRotation(EulerDegrees(ValueAt(eased))); }
-Vec3 TweenRotation::Current() const { return transform()->localEulerAngles(); }
+void TurnTween::Apply(float eased) { transform()->SetLocalRotation(EulerDegrees(ValueAt(eased))); }
+Vec3 TurnTween::Current() const { return transform()->localEulerAngles(); }
 
-void TweenAlpha::Apply(float eased) {
+void FadeTween::Apply(float eased) {
     const float a = from + (to - from) * eased;
-    if (CanvasGroup* g = GetComponent<CanvasGroup>()) g->alpha = a;
-    else if (Graphic* gr = GetComponent<Graphic>()) gr->color.a = a;
+    if (UiGroup* g = Get<UiGroup>()) g->alpha = a;
+    else if (Graphic* gr = Get<Graphic>()) gr->color.a = a;
 }
 
-void TweenAlpha::ReadCurrent(bool intoFrom) {
+void FadeTween::ReadCurrent(bool intoFrom) {
     float a = 1;
-    if (const CanvasGroup* g = GetComponent<CanvasGroup>()) a = g->alpha;
-    else if (const Graphic* gr = GetComponent<Graphic>()) a = gr->color.a;
+    if (const UiGroup* g = Get<UiGroup>()) a = g->alpha;
+    else if (const Graphic* gr = Get<Graphic>()) a = gr->color.a;
     (intoFrom ? from : to) = a;
 }
 
-void TweenAlpha::Reflect(TypeBuilder<TweenAlpha>& t) {
-    t.Field("from", &TweenAlpha::from);
-    t.Field("to", &TweenAlpha::to);
+void FadeTween::Reflect(TypeBuilder<FadeTween>& t) {
+    t.Field("from", &FadeTween::from);
+    t.Field("to", &FadeTween::to);
 }
 
 }  // namespace engine

@@ -15,45 +15,45 @@
 
 namespace engine {
 
-enum class TweenStyle { Once = 0, Loop = 1, PingPong = 2 };
+enum class Loop { Once = 0, Repeat = 1, PingPong = 2 };
 template <>
-struct EnumNames<TweenStyle> {
-    static constexpr EnumName<TweenStyle> kNames[] = {{"Once", TweenStyle::Once}, {"Loop", TweenStyle::Loop}, {"PingPong", TweenStyle::PingPong}};
+struct EnumNames<Loop> {
+    static constexpr EnumName<Loop> kNames[] = {{"Once", Loop::Once}, {"Repeat", Loop::Repeat}, {"PingPong", Loop::PingPong}};
 };
 template <>
-struct FieldTraits<TweenStyle> : NamedEnumTraits<TweenStyle> {};
+struct FieldTraits<Loop> : NamedEnumTraits<Loop> {};
 
-enum class TweenMethod { Linear = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3, BounceIn = 4, BounceOut = 5 };
+enum class Curve { Linear = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3, BounceIn = 4, BounceOut = 5 };
 template <>
-struct EnumNames<TweenMethod> {
-    static constexpr EnumName<TweenMethod> kNames[] = {{"Linear", TweenMethod::Linear},     {"EaseIn", TweenMethod::EaseIn},
-                                                       {"EaseOut", TweenMethod::EaseOut},   {"EaseInOut", TweenMethod::EaseInOut},
-                                                       {"BounceIn", TweenMethod::BounceIn}, {"BounceOut", TweenMethod::BounceOut}};
+struct EnumNames<Curve> {
+    static constexpr EnumName<Curve> kNames[] = {{"Linear", Curve::Linear},     {"EaseIn", Curve::EaseIn},
+                                                       {"EaseOut", Curve::EaseOut},   {"EaseInOut", Curve::EaseInOut},
+                                                       {"BounceIn", Curve::BounceIn}, {"BounceOut", Curve::BounceOut}};
 };
 template <>
-struct FieldTraits<TweenMethod> : NamedEnumTraits<TweenMethod> {};
+struct FieldTraits<Curve> : NamedEnumTraits<Curve> {};
 
 // The eased value of a factor in 0..1 (0 and 1 stay where they are).
-float Ease(TweenMethod method, float t);
+float Ease(Curve curve, float t);
 
-class Tweener : public Component {
+class Tween : public Component {
 public:
     float duration = 1;
     float delay = 0;
-    TweenStyle style = TweenStyle::Once;
-    TweenMethod method = TweenMethod::Linear;
+    Loop loop = Loop::Once;
+    Curve curve = Curve::Linear;
     bool ignoreTimeScale = true;
     EventList onFinished;
 
     // 0 at `from`, 1 at `to`.
-    float tweenFactor() const { return float(factor_); }
+    float progress() const { return float(factor_); }
     bool forward() const { return direction_ > 0; }
 
     // Back to the start of the current direction (from when forward, to when reversed), shown
     // at once; the delay applies again.
-    void ResetToBeginning();
-    void PlayForward() { Play(true); }
-    void PlayReverse() { Play(false); }
+    void Rewind();
+    void Forward() { Play(true); }
+    void Backward() { Play(false); }
     // Sets the direction, enables the tween and shows where it stands.
     void Play(bool forward);
     // Turns round: back toward the start if it has left it, else forward.
@@ -63,9 +63,9 @@ public:
     void SetStartToCurrentValue();
     void SetEndToCurrentValue();
 
-    void OnEnable() override;
-    void Update() override;
-    static void Reflect(TypeBuilder<Tweener>& t);
+    void OnActivate() override;
+    void OnFrame() override;
+    static void Reflect(TypeBuilder<Tween>& t);
 
 protected:
     virtual void Apply(float eased) = 0;
@@ -80,7 +80,7 @@ private:
 };
 
 // Shared by the three vector tweens.
-class Vec3Tween : public Tweener {
+class Vec3Tween : public Tween {
 public:
     Vec3 from{0, 0, 0};
     Vec3 to{0, 0, 0};
@@ -92,32 +92,32 @@ protected:
     virtual Vec3 Current() const = 0;
 };
 
-class TweenPosition : public Vec3Tween {
+class MoveTween : public Vec3Tween {
 protected:
     void Apply(float eased) override;
     Vec3 Current() const override;
 };
 
-class TweenScale : public Vec3Tween {
+class ScaleTween : public Vec3Tween {
 public:
-    TweenScale() { from = to = Vec3(1); }
+    ScaleTween() { from = to = Vec3(1); }
 
 protected:
     void Apply(float eased) override;
     Vec3 Current() const override;
 };
 
-class TweenRotation : public Vec3Tween {
+class TurnTween : public Vec3Tween {
 protected:
     void Apply(float eased) override;
     Vec3 Current() const override;
 };
 
-// Fades the object's CanvasGroup alpha when it has one, else its graphic's colour alpha.
-class TweenAlpha : public Tweener {
+// Fades the object's UiGroup alpha when it has one, else its graphic's colour alpha.
+class FadeTween : public Tween {
 public:
     float from = 1, to = 1;
-    static void Reflect(TypeBuilder<TweenAlpha>& t);
+    static void Reflect(TypeBuilder<FadeTween>& t);
 
 protected:
     void Apply(float eased) override;

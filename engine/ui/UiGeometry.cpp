@@ -6,10 +6,10 @@
 
 namespace engine {
 
-Canvas* CanvasOf(const GameObject* go) {
+Canvas* CanvasOf(const SceneObject* go) {
     Canvas* found = nullptr;
     for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
-        if (Canvas* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) found = c;
+        if (Canvas* c = t->object()->Get<Canvas>(); c && c->enabled()) found = c;
     return found;
 }
 
@@ -19,20 +19,20 @@ Vec2 CanvasToScreen(const Canvas* canvas, Vec2 canvasPoint) { return canvasPoint
 
 Vec2 WorldToScreenPoint(const Canvas* canvas, Vec3 worldPosition) { return CanvasToScreen(canvas, Vec2(worldPosition)); }
 
-Vec4 LocalRect(const RectTransform* rect) {
+Vec4 LocalRect(const UiRect* rect) {
     if (!rect) return Vec4(0);
     if (const UiNode* n = UiSystem::Get().KnownNode(rect)) return Vec4(n->localMin, n->localMax - n->localMin);
     return Vec4(-rect->pivot * rect->sizeDelta, rect->sizeDelta);
 }
 
-bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vec2 screenPx, Vec2& localPoint) {
-    const Canvas* canvas = rect ? CanvasOf(rect->gameObject()) : nullptr;
+bool ScreenPointToLocalPointInRectangle(const UiRect* rect, Vec2 screenPx, Vec2& localPoint) {
+    const Canvas* canvas = rect ? CanvasOf(rect->object()) : nullptr;
     if (!canvas) return false;
     localPoint = Vec2(rect->InverseTransformPoint(Vec3(ScreenPointToCanvas(canvas, screenPx), 0)));
     return true;
 }
 
-bool RectContainsScreenPoint(const RectTransform* rect, Vec2 screenPx) {
+bool RectContainsScreenPoint(const UiRect* rect, Vec2 screenPx) {
     if (!rect) {
         Log::Warning("RectContainsScreenPoint: no rect given");
         return false;
@@ -43,7 +43,7 @@ bool RectContainsScreenPoint(const RectTransform* rect, Vec2 screenPx) {
     return p.x >= r.x && p.x < r.x + r.z && p.y >= r.y && p.y < r.y + r.w;
 }
 
-void SetAnchoredPosition(RectTransform* rect, Vec2 anchoredPosition) {
+void SetAnchoredPosition(UiRect* rect, Vec2 anchoredPosition) {
     if (!rect) return;
     rect->anchoredPosition = anchoredPosition;
     UiNode* n = UiSystem::Get().KnownNode(rect);

@@ -2,7 +2,7 @@
 // Conversions between screen pixels, canvas units and an element's own rectangle.
 // Screen pixels: origin at the bottom-left. Canvas units: screen pixels / the canvas's scale
 // factor, origin at the canvas's bottom-left; a UI object's world position is in these units.
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 
@@ -12,7 +12,7 @@ class Canvas;
 
 // The root canvas an object is drawn on: the topmost enabled Canvas among it and its
 // ancestors, or null.
-Canvas* CanvasOf(const GameObject* go);
+Canvas* CanvasOf(const SceneObject* go);
 
 Vec2 ScreenPointToCanvas(const Canvas* canvas, Vec2 screenPx);
 Vec2 CanvasToScreen(const Canvas* canvas, Vec2 canvasPoint);
@@ -23,15 +23,15 @@ Vec2 WorldToScreenPoint(const Canvas* canvas, Vec3 worldPosition);
 
 // The element's rectangle around its pivot in its own units (x, y = lower-left corner), as the
 // last layout pass found it; the sizeDelta when it has not been laid out yet.
-Vec4 LocalRect(const RectTransform* rect);
+Vec4 LocalRect(const UiRect* rect);
 // Whether a screen point falls in the element's rectangle (rotation and scale included).
-bool RectContainsScreenPoint(const RectTransform* rect, Vec2 screenPx);
+bool RectContainsScreenPoint(const UiRect* rect, Vec2 screenPx);
 // A screen point in the element's own coordinates (relative to its pivot). False when the
 // element is not on a canvas.
-bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vec2 screenPx, Vec2& localPoint);
+bool ScreenPointToLocalPointInRectangle(const UiRect* rect, Vec2 screenPx, Vec2& localPoint);
 
 // Sets anchoredPosition and moves the transform to match at once, so position() reads the new
 // place before the next layout pass (tweens and game code that reads back use this).
-void SetAnchoredPosition(RectTransform* rect, Vec2 anchoredPosition);
+void SetAnchoredPosition(UiRect* rect, Vec2 anchoredPosition);
 
 }  // namespace engine

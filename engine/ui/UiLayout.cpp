@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Screen.h"
-#include "engine/ui/Selectable.h"
+#include "engine/ui/Pressable.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -51,31 +51,31 @@ inline void Prefetch(const Transform* t) {
 
 // After one component of a kind signed out, another enabled one on the object may stand in.
 template <class T>
-T* AnotherEnabled(const GameObject* go, const T* leaving) {
+T* AnotherEnabled(const SceneObject* go, const T* leaving) {
     for (const auto& c : go->components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && t != leaving && t->isActiveAndEnabled() && !t->IsDestroying()) return t;
+        if (auto* t = dynamic_cast<T*>(c.get()); t && t != leaving && t->IsRunning() && !t->IsDestroying()) return t;
     return nullptr;
 }
 
 template <class T>
 void SignIn(Ref<T>& slot, T* c, bool on) {
     if (on) slot = c;
-    else if (slot.Get() == c || !slot) slot = AnotherEnabled<T>(c->gameObject(), c);
+    else if (slot.Get() == c || !slot) slot = AnotherEnabled<T>(c->object(), c);
 }
 }  // namespace
 
 void UiSystem::Track(Graphic* g, bool on) {
-    if (!g->gameObject()) return;
+    if (!g->object()) return;
     if (UiNode* n = on ? &nodes_[NodeIndexFor(g->transform())] : ExistingNode(g->transform())) SignIn(n->graphic, g, on);
 }
 
-void UiSystem::Track(CanvasGroup* g, bool on) {
-    if (!g->gameObject()) return;
+void UiSystem::Track(UiGroup* g, bool on) {
+    if (!g->object()) return;
     if (UiNode* n = on ? &nodes_[NodeIndexFor(g->transform())] : ExistingNode(g->transform())) SignIn(n->group, g, on);
 }
 
-void UiSystem::Track(Selectable* s, bool on) {
-    if (!s->gameObject()) return;
+void UiSystem::Track(Pressable* s, bool on) {
+    if (!s->object()) return;
     if (UiNode* n = on ? &nodes_[NodeIndexFor(s->transform())] : ExistingNode(s->transform())) {
         SignIn(n->selectable, s, on);
         n->tinted = -1;
@@ -103,8 +103,8 @@ uint32_t UiSystem::NodeIndexFor(Transform* t) {
         n = UiNode{};
         n.id = t->Id();
         n.transform = t;
-        n.go = t->gameObject();
-        n.rect = dynamic_cast<RectTransform*>(t);
+        n.go = t->object();
+        n.rect = dynamic_cast<UiRect*>(t);
     }
     return index;
 }
@@ -122,13 +122,13 @@ void UiSystem::ReclaimDeadNodes() {
 void UiSystem::CollectCanvases() {
     canvases_.clear();
     for (Canvas* c : Canvas::All()) {
-        if (!c->isActiveAndEnabled() || c->IsDestroying() || !c->rectTransform() || !c->IsRootCanvas()) continue;
+        if (!c->IsRunning() || c->IsDestroying() || !c->uiRect() || !c->IsRootCanvas()) continue;
         UiCanvas e;
         e.canvas = c;
         e.id = c->Id();
         e.scale = c->ScaleFactor();
         e.size = Vec2(float(Screen::Width()), float(Screen::Height())) / e.scale;
-        const auto* r = c->GetComponent<GraphicRaycaster>();
+        const auto* r = c->Get<PointerTarget>();
         e.raycast = !r || r->enabled();
         canvases_.push_back(e);
     }
@@ -163,8 +163,8 @@ void UiSystem::LayoutPass() {
             const WalkItem w = stack_.back();
             stack_.pop_back();
             const uint32_t index = NodeIndexFor(w.t);
-            const GameObject* go = nodes_[index].go;
-            if (!go->activeInHierarchy() || go->IsDestroying()) continue;
+            const SceneObject* go = nodes_[index].go;
+            if (!go->IsActiveInTree() || go->IsDestroying()) continue;
             LayoutChild(index, w.parent);
             Visit(index, w.parent, ci);
             const auto& ch = w.t->children();
@@ -179,7 +179,7 @@ void UiSystem::LayoutPass() {
 
 void UiSystem::LayoutRoot(uint32_t index, const UiCanvas& c) {
     UiNode& n = nodes_[index];
-    RectTransform* rt = n.rect;
+    UiRect* rt = n.rect;
     // An overlay canvas covers the screen whatever its transform says.
     if (rt->localScale() != Vec3(1)) rt->SetLocalScale(Vec3(1));
     if (rt->localRotation() != Quat(1, 0, 0, 0)) rt->SetLocalRotation(Quat(1, 0, 0, 0));
@@ -208,7 +208,7 @@ void UiSystem::LayoutChild(uint32_t index, uint32_t parentIndex) {
     n.pass = pass_;
     Transform* t = n.transform;
     const Vec2 pmin = parent.localMin, psize = parent.localMax - parent.localMin;
-    RectTransform* rt = n.rect;
+    UiRect* rt = n.rect;
     const bool parentSame = n.parentMin == pmin && n.parentSize == psize;
     const bool inputsSame = !rt || (n.anchorMin == rt->anchorMin && n.anchorMax == rt->anchorMax && n.pivot == rt->pivot &&
                                     n.anchoredPosition == rt->anchoredPosition && n.sizeDelta == rt->sizeDelta);
@@ -272,7 +272,7 @@ void UiSystem::Visit(uint32_t index, uint32_t parentIndex, uint16_t canvas) {
     n.blocksRaycasts = inherit ? parent.blocksRaycasts : true;
     // Empty handles are skipped before resolving them: most elements have neither.
     if (n.group.Id().index != 0)
-        if (const CanvasGroup* g = n.group.Get(); g && g->isActiveAndEnabled()) {
+        if (const UiGroup* g = n.group.Get(); g && g->IsRunning()) {
             if (g->ignoreParentGroups) {
                 n.alpha = 1;
                 n.interactable = n.blocksRaycasts = true;
@@ -282,7 +282,7 @@ void UiSystem::Visit(uint32_t index, uint32_t parentIndex, uint16_t canvas) {
             n.blocksRaycasts = n.blocksRaycasts && g->blocksRaycasts;
         }
     if (n.selectable.Id().index != 0)
-        if (Selectable* s = n.selectable.Get()) {
+        if (Pressable* s = n.selectable.Get()) {
             // Presses retint at once; here only what the pass finds out: interactable changes.
             const int8_t allowed = s->interactable && n.interactable;
             if (allowed != n.tinted) {
@@ -292,7 +292,7 @@ void UiSystem::Visit(uint32_t index, uint32_t parentIndex, uint16_t canvas) {
         }
     if (n.graphic.Id().index == 0) return;
     Graphic* g = n.graphic.Get();
-    if (!g || !g->isActiveAndEnabled() || g->IsDestroying()) return;
+    if (!g || !g->IsRunning() || g->IsDestroying()) return;
     UiDrawItem& item = drawList_.emplace_back();  // filled in place: no copy through the stack
     item.graphic = g;
     item.graphicId = n.graphic.Id();

@@ -2,26 +2,26 @@
 
 #include <algorithm>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/Screen.h"
-#include "engine/ui/Selectable.h"
+#include "engine/ui/Pressable.h"
 
 namespace engine {
 namespace {
-std::string PathOf(const GameObject* go) {
+std::string PathOf(const SceneObject* go) {
     std::string p = go->name;
-    for (const Transform* t = go->transform()->parent(); t; t = t->parent()) p = t->gameObject()->name + "/" + p;
+    for (const Transform* t = go->transform()->parent(); t; t = t->parent()) p = t->object()->name + "/" + p;
     return p;
 }
 
-Selectable* FirstSelectable(GameObject* go) {
+Pressable* FirstSelectable(SceneObject* go) {
     for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
-        if (Selectable* s = t->gameObject()->GetComponent<Selectable>(); s && s->isActiveAndEnabled()) return s;
+        if (Pressable* s = t->object()->Get<Pressable>(); s && s->IsRunning()) return s;
     return nullptr;
 }
 }  // namespace
@@ -44,26 +44,26 @@ void UiSystem::TypeText(std::string_view s) {
 }
 void UiSystem::Key(UiKey k) { queue_.push_back({EventKind::Key, 0, {}, k, {}}); }
 
-GameObject* UiSystem::FindPath(std::string_view path) {
+SceneObject* UiSystem::FindPath(std::string_view path) {
     const size_t slash = path.find('/');
     const std::string_view first = path.substr(0, slash);
-    GameObject* root = nullptr;
+    SceneObject* root = nullptr;
     // A root object by that name first; then any active object by that name.
-    World::Get().ForEachObject([&](GameObject* go) {
-        if (!root && go->activeInHierarchy() && !go->transform()->parent() && go->name == first) root = go;
+    World::Get().ForEachObject([&](SceneObject* go) {
+        if (!root && go->IsActiveInTree() && !go->transform()->parent() && go->name == first) root = go;
     });
-    if (!root) root = GameObject::Find(first);
+    if (!root) root = SceneObject::Find(first);
     if (!root || slash == std::string_view::npos) return root;
     Transform* t = root->transform()->Find(path.substr(slash + 1));
-    return t && t->gameObject()->activeInHierarchy() ? t->gameObject() : nullptr;
+    return t && t->object()->IsActiveInTree() ? t->object() : nullptr;
 }
 
-bool UiSystem::Tap(GameObject* go) {
+bool UiSystem::Tap(SceneObject* go) {
     if (!go || go->IsDestroying()) {
         Log::Warning("Tap: the object to tap does not exist");
         return false;
     }
-    if (!go->activeInHierarchy()) {
+    if (!go->IsActiveInTree()) {
         Log::Warning("Tap: '" + PathOf(go) + "' is not active; activate it before tapping it");
         return false;
     }
@@ -81,7 +81,7 @@ bool UiSystem::Tap(GameObject* go) {
 }
 
 bool UiSystem::TapPath(std::string_view path) {
-    GameObject* go = FindPath(path);
+    SceneObject* go = FindPath(path);
     if (!go) {
         Log::Warning("TapPath: no active object at '" + std::string(path) + "' (a root object's name, then its children: \"Canvas/Panel/Button\")");
         return false;
@@ -110,7 +110,7 @@ void UiSystem::PointerEvents() {
 void UiSystem::Draw() { LayoutPass(); }
 
 void UiSystem::Animation(float) {
-    const float scaled = World::Get().deltaTime, unscaled = World::Get().unscaledDeltaTime;
+    const float scaled = World::Get().deltaTime, unscaled = World::Get().realDeltaTime;
     size_t w = 0;
     for (size_t r = 0; r < fading_.size(); ++r) {
         Graphic* g = fading_[r].Get();
@@ -146,10 +146,10 @@ void UiSystem::Reset() {
 // ---------------------------------------------------------------------------------------------
 // Selection.
 
-Selectable* UiSystem::selected() const { return selected_.Get(); }
+Pressable* UiSystem::selected() const { return selected_.Get(); }
 
-void UiSystem::SetSelected(Selectable* s) {
-    Selectable* old = selected_.Get();
+void UiSystem::SetSelected(Pressable* s) {
+    Pressable* old = selected_.Get();
     if (old == s) return;
     selected_ = s;
     if (old) old->OnDeselect();
@@ -172,8 +172,8 @@ UiSystem::PointerState& UiSystem::StateOf(int id) {
     return pointers_.back();
 }
 
-PointerEventData UiSystem::MakeEvent(const PointerState& p, Vec2 pos, Vec2 delta) const {
-    PointerEventData e;
+PointerEvent UiSystem::MakeEvent(const PointerState& p, Vec2 pos, Vec2 delta) const {
+    PointerEvent e;
     e.pointerId = p.id;
     e.position = pos;
     e.delta = delta;
@@ -207,7 +207,7 @@ bool UiSystem::OnDown(PointerState& p, Vec2 pos) {
     bool ran = false;
     if (p.down) ran = OnUp(p, p.position);  // a press without a release: release it where it was
     Gui::PressAtScreen(pos);
-    GameObject* hit = Raycast(pos);
+    SceneObject* hit = Raycast(pos);
     p.down = true;
     p.dragging = false;
     p.eligibleForClick = true;
@@ -218,11 +218,11 @@ bool UiSystem::OnDown(PointerState& p, Vec2 pos) {
         SetSelected(nullptr);
         ran = true;
     }
-    GameObject* press = FindPointerHandler(hit, PointerHook::Down);
+    SceneObject* press = FindPointerHandler(hit, PointerHook::Down);
     p.drag = FindPointerHandler(hit, PointerHook::Drag);
     p.press = press ? press : FindPointerHandler(hit, PointerHook::Click);
     if (press) {
-        PointerEventData e = MakeEvent(p, pos, Vec2(0));
+        PointerEvent e = MakeEvent(p, pos, Vec2(0));
         ran = ExecutePointer(press, PointerHook::Down, e) || ran;
     }
     return ran;
@@ -238,14 +238,14 @@ bool UiSystem::OnMove(PointerState& p, Vec2 pos) {
         p.dragging = true;
         // A drag that is not the pressed element's own ends the press: no click.
         if (p.press.Get() != p.drag.Get()) {
-            PointerEventData up = MakeEvent(p, pos, delta);
-            GameObject* press = p.press.Get();
+            PointerEvent up = MakeEvent(p, pos, delta);
+            SceneObject* press = p.press.Get();
             p.press.Reset();
             p.eligibleForClick = false;
             ExecutePointer(press, PointerHook::Up, up);
         }
     }
-    PointerEventData e = MakeEvent(p, pos, delta);
+    PointerEvent e = MakeEvent(p, pos, delta);
     ExecutePointer(p.drag.Get(), PointerHook::Drag, e);
     return true;
 }
@@ -253,16 +253,16 @@ bool UiSystem::OnMove(PointerState& p, Vec2 pos) {
 bool UiSystem::OnUp(PointerState& p, Vec2 pos) {
     const Vec2 delta = pos - p.position;
     p.position = pos;
-    GameObject* hit = Raycast(pos);
+    SceneObject* hit = Raycast(pos);
     p.enter = hit;
-    GameObject* press = p.press.Get();
+    SceneObject* press = p.press.Get();
     const bool click = press && p.eligibleForClick && FindPointerHandler(hit, PointerHook::Click) == press;
     if (click) {
-        const double now = World::Get().unscaledTime;
+        const double now = World::Get().realTime;
         p.clickCount = now - p.lastClickTime <= doubleClickTime ? p.clickCount + 1 : 1;
         p.lastClickTime = now;
     }
-    PointerEventData e = MakeEvent(p, pos, delta);
+    PointerEvent e = MakeEvent(p, pos, delta);
     p.down = p.dragging = p.eligibleForClick = false;
     p.press.Reset();
     p.drag.Reset();
@@ -282,7 +282,7 @@ bool UiSystem::ItemContains(const UiDrawItem& item, Vec2 c) const {
     return local.x >= n.localMin.x && local.x < n.localMax.x && local.y >= n.localMin.y && local.y < n.localMax.y;
 }
 
-GameObject* UiSystem::Raycast(Vec2 screenPx) const {
+SceneObject* UiSystem::Raycast(Vec2 screenPx) const {
     // Back to front reversed: the last drawn is the first hit.
     for (size_t i = drawList_.size(); i-- > 0;) {
         const UiDrawItem& item = drawList_[i];
@@ -290,8 +290,8 @@ GameObject* UiSystem::Raycast(Vec2 screenPx) const {
         if (!c.raycast || !item.blocksRaycasts) continue;
         if (Object::Resolve(item.graphicId) != item.graphic) continue;  // destroyed since the pass
         const Graphic* g = item.graphic;
-        if (!g->raycastTarget || !g->isActiveAndEnabled() || g->IsDestroying()) continue;
-        if (ItemContains(item, screenPx / c.scale)) return g->gameObject();
+        if (!g->receivesPointer || !g->IsRunning() || g->IsDestroying()) continue;
+        if (ItemContains(item, screenPx / c.scale)) return g->object();
     }
     return nullptr;
 }

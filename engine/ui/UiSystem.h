@@ -6,7 +6,7 @@
 // and leaves the draw list for the renderer (a renderer system added after it reads it);
 // around the debug GUI pass it runs the immediate-mode GUI.
 //
-// The layout pass walks every active canvas each time: RectTransform fields are plain data,
+// The layout pass walks every active canvas each time: UiRect fields are plain data,
 // so only a walk sees them change. Per element it skips the rectangle math when the
 // transform's Version(), its anchors, pivot, anchored position, size and its parent's
 // rectangle are all as they were.
@@ -14,8 +14,8 @@
 // Pointer events follow the usual rules: the press goes to the topmost graphic hit (canvas
 // sortingOrder first, then hierarchy order: later siblings are on top), then up from there to
 // the first object with an active component that handles the event. OnPointerDown goes to that
-// object; OnDrag to the first drag handler above the pressed element, once the pointer has
-// moved dragThreshold pixels; OnPointerUp to the pressed object at release; OnPointerClick too
+// object; OnPointerDrag to the first drag handler above the pressed element, once the pointer has
+// moved dragThreshold pixels; OnPointerUp to the pressed object at release; OnTap too
 // if the release is over the same handler.
 #include <cstdint>
 #include <string>
@@ -31,16 +31,16 @@
 namespace engine {
 
 class Canvas;
-class CanvasGroup;
-class Collider2D;
+class UiGroup;
+class RectShape;
 class Graphic;
-class Selectable;
+class Pressable;
 
 // What the layout pass keeps per visited transform.
 struct UiNode {
     ObjectId id;
     Transform* transform = nullptr;
-    RectTransform* rect = nullptr;  // null for a plain Transform inside a canvas
+    UiRect* rect = nullptr;  // null for a plain Transform inside a canvas
     uint32_t version = 0;           // the transform's Version() when last laid out
     uint32_t pass = 0;              // the layout pass that last visited it
     bool laidOut = false;
@@ -53,16 +53,16 @@ struct UiNode {
     // Results.
     Vec2 localMin{0}, localMax{0};  // the rectangle around the pivot, own units
     Vec4 bounds{0};                 // x, y, width, height in canvas units
-    GameObject* go = nullptr;
+    SceneObject* go = nullptr;
     // The enabled components of interest on the object; they sign in and out themselves.
     Ref<Graphic> graphic;
-    Ref<CanvasGroup> group;
-    Ref<Selectable> selectable;
+    Ref<UiGroup> group;
+    Ref<Pressable> selectable;
     // Canvas group state inherited from above.
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
-    int8_t tinted = -1;   // the interactable state last shown by its Selectable's tint
+    int8_t tinted = -1;   // the interactable state last shown by its Pressable's tint
     uint16_t canvas = 0;  // index into Canvases() of the pass
 };
 
@@ -102,14 +102,14 @@ public:
     // A real press and release at the centre of the element, through the same queue, so an
     // element covered by another one does not get it. False (with a log line) when the object
     // is missing, inactive or not on a canvas.
-    bool Tap(GameObject* go);
+    bool Tap(SceneObject* go);
     // The same by path: "Canvas/Panel/Button" (a root object's name, then children).
     bool TapPath(std::string_view path);
     // The active object at that path, or null.
-    static GameObject* FindPath(std::string_view path);
+    static SceneObject* FindPath(std::string_view path);
 
     // The topmost UI object a pointer at this screen point would hit, or null.
-    GameObject* Raycast(Vec2 screenPx) const;
+    SceneObject* Raycast(Vec2 screenPx) const;
     bool IsPointerOverUi(Vec2 screenPx) const { return Raycast(screenPx) != nullptr; }
 
     // Lays out every canvas now (Canvas.ForceUpdateCanvases); the frame does it by itself.
@@ -124,20 +124,20 @@ public:
     // The node of a transform laid out at some time (it may be stale), or null.
     UiNode* KnownNode(const Transform* t);
 
-    Selectable* selected() const;
-    void SetSelected(Selectable* s);
+    Pressable* selected() const;
+    void SetSelected(Pressable* s);
 
-    float dragThreshold = 10;     // pixels a pressed pointer moves before OnDrag starts
+    float dragThreshold = 10;     // pixels a pressed pointer moves before OnPointerDrag starts
     double doubleClickTime = 0.3;  // seconds
 
     // Used by the UI components: enabled graphics, groups and selectables sign in with the
     // layout and out again when disabled.
     void Track(Graphic* g, bool on);
-    void Track(CanvasGroup* g, bool on);
-    void Track(Selectable* s, bool on);
+    void Track(UiGroup* g, bool on);
+    void Track(Pressable* s, bool on);
     void StartCrossFade(Graphic* g);
-    void ColliderDisabled(Collider2D* c);
-    bool AreTouching(const Collider2D* a, const Collider2D* b) const;
+    void ShapeDisabled(RectShape* c);
+    bool AreTouching(const RectShape* a, const RectShape* b) const;
     size_t TouchingPairCount() const { return entered_.size(); }
 
     void PointerEvents() override;
@@ -164,7 +164,7 @@ private:
         bool dragging = false;
         bool eligibleForClick = false;
         Vec2 position{0}, pressPosition{0};
-        Ref<GameObject> press, drag, enter;
+        Ref<SceneObject> press, drag, enter;
         double lastClickTime = -1e9;
         int clickCount = 0;
     };
@@ -174,7 +174,7 @@ private:
     };
     struct Box {
         float minX, maxX, minY, maxY;
-        Collider2D* collider;
+        RectShape* collider;
         ObjectId id;
         bool screen;
     };
@@ -202,7 +202,7 @@ private:
     bool OnDown(PointerState& p, Vec2 pos);
     bool OnMove(PointerState& p, Vec2 pos);
     bool OnUp(PointerState& p, Vec2 pos);
-    PointerEventData MakeEvent(const PointerState& p, Vec2 pos, Vec2 delta) const;
+    PointerEvent MakeEvent(const PointerState& p, Vec2 pos, Vec2 delta) const;
     bool ItemContains(const UiDrawItem& item, Vec2 canvasPoint) const;
     InputField* FocusedField() const;
 
@@ -213,7 +213,7 @@ private:
 
     std::vector<Event> queue_, processing_;
     std::vector<PointerState> pointers_;
-    Ref<Selectable> selected_;
+    Ref<Pressable> selected_;
     std::vector<uint32_t> slotOf_;  // a transform's object index -> its node + 1 (0: none)
     std::vector<UiNode> nodes_;     // dense, so a pass walks little memory
     std::vector<uint32_t> freeNodes_;  // nodes of dead transforms, for the next new one

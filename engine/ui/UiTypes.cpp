@@ -4,9 +4,9 @@
 #include "engine/scene/Reflection.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Collider2D.h"
+#include "engine/ui/RectShape.h"
 #include "engine/ui/Dropdown.h"
-#include "engine/ui/EventTrigger.h"
+#include "engine/ui/PointerBindings.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Sprite.h"
@@ -17,36 +17,36 @@
 namespace engine {
 
 void RegisterUiTypes() {
-    RegisterCoreTypes();  // RectTransform, which the UI types require
+    RegisterCoreTypes();  // UiRect, which the UI types require
     Registry& r = Registry::Get();
     r.Register<Canvas>("Canvas");
-    r.Register<CanvasScaler>("CanvasScaler");
-    r.Register<GraphicRaycaster>("GraphicRaycaster");
-    r.Register<CanvasGroup>("CanvasGroup");
+    r.Register<CanvasScale>("CanvasScale");
+    r.Register<PointerTarget>("PointerTarget");
+    r.Register<UiGroup>("UiGroup");
 
     r.Register<Graphic>("Graphic");
     r.Register<Image, Graphic>("Image");
-    r.Register<RawImage, Graphic>("RawImage");
+    r.Register<TextureImage, Graphic>("TextureImage");
     r.Register<Text, Graphic>("Text");
 
-    r.Register<Selectable>("Selectable");
-    r.Register<Button, Selectable>("Button");
-    r.Register<Toggle, Selectable>("Toggle");
-    r.Register<InputField, Selectable>("InputField");
-    r.Register<Dropdown, Selectable>("Dropdown");
+    r.Register<Pressable>("Pressable");
+    r.Register<Button, Pressable>("Button");
+    r.Register<Toggle, Pressable>("Toggle");
+    r.Register<InputField, Pressable>("InputField");
+    r.Register<Dropdown, Pressable>("Dropdown");
     r.Register<DropdownItem>("DropdownItem");
-    r.Register<EventTrigger>("EventTrigger");
+    r.Register<PointerBindings>("PointerBindings");
 
-    r.Register<Collider2D>("Collider2D");
-    r.Register<BoxCollider2D, Collider2D>("BoxCollider2D");
-    r.Register<Rigidbody2D>("Rigidbody2D");
+    r.Register<RectShape>("RectShape");
+    r.Register<RectTrigger, RectShape>("RectTrigger");
+    r.Register<RectBody>("RectBody");
 
-    r.Register<Tweener>("Tweener");
-    r.Register<Vec3Tween, Tweener>("Vec3Tween");
-    r.Register<TweenPosition, Vec3Tween>("TweenPosition");
-    r.Register<TweenScale, Vec3Tween>("TweenScale");
-    r.Register<TweenRotation, Vec3Tween>("TweenRotation");
-    r.Register<TweenAlpha, Tweener>("TweenAlpha");
+    r.Register<Tween>("Tween");
+    r.Register<Vec3Tween, Tween>("Vec3Tween");
+    r.Register<MoveTween, Vec3Tween>("MoveTween");
+    r.Register<ScaleTween, Vec3Tween>("ScaleTween");
+    r.Register<TurnTween, Vec3Tween>("TurnTween");
+    r.Register<FadeTween, Tween>("FadeTween");
 
     RegisterSpriteLoader();
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/core/GameObject.h"
+#include "engine/audio/SoundClip.h"
+#include "engine/audio/SoundPlayer.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/Asset.h"
@@ -17,7 +17,7 @@ namespace engine {
 
 void VideoPlayer::Reflect(TypeBuilder<VideoPlayer>& t) {
     t.Field("url", &VideoPlayer::url);
-    t.Field("playOnAwake", &VideoPlayer::playOnAwake);
+    t.Field("playOnCreate", &VideoPlayer::playOnCreate);
     t.Field("cancelOnTap", &VideoPlayer::cancelOnTap);
     t.Field("playSound", &VideoPlayer::playSound);
     t.Field("sortingOrder", &VideoPlayer::sortingOrder);
@@ -34,8 +34,8 @@ void RegisterVideoTypes() {
     Registry::Get().Register<VideoCover>("VideoCover");
 }
 
-void VideoPlayer::Start() {
-    if (playOnAwake && !playing_ && !finished_) Play();
+void VideoPlayer::OnFirstFrame() {
+    if (playOnCreate && !playing_ && !finished_) Play();
 }
 
 void VideoPlayer::Play(const std::string& name) {
@@ -55,7 +55,7 @@ void VideoPlayer::Play() {
     decoder_ = std::make_unique<VideoDecoder>();
     std::string err;
     if (url.empty() || !decoder_->Open(path, &err)) {
-        Log::Warning("VideoPlayer on '" + gameObject()->name + "': video '" + (url.empty() ? std::string("(no name)") : url) + "' " +
+        Log::Warning("VideoPlayer on '" + object()->name + "': video '" + (url.empty() ? std::string("(no name)") : url) + "' " +
                      (url.empty() ? std::string("is not set") : err + " (looked for " + path + ")") + "; skipping it");
         Finish(false);
         return;
@@ -64,7 +64,7 @@ void VideoPlayer::Play() {
     // The first picture must be there before we cover the screen, or the cover flashes black.
     haveNext_ = decoder_->NextFrame(next_, &err);
     if (!haveNext_) {
-        Log::Warning("VideoPlayer on '" + gameObject()->name + "': video '" + url + "' has no picture that decodes" +
+        Log::Warning("VideoPlayer on '" + object()->name + "': video '" + url + "' has no picture that decodes" +
                      (err.empty() ? std::string() : " (" + err + ")") + "; skipping it");
         Finish(false);
         return;
@@ -77,9 +77,9 @@ void VideoPlayer::Play() {
         int channels = 0;
         std::string aerr;
         if (decoder_->DecodeAudio(kMixerSampleRate, samples, channels, &aerr) && !samples.empty()) {
-            if (auto clip = AudioClip::FromSamples(url, kMixerSampleRate, channels, std::move(samples), &aerr)) {
-                AudioSource* s = GetComponent<AudioSource>();
-                if (!s) s = gameObject()->AddComponent<AudioSource>();
+            if (auto clip = SoundClip::FromSamples(url, kMixerSampleRate, channels, std::move(samples), &aerr)) {
+                SoundPlayer* s = Get<SoundPlayer>();
+                if (!s) s = object()->Add<SoundPlayer>();
                 s->clip = clip;
                 s->loop = false;
                 s->Play();
@@ -91,31 +91,31 @@ void VideoPlayer::Play() {
 
 void VideoPlayer::BuildCover() {
     if (cover_) return;
-    GameObject* go = GameObject::Create("VideoCover", true, gameObject()->scene());
-    Canvas* canvas = go->AddComponent<Canvas>();
+    SceneObject* go = SceneObject::Create("VideoCover", true, object()->scene());
+    Canvas* canvas = go->Add<Canvas>();
     canvas->sortingOrder = sortingOrder;
-    RectTransform* r = go->rectTransform();
+    UiRect* r = go->uiRect();
     r->anchorMin = {0, 0};
     r->anchorMax = {1, 1};
     r->sizeDelta = {0, 0};
-    Image* black = go->AddComponent<Image>();
+    Image* black = go->Add<Image>();
     black->color = Color{0, 0, 0, 1};
-    go->AddComponent<VideoCover>()->player = this;
-    GameObject* pic = GameObject::Create("Picture", true, gameObject()->scene());
+    go->Add<VideoCover>()->player = this;
+    SceneObject* pic = SceneObject::Create("Picture", true, object()->scene());
     pic->transform()->SetParent(go->transform(), false);
-    RawImage* raw = pic->AddComponent<RawImage>();
-    raw->raycastTarget = false;  // the tap goes to the cover
+    TextureImage* raw = pic->Add<TextureImage>();
+    raw->receivesPointer = false;  // the tap goes to the cover
     picture_ = raw;
     cover_ = go;
 }
 
 void VideoPlayer::FitPicture() {
-    RawImage* raw = picture_.Get();
+    TextureImage* raw = picture_.Get();
     if (!raw || shown_.width <= 0 || shown_.height <= 0) return;
     // Letterboxed: as large as the screen allows at the picture's own proportions.
     float sw = float(Screen::Width()), sh = float(Screen::Height());
     float k = std::min(sw / float(shown_.width), sh / float(shown_.height));
-    RectTransform* r = raw->gameObject()->rectTransform();
+    UiRect* r = raw->object()->uiRect();
     r->anchorMin = r->anchorMax = {0.5f, 0.5f};
     r->sizeDelta = {float(shown_.width) * k, float(shown_.height) * k};
 }
@@ -124,7 +124,7 @@ void VideoPlayer::ShowFrame() {
     std::swap(shown_, next_);
     ++framesShown_;
     // A new sprite per picture: the renderer keys its texture copy on the sprite object.
-    if (RawImage* raw = picture_.Get()) {
+    if (TextureImage* raw = picture_.Get()) {
         sprite_ = Sprite::FromPixels(shown_.width, shown_.height, shown_.rgba);
         raw->texture = sprite_;
         FitPicture();
@@ -132,9 +132,9 @@ void VideoPlayer::ShowFrame() {
     haveNext_ = false;
 }
 
-void VideoPlayer::Update() {
+void VideoPlayer::OnFrame() {
     if (!playing_) return;
-    clock_ += World::Get().unscaledDeltaTime;
+    clock_ += World::Get().realDeltaTime;
     std::string err;
     // Skip pictures whose time has passed on a slow frame; show the latest one that is due.
     for (;;) {
@@ -143,7 +143,7 @@ void VideoPlayer::Update() {
         ShowFrame();
     }
     if (!err.empty()) {
-        Log::Warning("VideoPlayer on '" + gameObject()->name + "': video '" + url + "' " + err + "; ending it");
+        Log::Warning("VideoPlayer on '" + object()->name + "': video '" + url + "' " + err + "; ending it");
         Finish(false);
         return;
     }
@@ -159,24 +159,24 @@ void VideoPlayer::Finish(bool wasCancelled) {
     finished_ = true;
     cancelled_ = wasCancelled;
     decoder_.reset();
-    if (AudioSource* s = sound_.Get()) s->Stop();
+    if (SoundPlayer* s = sound_.Get()) s->Stop();
     sound_ = nullptr;
-    if (GameObject* c = cover_.Get()) Destroy(c);
+    if (SceneObject* c = cover_.Get()) Destroy(c);
     cover_ = nullptr;
     picture_ = nullptr;
-    onFinished.Invoke();
+    onFinished.Fire();
 }
 
-void VideoPlayer::OnDisable() {
+void VideoPlayer::OnDeactivate() {
     // An object switched off mid-video takes its cover with it.
     if (playing_) Finish(true);
 }
 
-void VideoPlayer::OnDestroy() {
-    if (GameObject* c = cover_.Get()) Destroy(c);
+void VideoPlayer::OnRemove() {
+    if (SceneObject* c = cover_.Get()) Destroy(c);
 }
 
-void VideoCover::OnPointerDown(PointerEventData&) {
+void VideoCover::OnPointerDown(PointerEvent&) {
     if (VideoPlayer* p = player.Get())
         if (p->cancelOnTap) p->Cancel();
 }

@@ -5,7 +5,7 @@
 // reaches each one. The clock is real time (the game's frames keep running underneath, the UI
 // is only covered), so a headless run at its fixed frame ends after the video's duration.
 // A tap on the cover (with cancelOnTap) or Cancel() ends it early. The sound track, when the
-// file has one, is decoded up front and played through an AudioSource on the same object.
+// file has one, is decoded up front and played through an SoundPlayer on the same object.
 // A missing or undecodable file logs one line and ends at once, so whatever waits for the
 // video goes on.
 #include <memory>
@@ -19,13 +19,13 @@
 namespace engine {
 
 class Sprite;
-class RawImage;
-class AudioSource;
+class TextureImage;
+class SoundPlayer;
 
 class VideoPlayer : public Behaviour {
 public:
     std::string url;          // file under assets/video, e.g. "KOASPLASH.mp4"
-    bool playOnAwake = false;
+    bool playOnCreate = false;
     bool cancelOnTap = true;  // a touch anywhere on the screen ends the video
     bool playSound = true;
     int sortingOrder = 30000;  // above every canvas of the game
@@ -45,12 +45,12 @@ public:
     double Duration() const { return duration_; }
     double Clock() const { return clock_; }
     // The cover canvas while playing, or null.
-    GameObject* Cover() const { return cover_.Get(); }
+    SceneObject* Cover() const { return cover_.Get(); }
 
-    void Start() override;
-    void Update() override;
-    void OnDisable() override;
-    void OnDestroy() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnDeactivate() override;
+    void OnRemove() override;
     static void Reflect(TypeBuilder<VideoPlayer>& t);
 
 private:
@@ -66,9 +66,9 @@ private:
     bool playing_ = false, finished_ = false, cancelled_ = false;
     double clock_ = 0, duration_ = 0;
     int framesShown_ = 0;
-    Ref<GameObject> cover_;
-    Ref<RawImage> picture_;
-    Ref<AudioSource> sound_;
+    Ref<SceneObject> cover_;
+    Ref<TextureImage> picture_;
+    Ref<SoundPlayer> sound_;
     std::shared_ptr<Sprite> sprite_;
 };
 
@@ -76,7 +76,7 @@ private:
 class VideoCover : public Component {
 public:
     Ref<VideoPlayer> player;
-    void OnPointerDown(PointerEventData& e) override;
+    void OnPointerDown(PointerEvent& e) override;
 };
 
 // Registers VideoPlayer and VideoCover (idempotent).

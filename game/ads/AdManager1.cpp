@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/services/Reachability.h"
@@ -22,13 +22,13 @@ void AdManager1::ResetStatics() {
     interstitial.reset();
 }
 
-void AdManager1::Awake() {
+void AdManager1::OnCreate() {
     if (instance && instance.Get() != this) {
         duplicate_ = true;
-        Destroy(gameObject());
+        Destroy(object());
         return;
     }
-    DontDestroyOnLoad(gameObject());
+    KeepAcrossScenes(object());
     instance = this;
     // Ids and keys are settings, never code, and never written to the log.
     if (bannerAdId.empty()) bannerAdId = Settings().GetString("ads.bannerAdId");
@@ -37,16 +37,16 @@ void AdManager1::Awake() {
     AdsGameID = Settings().GetString("ads.adsGameId");
 }
 
-void AdManager1::OnEnable() {
+void AdManager1::OnActivate() {
     if (duplicate_) return;
     int c = int(channelName);
     if (c >= 0 && c <= 2) AllCommonUrl = "";
 }
 
-void AdManager1::Start() {
+void AdManager1::OnFirstFrame() {
     if (duplicate_) return;
     AdSdk::Initialize([] {});
-    gameObject()->name = "AdManager1";
+    object()->name = "AdManager1";
     loadInterstitial();
     showBannerAd();
 }
@@ -91,10 +91,10 @@ bool AdManager1::isWifi_OR_Data_Availble() {
 }
 
 Routine AdManager1::OpenMenuScene(float waitTime, bool IsFromXml) {
-    co_await WaitForSeconds(waitTime);
+    co_await WaitSeconds(waitTime);
     if (!IsMenuLoaded) {
         Log::Info(std::string("-------- CallToOpenMenuScene IsFromXml=") + (IsFromXml ? "True" : "False"));
-        CancelInvoke("OpenMenuScene");
+        CancelCall("OpenMenuScene");
         IsMenuLoaded = true;
     }
 }
@@ -108,7 +108,7 @@ void AdManager1::onRewardedVideoEvent(double amount, const std::string& type) {
     showRewardedVideoText = "Rewarded Video Reward: " + s.str() + " " + type;
 }
 
-void AdManager1::OnGUI() {
+void AdManager1::OnDebugGui() {
     if (!isDebug || duplicate_) return;
     Gui::Button({20, 0, 100, 60}, "Load Full");
     Gui::Button({20, 80, 100, 60}, "Load Video");

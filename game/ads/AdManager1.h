@@ -45,10 +45,10 @@ public:
     bool isOnTop = false;
     int adscount = 0;
 
-    void Awake() override;
-    void OnEnable() override;
-    void Start() override;
-    void OnGUI() override;
+    void OnCreate() override;
+    void OnActivate() override;
+    void OnFirstFrame() override;
+    void OnDebugGui() override;
 
     void loadInterstitial();
     void showInterstitial();

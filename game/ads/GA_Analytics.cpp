@@ -12,7 +12,7 @@ void GA_Analytics::LogEvent(const std::string& EventType, const std::string& Eve
 }
 
 void GA_Analytics::GamePlayStart(int currentLevel) {
-    AnalyticsSdk::AddProgressionEvent(ProgressionStatus::Start, "GamePlay", "level", std::to_string(currentLevel), currentLevel);
+    AnalyticsSdk::AddProgressionEvent(ProgressionStatus::Begin, "GamePlay", "level", std::to_string(currentLevel), currentLevel);
 }
 void GA_Analytics::GamePlayComplete(int currentLevel) {
     AnalyticsSdk::AddProgressionEvent(ProgressionStatus::Complete, "GamePlay", "level", std::to_string(currentLevel), currentLevel);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/services/Settings.h"
@@ -20,19 +20,19 @@ void Interstitial::Reflect(TypeBuilder<Interstitial>& t) {
 
 float Interstitial::RetryDelay(int failures) { return float(1 << std::clamp(failures, 0, 6)); }
 
-void Interstitial::Awake() {
+void Interstitial::OnCreate() {
     if (instance && instance.Get() != this) {
         // The copy in a later-loaded scene: the first one keeps serving.
         duplicate_ = true;
-        Destroy(gameObject());
+        Destroy(object());
         return;
     }
     instance = this;
-    DontDestroyOnLoad(gameObject());
+    KeepAcrossScenes(object());
     adUnitId = Settings().GetString("interstitial.adUnitId");
 }
 
-void Interstitial::Start() {
+void Interstitial::OnFirstFrame() {
     if (duplicate_) return;
     Ref<Interstitial> self = this;
     initId_ = InterstitialSdk::OnSdkInitialized().Add([self](const SdkConfiguration&) {
@@ -78,7 +78,7 @@ void Interstitial::OnInterstitialLoadedEvent(const std::string& unit, const AdIn
 
 void Interstitial::OnInterstitialLoadFailedEvent(const std::string&, const ErrorInfo&) {
     ++retryAttempt;
-    Invoke("LoadInterstitial", RetryDelay(retryAttempt));
+    CallLater("LoadInterstitial", RetryDelay(retryAttempt));
 }
 
 void Interstitial::OnInterstitialAdFailedToDisplayEvent(const std::string&, const ErrorInfo&, const AdInfo&) { LoadInterstitial(); }
@@ -95,7 +95,7 @@ void Interstitial::Unsubscribe() {
     handlersOn_ = false;
 }
 
-void Interstitial::OnDestroy() {
+void Interstitial::OnRemove() {
     if (!duplicate_) Unsubscribe();
 }
 

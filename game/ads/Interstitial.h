@@ -14,9 +14,9 @@ class Interstitial : public Behaviour {
 public:
     static Ref<Interstitial> instance;
 
-    void Awake() override;
-    void Start() override;
-    void OnDestroy() override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnRemove() override;
 
     void InitializeInterstitialAds();
     void LoadInterstitial();

@@ -3,6 +3,6 @@
 namespace game {
 
 // Deliberately nothing: the banner of the ad manager is left alone.
-void OffBanner::Start() {}
+void OffBanner::OnFirstFrame() {}
 
 }  // namespace game

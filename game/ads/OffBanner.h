@@ -7,7 +7,7 @@ using namespace engine;
 
 class OffBanner : public Behaviour {
 public:
-    void Start() override;
+    void OnFirstFrame() override;
 };
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #include "game/core/Dialogue.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Tween.h"
 #include "game/core/Global.h"
@@ -10,20 +10,20 @@ namespace game {
 Ref<Dialogue> Dialogue::DLG;
 Ref<GoodGame> GoodGame::goodGame;
 
-void Dialogue::Awake() {
+void Dialogue::OnCreate() {
     if (!DLG) DLG = this;
-    source = GetComponent<AudioSource>();
+    source = Get<SoundPlayer>();
 }
 
 void Dialogue::UpdateDlg(std::string newDlg) {
     curDlg = std::move(newDlg);
     StopAllRoutines();
-    if (gameObject()->activeInHierarchy()) StartRoutine(WriteDlg(curDlg));
+    if (object()->IsActiveInTree()) StartRoutine(WriteDlg(curDlg));
     else if (Text* t = dlgTxt.Get()) t->SetText(curDlg);  // a hidden box shows the whole line
 }
 
 void Dialogue::UpdateDlgAgain() {
-    if (gameObject()->activeInHierarchy()) StartRoutine(WriteDlg(curDlg));
+    if (object()->IsActiveInTree()) StartRoutine(WriteDlg(curDlg));
 }
 
 Routine Dialogue::WriteDlg(std::string dlg) {
@@ -39,8 +39,8 @@ Routine Dialogue::WriteDlg(std::string dlg) {
         n = std::min(n, dlg.size() - i);
         if (Text* t = dlgTxt.Get()) t->text.append(dlg, i, n);
         i += n;
-        if (AudioSource* s = source.Get(); s && typeSound) s->PlayOneShot(typeSound);
-        co_await WaitForSeconds(0.05);
+        if (SoundPlayer* s = source.Get(); s && typeSound) s->PlayOnce(typeSound);
+        co_await WaitSeconds(0.05);
     }
 }
 
@@ -52,24 +52,24 @@ void Dialogue::Reflect(TypeBuilder<Dialogue>& t) {
     t.Method("UpdateDlgAgain", &Dialogue::UpdateDlgAgain);
 }
 
-void GoodGame::Awake() {
+void GoodGame::OnCreate() {
     if (!goodGame) goodGame = this;
-    gameObject()->SetActive(false);
+    object()->SetActive(false);
 }
 
 void GoodGame::ShowGoodGame(float time) {
-    gameObject()->SetActive(true);
-    if (TweenScale* tw = tween.Get()) {
-        tw->ResetToBeginning();
-        tw->PlayForward();
+    object()->SetActive(true);
+    if (ScaleTween* tw = tween.Get()) {
+        tw->Rewind();
+        tw->Forward();
     }
     StartRoutine(Show(time));
 }
 
 Routine GoodGame::Show(float time) {
-    co_await WaitForSeconds(time);
-    if (TweenScale* tw = tween.Get()) tw->gameObject()->SetActive(false);
-    else gameObject()->SetActive(false);
+    co_await WaitSeconds(time);
+    if (ScaleTween* tw = tween.Get()) tw->object()->SetActive(false);
+    else object()->SetActive(false);
 }
 
 void GoodGame::Reflect(TypeBuilder<GoodGame>& t) {
@@ -100,8 +100,8 @@ std::string ObjectiveTextPrint::DayText() const {
     return i >= 0 && i < int(v.size()) ? v[size_t(i)] : std::string();
 }
 
-void ObjectiveTextPrint::OnEnable() {
-    text1 = GetComponent<Text>();
+void ObjectiveTextPrint::OnActivate() {
+    text1 = Get<Text>();
     Text* t = text1.Get();
     if (t && t->text == "O") {
         t->SetText("");
@@ -117,7 +117,7 @@ Routine ObjectiveTextPrint::TypeObjective(std::string s) {
     }
 }
 
-void ObjectiveTextPrint::OnDisable() {
+void ObjectiveTextPrint::OnDeactivate() {
     if (Text* t = text1.Get()) t->SetText(DayText());
 }
 

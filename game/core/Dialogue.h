@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Behaviour.h"
 #include "engine/scene/Reflection.h"
 
 namespace engine {
 class Text;
-class TweenScale;
+class ScaleTween;
 }  // namespace engine
 
 namespace game {
@@ -21,10 +21,10 @@ public:
     static Ref<Dialogue> DLG;
     std::string curDlg;
     Ref<Text> dlgTxt;
-    std::shared_ptr<AudioClip> typeSound;
-    Ref<AudioSource> source;
+    std::shared_ptr<SoundClip> typeSound;
+    Ref<SoundPlayer> source;
 
-    void Awake() override;
+    void OnCreate() override;
     // Replaces the line and types it from the start.
     void UpdateDlg(std::string newDlg);
     // Types curDlg again without stopping a running typing.
@@ -36,8 +36,8 @@ public:
 class GoodGame : public Behaviour {
 public:
     static Ref<GoodGame> goodGame;
-    Ref<TweenScale> tween;
-    void Awake() override;
+    Ref<ScaleTween> tween;
+    void OnCreate() override;
     void ShowGoodGame(float time);
     static void Reflect(TypeBuilder<GoodGame>& t);
 
@@ -49,8 +49,8 @@ class ObjectiveTextPrint : public Behaviour {
 public:
     Ref<Text> text1;
     static const std::vector<std::string>& ObjectiveDialogues();
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
 
 private:
     Routine TypeObjective(std::string s);

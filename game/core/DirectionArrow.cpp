@@ -1,7 +1,7 @@
 #include "game/core/DirectionArrow.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/physics/Collider.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Shape.h"
 #include "engine/scene/Event.h"
 #include "game/core/Manager.h"
 
@@ -9,16 +9,16 @@ namespace game {
 
 Ref<DirectionArrow> DirectionArrow::arrow;
 
-void DirectionArrow::Awake() {
+void DirectionArrow::OnCreate() {
     if (!arrow) arrow = this;
 }
 
-void DirectionArrow::Start() { curPath.corners.reserve(32); }
+void DirectionArrow::OnFirstFrame() { curPath.corners.reserve(32); }
 
-void DirectionArrow::FixedUpdate() {
+void DirectionArrow::OnPhysicsStep() {
     Transform* t = target.Get();
     if (!t) return;  // no target: the arrow keeps its direction
-    NavMeshQuery::CalculatePath(transform()->position(), t->position(), curPath);
+    NavQuery::CalculatePath(transform()->position(), t->position(), curPath);
     if (curPath.corners.size() < 2) return;
     // Level with the arrow, toward the path's next bend rather than through walls.
     Vec3 c = curPath.corners[1];
@@ -28,25 +28,25 @@ void DirectionArrow::FixedUpdate() {
 
 void DirectionArrow::Reflect(TypeBuilder<DirectionArrow>& t) { t.Field("target", &DirectionArrow::target); }
 
-void ArrowFollow::LateUpdate() {
+void ArrowFollow::OnAfterFrame() {
     Manager* m = Manager::manager.Get();
     Transform* p = m ? m->Player() : nullptr;
-    if (p && p->gameObject()->activeInHierarchy()) transform()->SetPosition(p->position() + Vec3(0, height, 0));
+    if (p && p->object()->IsActiveInTree()) transform()->SetPosition(p->position() + Vec3(0, height, 0));
 }
 
 void ArrowFollow::Reflect(TypeBuilder<ArrowFollow>& t) { t.Field("height", &ArrowFollow::height); }
 
-void completionPoint::OnTriggerEnter(Collider* other) {
+void completionPoint::OnTriggerBegin(Shape* other) {
     if (!other) return;
     for (const std::string& tag : tags) {
-        if (other->CompareTag(tag)) {
-            for (const EventList& e : events) e.Invoke();
+        if (other->HasTag(tag)) {
+            for (const EventList& e : events) e.Fire();
             return;
         }
     }
 }
 
-void completionPoint::SetPoistion(GameObject* Pos) {
+void completionPoint::SetPoistion(SceneObject* Pos) {
     if (!Pos || !Limo) return;
     Limo->transform()->SetPosition(Pos->transform()->position());
     Limo->transform()->SetRotation(Pos->transform()->rotation());

@@ -1,7 +1,7 @@
 #pragma once
 // The guidance arrow: turns along the walkable path toward the open trigger point.
 #include "engine/core/Behaviour.h"
-#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Reflection.h"
 
@@ -12,11 +12,11 @@ class DirectionArrow : public Behaviour {
 public:
     static Ref<DirectionArrow> arrow;
     Ref<Transform> target;
-    NavMeshPath curPath;
+    NavPath curPath;
 
-    void Awake() override;
-    void Start() override;
-    void FixedUpdate() override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnPhysicsStep() override;
     static void Reflect(TypeBuilder<DirectionArrow>& t);
 };
 
@@ -24,7 +24,7 @@ public:
 class ArrowFollow : public Behaviour {
 public:
     float height = 2.3f;
-    void LateUpdate() override;
+    void OnAfterFrame() override;
     static void Reflect(TypeBuilder<ArrowFollow>& t);
 };
 
@@ -33,9 +33,9 @@ class completionPoint : public Behaviour {
 public:
     std::vector<std::string> tags;
     std::vector<EventList> events;
-    Ref<GameObject> Limo;
-    void OnTriggerEnter(Collider* other) override;
-    void SetPoistion(GameObject* Pos);
+    Ref<SceneObject> Limo;
+    void OnTriggerBegin(Shape* other) override;
+    void SetPoistion(SceneObject* Pos);
     static void Reflect(TypeBuilder<completionPoint>& t);
 };
 

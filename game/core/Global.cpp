@@ -1,7 +1,7 @@
 #include "game/core/Global.h"
 
-#include "engine/audio/AudioSource.h"
-#include "engine/core/GameObject.h"
+#include "engine/audio/SoundPlayer.h"
+#include "engine/core/SceneObject.h"
 #include "engine/services/PrefsStore.h"
 
 namespace game {
@@ -17,7 +17,7 @@ void Global::ResetStatics() {
     Level = compLevels = Cash = QIndex = RIndex = GP_MM = 0;
 }
 
-void Global::Awake() {
+void Global::OnCreate() {
     if (Prefs().HasKey("CompletedLevels")) {
         compLevels = Prefs().GetInt("CompletedLevels");
     } else {
@@ -27,19 +27,19 @@ void Global::Awake() {
     if (Level == 0) Level = 1;
 }
 
-void Global::Start() {
+void Global::OnFirstFrame() {
     if (Level == 0) Level = 1;
 }
 
 // Only the sources active at this moment: ones that appear later are not touched.
 void Global::SoundOff() {
-    for (AudioSource* s : FindObjectsOfType<AudioSource>())
-        if (s->isActiveAndEnabled()) s->SetMute(true);
+    for (SoundPlayer* s : FindAll<SoundPlayer>())
+        if (s->IsRunning()) s->SetMute(true);
 }
 
 void Global::SoundOn() {
-    for (AudioSource* s : FindObjectsOfType<AudioSource>())
-        if (s->isActiveAndEnabled()) s->SetMute(false);
+    for (SoundPlayer* s : FindAll<SoundPlayer>())
+        if (s->IsRunning()) s->SetMute(false);
 }
 
 void Global::VolumeONOFF() {

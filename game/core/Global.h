@@ -19,8 +19,8 @@ public:
     static void SoundOn();
     static void VolumeONOFF();
 
-    void Awake() override;
-    void Start() override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
     static void ResetStatics();
 };
 

@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "game/core/DirectionArrow.h"
@@ -46,14 +46,14 @@ void LevelManager::PlayBell() {
 void LevelManager::StandPlayerUp() {
     if (Manager* m = Manager::manager.Get())
         if (Transform* p = m->Player())
-            if (auto* ch = p->gameObject()->GetComponent<ThirdPersonCharacter>()) ch->Standing();
+            if (auto* ch = p->object()->Get<ThirdPersonCharacter>()) ch->Standing();
 }
 
 void LevelManager::BackToOrbitCamera() {
     Camera* cam = Camera::main();
     if (!cam) return;
-    if (auto* cc = cam->GetComponent<ClassCameraController>()) cc->SetEnabled(false);
-    if (auto* orbit = cam->GetComponent<OrbitCamera>()) orbit->SetEnabled(true);
+    if (auto* cc = cam->Get<ClassCameraController>()) cc->SetEnabled(false);
+    if (auto* orbit = cam->Get<OrbitCamera>()) orbit->SetEnabled(true);
 }
 
 void LevelManager::RegisterOwnBindings() {
@@ -66,13 +66,13 @@ void LevelManager::RegisterOwnBindings() {
     AddBinding(std::move(b));
 }
 
-void LevelManager::Awake() {
+void LevelManager::OnCreate() {
     if (!levelManager) levelManager = this;
 }
 
-void LevelManager::Start() {
+void LevelManager::OnFirstFrame() {
     for (auto& p : ProgressingPositions)
-        if (p) p->gameObject()->SetActive(false);
+        if (p) p->object()->SetActive(false);
     index = 0;
     StartRoutine(ProgressPositionUpdate());
 }
@@ -93,10 +93,10 @@ Routine LevelManager::ProgressPositionUpdate() {
             // An empty entry would stop the day for good: skip it, and say so.
             Log::Warning("LevelManager: " + PointName(index) + " is empty; skipped");
         } else {
-            point->gameObject()->SetActive(true);
+            point->object()->SetActive(true);
             if (DirectionArrow* a = DirectionArrow::arrow.Get()) {
                 a->target = point->transform();
-                a->gameObject()->SetActive(true);
+                a->object()->SetActive(true);
             }
             if (point->Sit) co_await WaitForRoutine(StartRoutine(SittingActionCheck(point)));
             else if (point->TaskWithoutSitting) co_await WaitForRoutine(StartRoutine(WaitForTaskToFinish(point)));

@@ -47,10 +47,10 @@ public:
     Ref<GiveAssignment> assignment;
     Ref<PickAble> pickableObject;
     Ref<PlayInSportsHall> SportHallPlay;
-    Ref<GameObject> BaloonQuiz;
+    Ref<SceneObject> BaloonQuiz;
 
-    void Awake() override;
-    void Start() override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
     Routine ProgressPositionUpdate();
     Routine SittingActionCheck(Ref<PositioningEventTrigger> point);
     Routine WaitForTaskToFinish(Ref<PositioningEventTrigger> point);

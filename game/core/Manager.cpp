@@ -5,11 +5,11 @@
 #include <string>
 
 #include "engine/core/Application.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/services/Settings.h"
 #include "engine/services/UrlOpener.h"
@@ -36,12 +36,12 @@ Ref<Manager> Manager::manager;
 
 void Manager::ResetStatics() { manager = nullptr; }
 
-void Manager::Awake() {
+void Manager::OnCreate() {
     if (!manager) manager = this;
     Log::Info("Level is  " + std::to_string(Global::Level));
 }
 
-void Manager::Start() { StartRoutine(LevelBegin()); }
+void Manager::OnFirstFrame() { StartRoutine(LevelBegin()); }
 
 Routine Manager::LevelBegin() {
     int quality = Prefs().GetInt("Quality");
@@ -55,7 +55,7 @@ Routine Manager::LevelBegin() {
         EndCutScene = true;
         if (CutScene) CutScene->SetActive(false);
     }
-    if (AudioSource* m = GamePlayMusic.Get()) m->Play();
+    if (SoundPlayer* m = GamePlayMusic.Get()) m->Play();
     LevelCompSoundPlay = false;
     if (LevelNum == 0) LevelNum = Global::Level;
     if (canvas) canvas->SetActive(false);
@@ -68,7 +68,7 @@ Routine Manager::LevelBegin() {
     if (CutScene) CutScene->SetActive(false);
     if (Arrow) Arrow->SetActive(true);
     if (LevelNum >= 1 && LevelNum <= int(levels.size())) {
-        if (GameObject* root = levels[size_t(LevelNum - 1)].Get()) root->SetActive(true);
+        if (SceneObject* root = levels[size_t(LevelNum - 1)].Get()) root->SetActive(true);
     }
 
     CharacterIndex = Prefs().GetInt("SelectedCharacter");
@@ -80,26 +80,26 @@ Routine Manager::LevelBegin() {
     }
     if (CharacterIndex < int(Characters.size())) {
         if (Transform* player = Characters[size_t(CharacterIndex)].Get()) {
-            player->gameObject()->SetActive(true);
+            player->object()->SetActive(true);
             if (OrbitCamera* cam = TPSCamControl.Get()) {
                 cam->player = player;
                 cam->SetEnabled(true);
             }
         }
     }
-    source = GetComponent<AudioSource>();
+    source = Get<SoundPlayer>();
     if (Prefs().GetInt("Volume") == 0) {
         if (Button* b = Volume.Get())
-            if (Image* img = b->GetComponent<Image>()) img->sprite = volOff;
+            if (Image* img = b->Get<Image>()) img->sprite = volOff;
         Global::SoundOff();
     }
     if (Application::IsAndroid()) GA_Analytics::LogScreen("Level # " + std::to_string(LevelNum) + " Started.");
 }
 
-void Manager::Update() {
+void Manager::OnFrame() {
     if (LevelCompSoundPlay) {
-        AudioSource* s = source.Get();
-        if (s && !s->isPlaying()) s->PlayOneShot(levelCompleteSound);
+        SoundPlayer* s = source.Get();
+        if (s && !s->isPlaying()) s->PlayOnce(levelCompleteSound);
     }
     TotalCash = Prefs().GetInt("TotalCash");
     if (Text* t = CashText.Get()) t->SetText(TotalCash);
@@ -112,22 +112,22 @@ Transform* Manager::Player() const {
 
 void Manager::EndStarterCutScene() { EndCutScene = true; }
 
-void Manager::PlayOnSource(const std::shared_ptr<AudioClip>& clip) {
-    if (AudioSource* s = source.Get()) {
-        if (clip) s->PlayOneShot(clip);
+void Manager::PlayOnSource(const std::shared_ptr<SoundClip>& clip) {
+    if (SoundPlayer* s = source.Get()) {
+        if (clip) s->PlayOnce(clip);
     }
 }
 
 void Manager::PauseSceneAudio() {
-    for (AudioSource* s : FindObjectsOfType<AudioSource>())
-        if (s->isActiveAndEnabled()) s->Pause();
-    if (AudioSource* m = GamePlayMusic.Get()) m->Pause();
+    for (SoundPlayer* s : FindAll<SoundPlayer>())
+        if (s->IsRunning()) s->Pause();
+    if (SoundPlayer* m = GamePlayMusic.Get()) m->Pause();
 }
 
-void Manager::LevelFailed(float time) { Invoke("LevelFailProcessing", time > 0 ? time : 0.5f); }
+void Manager::LevelFailed(float time) { CallLater("LevelFailProcessing", time > 0 ? time : 0.5f); }
 
 void Manager::LevelFailProcessing() {
-    CancelInvoke("LevelFailProcessing");  // a scheduled failure that meets a direct one runs once
+    CancelCall("LevelFailProcessing");  // a scheduled failure that meets a direct one runs once
     PauseSceneAudio();
     PlayOnSource(levelFailSound);
     Time::SetTimeScale(0);
@@ -139,7 +139,7 @@ void Manager::LevelFailProcessing() {
     if (SoundManager* sm = SoundManager::Instance.Get()) sm->PlayIndex(1);
 }
 
-void Manager::LevelComplete(float delay) { Invoke("LevelCompleteProcessing", delay == 0 ? 0.2f : delay); }
+void Manager::LevelComplete(float delay) { CallLater("LevelCompleteProcessing", delay == 0 ? 0.2f : delay); }
 
 void Manager::RecordProgress() {
     // Progress is never lowered.
@@ -180,19 +180,19 @@ int Manager::NextTarget() const {
 }
 
 void Manager::NextLevel() {
-    if (AudioSource* s = source.Get()) s->Stop();
+    if (SoundPlayer* s = source.Get()) s->Stop();
     int target = NextTarget();
     if (target == 0) return;
     Global::Level = target;
     Time::SetTimeScale(1);
-    SceneManager::Get().LoadScene(SceneManager::Get().GetActiveScene().buildIndex);
+    Scenes::Get().LoadScene(Scenes::Get().GetActiveScene().buildIndex);
 }
 
 void Manager::skipNextLevel() {
     RecordProgress();  // the skipped day counts as completed, without cash
     if (LevelNum == kLastDay) {
         Time::SetTimeScale(1);
-        SceneManager::Get().LoadScene("MainMenu");
+        Scenes::Get().LoadScene("MainMenu");
         return;
     }
     int target = NextTarget();
@@ -200,31 +200,31 @@ void Manager::skipNextLevel() {
     Global::Level = target;
     Time::SetTimeScale(1);  // before scheduling: delayed calls stand still at scale 0
     if (loading) loading->SetActive(true);
-    Invoke("snl", 1);
+    CallLater("snl", 1);
 }
 
-void Manager::snl() { SceneManager::Get().LoadScene(SceneManager::Get().GetActiveScene().buildIndex); }
+void Manager::snl() { Scenes::Get().LoadScene(Scenes::Get().GetActiveScene().buildIndex); }
 
 void Manager::Restart() {
-    if (AudioSource* s = source.Get()) s->Stop();
+    if (SoundPlayer* s = source.Get()) s->Stop();
     Time::SetTimeScale(1);
     if (AdManager1* ads = AdManager1::instance.Get()) ads->showInterstitial();
-    SceneManager::Get().LoadScene(SceneManager::Get().GetActiveScene().buildIndex);
+    Scenes::Get().LoadScene(Scenes::Get().GetActiveScene().buildIndex);
 }
 
 void Manager::RestartLCLF() {
-    if (AudioSource* s = source.Get()) s->Stop();
+    if (SoundPlayer* s = source.Get()) s->Stop();
     Time::SetTimeScale(1);
-    SceneManager::Get().LoadScene(SceneManager::Get().GetActiveScene().buildIndex);
+    Scenes::Get().LoadScene(Scenes::Get().GetActiveScene().buildIndex);
 }
 
 void Manager::MainMenu() {
-    if (AudioSource* s = source.Get()) s->Stop();
+    if (SoundPlayer* s = source.Get()) s->Stop();
     Global::GP_MM += 1;
-    SceneManager::Get().LoadScene("MainMenu");
+    Scenes::Get().LoadScene("MainMenu");
 }
 
-void Manager::Days() { SceneManager::Get().LoadScene("LevelSelection"); }
+void Manager::Days() { Scenes::Get().LoadScene("LevelSelection"); }
 
 void Manager::OffControls() {
     for (auto& c : ControlsToOff)
@@ -234,15 +234,15 @@ void Manager::OffControls() {
 void Manager::OnControls() {
     for (auto& c : ControlsToOff)
         if (c) c->SetActive(true);
-    CrossPlatformInput::SetAxisZero("Horizontal");
-    CrossPlatformInput::SetAxisZero("Vertical");
+    InputAxes::SetAxisZero("Horizontal");
+    InputAxes::SetAxisZero("Vertical");
 }
 
 void Manager::BellSoundPlay() { PlayOnSource(BellSound); }
 void Manager::PlayWrongQuestionBuzzer() { PlayOnSource(WrongQuesetionBuzzer); }
 void Manager::buttonClickSoundPlay() { PlayOnSource(buttonClickSound); }
 void Manager::QuizTypeSoundPlay() { PlayOnSource(QuizTypeSound); }
-void Manager::playEffect(std::shared_ptr<AudioClip> effect) { PlayOnSource(effect); }
+void Manager::playEffect(std::shared_ptr<SoundClip> effect) { PlayOnSource(effect); }
 
 void Manager::ShiftToClassCam(Transform* target, Transform* position) {
     if (ClassCameraController* c = CCamCont.Get()) {
@@ -255,8 +255,8 @@ void Manager::ShiftToClassCam(Transform* target, Transform* position) {
 
 void Manager::CollectAndPauseSources() {
     audioSources.clear();
-    for (AudioSource* s : FindObjectsOfType<AudioSource>()) {
-        if (!s->isActiveAndEnabled()) continue;
+    for (SoundPlayer* s : FindAll<SoundPlayer>()) {
+        if (!s->IsRunning()) continue;
         audioSources.push_back(s);
         s->Pause();
     }
@@ -264,7 +264,7 @@ void Manager::CollectAndPauseSources() {
 
 void Manager::Pause() {
     CollectAndPauseSources();
-    if (AudioSource* m = GamePlayMusic.Get()) m->Pause();
+    if (SoundPlayer* m = GamePlayMusic.Get()) m->Pause();
     Time::SetTimeScale(0);
     if (PausePenal) PausePenal->SetActive(true);
 }
@@ -272,8 +272,8 @@ void Manager::Pause() {
 void Manager::Resume() {
     for (auto& s : audioSources)
         if (s) s->UnPause();
-    if (AudioSource* m = GamePlayMusic.Get()) m->Play();
-    if (AudioSource* s = source.Get()) s->Stop();
+    if (SoundPlayer* m = GamePlayMusic.Get()) m->Play();
+    if (SoundPlayer* s = source.Get()) s->Stop();
     Time::SetTimeScale(1);
     if (PausePenal) PausePenal->SetActive(false);
 }
@@ -287,7 +287,7 @@ void Manager::obj() {
 void Manager::OK() {
     for (auto& s : audioSources)
         if (s) s->UnPause();
-    if (AudioSource* s = source.Get()) s->Stop();
+    if (SoundPlayer* s = source.Get()) s->Stop();
     Time::SetTimeScale(1);
     if (ObjectivePenal) ObjectivePenal->SetActive(false);
 }
@@ -296,13 +296,13 @@ void Manager::ResumeLevel() {
     if (LevelFailPenal) LevelFailPenal->SetActive(false);
     if (LevelNum != kNoResumeNotificationDay && LevelNum >= 1 && LevelNum <= int(levels.size())) {
         // No receiver is required: a day root may answer it.
-        if (GameObject* root = levels[size_t(LevelNum - 1)].Get()) root->SendMessage("EnemiesOffOnLevelResume", Value{}, false);
+        if (SceneObject* root = levels[size_t(LevelNum - 1)].Get()) root->CallByName("EnemiesOffOnLevelResume", Value{}, false);
     }
     Time::SetTimeScale(1);
 }
 
 void Manager::checking() {
-    if (AudioSource* m = GamePlayMusic.Get()) m->Play();
+    if (SoundPlayer* m = GamePlayMusic.Get()) m->Play();
     Time::SetTimeScale(1);
     if (ResumePanel) ResumePanel->SetActive(false);
 }
@@ -318,7 +318,7 @@ void Manager::Rate_yes() {
 
 void Manager::VolumeOffOn() {
     Image* img = nullptr;
-    if (Button* b = Volume.Get()) img = b->GetComponent<Image>();
+    if (Button* b = Volume.Get()) img = b->Get<Image>();
     if (Prefs().GetInt("Volume") != 0) {
         if (img) img->sprite = volOff;
         Global::SoundOff();
@@ -330,14 +330,14 @@ void Manager::VolumeOffOn() {
 }
 
 void Manager::showVidNotPanel() {
-    GameObject* p = vidNotPanel.Get();
-    if (!p || p->activeSelf()) return;
+    SceneObject* p = vidNotPanel.Get();
+    if (!p || p->IsActive()) return;
     p->SetActive(true);
-    if (auto* tw = p->GetComponent<TweenPosition>()) {
-        tw->ResetToBeginning();
-        tw->PlayForward();
+    if (auto* tw = p->Get<MoveTween>()) {
+        tw->Rewind();
+        tw->Forward();
     }
-    Invoke("vidNotPanelOff", 3);
+    CallLater("vidNotPanelOff", 3);
 }
 
 void Manager::vidNotPanelOff() { if (vidNotPanel) vidNotPanel->SetActive(false); }
@@ -379,7 +379,7 @@ void Manager::Reflect(TypeBuilder<Manager>& t) {
     t.Field("RateUsPenal", &Manager::RateUsPenal);
     t.Field("vidNotPanel", &Manager::vidNotPanel);
     t.Field("ResumePanel", &Manager::ResumePanel);
-    t.Requires<AudioSource>();
+    t.Requires<SoundPlayer>();
     t.Method("EndStarterCutScene", &Manager::EndStarterCutScene);
     t.Method("LevelComplete", &Manager::LevelComplete);
     t.Method("LevelCompleteProcessing", &Manager::LevelCompleteProcessing);

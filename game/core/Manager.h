@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Behaviour.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Reflection.h"
@@ -30,48 +30,48 @@ public:
     std::vector<Ref<Transform>> Characters;
     Ref<OrbitCamera> TPSCamControl;
     int LevelNum = 0;
-    std::vector<Ref<GameObject>> levels;
+    std::vector<Ref<SceneObject>> levels;
     bool showCutscene = true;
-    Ref<GameObject> CutScene;
-    Ref<GameObject> canvas;
+    Ref<SceneObject> CutScene;
+    Ref<SceneObject> canvas;
     bool EndCutScene = false;
-    Ref<GameObject> LevelCompletePenal;
-    Ref<GameObject> LevelFailPenal;
-    Ref<GameObject> loading;
-    std::shared_ptr<AudioClip> levelCompleteSound;
-    std::shared_ptr<AudioClip> levelFailSound;
-    Ref<AudioSource> source;
+    Ref<SceneObject> LevelCompletePenal;
+    Ref<SceneObject> LevelFailPenal;
+    Ref<SceneObject> loading;
+    std::shared_ptr<SoundClip> levelCompleteSound;
+    std::shared_ptr<SoundClip> levelFailSound;
+    Ref<SoundPlayer> source;
     bool LevelCompSoundPlay = false;
-    std::shared_ptr<AudioClip> buttonClickSound;
-    Ref<GameObject> nextLevelBtn;
-    Ref<AudioSource> GamePlayMusic;
+    std::shared_ptr<SoundClip> buttonClickSound;
+    Ref<SceneObject> nextLevelBtn;
+    Ref<SoundPlayer> GamePlayMusic;
     std::shared_ptr<Sprite> volOn;
     std::shared_ptr<Sprite> volOff;
     Ref<Button> Volume;
-    Ref<GameObject> freezeBtn;
-    std::shared_ptr<AudioClip> PuzzleElementStickSound;
-    std::shared_ptr<AudioClip> QuizTypeSound;
-    std::shared_ptr<AudioClip> BellSound;
-    Ref<GameObject> Arrow;
-    Ref<GameObject> DirectionalLight;
-    std::shared_ptr<AudioClip> WrongQuesetionBuzzer;
-    std::vector<Ref<GameObject>> ControlsToOff;
+    Ref<SceneObject> freezeBtn;
+    std::shared_ptr<SoundClip> PuzzleElementStickSound;
+    std::shared_ptr<SoundClip> QuizTypeSound;
+    std::shared_ptr<SoundClip> BellSound;
+    Ref<SceneObject> Arrow;
+    Ref<SceneObject> DirectionalLight;
+    std::shared_ptr<SoundClip> WrongQuesetionBuzzer;
+    std::vector<Ref<SceneObject>> ControlsToOff;
     std::vector<int> Cash;
     int TotalCash = 0;
     Ref<Text> CashText;
     Ref<ClassCameraController> CCamCont;
     // Pause and HUD panels.
     static constexpr int kNoResumeNotificationDay = 9;
-    Ref<GameObject> ObjectivePenal;
-    Ref<GameObject> PausePenal;
-    Ref<GameObject> RateUsPenal;
-    Ref<GameObject> vidNotPanel;
-    Ref<GameObject> ResumePanel;
-    std::vector<Ref<AudioSource>> audioSources;
+    Ref<SceneObject> ObjectivePenal;
+    Ref<SceneObject> PausePenal;
+    Ref<SceneObject> RateUsPenal;
+    Ref<SceneObject> vidNotPanel;
+    Ref<SceneObject> ResumePanel;
+    std::vector<Ref<SoundPlayer>> audioSources;
 
-    void Awake() override;
-    void Start() override;
-    void Update() override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 
     void EndStarterCutScene();
     void LevelComplete(float delay);
@@ -91,7 +91,7 @@ public:
     void PlayWrongQuestionBuzzer();
     void buttonClickSoundPlay();
     void QuizTypeSoundPlay();
-    void playEffect(std::shared_ptr<AudioClip> effect);
+    void playEffect(std::shared_ptr<SoundClip> effect);
     void ShiftToClassCam(Transform* target, Transform* position);
     void Pause();
     void Resume();
@@ -121,7 +121,7 @@ private:
     void RecordProgress();
     void PauseSceneAudio();
     void CollectAndPauseSources();
-    void PlayOnSource(const std::shared_ptr<AudioClip>& clip);
+    void PlayOnSource(const std::shared_ptr<SoundClip>& clip);
 };
 
 }  // namespace game

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 
 namespace game {
@@ -10,7 +10,7 @@ namespace game {
 Ref<SoundManager> SoundManager::Instance;
 Ref<AudioManager> AudioManager::audioManager;
 
-void SoundManager::Start() { Instance = this; }  // the last one to start wins
+void SoundManager::OnFirstFrame() { Instance = this; }  // the last one to start wins
 
 void SoundManager::PlayIndex(int index) {
     if (index < 0 || index >= int(My_Sounds.size())) {
@@ -18,7 +18,7 @@ void SoundManager::PlayIndex(int index) {
                      "); the scene must give at least 6 clips");
         return;
     }
-    if (AudioSource* s = Sound.Get()) s->PlayOneShot(My_Sounds[size_t(index)]);
+    if (SoundPlayer* s = Sound.Get()) s->PlayOnce(My_Sounds[size_t(index)]);
 }
 
 void SoundManager::Reflect(TypeBuilder<SoundManager>& t) {
@@ -26,14 +26,14 @@ void SoundManager::Reflect(TypeBuilder<SoundManager>& t) {
     t.Field("Sound", &SoundManager::Sound);
 }
 
-void AudioManager::Awake() {
+void AudioManager::OnCreate() {
     if (!audioManager) audioManager = this;  // the first one wins
 }
 
-void AudioManager::Start() { source = GetComponent<AudioSource>(); }
+void AudioManager::OnFirstFrame() { source = Get<SoundPlayer>(); }
 
-void AudioManager::PlaySound(std::shared_ptr<AudioClip> clip) {
-    if (AudioSource* s = source.Get()) s->PlayOneShot(clip);
+void AudioManager::PlaySound(std::shared_ptr<SoundClip> clip) {
+    if (SoundPlayer* s = source.Get()) s->PlayOnce(clip);
 }
 
 void AudioManager::Reflect(TypeBuilder<AudioManager>& t) {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Behaviour.h"
 
 namespace game {
@@ -14,10 +14,10 @@ using namespace engine;
 class SoundManager : public Behaviour {
 public:
     static Ref<SoundManager> Instance;
-    std::vector<std::shared_ptr<AudioClip>> My_Sounds;
-    Ref<AudioSource> Sound;
+    std::vector<std::shared_ptr<SoundClip>> My_Sounds;
+    Ref<SoundPlayer> Sound;
 
-    void Start() override;
+    void OnFirstFrame() override;
     // Plays My_Sounds[index] once on Sound; an index the scene does not hold logs one line.
     void PlayIndex(int index);
     static void Reflect(TypeBuilder<SoundManager>& t);
@@ -26,11 +26,11 @@ public:
 class AudioManager : public Behaviour {
 public:
     static Ref<AudioManager> audioManager;
-    Ref<AudioSource> source;
+    Ref<SoundPlayer> source;
 
-    void Awake() override;
-    void Start() override;
-    void PlaySound(std::shared_ptr<AudioClip> clip);
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void PlaySound(std::shared_ptr<SoundClip> clip);
     static void Reflect(TypeBuilder<AudioManager>& t);
 };
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/audio/AudioSource.h"
-#include "engine/core/GameObject.h"
+#include "engine/audio/SoundPlayer.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
@@ -19,8 +19,8 @@ Ref<GamePlayUIController> GamePlayUIController::Instance;
 Ref<Rewarded_timer> Rewarded_timer::Instance;
 bool Rewarded_timer::PanelOff = true;
 
-void TimeController::Awake() { Instance = this; }
-void TimeController::Start() { Starter(); }
+void TimeController::OnCreate() { Instance = this; }
+void TimeController::OnFirstFrame() { Starter(); }
 
 int TimeController::Limit() const {
     int i = Global::Level - 1;
@@ -37,7 +37,7 @@ void TimeController::Starter() {
     isTimeOver = false;
 }
 
-void TimeController::Update() {
+void TimeController::OnFrame() {
     GamePlayUIController* ui = GamePlayUIController::Instance.Get();
     if (!ui || !ui->isTime) return;
     int limit = Limit();
@@ -48,10 +48,10 @@ void TimeController::Update() {
     if (Percentage < 0 && !isTimeOver) {
         isTimeOver = true;
         Log::Info("Time is Up...");
-        for (AudioSource* s : FindObjectsOfType<AudioSource>())
-            if (s->isActiveAndEnabled()) s->Pause();
+        for (SoundPlayer* s : FindAll<SoundPlayer>())
+            if (s->IsRunning()) s->Pause();
         if (Manager* m = Manager::manager.Get())
-            if (AudioSource* music = m->GamePlayMusic.Get()) music->Pause();
+            if (SoundPlayer* music = m->GamePlayMusic.Get()) music->Pause();
     }
     int shown = int(Percentage);  // truncated toward zero: -0.01 shows as 0
     // Formatting only when the number changes keeps the frame free of work and allocations.
@@ -68,7 +68,7 @@ void TimeController::Reflect(TypeBuilder<TimeController>& t) {
     t.Method("Starter", &TimeController::Starter);
 }
 
-void GamePlayUIController::Awake() { Instance = this; }
+void GamePlayUIController::OnCreate() { Instance = this; }
 
 void GamePlayUIController::Show_Hide_Controls(bool value) {
     if (GameControls) GameControls->SetActive(value);
@@ -90,14 +90,14 @@ void GamePlayUIController::Reflect(TypeBuilder<GamePlayUIController>& t) {
     t.Method("AttemptsEnd", &GamePlayUIController::AttemptsEnd);
 }
 
-void Rewarded_timer::Awake() { Instance = this; }
+void Rewarded_timer::OnCreate() { Instance = this; }
 
-void Rewarded_timer::OnEnable() {
+void Rewarded_timer::OnActivate() {
     PanelOff = true;
     if (Image* c = Circle.Get()) c->SetFillAmount(1);
 }
 
-void Rewarded_timer::Update() {
+void Rewarded_timer::OnFrame() {
     Image* c = Circle.Get();
     if (!c) return;
     // A fixed step per frame: it runs on while the game is paused.
@@ -113,7 +113,7 @@ void Rewarded_timer::Reflect(TypeBuilder<Rewarded_timer>& t) {
     t.Method("StartCountdown", &Rewarded_timer::StartCountdown);
 }
 
-void Video_Panel::OnEnable() {
+void Video_Panel::OnActivate() {
     if (Text* m = Msg.Get()) m->SetText("Watch Video Ad To Skip A Day..");
     if (Btn) Btn->SetActive(true);
 }

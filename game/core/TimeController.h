@@ -22,9 +22,9 @@ public:
     float Percentage = 0;
     Ref<Image> Bar;
 
-    void Awake() override;
-    void Start() override;
-    void Update() override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
     void Starter();
     int Limit() const;
     static void Reflect(TypeBuilder<TimeController>& t);
@@ -36,12 +36,12 @@ private:
 class GamePlayUIController : public Behaviour {
 public:
     static Ref<GamePlayUIController> Instance;
-    Ref<GameObject> GameControls;
-    Ref<GameObject> PlayerControls;
-    Ref<GameObject> FreezeVid_Panel;
+    Ref<SceneObject> GameControls;
+    Ref<SceneObject> PlayerControls;
+    Ref<SceneObject> FreezeVid_Panel;
     bool isTime = false;
 
-    void Awake() override;
+    void OnCreate() override;
     void Start_Stop_Time(bool value) { isTime = value; }
     void Show_Hide_Controls(bool value);
     void AttemptsEnd();
@@ -54,9 +54,9 @@ public:
     static bool PanelOff;
     Ref<Image> Circle;
 
-    void Awake() override;
-    void OnEnable() override;
-    void Update() override;
+    void OnCreate() override;
+    void OnActivate() override;
+    void OnFrame() override;
     // Starts the countdown (nothing else clears PanelOff; a scene may bind this to its offer).
     void StartCountdown() { PanelOff = false; }
     static void Reflect(TypeBuilder<Rewarded_timer>& t);
@@ -65,8 +65,8 @@ public:
 class Video_Panel : public Behaviour {
 public:
     Ref<Text> Msg;
-    Ref<GameObject> Btn;
-    void OnEnable() override;
+    Ref<SceneObject> Btn;
+    void OnActivate() override;
     static void Reflect(TypeBuilder<Video_Panel>& t);
 };
 

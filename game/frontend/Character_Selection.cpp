@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/services/PrefsStore.h"
 
 namespace game {
@@ -22,9 +22,9 @@ void Character_Selection::Reflect(TypeBuilder<Character_Selection>& t) {
     t.Method("Off_AllChars", &Character_Selection::Off_AllChars);
 }
 
-void Character_Selection::Awake() { Instance = this; }
+void Character_Selection::OnCreate() { Instance = this; }
 
-void Character_Selection::OnEnable() {
+void Character_Selection::OnActivate() {
     if (Prev_Btn) Prev_Btn->SetActive(false);
     if (Next_Btn) Next_Btn->SetActive(true);
     char_index = 0;
@@ -32,7 +32,7 @@ void Character_Selection::OnEnable() {
 
 void Character_Selection::ShowOnly(int index) {
     for (size_t i = 0; i < All_Chars.size(); ++i)
-        if (GameObject* c = All_Chars[i].Character.Get()) c->SetActive(int(i) == index);
+        if (SceneObject* c = All_Chars[i].Character.Get()) c->SetActive(int(i) == index);
 }
 
 void Character_Selection::Next() {
@@ -40,7 +40,7 @@ void Character_Selection::Next() {
     if (char_index >= last) {
         // The next button shows on activation whatever the list holds; past the end there is
         // no character to show.
-        Log::Warning("Character_Selection on '" + gameObject()->name + "': Next at the last of " + std::to_string(All_Chars.size()) +
+        Log::Warning("Character_Selection on '" + object()->name + "': Next at the last of " + std::to_string(All_Chars.size()) +
                      " characters; add entries to All_Chars");
         if (Next_Btn) Next_Btn->SetActive(false);
         return;
@@ -66,13 +66,13 @@ void Character_Selection::Prev() {
 
 void Character_Selection::Select() {
     Prefs().SetInt("SelectedCharacter", char_index);
-    SceneManager::Get().LoadScene("LevelSelection");
+    Scenes::Get().LoadScene("LevelSelection");
     Log::Info("Character " + std::to_string(char_index) + " Selected...");
 }
 
 void Character_Selection::Off_AllChars() {
     for (auto& c : All_Chars)
-        if (GameObject* go = c.Character.Get()) go->SetActive(false);
+        if (SceneObject* go = c.Character.Get()) go->SetActive(false);
 }
 
 }  // namespace game

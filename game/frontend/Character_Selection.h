@@ -11,20 +11,20 @@ using namespace engine;
 class Character_Selection : public Behaviour {
 public:
     struct Characters {
-        Ref<GameObject> Character;
+        Ref<SceneObject> Character;
         template <class B>
         static void ReflectRecord(B& b) {
             b.Field("Character", &Characters::Character);
         }
     };
     std::vector<Characters> All_Chars;
-    Ref<GameObject> Select_Btn;
-    Ref<GameObject> Next_Btn;
-    Ref<GameObject> Prev_Btn;
+    Ref<SceneObject> Select_Btn;
+    Ref<SceneObject> Next_Btn;
+    Ref<SceneObject> Prev_Btn;
     static Ref<Character_Selection> Instance;
 
-    void Awake() override;
-    void OnEnable() override;
+    void OnCreate() override;
+    void OnActivate() override;
     void Next();
     void Prev();
     void Select();

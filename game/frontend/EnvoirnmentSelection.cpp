@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -45,28 +45,28 @@ void EnvoirnmentSelection::Reflect(TypeBuilder<EnvoirnmentSelection>& t) {
     t.Method("RewwardedOption", &EnvoirnmentSelection::RewwardedOption);
 }
 
-void EnvoirnmentSelection::Awake() { Instance = this; }
+void EnvoirnmentSelection::OnCreate() { Instance = this; }
 
 void EnvoirnmentSelection::ShowVolume(const std::shared_ptr<Sprite>& icon) {
     if (Button* b = Volume.Get())
-        if (Image* img = b->GetComponent<Image>()) img->sprite = icon;
+        if (Image* img = b->Get<Image>()) img->sprite = icon;
 }
 
-void EnvoirnmentSelection::Start() {
+void EnvoirnmentSelection::OnFirstFrame() {
     if (Prefs().GetInt("Volume") == 0) {
         ShowVolume(volOff);
         Global::SoundOff();
     }
     for (auto& t : positionTweenObjects)
-        if (TweenPosition* p = t.Get()) {
-            p->ResetToBeginning();
-            p->PlayForward();
+        if (MoveTween* p = t.Get()) {
+            p->Rewind();
+            p->Forward();
         }
     if (LevelNum == 0) LevelNum = 1;
     Time::SetTimeScale(1);
     UnlockPass();
-    source = GetComponent<AudioSource>();
-    if (AudioSource* s = source.Get()) {
+    source = Get<SoundPlayer>();
+    if (SoundPlayer* s = source.Get()) {
         s->clip = bgm;
         s->Play();
     }
@@ -74,8 +74,8 @@ void EnvoirnmentSelection::Start() {
     GA_Analytics::LogScreen("Level Selection");
 }
 
-void EnvoirnmentSelection::Update() {
-    if (Input::GetKeyDown(KeyCode::Escape) && !(loading && loading->activeSelf())) SceneManager::Get().LoadScene("MainMenu");
+void EnvoirnmentSelection::OnFrame() {
+    if (Input::GetKeyDown(KeyCode::Escape) && !(loading && loading->IsActive())) Scenes::Get().LoadScene("MainMenu");
     Global::Level = LevelNum;
 }
 
@@ -83,11 +83,11 @@ void EnvoirnmentSelection::Update() {
 void EnvoirnmentSelection::UnlockPass() {
     for (size_t i = 0; i < locks.size(); ++i) {
         if (int(i) >= Global::compLevels) continue;
-        GameObject* lock = locks[i].Get();
+        SceneObject* lock = locks[i].Get();
         if (!lock) continue;
         lock->SetActive(false);
         Transform* parent = lock->transform()->parent();
-        if (Button* b = parent ? parent->gameObject()->GetComponentInParent<Button>() : nullptr) b->interactable = true;
+        if (Button* b = parent ? parent->object()->GetInParent<Button>() : nullptr) b->interactable = true;
     }
 }
 
@@ -102,24 +102,24 @@ void EnvoirnmentSelection::Play() {
     // A second tap while the school is already loading must not start another load.
     if (loadRoutine_.IsRunning()) return;
     if (loading) loading->SetActive(true);
-    if (AudioSource* s = source.Get()) s->Stop();
+    if (SoundPlayer* s = source.Get()) s->Stop();
     loadRoutine_ = StartRoutine(LoadScene());
 }
 
 Routine EnvoirnmentSelection::LoadScene() {
     if (loading) loading->SetActive(true);
-    op_ = SceneManager::Get().LoadSceneAsync("SchoolSceneDay");
-    std::shared_ptr<AsyncOperation> op = op_;
+    op_ = Scenes::Get().LoadInBackground("SchoolSceneDay");
+    std::shared_ptr<LoadProgress> op = op_;
     while (op && !op->isDone() && !op->failed()) {
         if (Image* bar = lodingBar.Get()) bar->SetFillAmount(op->progress());
         co_await NextFrame();
     }
 }
 
-void EnvoirnmentSelection::Back() { SceneManager::Get().LoadScene("MainMenu"); }
+void EnvoirnmentSelection::Back() { Scenes::Get().LoadScene("MainMenu"); }
 
 void EnvoirnmentSelection::playSound() {
-    if (AudioSource* s = GetComponent<AudioSource>()) s->PlayOneShot(buttonClip);
+    if (SoundPlayer* s = Get<SoundPlayer>()) s->PlayOnce(buttonClip);
 }
 
 void EnvoirnmentSelection::VolumeOffOn() {

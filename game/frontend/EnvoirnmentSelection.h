@@ -4,17 +4,17 @@
 #include <memory>
 #include <vector>
 
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Behaviour.h"
 #include "engine/scene/Reflection.h"
 
 namespace engine {
-class AsyncOperation;
+class LoadProgress;
 class Button;
 class Image;
 class Sprite;
 class Text;
-class TweenPosition;
+class MoveTween;
 }  // namespace engine
 
 namespace game {
@@ -23,26 +23,26 @@ using namespace engine;
 class EnvoirnmentSelection : public Behaviour {
 public:
     static constexpr const char* kNoVideoText = "Sorry Video Ad Is Not Available Check Your Internet Connection And Try Again..";
-    Ref<GameObject> PlayBtn;
-    std::shared_ptr<AudioClip> buttonClip;
-    Ref<GameObject> loading;
+    Ref<SceneObject> PlayBtn;
+    std::shared_ptr<SoundClip> buttonClip;
+    Ref<SceneObject> loading;
     Ref<Image> lodingBar;
-    std::shared_ptr<AudioClip> bgm;
+    std::shared_ptr<SoundClip> bgm;
     int LevelNum = 0;
-    std::vector<Ref<GameObject>> locks;
-    std::vector<Ref<TweenPosition>> positionTweenObjects;
+    std::vector<Ref<SceneObject>> locks;
+    std::vector<Ref<MoveTween>> positionTweenObjects;
     std::shared_ptr<Sprite> volOn;
     std::shared_ptr<Sprite> volOff;
     Ref<Button> Volume;
-    Ref<GameObject> WathBtn;
-    Ref<GameObject> VideoPanel;
+    Ref<SceneObject> WathBtn;
+    Ref<SceneObject> VideoPanel;
     Ref<Text> Msg;
-    Ref<GameObject> Watch_btn;
+    Ref<SceneObject> Watch_btn;
     static Ref<EnvoirnmentSelection> Instance;
 
-    void Awake() override;
-    void Start() override;
-    void Update() override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 
     void Level(int levelnum);
     void Play();
@@ -54,15 +54,15 @@ public:
     void UnlockNextLevel();
     void RewwardedOption();
     // The load under way, or null.
-    AsyncOperation* Loading() const { return op_.get(); }
+    LoadProgress* Loading() const { return op_.get(); }
 
     static void Reflect(TypeBuilder<EnvoirnmentSelection>& t);
 
 private:
     void UnlockPass();
     void ShowVolume(const std::shared_ptr<Sprite>& icon);
-    Ref<AudioSource> source;
-    std::shared_ptr<AsyncOperation> op_;
+    Ref<SoundPlayer> source;
+    std::shared_ptr<LoadProgress> op_;
     RoutineRef loadRoutine_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
@@ -23,25 +23,25 @@ void Fade::ResetStatics() {
     OnFadedOut.Clear();
 }
 
-void Fade::Awake() {
+void Fade::OnCreate() {
     if (!Do) Do = this;
 }
 
-void Fade::Start() { EnsureCanvas(); }
+void Fade::OnFirstFrame() { EnsureCanvas(); }
 
 void Fade::EnsureCanvas() {
     if (canvas) return;
-    GameObject* go = GameObject::Create("TempCanvas", true);
-    auto* rt = go->rectTransform();
+    SceneObject* go = SceneObject::Create("TempCanvas", true);
+    auto* rt = go->uiRect();
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
     rt->sizeDelta = {0, 0};
-    Canvas* c = go->AddComponent<Canvas>();
+    Canvas* c = go->Add<Canvas>();
     c->sortingOrder = 1000;  // above every other canvas
-    CanvasScaler* s = go->AddComponent<CanvasScaler>();
+    CanvasScale* s = go->Add<CanvasScale>();
     s->uiScaleMode = ScaleMode::ScaleWithScreenSize;
     s->referenceResolution = Vec2(float(Screen::Width()), float(Screen::Height()));
-    go->AddComponent<GraphicRaycaster>();
+    go->Add<PointerTarget>();
     canvas = go;
     tempCanvas = c;
     tempScaler = s;
@@ -51,13 +51,13 @@ void Fade::FadeIn(float speed) {
     EnsureCanvas();
     StopAllRoutines();
     if (FadingImg) Destroy(FadingImg.Get());
-    GameObject* go = GameObject::Create("FadingImg", true);
+    SceneObject* go = SceneObject::Create("FadingImg", true);
     go->transform()->SetParent(canvas->transform(), false);
-    auto* rt = go->rectTransform();
+    auto* rt = go->uiRect();
     rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
     rt->anchoredPosition = {0, 0};
     rt->sizeDelta = Vec2(float(Screen::Width()), float(Screen::Height()));
-    Image* img = go->AddComponent<Image>();
+    Image* img = go->Add<Image>();
     img->color = Color(0, 0, 0, 0);
     FadingImg = go;
     fImg = img;
@@ -104,8 +104,8 @@ void Fade::Reflect(TypeBuilder<Fade>& t) {
     t.Method("FadeOut", &Fade::FadeOut);
 }
 
-void ImageFillAmountAnimate::OnEnable() {
-    myImg = GetComponent<Image>();
+void ImageFillAmountAnimate::OnActivate() {
+    myImg = Get<Image>();
     StartRoutine(Animate());
 }
 
@@ -122,9 +122,9 @@ Routine ImageFillAmountAnimate::Animate() {
 
 void ImageFillAmountAnimate::Reflect(TypeBuilder<ImageFillAmountAnimate>& t) { t.Field("speed", &ImageFillAmountAnimate::speed); }
 
-void VanishingEffect::Start() {
-    if (myType == Type::Text) txt = GetComponent<Text>();
-    else img = GetComponent<Image>();
+void VanishingEffect::OnFirstFrame() {
+    if (myType == Type::Text) txt = Get<Text>();
+    else img = Get<Image>();
 }
 
 void VanishingEffect::Play() {
@@ -138,9 +138,9 @@ Routine VanishingEffect::ImageVanishing() {
     for (int i = 0; i < numOfBlinks; ++i) {
         Log::Info("sdf");
         if (img) img->CrossFadeAlpha(0.5f * c.a, 0.2f, true);
-        co_await WaitForSeconds(0.2);
+        co_await WaitSeconds(0.2);
         if (img) img->CrossFadeAlpha(1.5f * c.a, 0.15f, true);
-        co_await WaitForSeconds(0.15);
+        co_await WaitSeconds(0.15);
     }
     if (img) img->color = c;
 }
@@ -150,9 +150,9 @@ Routine VanishingEffect::TextVanishing() {
     Color c = txt->color;
     for (int i = 0; i < numOfBlinks; ++i) {
         if (txt) txt->CrossFadeAlpha(0.5f * c.a, 0.2f, true);
-        co_await WaitForSeconds(0.2);
+        co_await WaitSeconds(0.2);
         if (txt) txt->CrossFadeAlpha(1.5f * c.a, 0.15f, true);
-        co_await WaitForSeconds(0.15);
+        co_await WaitSeconds(0.15);
     }
     if (txt) txt->color = c;
 }
@@ -163,7 +163,7 @@ void VanishingEffect::Reflect(TypeBuilder<VanishingEffect>& t) {
     t.Method("Play", &VanishingEffect::Play);
 }
 
-void CentralizedRoutineHost::Awake() {
+void CentralizedRoutineHost::OnCreate() {
     if (!Instance) Instance = this;
 }
 

@@ -8,7 +8,7 @@
 
 namespace engine {
 class Canvas;
-class CanvasScaler;
+class CanvasScale;
 class Image;
 class Text;
 }  // namespace engine
@@ -46,29 +46,29 @@ public:
     static StaticEvent OnFadedOut;
     Ref<Image> fImg;
 
-    void Awake() override;
-    void Start() override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
     void FadeIn(float speed);
     void FadeOut(float speed);
     Routine In(float speed);
     Routine Out(float speed);
-    GameObject* TempCanvas() const { return canvas.Get(); }
-    GameObject* FadingImage() const { return FadingImg.Get(); }
+    SceneObject* TempCanvas() const { return canvas.Get(); }
+    SceneObject* FadingImage() const { return FadingImg.Get(); }
     static void Reflect(TypeBuilder<Fade>& t);
     static void ResetStatics();
 
 private:
     void EnsureCanvas();
-    Ref<GameObject> canvas;
+    Ref<SceneObject> canvas;
     Ref<Canvas> tempCanvas;
-    Ref<CanvasScaler> tempScaler;
-    Ref<GameObject> FadingImg;
+    Ref<CanvasScale> tempScaler;
+    Ref<SceneObject> FadingImg;
 };
 
 class ImageFillAmountAnimate : public Behaviour {
 public:
     float speed = 1;
-    void OnEnable() override;
+    void OnActivate() override;
     Routine Animate();
     static void Reflect(TypeBuilder<ImageFillAmountAnimate>& t);
 
@@ -81,7 +81,7 @@ public:
     enum class Type { Image = 0, Text = 1 };
     Type myType = Type::Image;
     int numOfBlinks = 3;
-    void Start() override;
+    void OnFirstFrame() override;
     void Play();
     Routine ImageVanishing();
     Routine TextVanishing();
@@ -97,7 +97,7 @@ class CentralizedRoutineHost : public Behaviour {
 public:
     using RoutineMethod = std::function<Routine()>;
     static Ref<CentralizedRoutineHost> Instance;
-    void Awake() override;
+    void OnCreate() override;
     RoutineRef StartRoutineDelegate(RoutineMethod routineMethod);
     Routine RunRoutine(RoutineMethod routineMethod) { return routineMethod(); }
 };

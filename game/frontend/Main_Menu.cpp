@@ -3,12 +3,12 @@
 #include <string>
 
 #include "engine/core/Application.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/services/Settings.h"
 #include "engine/services/UrlOpener.h"
@@ -75,23 +75,23 @@ void Main_Menu::Reflect(TypeBuilder<Main_Menu>& t) {
     t.Method("ResolutionSetting", &Main_Menu::ResolutionSetting);
 }
 
-static bool IsActive(const Ref<GameObject>& go) { return go && go->activeSelf(); }
+static bool IsActive(const Ref<SceneObject>& go) { return go && go->IsActive(); }
 
-TweenPosition* Main_Menu::PositionTweenOf(GameObject* go) {
+MoveTween* Main_Menu::PositionTweenOf(SceneObject* go) {
     if (!go) return nullptr;
-    if (auto* t = go->GetComponent<TweenPosition>()) return t;
-    return go->GetComponentInChildren<TweenPosition>(true);
+    if (auto* t = go->Get<MoveTween>()) return t;
+    return go->GetInChildren<MoveTween>(true);
 }
 
-void Main_Menu::Awake() { Instance = this; }
+void Main_Menu::OnCreate() { Instance = this; }
 
 void Main_Menu::ShowVolume(const std::shared_ptr<Sprite>& icon) {
     for (auto& b : Volume)
         if (Button* btn = b.Get())
-            if (Image* img = btn->GetComponent<Image>()) img->sprite = icon;
+            if (Image* img = btn->Get<Image>()) img->sprite = icon;
 }
 
-void Main_Menu::Start() {
+void Main_Menu::OnFirstFrame() {
     // The drop-downs show the last choice of this run; setting them here must not re-apply it.
     if (Dropdown* r = RDropDown.Get()) r->SetValueWithoutNotify(Global::RIndex);
     if (Dropdown* q = QDropDown.Get()) q->SetValueWithoutNotify(Global::QIndex);
@@ -113,48 +113,48 @@ void Main_Menu::Start() {
         if (Image* img = QImage.Get(); img && q >= 0 && q < int(QualitySprites.size())) img->sprite = QualitySprites[size_t(q)];
     }
     for (auto& t : scaleTweenObjects)
-        if (TweenScale* s = t.Get()) {
-            s->ResetToBeginning();
-            s->PlayForward();
+        if (ScaleTween* s = t.Get()) {
+            s->Rewind();
+            s->Forward();
         }
     Time::SetTimeScale(1);
-    source = GetComponent<AudioSource>();
-    if (AudioSource* s = source.Get()) s->PlayOneShot(bgm);
+    source = Get<SoundPlayer>();
+    if (SoundPlayer* s = source.Get()) s->PlayOnce(bgm);
     if (AdManager1* ads = AdManager1::instance.Get()) ads->showInterstitial();
     if (Global::GP_MM == 1) Global::GP_MM = 2;
     GA_Analytics::LogScreen("Main Menu");
 }
 
-void Main_Menu::Update() {
+void Main_Menu::OnFrame() {
     if (Input::GetKeyDown(KeyCode::Escape) && !IsActive(RateUsPanel) && !IsActive(SettingsPanel) && !IsActive(NotePenal))
         OpenExitPanel();
-    if (AudioSource* s = source.Get())
-        if (!s->isPlaying() && bgm) s->PlayOneShot(bgm);
-    if (GameObject* boy = BoyCharacter.Get()) boy->transform()->Rotate(Vec3(0, -Joystick::GetAxis("BoyH"), 0));
-    if (GameObject* girl = GirlCharacter.Get()) girl->transform()->Rotate(Vec3(0, -Joystick::GetAxis("GirlH"), 0));
+    if (SoundPlayer* s = source.Get())
+        if (!s->isPlaying() && bgm) s->PlayOnce(bgm);
+    if (SceneObject* boy = BoyCharacter.Get()) boy->transform()->Rotate(Vec3(0, -Joystick::GetAxis("BoyH"), 0));
+    if (SceneObject* girl = GirlCharacter.Get()) girl->transform()->Rotate(Vec3(0, -Joystick::GetAxis("GirlH"), 0));
     if (Text* t = TotalCash.Get()) t->SetText(std::to_string(Prefs().GetInt("TotalCash")));
 }
 
 void Main_Menu::ShowCharacterPanel() {
-    if (GameObject* p = CharacterPanel.Get()) {
+    if (SceneObject* p = CharacterPanel.Get()) {
         p->SetActive(true);
-        if (TweenPosition* t = PositionTweenOf(p)) t->PlayForward();
+        if (MoveTween* t = PositionTweenOf(p)) t->Forward();
     }
-    Invoke("CharactersOnOff", 0.3f);
+    CallLater("CharactersOnOff", 0.3f);
 }
 
 void Main_Menu::CharactersOnOff() {
-    bool on = CharacterPanel && CharacterPanel->activeSelf();
+    bool on = CharacterPanel && CharacterPanel->IsActive();
     if (BoyCharacter) BoyCharacter->SetActive(on);
     if (GirlCharacter) GirlCharacter->SetActive(on);
 }
 
 void Main_Menu::SelectCharacter(int selectedCharacterIndex) {
     Prefs().SetInt("SelectedCharacter", selectedCharacterIndex);
-    if (TweenPosition* t = PositionTweenOf(CharacterPanel.Get())) t->PlayReverse();
+    if (MoveTween* t = PositionTweenOf(CharacterPanel.Get())) t->Backward();
     if (BoyCharacter) BoyCharacter->SetActive(false);
     if (GirlCharacter) GirlCharacter->SetActive(false);
-    Invoke("HideCharacterPanel", 0.5f);
+    CallLater("HideCharacterPanel", 0.5f);
 }
 
 void Main_Menu::HideCharacterPanel() {
@@ -171,19 +171,19 @@ Routine Main_Menu::FirstTime() {
 }
 
 void Main_Menu::Play() {
-    SceneManager::Get().LoadScene("LevelSelection");
+    Scenes::Get().LoadScene("LevelSelection");
     if (Interstitial* i = Interstitial::instance.Get()) i->LoadInterstitial();
 }
 
 void Main_Menu::Back() {
     if (Interstitial* i = Interstitial::instance.Get()) i->LoadInterstitial();
-    GameObject* p = panel.Get();
+    SceneObject* p = panel.Get();
     if (!p) return;
-    p->SetActive(!p->activeSelf());
-    if (p->activeSelf())
-        if (TweenPosition* t = PositionTweenOf(p)) {
-            t->ResetToBeginning();
-            t->PlayForward();
+    p->SetActive(!p->IsActive());
+    if (p->IsActive())
+        if (MoveTween* t = PositionTweenOf(p)) {
+            t->Rewind();
+            t->Forward();
         }
 }
 
@@ -210,7 +210,7 @@ void Main_Menu::Exit(bool value) {
 }
 
 void Main_Menu::buttonClickSound() {
-    if (AudioSource* s = GetComponent<AudioSource>()) s->PlayOneShot(buttonClip);
+    if (SoundPlayer* s = Get<SoundPlayer>()) s->PlayOnce(buttonClip);
 }
 
 void Main_Menu::RateUs() {
@@ -248,11 +248,11 @@ void Main_Menu::VolumeOffOn() {
 }
 
 void Main_Menu::Settings() {
-    if (GameObject* p = SettingsPanel.Get()) {
+    if (SceneObject* p = SettingsPanel.Get()) {
         p->SetActive(true);
-        if (TweenPosition* t = PositionTweenOf(p)) {
-            t->ResetToBeginning();
-            t->PlayForward();
+        if (MoveTween* t = PositionTweenOf(p)) {
+            t->Rewind();
+            t->Forward();
         }
     }
 }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Behaviour.h"
 #include "engine/scene/Reflection.h"
 
@@ -14,8 +14,8 @@ class Dropdown;
 class Image;
 class Sprite;
 class Text;
-class TweenPosition;
-class TweenScale;
+class MoveTween;
+class ScaleTween;
 }  // namespace engine
 
 namespace game {
@@ -23,16 +23,16 @@ using namespace engine;
 
 class Main_Menu : public Behaviour {
 public:
-    Ref<GameObject> panel;
-    Ref<GameObject> RateUsPanel;
-    Ref<GameObject> SettingsPanel;
-    Ref<GameObject> CharacterPanel;
-    Ref<GameObject> BoyCharacter;
-    Ref<GameObject> GirlCharacter;
-    std::shared_ptr<AudioClip> buttonClip;
-    std::shared_ptr<AudioClip> bgm;
-    std::vector<Ref<TweenPosition>> positionTweenObjects;
-    std::vector<Ref<TweenScale>> scaleTweenObjects;
+    Ref<SceneObject> panel;
+    Ref<SceneObject> RateUsPanel;
+    Ref<SceneObject> SettingsPanel;
+    Ref<SceneObject> CharacterPanel;
+    Ref<SceneObject> BoyCharacter;
+    Ref<SceneObject> GirlCharacter;
+    std::shared_ptr<SoundClip> buttonClip;
+    std::shared_ptr<SoundClip> bgm;
+    std::vector<Ref<MoveTween>> positionTweenObjects;
+    std::vector<Ref<ScaleTween>> scaleTweenObjects;
     std::shared_ptr<Sprite> volOn;
     std::shared_ptr<Sprite> volOff;
     std::vector<Ref<Button>> Volume;
@@ -40,15 +40,15 @@ public:
     Ref<Image> QImage;
     std::vector<std::shared_ptr<Sprite>> QualitySprites;
     Ref<Dropdown> RDropDown;
-    Ref<GameObject> NotePenal;
+    Ref<SceneObject> NotePenal;
     Ref<Text> TotalCash;
     static Ref<Main_Menu> Instance;
-    Ref<GameObject> ExitPanel;
-    Ref<GameObject> PrivacyBtn;
+    Ref<SceneObject> ExitPanel;
+    Ref<SceneObject> PrivacyBtn;
 
-    void Awake() override;
-    void Start() override;
-    void Update() override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 
     void ShowCharacterPanel();
     void CharactersOnOff();
@@ -80,8 +80,8 @@ public:
 
 private:
     void ShowVolume(const std::shared_ptr<Sprite>& icon);
-    static TweenPosition* PositionTweenOf(GameObject* go);
-    Ref<AudioSource> source;
+    static MoveTween* PositionTweenOf(SceneObject* go);
+    Ref<SoundPlayer> source;
 };
 
 }  // namespace game

@@ -2,7 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 
 namespace game {
 
@@ -11,9 +11,9 @@ void MenuButton::Reflect(TypeBuilder<MenuButton>& t) {
     t.Method("ButtonClick", &MenuButton::ButtonClick);
 }
 
-void MenuButton::ButtonClick() { SceneManager::Get().LoadScene(SceneName); }
+void MenuButton::ButtonClick() { Scenes::Get().LoadScene(SceneName); }
 
-void MenuButton::Update() {
+void MenuButton::OnFrame() {
     if (Input::GetKey(KeyCode::Escape)) Application::Quit();
 }
 

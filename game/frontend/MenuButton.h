@@ -12,7 +12,7 @@ class MenuButton : public Behaviour {
 public:
     std::string SceneName;
     void ButtonClick();
-    void Update() override;
+    void OnFrame() override;
     static void Reflect(TypeBuilder<MenuButton>& t);
 };
 

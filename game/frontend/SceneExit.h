@@ -7,7 +7,7 @@ using namespace engine;
 
 class SceneExit : public Behaviour {
 public:
-    void Update() override;
+    void OnFrame() override;
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "game/frontend/SplashManage.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/scene/Scenes.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/InterstitialSdk.h"
 #include "engine/services/PrefsStore.h"
@@ -19,9 +19,9 @@ void SplashManage::Reflect(TypeBuilder<SplashManage>& t) {
     t.Method("LoadNextScene", &SplashManage::LoadNextScene);
 }
 
-static bool InStartScene() { return SceneManager::Get().GetActiveScene().buildIndex == 0; }
+static bool InStartScene() { return Scenes::Get().GetActiveScene().buildIndex == 0; }
 
-void SplashManage::Start() {
+void SplashManage::OnFirstFrame() {
     AnalyticsSdk::Initialize(Settings().GetString("analytics.gameKey"), Settings().GetString("analytics.secretKey"));
     if (!InStartScene()) {
         if (Background) Background->SetActive(false);
@@ -30,7 +30,7 @@ void SplashManage::Start() {
     }
     if (Prefs().GetInt("TermsShown") != 0) {
         userConsent = Prefs().GetInt("userConsent") != 0;
-        Invoke("LoadNextScene", 2);
+        CallLater("LoadNextScene", 2);
     } else if (TermsPanel) {
         TermsPanel->SetActive(true);
     }
@@ -43,14 +43,14 @@ void SplashManage::Answer(bool yes) {
     // The ad SDK carries the answer on every later request.
     InterstitialSdk::SetConsent(yes);
     if (TermsPanel) TermsPanel->SetActive(false);
-    if (InStartScene()) Invoke("LoadNextScene", 0.5f);
+    if (InStartScene()) CallLater("LoadNextScene", 0.5f);
 }
 
 void SplashManage::OnClickYes() { Answer(true); }
 void SplashManage::OnClickNo() { Answer(false); }
 
 void SplashManage::LoadNextScene() {
-    if (InStartScene()) SceneManager::Get().LoadScene(MainMenuName);
+    if (InStartScene()) Scenes::Get().LoadScene(MainMenuName);
 }
 
 }  // namespace game

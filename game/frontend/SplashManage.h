@@ -12,11 +12,11 @@ using namespace engine;
 class SplashManage : public Behaviour {
 public:
     std::string MainMenuName;
-    Ref<GameObject> TermsPanel;
-    Ref<GameObject> PrivacyButton;
-    Ref<GameObject> Background;
+    Ref<SceneObject> TermsPanel;
+    Ref<SceneObject> PrivacyButton;
+    Ref<SceneObject> Background;
 
-    void Start() override;
+    void OnFirstFrame() override;
     void OnClickYes();
     void OnClickNo();
     void LoadNextScene();

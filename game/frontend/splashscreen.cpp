@@ -1,7 +1,7 @@
 #include "game/frontend/splashscreen.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/scene/Scenes.h"
 #include "engine/ui/Image.h"
 #include "engine/video/VideoPlayer.h"
 
@@ -15,9 +15,9 @@ void splashscreen::Reflect(TypeBuilder<splashscreen>& t) {
     t.Method("LoadLevel", static_cast<void (splashscreen::*)()>(&splashscreen::LoadLevel));
 }
 
-void splashscreen::Start() {
-    VideoPlayer* v = GetComponent<VideoPlayer>();
-    if (!v) v = gameObject()->AddComponent<VideoPlayer>();
+void splashscreen::OnFirstFrame() {
+    VideoPlayer* v = Get<VideoPlayer>();
+    if (!v) v = object()->Add<VideoPlayer>();
     v->cancelOnTap = true;
     player_ = v;
     v->Play(kVideo);
@@ -31,7 +31,7 @@ Routine splashscreen::AfterVideo() {
 }
 
 Routine splashscreen::SplashRoutine(float wait) {
-    co_await WaitForSeconds(wait);
+    co_await WaitSeconds(wait);
     LoadLevel();
 }
 
@@ -41,7 +41,7 @@ void splashscreen::LoadLevel() {
 }
 
 Routine splashscreen::LoadLevel(std::string levelName) {
-    std::shared_ptr<AsyncOperation> op = SceneManager::Get().LoadSceneAsync(levelName);
+    std::shared_ptr<LoadProgress> op = Scenes::Get().LoadInBackground(levelName);
     while (op && !op->isDone() && !op->failed()) {
         if (Image* bar = loadingFillBar.Get()) bar->SetFillAmount(op->progress());
         co_await NextFrame();

@@ -19,9 +19,9 @@ public:
     std::string sceneName;
     float time = 1;
     Ref<Image> loadingFillBar;
-    Ref<GameObject> Loading;
+    Ref<SceneObject> Loading;
 
-    void Start() override;
+    void OnFirstFrame() override;
     Routine SplashRoutine(float wait);
     void LoadLevel();
     Routine LoadLevel(std::string levelName);

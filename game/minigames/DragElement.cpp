@@ -1,7 +1,7 @@
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/ui/Collider2D.h"
-#include "engine/ui/PointerEventData.h"
+#include "engine/ui/RectShape.h"
+#include "engine/ui/PointerEvent.h"
 #include "engine/ui/Tween.h"
 #include "engine/ui/UiGeometry.h"
 #include "game/core/Manager.h"
@@ -10,24 +10,24 @@
 
 namespace game {
 
-void DragElement::Start() { myCanvas = gameObject()->GetComponentInParent<Canvas>(); }
+void DragElement::OnFirstFrame() { myCanvas = object()->GetInParent<Canvas>(); }
 
 void DragElement::MoveUnder(Vec2 screenPx) {
     // Pieces move in the root canvas's units, whatever canvas they sit under.
-    Canvas* root = CanvasOf(gameObject());
+    Canvas* root = CanvasOf(object());
     if (!root) return;
     pos = ScreenPointToCanvas(root, screenPx);
     transform()->SetPosition(CanvasToWorld(root, pos));
 }
 
-void DragElement::OnPointerDown(PointerEventData& e) {
+void DragElement::OnPointerDown(PointerEvent& e) {
     drag = true;
     MoveUnder(e.position);
-    if (auto* tw = gameObject()->GetComponent<TweenScale>()) tw->SetEnabled(false);
+    if (auto* tw = object()->Get<ScaleTween>()) tw->SetEnabled(false);
     transform()->SetLocalScale(Vec3(1));
 }
 
-void DragElement::OnDrag(PointerEventData& e) {
+void DragElement::OnPointerDrag(PointerEvent& e) {
     if (drag) {
         MoveUnder(e.position);
     } else if (Time::GameTime() - backTime > 0.25f) {
@@ -35,9 +35,9 @@ void DragElement::OnDrag(PointerEventData& e) {
     }
 }
 
-void DragElement::OnTriggerEnter2D(Collider2D* other) {
-    if (!other || !other->CompareTag("DroppingPosition")) return;
-    auto* place = other->gameObject()->GetComponent<PBaseElement>();
+void DragElement::OnRectTriggerBegin(RectShape* other) {
+    if (!other || !other->HasTag("DroppingPosition")) return;
+    auto* place = other->object()->Get<PBaseElement>();
     if (!place) return;
     if (!place->curElement) place->curElement = this;
     if (!(place->OrignalElement == this)) return;  // a wrong piece stays where it was dropped
@@ -49,14 +49,14 @@ void DragElement::OnTriggerEnter2D(Collider2D* other) {
     transform()->SetPosition(place->transform()->position());
     if (Manager* m = Manager::manager.Get())
         if (AudioManager* a = AudioManager::audioManager.Get()) a->PlaySound(m->PuzzleElementStickSound);
-    if (auto* tw = place->gameObject()->GetComponent<TweenScale>()) tw->SetEnabled(false);
+    if (auto* tw = place->object()->Get<ScaleTween>()) tw->SetEnabled(false);
     place->transform()->SetLocalScale(Vec3(1));
     SetEnabled(false);
 }
 
-void DragElement::OnTriggerExit2D(Collider2D* other) {
-    if (!other || !other->CompareTag("DroppingPosition")) return;
-    auto* place = other->gameObject()->GetComponent<PBaseElement>();
+void DragElement::OnRectTriggerEnd(RectShape* other) {
+    if (!other || !other->HasTag("DroppingPosition")) return;
+    auto* place = other->object()->Get<PBaseElement>();
     if (!place || !(place->curElement == this)) return;
     place->curElement = nullptr;
     transform()->SetSiblingIndex(19);

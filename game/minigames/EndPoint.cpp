@@ -1,26 +1,26 @@
 #include "game/minigames/EndPoint.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/ui/Collider2D.h"
+#include "engine/ui/RectShape.h"
 #include "game/core/Manager.h"
 
 namespace game {
 
 Ref<EndPoint> EndPoint::Instance;
 
-void EndPoint::Awake() { Instance = this; }
+void EndPoint::OnCreate() { Instance = this; }
 
-void EndPoint::Update() {
+void EndPoint::OnFrame() {
     // However the level fails (a wrong tap, the day clock), the offer must not stay over the
     // failure panel.
-    if (!RewardedPanel || !RewardedPanel->activeSelf()) return;
+    if (!RewardedPanel || !RewardedPanel->IsActive()) return;
     if (Manager* m = Manager::manager.Get())
-        if (m->LevelFailPenal && m->LevelFailPenal->activeInHierarchy()) RewardedPanel->SetActive(false);
+        if (m->LevelFailPenal && m->LevelFailPenal->IsActiveInTree()) RewardedPanel->SetActive(false);
 }
 
-void EndPoint::OnTriggerEnter2D(Collider2D* other) {
-    if (other && other->CompareTag("Baloon")) Show_RewardedPanel();
+void EndPoint::OnRectTriggerBegin(RectShape* other) {
+    if (other && other->HasTag("Baloon")) Show_RewardedPanel();
 }
 
 void EndPoint::Show_RewardedPanel() {

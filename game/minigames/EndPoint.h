@@ -10,14 +10,14 @@ using namespace engine;
 class EndPoint : public Behaviour {
 public:
     static Ref<EndPoint> Instance;
-    Ref<GameObject> RewardedPanel;
+    Ref<SceneObject> RewardedPanel;
     Ref<Text> Msg;
     Ref<Text> Title;
-    Ref<GameObject> Video_Btn;
+    Ref<SceneObject> Video_Btn;
 
-    void Awake() override;
-    void Update() override;
-    void OnTriggerEnter2D(Collider2D* other) override;
+    void OnCreate() override;
+    void OnFrame() override;
+    void OnRectTriggerBegin(RectShape* other) override;
     void Show_RewardedPanel();
     void Fail();
     // No rewarded video exists: the offer's video button does nothing.

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/physics/Collider.h"
+#include "engine/physics/Shape.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshDraw.h"
 #include "game/core/Dialogue.h"
 #include "game/core/LevelManager.h"
 #include "game/core/Manager.h"
@@ -18,7 +18,7 @@ namespace game {
 bool FreezeTagGame::ab = false;
 bool FreezeTagGame::GameStarted = false;
 
-void FreezeTagGame::Start() { ab = false; }
+void FreezeTagGame::OnFirstFrame() { ab = false; }
 
 void FreezeTagGame::CallStartGame() {
     if (begun_) return;
@@ -31,11 +31,11 @@ Routine FreezeTagGame::StartGame() {
     Ref<Transform> cam;
     if (Camera* c = Camera::main()) cam = c->transform();
     if (cam) {
-        if (auto* rot = cam->gameObject()->GetComponent<RotateCamEffect>()) {
+        if (auto* rot = cam->object()->Get<RotateCamEffect>()) {
             rot->target = transform();
             rot->SetEnabled(true);
         }
-        if (auto* orbit = cam->gameObject()->GetComponent<OrbitCamera>()) orbit->SetEnabled(false);
+        if (auto* orbit = cam->object()->Get<OrbitCamera>()) orbit->SetEnabled(false);
     } else {
         Log::Warning("FreezeTagGame '" + name() + "': no main camera to circle the play area; tag the camera MainCamera");
     }
@@ -50,8 +50,8 @@ Routine FreezeTagGame::StartGame() {
     co_await WaitForRoutine(StartRoutine(FadeOut()));
 
     if (cam) {
-        if (auto* rot = cam->gameObject()->GetComponent<RotateCamEffect>()) rot->SetEnabled(false);
-        if (auto* orbit = cam->gameObject()->GetComponent<OrbitCamera>()) orbit->SetEnabled(true);
+        if (auto* rot = cam->object()->Get<RotateCamEffect>()) rot->SetEnabled(false);
+        if (auto* orbit = cam->object()->Get<OrbitCamera>()) orbit->SetEnabled(true);
     }
     StartRoutine(CheckWhenAllPlayersCaught());
     if (Dialogue* d = Dialogue::DLG.Get()) d->UpdateDlg("Its Your Turn. Freeze All Your Friend.");
@@ -67,7 +67,7 @@ Routine FreezeTagGame::StartGame() {
 Routine FreezeTagGame::FadeIn() {
     ab = true;
     if (!FadeImg) co_return;
-    FadeImg->gameObject()->SetActive(true);
+    FadeImg->object()->SetActive(true);
     Color c = FadeImg->color;
     while (FadeImg && FadeImg->color.a < 0.8f) {
         c.a += 0.005f;
@@ -84,7 +84,7 @@ Routine FreezeTagGame::FadeOut() {
             FadeImg->color = c;
             co_await NextFrame();
         }
-        if (FadeImg) FadeImg->gameObject()->SetActive(false);
+        if (FadeImg) FadeImg->object()->SetActive(false);
     }
     ab = false;
 }
@@ -96,14 +96,14 @@ Routine FreezeTagGame::FrozenPlayersCounter(Ref<FriendsController> player) {
 
 Routine FreezeTagGame::CheckWhenAllPlayersCaught() {
     co_await WaitUntil([this] { return numOfPlayersFrozen == int(allPlayers.size()); });
-    co_await WaitForSeconds(1);
+    co_await WaitSeconds(1);
     for (auto& p : allPlayers)
         if (p) p->GameEnded();
     if (Manager* m = Manager::manager.Get())
         if (m->freezeBtn) m->freezeBtn->SetActive(false);
-    co_await WaitForSeconds(1);
+    co_await WaitSeconds(1);
     if (GoodGame* g = GoodGame::goodGame.Get()) g->ShowGoodGame(2);
-    co_await WaitForSeconds(2);
+    co_await WaitSeconds(2);
     AllPlayersCaught = true;
     if (AssignTargts) AssignTargts->SetActive(false);
 }
@@ -119,9 +119,9 @@ void FreezeTagGame::Reflect(TypeBuilder<FreezeTagGame>& t) {
 
 // ---------------------------------------------------------------------------------------------
 
-void FriendsController::Start() {
-    myNav = gameObject()->GetComponent<NavMeshAgent>();
-    anim = gameObject()->GetComponent<Animator>();
+void FriendsController::OnFirstFrame() {
+    myNav = object()->Get<NavAgent>();
+    anim = object()->Get<AnimationController>();
     if (Manager* m = Manager::manager.Get()) catcher = m->Player();
 }
 
@@ -130,7 +130,7 @@ void FriendsController::StartPlayingGame() {
         Log::Warning("FriendsController '" + name() + "': no run target; set target to one of the shuffled spots");
         return;
     }
-    target->gameObject()->SetActive(true);
+    target->object()->SetActive(true);
     if (MrFreeze) MrFreeze->SetActive(true);
     if (anim) anim->SetBool("InGame", true);
     StartRoutine(UpdateRoutine());
@@ -142,7 +142,7 @@ Routine FriendsController::UpdateRoutine() {
         if (myNav->remainingDistance() < myNav->stoppingDistance) {
             myNav->SetDestination(target->position());
             if (catcher) transform()->LookAt(catcher.Get());
-            co_await WaitForSeconds(1);
+            co_await WaitSeconds(1);
         } else {
             co_await WaitUntil([this] { return !target || glm::distance(transform()->position(), target->position()) > 1; });
             co_await WaitForRoutine(StartRoutine(Run()));
@@ -161,14 +161,14 @@ Routine FriendsController::Run() {
     if (myNav) myNav->SetSpeed(0);
 }
 
-void FriendsController::OnTriggerEnter(Collider* other) {
-    if (!other || !other->CompareTag("Grab")) return;
+void FriendsController::OnTriggerBegin(Shape* other) {
+    if (!other || !other->HasTag("Grab")) return;
     StopAllRoutines();
     if (myNav) myNav->SetSpeed(0);
     if (anim) anim->SetEnabled(false);
     Frozen = true;
     if (MrFreeze) {
-        if (auto* r = MrFreeze->GetComponent<MeshRenderer>()) {
+        if (auto* r = MrFreeze->Get<MeshDraw>()) {
             r->material().SetTexture("_MainTex", MrFreezeSprite);
             r->material().SetColor("_Color", Color::White());
         }
@@ -192,15 +192,15 @@ void FriendsController::Reflect(TypeBuilder<FriendsController>& t) {
     t.Field("MrFreezeSprite", &FriendsController::MrFreezeSprite);
     t.Field("MrFreeze", &FriendsController::MrFreeze);
     t.Field("Frozen", &FriendsController::Frozen);
-    t.Requires<NavMeshAgent>();
+    t.Requires<NavAgent>();
     t.Method("StartPlayingGame", &FriendsController::StartPlayingGame);
     t.Method("GameEnded", &FriendsController::GameEnded);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-void Set_RandomTarget::OnEnable() {
-    if (FreezeTagGame::GameStarted) InvokeRepeating("ChangeTarget", 0.1f, 3);
+void Set_RandomTarget::OnActivate() {
+    if (FreezeTagGame::GameStarted) CallRepeating("ChangeTarget", 0.1f, 3);
 }
 
 void Set_RandomTarget::ChangeTarget() {

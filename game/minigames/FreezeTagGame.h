@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/anim/Animator.h"
+#include "engine/anim/AnimationController.h"
 #include "engine/core/Behaviour.h"
-#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/scene/Reflection.h"
 #include "engine/ui/Image.h"
 #include "engine/render/Texture.h"
@@ -26,9 +26,9 @@ public:
     Ref<Image> FadeImg;
     int numOfPlayersFrozen = 0;
     bool AllPlayersCaught = false;
-    Ref<GameObject> AssignTargts;
+    Ref<SceneObject> AssignTargts;
 
-    void Start() override;
+    void OnFirstFrame() override;
     void CallStartGame();
     Routine StartGame();
     Routine FadeIn();
@@ -50,27 +50,27 @@ public:
     Ref<Transform> catcher;
     float maxSpeed = 3;
     std::shared_ptr<Texture> MrFreezeSprite;  // the freeze picture, as a texture for the 3D marker
-    Ref<GameObject> MrFreeze;  // carries a MeshRenderer (a quad) that shows the freeze picture
+    Ref<SceneObject> MrFreeze;  // carries a MeshDraw (a quad) that shows the freeze picture
     bool Frozen = false;
 
-    void Start() override;
+    void OnFirstFrame() override;
     void StartPlayingGame();
     void GameEnded();
-    void OnTriggerEnter(Collider* other) override;
+    void OnTriggerBegin(Shape* other) override;
     static void Reflect(TypeBuilder<FriendsController>& t);
 
 private:
     Routine UpdateRoutine();
     Routine Run();
-    Ref<NavMeshAgent> myNav;
-    Ref<Animator> anim;
+    Ref<NavAgent> myNav;
+    Ref<AnimationController> anim;
 };
 
 class Set_RandomTarget : public Behaviour {
 public:
     std::vector<Ref<Transform>> Kids_Tar;
     std::vector<Ref<Transform>> Targets;
-    void OnEnable() override;
+    void OnActivate() override;
     void ChangeTarget();
     static void Reflect(TypeBuilder<Set_RandomTarget>& t);
 };

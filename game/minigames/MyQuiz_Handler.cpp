@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "engine/anim/Animator.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/core/GameObject.h"
+#include "engine/anim/AnimationController.h"
+#include "engine/audio/SoundPlayer.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
@@ -25,22 +25,22 @@ std::string QuizPictureName(const std::shared_ptr<Sprite>& pic) {
     return slash == std::string::npos ? n : n.substr(slash + 1);
 }
 
-Text* MyQuiz_Handler::LabelOf(GameObject* button) {
+Text* MyQuiz_Handler::LabelOf(SceneObject* button) {
     if (!button) return nullptr;
     auto& kids = button->transform()->children();
     if (kids.empty()) return nullptr;
-    return kids[0]->gameObject()->GetComponent<Text>();
+    return kids[0]->object()->Get<Text>();
 }
 
 namespace {
-GameObject* ChildOf(GameObject* go, size_t i) {
+SceneObject* ChildOf(SceneObject* go, size_t i) {
     if (!go) return nullptr;
     auto& kids = go->transform()->children();
-    return i < kids.size() ? kids[i]->gameObject() : nullptr;
+    return i < kids.size() ? kids[i]->object() : nullptr;
 }
 }  // namespace
 
-void MyQuiz_Handler::OnEnable() {
+void MyQuiz_Handler::OnActivate() {
     Instance = this;
     Chance = 0;
 }
@@ -104,19 +104,19 @@ void MyQuiz_Handler::AssignAnswer() {
     label(1, Random_Nbr_1);
     Random_Nbr_2 = RandomExcept_2(0, count - 1, Qstn_Nbr, Random_Nbr_1);
     label(2, Random_Nbr_2);
-    Invoke("Stop_BgAnim", 1.5f);
+    CallLater("Stop_BgAnim", 1.5f);
 }
 
 void MyQuiz_Handler::Btn_Designs() {
     ListExtensions::Shuffle(Button_Designs);
     for (size_t i = 0; i < 3 && i < Btns.size() && i < Button_Designs.size(); ++i)
-        if (GameObject* b = Btns[i].Get())
-            if (auto* img = b->GetComponent<Image>()) img->sprite = Button_Designs[i];
+        if (SceneObject* b = Btns[i].Get())
+            if (auto* img = b->Get<Image>()) img->sprite = Button_Designs[i];
 }
 
 void MyQuiz_Handler::Change_PanelDesign() {
     if (Panel_Designs.empty()) return;
-    auto* img = GetComponent<Image>();
+    auto* img = Get<Image>();
     if (img) img->sprite = Panel_Designs[size_t(Draw(0, int(Panel_Designs.size()) - 1))];
 }
 
@@ -146,7 +146,7 @@ int MyQuiz_Handler::RandomExcept_2(int min, int max, int exceptNr, int Randnbr) 
     return Random_Nbr_2;
 }
 
-void MyQuiz_Handler::Btn_Click(GameObject* button) {
+void MyQuiz_Handler::Btn_Click(SceneObject* button) {
     if (!button) return;
     if (rightPending_) return;
     Text* label = LabelOf(button);
@@ -159,13 +159,13 @@ void MyQuiz_Handler::Btn_Click(GameObject* button) {
         rightPending_ = true;
         StopCountdown();
         Log::Info("Right Answer..");
-        if (GameObject* mark = ChildOf(button, 1)) mark->SetActive(true);
+        if (SceneObject* mark = ChildOf(button, 1)) mark->SetActive(true);
         PlaySound(5);
-        Invoke("Right_Answer", 2);
+        CallLater("Right_Answer", 2);
     } else {
         PlaySound(0);
-        if (GameObject* mark = ChildOf(button, 2)) mark->SetActive(true);
-        Invoke("Wrong_Answer", 2);
+        if (SceneObject* mark = ChildOf(button, 2)) mark->SetActive(true);
+        CallLater("Wrong_Answer", 2);
     }
 }
 
@@ -174,12 +174,12 @@ void MyQuiz_Handler::Right_Answer() {
         Log::Info("All Question are answered...");
         StopCountdown();
         CompleteEffect();
-        Invoke("Complete", 5);
+        CallLater("Complete", 5);
         SetMusicPaused(false);
     } else {
         ++Qstn_Nbr;
         Animate_Bg();
-        Invoke("Ask_Question", 0.5f);
+        CallLater("Ask_Question", 0.5f);
     }
 }
 
@@ -223,8 +223,8 @@ void MyQuiz_Handler::Reflect(TypeBuilder<MyQuiz_Handler>& t) {
             return true;
         };
     t.Field("Quiz_Images", &MyQuiz_Handler::Quiz_Images, pictures);
-    t.Field("Btns", &MyQuiz_Handler::Btns, std::function<bool(const std::vector<Ref<GameObject>>&, std::string&)>(
-                                                [](const std::vector<Ref<GameObject>>& v, std::string& err) {
+    t.Field("Btns", &MyQuiz_Handler::Btns, std::function<bool(const std::vector<Ref<SceneObject>>&, std::string&)>(
+                                                [](const std::vector<Ref<SceneObject>>& v, std::string& err) {
                                                     if (v.size() >= 3) return true;
                                                     err = "Btns needs the three answer buttons (has " + std::to_string(v.size()) + ")";
                                                     return false;

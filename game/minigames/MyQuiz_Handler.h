@@ -11,7 +11,7 @@
 #include "engine/scene/Reflection.h"
 
 namespace engine {
-class Animator;
+class AnimationController;
 class Image;
 class Sprite;
 class Text;
@@ -27,22 +27,22 @@ class MyQuiz_Handler : public Behaviour {
 public:
     static Ref<MyQuiz_Handler> Instance;
     std::vector<std::shared_ptr<Sprite>> Quiz_Images;
-    std::vector<Ref<GameObject>> Btns;
+    std::vector<Ref<SceneObject>> Btns;
     Ref<Image> Qstn_Img;
     int Qstn_Nbr = 0;
     bool Quizecompleted = false;
-    Ref<GameObject> Effect_Object;
-    Ref<GameObject> Baloons;
+    Ref<SceneObject> Effect_Object;
+    Ref<SceneObject> Baloons;
     std::vector<std::shared_ptr<Sprite>> Button_Designs;
     std::vector<std::shared_ptr<Sprite>> Panel_Designs;
-    Ref<Animator> Anim;
+    Ref<AnimationController> Anim;
     std::vector<std::string> All_Anims;
     int Chance = 0;
 
-    void OnEnable() override;
+    void OnActivate() override;
 
     void Starter();
-    void Btn_Click(GameObject* button);
+    void Btn_Click(SceneObject* button);
     void Ask_Question();
     void AssignAnswer();
     void Btn_Designs();
@@ -59,7 +59,7 @@ public:
     int WrongIndex1() const { return Random_Nbr_1; }
     int WrongIndex2() const { return Random_Nbr_2; }
     // The answer label on a button (child 0), or null.
-    static Text* LabelOf(GameObject* button);
+    static Text* LabelOf(SceneObject* button);
 
     static void Reflect(TypeBuilder<MyQuiz_Handler>& t);
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/anim/Animator.h"
-#include "engine/core/GameObject.h"
+#include "engine/anim/AnimationController.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -73,9 +73,9 @@ void QuizUIElements::AssignValuesToCurQuestion() {
     if (!curQuestion) return;
     if (Image* img = Img.Get()) {
         img->sprite = curQuestion->Pic;
-        img->gameObject()->SetActive(true);
+        img->object()->SetActive(true);
     }
-    if (Tick) Tick->gameObject()->SetActive(false);
+    if (Tick) Tick->object()->SetActive(false);
     Assigned = true;
 }
 
@@ -84,7 +84,7 @@ void QuizUIElements::SetImageToNative() {
 }
 
 Routine QuizUIElements::CheckAnswer(Ref<NamePictureQuiz> quiz, int slot) {
-    co_await WaitForSeconds(1);
+    co_await WaitSeconds(1);
     NamePictureQuiz* q = quiz.Get();
     if (!q || slot < 0 || slot >= int(q->Elements.size())) co_return;
     QuizUIElements& e = q->Elements[size_t(slot)];
@@ -97,12 +97,12 @@ Routine QuizUIElements::CheckAnswer(Ref<NamePictureQuiz> quiz, int slot) {
     PictureNameQuestion* cur = e.curQuestion;
     if (SameName(typed, cur->Name) || (!cur->Name1.empty() && SameName(typed, cur->Name1))) {
         cur->Status = true;
-        if (e.Img) e.Img->gameObject()->SetActive(false);
-        if (e.Tick) e.Tick->gameObject()->SetActive(true);
+        if (e.Img) e.Img->object()->SetActive(false);
+        if (e.Tick) e.Tick->object()->SetActive(true);
         field->SetText("");
         q->StopHosted(e.hint_);  // a hint still typing would spell the old name under the next picture
         e.hint_ = {};
-        co_await WaitForSeconds(0.3);
+        co_await WaitSeconds(0.3);
         q = quiz.Get();
         if (!q) co_return;
         QuizUIElements& s = q->Elements[size_t(slot)];
@@ -113,9 +113,9 @@ Routine QuizUIElements::CheckAnswer(Ref<NamePictureQuiz> quiz, int slot) {
         q->ClearCbs(s.value);
         SetLabel(s.Hint, NamePictureQuiz::kPrompt);
     } else {
-        if (GameObject* cross = e.Cross.Get()) {
+        if (SceneObject* cross = e.Cross.Get()) {
             cross->SetActive(true);
-            if (auto* a = cross->GetComponent<Animator>()) {
+            if (auto* a = cross->Get<AnimationController>()) {
                 a->ResetTrigger("Trigger");
                 a->SetTrigger("Trigger");
             }
@@ -123,12 +123,12 @@ Routine QuizUIElements::CheckAnswer(Ref<NamePictureQuiz> quiz, int slot) {
         if (Manager* m = Manager::manager.Get()) m->PlayWrongQuestionBuzzer();
         if (e.value >= 0 && e.value < int(q->checkBoxes.size())) {
             WrongAns_checkBoxes& row = q->checkBoxes[size_t(e.value)];
-            if (GameObject* r = row.Inputfld_CheckBox.Get()) {
+            if (SceneObject* r = row.Inputfld_CheckBox.Get()) {
                 auto& boxes = r->transform()->children();
                 // A full row has no box left to mark: the tries go on uncounted.
                 if (row.currvalue >= 0 && row.currvalue < int(boxes.size())) {
                     auto& marks = boxes[size_t(row.currvalue)]->children();
-                    if (!marks.empty()) marks[0]->gameObject()->SetActive(true);
+                    if (!marks.empty()) marks[0]->object()->SetActive(true);
                     ++row.currvalue;
                 }
             }
@@ -158,18 +158,18 @@ Routine QuizUIElements::TypeHint(Ref<NamePictureQuiz> quiz, int slot) {
         else if (c >= 0xC0) n = 2;
         if (Text* t = label.Get()) t->text += name.substr(i, n);
         i += n;
-        co_await WaitForSeconds(0.1);
+        co_await WaitSeconds(0.1);
     }
-    co_await WaitForSeconds(hold);
+    co_await WaitSeconds(hold);
     if (Text* t = label.Get())
-        if (auto* blink = t->GetComponent<VanishingEffect>()) blink->Play();
-    co_await WaitForSeconds(1);
+        if (auto* blink = t->Get<VanishingEffect>()) blink->Play();
+    co_await WaitSeconds(1);
     SetLabel(label, NamePictureQuiz::kPrompt);
 }
 
 // ---- the quiz ----
 
-void NamePictureQuiz::Awake() {
+void NamePictureQuiz::OnCreate() {
     Instance = this;
     for (size_t i = 0; i < Elements.size(); ++i) {
         Elements[i].quiz_ = this;
@@ -177,18 +177,18 @@ void NamePictureQuiz::Awake() {
     }
 }
 
-void NamePictureQuiz::OnEnable() {
+void NamePictureQuiz::OnActivate() {
     Clearall();
     if (CheckBoxPanel) CheckBoxPanel->SetActive(true);
     UpdateFlipPanel();
 }
 
-void NamePictureQuiz::OnDisable() {
+void NamePictureQuiz::OnDeactivate() {
     if (CheckBoxPanel) CheckBoxPanel->SetActive(false);
     if (FlipPanel) FlipPanel->SetActive(false);
 }
 
-void NamePictureQuiz::Start() {
+void NamePictureQuiz::OnFirstFrame() {
     if (TotalNumQuestion > int(AllQuestions.size())) {
         Log::Error("NamePictureQuiz on '" + name() + "': TotalNumQuestion is " + std::to_string(TotalNumQuestion) + " but AllQuestions holds " +
                    std::to_string(AllQuestions.size()) + "; add questions or lower the count (playing " + std::to_string(AllQuestions.size()) + ")");
@@ -217,7 +217,7 @@ bool NamePictureQuiz::CanFlip() const {
 
 void NamePictureQuiz::UpdateFlipPanel() {
     // No flip is offered unless a picture is left over for it.
-    if (FlipPanel) FlipPanel->SetActive(gameObject()->activeInHierarchy() && CanFlip());
+    if (FlipPanel) FlipPanel->SetActive(object()->IsActiveInTree() && CanFlip());
 }
 
 int NamePictureQuiz::RightAnswers() const {
@@ -292,7 +292,7 @@ Routine NamePictureQuiz::StoperCoroutines() {
             if (Manager* m = Manager::manager.Get()) m->OnControls();
             co_return;
         }
-        co_await WaitForSeconds(3);
+        co_await WaitSeconds(3);
     }
 }
 
@@ -339,7 +339,7 @@ void NamePictureQuiz::FlipQstn(int value) {
 }
 
 Routine NamePictureQuiz::Flip_Qstn(int curElement) {
-    co_await WaitForSeconds(0.1);
+    co_await WaitSeconds(0.1);
     if (!CanFlip()) {
         Log::Warning("NamePictureQuiz on '" + name() + "': no spare picture is left to flip slot " + std::to_string(curElement));
         UpdateFlipPanel();
@@ -357,11 +357,11 @@ void NamePictureQuiz::ClearCbs(int value) {
     if (value < 0 || value >= int(checkBoxes.size())) return;
     WrongAns_checkBoxes& row = checkBoxes[size_t(value)];
     row.currvalue = 0;
-    GameObject* r = row.Inputfld_CheckBox.Get();
+    SceneObject* r = row.Inputfld_CheckBox.Get();
     if (!r) return;
     for (Transform* box : r->transform()->children()) {
         auto& marks = box->children();
-        if (!marks.empty()) marks[0]->gameObject()->SetActive(false);
+        if (!marks.empty()) marks[0]->object()->SetActive(false);
     }
 }
 

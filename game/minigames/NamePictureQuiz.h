@@ -39,7 +39,7 @@ struct QuizUIElements {
     float hintDuration = 1;
     Ref<Image> Img;
     Ref<Image> Tick;
-    Ref<GameObject> Cross;
+    Ref<SceneObject> Cross;
     bool Assigned = false;
     PictureNameQuestion* curQuestion = nullptr;  // into the quiz's AllQuestions, which never resizes in play
 
@@ -60,7 +60,7 @@ private:
 };
 
 struct WrongAns_checkBoxes {
-    Ref<GameObject> Inputfld_CheckBox;
+    Ref<SceneObject> Inputfld_CheckBox;
     int currvalue = 0;
     static void ReflectRecord(RecordBuilder<WrongAns_checkBoxes>& b);
 };
@@ -77,17 +77,17 @@ public:
     Ref<Text> hintCountTxt;
     std::vector<RoutineRef> coroutines;
     bool Quizecompleted = false;
-    Ref<GameObject> hintBtn;
-    Ref<GameObject> videoBtn;
+    Ref<SceneObject> hintBtn;
+    Ref<SceneObject> videoBtn;
     std::vector<WrongAns_checkBoxes> checkBoxes;
     int curr_inputfld = 0;
-    Ref<GameObject> CheckBoxPanel;
-    Ref<GameObject> FlipPanel;
+    Ref<SceneObject> CheckBoxPanel;
+    Ref<SceneObject> FlipPanel;
 
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void Start() override;
+    void OnCreate() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnFirstFrame() override;
 
     void OnEdit(int index);
     void ShowHint();

@@ -14,9 +14,9 @@ namespace game {
 // The finishing steps of the two seated games: the puzzle waits 1 s first and gives the camera
 // back, the balloon quiz does not.
 Routine FinishSeated(bool puzzle) {
-    if (puzzle) co_await WaitForSeconds(1);
+    if (puzzle) co_await WaitSeconds(1);
     LevelManager::PlayBell();
-    co_await WaitForSeconds(1);
+    co_await WaitSeconds(1);
     LevelManager::StandPlayerUp();
     if (puzzle) LevelManager::BackToOrbitCamera();
     if (Manager* m = Manager::manager.Get()) m->OnControls();
@@ -46,10 +46,10 @@ void AddPlayGameBindings() {
     balloon.code = 4;
     balloon.seated = true;
     balloon.field = "BaloonQuiz";
-    balloon.present = [](LevelManager& l) { return l.BaloonQuiz && l.BaloonQuiz->GetComponent<Testing>(); };
+    balloon.present = [](LevelManager& l) { return l.BaloonQuiz && l.BaloonQuiz->Get<Testing>(); };
     balloon.start = [](LevelManager& l) { l.StartRoutine(Start_BaloonQuiz(l.BaloonQuiz)); };
     balloon.finished = [](LevelManager& l) {
-        Testing* t = l.BaloonQuiz ? l.BaloonQuiz->GetComponent<Testing>() : nullptr;
+        Testing* t = l.BaloonQuiz ? l.BaloonQuiz->Get<Testing>() : nullptr;
         return balloonGate.Passed(t && t->Quiz_Completed, l, false);
     };
     LevelManager::AddBinding(std::move(balloon));

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/ui/Collider2D.h"
+#include "engine/ui/RectShape.h"
 #include "engine/ui/Tween.h"
 #include "game/core/Manager.h"
 #include "game/core/SoundManager.h"
@@ -16,7 +16,7 @@ namespace game {
 namespace {
 void PlayTween(Component* c) {
     if (!c) return;
-    if (auto* tw = c->gameObject()->GetComponent<TweenScale>()) tw->PlayForward();
+    if (auto* tw = c->object()->Get<ScaleTween>()) tw->Forward();
 }
 
 // The field check only sees the list it checks; the puzzle holding it is found from the
@@ -34,7 +34,7 @@ std::string TooFewPieces(size_t pieces, size_t places) {
 }
 }  // namespace
 
-void Puzzle::Start() {
+void Puzzle::OnFirstFrame() {
     if (UperElements.size() < BaseElements.size()) {
         // A place without a piece could never be filled: the puzzle would never end.
         Log::Error("Puzzle '" + name() + "': " + TooFewPieces(UperElements.size(), BaseElements.size()));
@@ -66,7 +66,7 @@ Routine Puzzle::StartPuzzle() {
                 Log::Warning("Puzzle '" + name() + "': the manager has no CCamCont to turn to the board; set Manager.CCamCont");
             }
         }
-        co_await WaitForSeconds(2);
+        co_await WaitSeconds(2);
     }
     if (PuzzleCanvasScreen) PuzzleCanvasScreen->SetActive(true);
     if (!usable_) co_return;
@@ -84,7 +84,7 @@ Routine Puzzle::ElementsCounter() {
 void Puzzle::OnPuzzleComplete() {
     PuzzleCompleted = true;
     if (look) look->SetActive(true);
-    Invoke("TurnOffLook", 2);
+    CallLater("TurnOffLook", 2);
     if (Manager* m = Manager::manager.Get())
         if (m->GamePlayMusic) m->GamePlayMusic->Play();
 }
@@ -154,7 +154,7 @@ void Puzzle::Reflect(TypeBuilder<Puzzle>& t) {
 
 // ---------------------------------------------------------------------------------------------
 
-void PBaseElement::Start() {
+void PBaseElement::OnFirstFrame() {
     if (!myPuzzle) {
         Log::Warning("PBaseElement '" + name() + "': no myPuzzle set; the place is never counted. Set it to the board's Puzzle");
         return;
@@ -184,19 +184,19 @@ void PBaseElement::Reflect(TypeBuilder<PBaseElement>& t) {
 
 // ---------------------------------------------------------------------------------------------
 
-void Upper_elements::OnEnable() { Invoke("On_Drag", 3); }
+void Upper_elements::OnActivate() { CallLater("On_Drag", 3); }
 
 void Upper_elements::On_Drag() {
     for (Transform* child : transform()->children()) {
-        if (auto* d = child->gameObject()->GetComponent<DragElement>()) d->SetEnabled(true);
+        if (auto* d = child->object()->Get<DragElement>()) d->SetEnabled(true);
         else Log::Warning("Upper_elements '" + name() + "': child '" + child->name() + "' is not a piece; give it a DragElement");
-        if (auto* c = child->gameObject()->GetComponent<BoxCollider2D>()) c->SetEnabled(true);
+        if (auto* c = child->object()->Get<RectTrigger>()) c->SetEnabled(true);
     }
-    if (auto* a = gameObject()->GetComponent<Animator>()) a->SetEnabled(false);
+    if (auto* a = object()->Get<AnimationController>()) a->SetEnabled(false);
 }
 
 void Upper_elements::Reflect(TypeBuilder<Upper_elements>& t) {
-    t.Requires<Animator>();
+    t.Requires<AnimationController>();
     t.Method("On_Drag", &Upper_elements::On_Drag);
 }
 
@@ -204,12 +204,12 @@ void Upper_elements::Reflect(TypeBuilder<Upper_elements>& t) {
 
 Ref<Puzzle_Starter> Puzzle_Starter::instance;
 
-void Puzzle_Starter::OnEnable() {
+void Puzzle_Starter::OnActivate() {
     instance = this;
     value = 0;
 }
 
-void Puzzle_Starter::StartPuzzle() { Invoke("Starter", 2); }
+void Puzzle_Starter::StartPuzzle() { CallLater("Starter", 2); }
 
 void Puzzle_Starter::Starter() {
     if (UpperElements) UpperElements->SetActive(true);
@@ -261,8 +261,8 @@ void PuzzleAdjustment::Replace() {
         if (i < sprites.size()) img->sprite = sprites[i];
         else Log::Warning("PuzzleAdjustment '" + name() + "': no picture for image " + std::to_string(i) + "; give sprites one per image");
         img->SetNativeSize();
-        img->gameObject()->name = Name + std::to_string(i);
-        if (auto* c = img->gameObject()->GetComponent<BoxCollider2D>()) c->size = {25, 25};
+        img->object()->name = Name + std::to_string(i);
+        if (auto* c = img->object()->Get<RectTrigger>()) c->size = {25, 25};
     }
 }
 

@@ -20,22 +20,22 @@ class PBaseElement;
 
 class Puzzle : public Behaviour {
 public:
-    Ref<GameObject> PuzzleCanvasScreen;
+    Ref<SceneObject> PuzzleCanvasScreen;
     std::vector<Ref<PBaseElement>> BaseElements;
     std::vector<Ref<DragElement>> UperElements;
     int ElementsAdjusted = 0;
     bool PuzzleCompleted = false;
-    Ref<GameObject> look;
-    Ref<GameObject> PuzzleLookToShow;
+    Ref<SceneObject> look;
+    Ref<SceneObject> PuzzleLookToShow;
     int NumOfHints = 0;
     Ref<Text> hintCountTxt;
-    Ref<GameObject> hintBtn;
-    Ref<GameObject> videoBtn;
+    Ref<SceneObject> hintBtn;
+    Ref<SceneObject> videoBtn;
     Ref<Transform> tartget;
     Ref<Transform> position;
-    Ref<GameObject> WinEffc;
+    Ref<SceneObject> WinEffc;
 
-    void Start() override;
+    void OnFirstFrame() override;
     Routine StartPuzzle();
     // The scene-bound form of StartPuzzle (a button or event cannot start a routine itself).
     void BeginPuzzle() { StartRoutine(StartPuzzle()); }
@@ -63,7 +63,7 @@ public:
     Ref<DragElement> curElement;
     bool Placed = false;
 
-    void Start() override;
+    void OnFirstFrame() override;
     static void Reflect(TypeBuilder<PBaseElement>& t);
 
 private:
@@ -72,12 +72,12 @@ private:
 
 class DragElement : public Behaviour {
 public:
-    void Start() override;
-    void OnPointerDown(PointerEventData& e) override;
-    void OnDrag(PointerEventData& e) override;
-    void OnPointerUp(PointerEventData& e) override {}
-    void OnTriggerEnter2D(Collider2D* other) override;
-    void OnTriggerExit2D(Collider2D* other) override;
+    void OnFirstFrame() override;
+    void OnPointerDown(PointerEvent& e) override;
+    void OnPointerDrag(PointerEvent& e) override;
+    void OnPointerUp(PointerEvent& e) override {}
+    void OnRectTriggerBegin(RectShape* other) override;
+    void OnRectTriggerEnd(RectShape* other) override;
     bool Dragging() const { return drag; }
     static void Reflect(TypeBuilder<DragElement>& t);
 
@@ -91,7 +91,7 @@ private:
 
 class Upper_elements : public Behaviour {
 public:
-    void OnEnable() override;
+    void OnActivate() override;
     void On_Drag();
     static void Reflect(TypeBuilder<Upper_elements>& t);
 };
@@ -99,12 +99,12 @@ public:
 class Puzzle_Starter : public Behaviour {
 public:
     static Ref<Puzzle_Starter> instance;
-    Ref<GameObject> UpperElements;
-    Ref<GameObject> MainImg;
-    Ref<GameObject> CrossBtn;
-    Ref<GameObject> Reward_Panel;
+    Ref<SceneObject> UpperElements;
+    Ref<SceneObject> MainImg;
+    Ref<SceneObject> CrossBtn;
+    Ref<SceneObject> Reward_Panel;
 
-    void OnEnable() override;
+    void OnActivate() override;
     void StartPuzzle();
     void Starter();
     void Show_RewardedPanel();

@@ -1,6 +1,6 @@
 #include "game/minigames/QuizStarter.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Tween.h"
@@ -14,10 +14,10 @@ void QuizStarter::StartQuiz() {
         c->Target = blackBoardTarget;
         c->Position = blackBoardCamPosition;
     }
-    if (GameObject* screen = QuizScreen.Get()) {
+    if (SceneObject* screen = QuizScreen.Get()) {
         auto& kids = screen->transform()->children();
         if (!kids.empty())
-            if (auto* h = kids[0]->gameObject()->GetComponent<MyQuiz_Handler>()) Quiz = h;
+            if (auto* h = kids[0]->object()->Get<MyQuiz_Handler>()) Quiz = h;
     }
     if (!Quiz || !QuizScreen) {
         Log::Error("QuizStarter on '" + name() + "': set QuizScreen (its child 0 carrying a MyQuiz_Handler); the quiz cannot open");
@@ -26,18 +26,18 @@ void QuizStarter::StartQuiz() {
     // A quiz opened again (a second blackboard point in a day) is a fresh quiz: without this the
     // day would take the old completion and close the screen at once.
     Quiz->Quizecompleted = false;
-    Invoke("TurnOnQuizScreen", 2);
+    CallLater("TurnOnQuizScreen", 2);
 }
 
 void QuizStarter::TurnOnQuizScreen() {
-    GameObject* screen = QuizScreen.Get();
+    SceneObject* screen = QuizScreen.Get();
     if (!screen) return;
     screen->SetActive(true);
     // The scene binds MyQuiz_Handler.Starter to the end of the screen's opening animation; a
     // once-only tween switches itself off at its end, so every opening replays it.
-    if (auto* open = screen->GetComponent<Tweener>()) {
-        open->ResetToBeginning();
-        open->PlayForward();
+    if (auto* open = screen->Get<Tween>()) {
+        open->Rewind();
+        open->Forward();
     }
     StartRoutine(WaitUntilQuizComplete());
 }
@@ -45,10 +45,10 @@ void QuizStarter::TurnOnQuizScreen() {
 Routine QuizStarter::WaitUntilQuizComplete() {
     co_await WaitUntil([this] { return !Quiz || Quiz->Quizecompleted; });
     if (QuizScreen) QuizScreen->SetActive(false);
-    co_await WaitForSeconds(2);
+    co_await WaitSeconds(2);
     if (ClassCameraController* c = CCamCont.Get()) {
         c->SetEnabled(false);
-        if (auto* orbit = c->GetComponent<OrbitCamera>()) orbit->SetEnabled(true);
+        if (auto* orbit = c->Get<OrbitCamera>()) orbit->SetEnabled(true);
     }
 }
 

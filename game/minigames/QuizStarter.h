@@ -15,7 +15,7 @@ public:
     Ref<Transform> blackBoardTarget;
     Ref<Transform> blackBoardCamPosition;
     Ref<ClassCameraController> CCamCont;
-    Ref<GameObject> QuizScreen;
+    Ref<SceneObject> QuizScreen;
     Ref<MyQuiz_Handler> Quiz;
 
     void StartQuiz();

@@ -12,11 +12,11 @@ namespace game {
 
 Ref<QuizTimer> QuizTimer::Instance;
 
-void QuizTimer::Awake() { Instance = this; }
+void QuizTimer::OnCreate() { Instance = this; }
 
 float QuizTimer::BarFill() const { return Bar ? Bar->fillAmount() : 1.0f; }
 
-void QuizTimer::OnEnable() {
+void QuizTimer::OnActivate() {
     IsStart = false;
     Percentage = BarFill() * total_time;
 }
@@ -33,7 +33,7 @@ std::string QuizTimer::Format(float seconds) {
     return r == 0 ? std::string() : std::to_string(r);
 }
 
-void QuizTimer::Update() {
+void QuizTimer::OnFrame() {
     if (!IsStart) return;
     if (Percentage > 0) {
         Percentage -= Time::DeltaTime();

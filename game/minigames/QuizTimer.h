@@ -22,9 +22,9 @@ public:
     Ref<Text> Time_Txt;
     Ref<Image> Bar;
 
-    void Awake() override;
-    void OnEnable() override;
-    void Update() override;
+    void OnCreate() override;
+    void OnActivate() override;
+    void OnFrame() override;
     void Start_timer(float value);
     float SecondsLeft() const { return Percentage; }
     // The label for a number of seconds: nearest whole number, nothing at zero.

@@ -1,6 +1,6 @@
 #include "game/minigames/QuizTypes.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/scene/Reflection.h"
@@ -37,7 +37,7 @@ bool DoneAfterBell(const Object* task, bool done) {
 }
 
 NamePictureQuiz* SceneNameQuiz() {
-    auto all = FindObjectsOfType<NamePictureQuiz>(true);
+    auto all = FindAll<NamePictureQuiz>(true);
     return all.empty() ? nullptr : all.front();
 }
 
@@ -70,7 +70,7 @@ void BindQuizzes() {
     n.present = [](LevelManager&) { return SceneNameQuiz() != nullptr; };
     n.start = [](LevelManager&) {
         g_nameQuiz = SceneNameQuiz();
-        if (NamePictureQuiz* q = g_nameQuiz.Get()) q->gameObject()->SetActive(true);
+        if (NamePictureQuiz* q = g_nameQuiz.Get()) q->object()->SetActive(true);
     };
     n.finished = [](LevelManager&) {
         NamePictureQuiz* q = g_nameQuiz.Get();
@@ -78,7 +78,7 @@ void BindQuizzes() {
     };
     n.finish = [](LevelManager&) {
         g_bell = {};
-        if (NamePictureQuiz* q = g_nameQuiz.Get()) q->gameObject()->SetActive(false);
+        if (NamePictureQuiz* q = g_nameQuiz.Get()) q->object()->SetActive(false);
         g_nameQuiz = nullptr;
         LevelManager::StandPlayerUp();
         LevelManager::BackToOrbitCamera();

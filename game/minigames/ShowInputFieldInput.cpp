@@ -16,18 +16,18 @@ void ShowInputFieldInput::Map(Text* text) {
 
 // The field updates its label after the change event, hence the short wait.
 Routine ShowInputFieldInput::fd(Ref<Text> text) {
-    co_await WaitForSeconds(0.01);
+    co_await WaitSeconds(0.01);
     if (text && myText) myText->text = text->text;
 }
 
 void ShowInputFieldInput::tweenPositionForward() {
     if (!myTween) return;
-    myTween->ResetToBeginning();
-    myTween->PlayForward();
+    myTween->Rewind();
+    myTween->Forward();
 }
 
 void ShowInputFieldInput::tweenPositionReverse() {
-    if (myTween) myTween->PlayReverse();
+    if (myTween) myTween->Backward();
 }
 
 void ShowInputFieldInput::Reflect(TypeBuilder<ShowInputFieldInput>& t) {

@@ -5,7 +5,7 @@
 
 namespace engine {
 class Text;
-class TweenPosition;
+class MoveTween;
 }  // namespace engine
 
 namespace game {
@@ -14,7 +14,7 @@ using namespace engine;
 class ShowInputFieldInput : public Behaviour {
 public:
     Ref<Text> myText;
-    Ref<TweenPosition> myTween;
+    Ref<MoveTween> myTween;
 
     // `text` is the label to copy from (an input field's text component).
     void Map(Text* text);

@@ -1,6 +1,6 @@
 #include "game/minigames/Testing.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Tween.h"
@@ -14,7 +14,7 @@ namespace game {
 Ref<Testing> Testing::Instance;
 
 namespace {
-TweenPosition* RiseOf(Transform* balloon) { return balloon ? balloon->gameObject()->GetComponent<TweenPosition>() : nullptr; }
+MoveTween* RiseOf(Transform* balloon) { return balloon ? balloon->object()->Get<MoveTween>() : nullptr; }
 
 void PlaySound(int index) {
     if (SoundManager* s = SoundManager::Instance.Get()) s->PlayIndex(index);
@@ -27,7 +27,7 @@ void ShowMark(Transform* balloon, int child) {
                      " (0 right mark, 1 wrong mark); give it both marks");
         return;
     }
-    balloon->GetChild(child)->gameObject()->SetActive(true);
+    balloon->GetChild(child)->object()->SetActive(true);
 }
 }  // namespace
 
@@ -36,16 +36,16 @@ std::string Testing::KeyOf(const Sprite& picture) {
     return slash == std::string::npos ? picture.name : picture.name.substr(slash + 1);
 }
 
-void Testing::Awake() { Instance = this; }
+void Testing::OnCreate() { Instance = this; }
 
-void Testing::OnEnable() {
+void Testing::OnActivate() {
     Baloon_Chance = 0;
     QstnNbr = 0;
     ListExtensions::Shuffle(Questions);
     if (Qstn && !Questions.empty()) Qstn->SetText("Tap the " + Questions[0] + " Balloon");
 }
 
-void Testing::StartQuiz() { Invoke("Begin", 2); }
+void Testing::StartQuiz() { CallLater("Begin", 2); }
 
 void Testing::Begin() {
     for (auto& b : Baloons)
@@ -70,13 +70,13 @@ void Testing::Baloon_BtnClick(Button* value) {
             Log::Info("Quiz Completed....");
             Quiz_Completed = true;
         } else {
-            Invoke("Swap", 1.5f);
+            CallLater("Swap", 1.5f);
         }
     } else {
         PlaySound(0);
         StopBaloons();
         ShowMark(value->transform(), 1);
-        Invoke("WrongClick", 1.5f);
+        CallLater("WrongClick", 1.5f);
     }
 }
 
@@ -91,13 +91,13 @@ void Testing::Swap() {
         Transform* b = Baloons[i].Get();
         if (!b) continue;
         if (auto* tw = RiseOf(b)) {
-            tw->ResetToBeginning();
+            tw->Rewind();
             tw->SetEnabled(false);
         }
         if (i < Positions.size() && Positions[i]) b->SetPosition(Positions[i]->position());
     }
-    Invoke("ChangeBgrnd", 1);
-    Invoke("Reassign", 2);
+    CallLater("ChangeBgrnd", 1);
+    CallLater("Reassign", 2);
 }
 
 void Testing::Assign_Question() {
@@ -109,7 +109,7 @@ void Testing::ChangeBgrnd() {
     Assign_Question();
     if (Designs.empty() || !Bg) return;
     int d = ListExtensions::RandomEntryButLast(int(Designs.size()));
-    if (auto* img = Bg->gameObject()->GetComponent<Image>()) img->sprite = Designs[size_t(d)];
+    if (auto* img = Bg->object()->Get<Image>()) img->sprite = Designs[size_t(d)];
 }
 
 void Testing::Reassign() {
@@ -122,8 +122,8 @@ void Testing::Reassign() {
         if (!b) continue;
         if (auto* tw = RiseOf(b)) tw->SetEnabled(true);
         if (i < Balonns_Images.size() && Balonns_Images[i]) {
-            if (auto* img = b->gameObject()->GetComponent<Image>()) img->sprite = Balonns_Images[i];
-            b->gameObject()->name = KeyOf(*Balonns_Images[i]);
+            if (auto* img = b->object()->Get<Image>()) img->sprite = Balonns_Images[i];
+            b->object()->name = KeyOf(*Balonns_Images[i]);
         }
     }
 }
@@ -151,16 +151,16 @@ void Testing::BaloonReward() {
     for (auto& b : Baloons)
         if (auto* tw = RiseOf(b.Get())) {
             tw->SetEnabled(true);
-            tw->ResetToBeginning();
+            tw->Rewind();
         }
     Baloon_Chance = 1;
 }
 
-Routine Start_BaloonQuiz(Ref<GameObject> BaloonQuiz) {
-    co_await WaitForSeconds(2);
+Routine Start_BaloonQuiz(Ref<SceneObject> BaloonQuiz) {
+    co_await WaitSeconds(2);
     if (!BaloonQuiz) co_return;
     BaloonQuiz->SetActive(true);
-    if (auto* t = BaloonQuiz->GetComponent<Testing>()) t->StartQuiz();
+    if (auto* t = BaloonQuiz->Get<Testing>()) t->StartQuiz();
 }
 
 void Testing::Reflect(TypeBuilder<Testing>& t) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/Animator.h"
+#include "engine/anim/AnimationController.h"
 #include "engine/core/Behaviour.h"
 #include "engine/scene/Reflection.h"
 #include "engine/ui/Button.h"
@@ -23,7 +23,7 @@ public:
     std::vector<Ref<Transform>> Baloons;
     std::vector<std::shared_ptr<Sprite>> Balonns_Images;
     std::vector<Ref<Transform>> Positions;
-    Ref<Animator> Bg;
+    Ref<AnimationController> Bg;
     std::vector<std::string> All_Anims;
     Ref<Text> Qstn;
     std::vector<std::string> Questions;
@@ -31,8 +31,8 @@ public:
     bool Quiz_Completed = false;
     int Baloon_Chance = 0;
 
-    void Awake() override;
-    void OnEnable() override;
+    void OnCreate() override;
+    void OnActivate() override;
 
     void StartQuiz();
     void Begin();
@@ -57,6 +57,6 @@ private:
 
 // The sequencer's step routine for the balloon task: 2 s after sitting down the quiz appears,
 // and since nothing else starts the balloons, it starts them.
-Routine Start_BaloonQuiz(Ref<GameObject> BaloonQuiz);
+Routine Start_BaloonQuiz(Ref<SceneObject> BaloonQuiz);
 
 }  // namespace game

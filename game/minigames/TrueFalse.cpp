@@ -1,22 +1,22 @@
 #include "game/minigames/TrueFalse.h"
 
-#include "engine/anim/Animator.h"
-#include "engine/core/GameObject.h"
+#include "engine/anim/AnimationController.h"
+#include "engine/core/SceneObject.h"
 
 namespace game {
 
-void TrueFalse::OnEnable() {
-    if (auto* a = GetComponent<Animator>()) a->SetEnabled(true);
-    Invoke("Off", 1.5f);
+void TrueFalse::OnActivate() {
+    if (auto* a = Get<AnimationController>()) a->SetEnabled(true);
+    CallLater("Off", 1.5f);
 }
 
 void TrueFalse::Off() {
-    if (auto* a = GetComponent<Animator>()) a->SetEnabled(false);
-    gameObject()->SetActive(false);
+    if (auto* a = Get<AnimationController>()) a->SetEnabled(false);
+    object()->SetActive(false);
 }
 
 void TrueFalse::Reflect(TypeBuilder<TrueFalse>& t) {
-    t.Requires<Animator>();
+    t.Requires<AnimationController>();
     t.Method("Off", &TrueFalse::Off);
 }
 

@@ -9,7 +9,7 @@ using namespace engine;
 
 class TrueFalse : public Behaviour {
 public:
-    void OnEnable() override;
+    void OnActivate() override;
     void Off();
     static void Reflect(TypeBuilder<TrueFalse>& t);
 };

@@ -2,9 +2,9 @@
 
 #include <random>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
+#include "engine/physics/Shape.h"
 
 namespace game {
 
@@ -15,32 +15,32 @@ int RandomIndex(size_t count) {
 }
 }  // namespace
 
-void BathRoomSounds::Start() {
-    source = GetComponent<AudioSource>();
-    if (!source) Log::Warning("BathRoomSounds on '" + name() + "': its object has no AudioSource; the bathroom stays silent");
+void BathRoomSounds::OnFirstFrame() {
+    source = Get<SoundPlayer>();
+    if (!source) Log::Warning("BathRoomSounds on '" + name() + "': its object has no SoundPlayer; the bathroom stays silent");
 }
 
-void BathRoomSounds::OnTriggerEnter(Collider* other) {
-    if (!other || !other->CompareTag("Player")) return;
-    if (AudioSource* s = source.Get()) s->Play();
+void BathRoomSounds::OnTriggerBegin(Shape* other) {
+    if (!other || !other->HasTag("Player")) return;
+    if (SoundPlayer* s = source.Get()) s->Play();
     StartRoutine(PlayClips());
 }
 
-void BathRoomSounds::OnTriggerExit(Collider* other) {
-    if (!other || !other->CompareTag("Player")) return;
-    if (AudioSource* s = source.Get()) s->Stop();
+void BathRoomSounds::OnTriggerEnd(Shape* other) {
+    if (!other || !other->HasTag("Player")) return;
+    if (SoundPlayer* s = source.Get()) s->Stop();
     StopAllRoutines();
 }
 
 Routine BathRoomSounds::PlayClips() {
     for (;;) {
-        co_await WaitForSeconds(duration);
+        co_await WaitSeconds(duration);
         if (clips.empty()) {
             Log::Warning("BathRoomSounds on '" + name() + "': 'clips' is empty; no one-shot sounds play");
             co_return;
         }
-        std::shared_ptr<AudioClip> clip = clips[size_t(RandomIndex(clips.size()))];
-        if (AudioSource* s = source.Get(); s && clip) s->PlayOneShot(clip);
+        std::shared_ptr<SoundClip> clip = clips[size_t(RandomIndex(clips.size()))];
+        if (SoundPlayer* s = source.Get(); s && clip) s->PlayOnce(clip);
     }
 }
 

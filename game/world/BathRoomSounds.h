@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Behaviour.h"
 #include "engine/scene/Reflection.h"
 
 namespace engine {
-class Collider;
+class Shape;
 }
 
 namespace game {
@@ -17,13 +17,13 @@ using namespace engine;
 
 class BathRoomSounds : public Behaviour {
 public:
-    Ref<AudioSource> source;
-    std::vector<std::shared_ptr<AudioClip>> clips;
+    Ref<SoundPlayer> source;
+    std::vector<std::shared_ptr<SoundClip>> clips;
     float duration = 5;
 
-    void Start() override;
-    void OnTriggerEnter(Collider* other) override;
-    void OnTriggerExit(Collider* other) override;
+    void OnFirstFrame() override;
+    void OnTriggerBegin(Shape* other) override;
+    void OnTriggerEnd(Shape* other) override;
     Routine PlayClips();
     static void Reflect(TypeBuilder<BathRoomSounds>& t);
 };

@@ -36,13 +36,13 @@ void BindTasks() {
     lunch.field = "lunch";
     lunch.present = [](LevelManager& l) { return bool(l.lunch); };
     lunch.start = [](LevelManager& l) {
-        l.lunch->gameObject()->SetActive(true);
+        l.lunch->object()->SetActive(true);
         l.lunch->StartRoutine(l.lunch->StartLunch());
     };
     lunch.finished = [](LevelManager& l) { return l.lunch && l.lunch->LunchCompleted; };
     lunch.finish = [](LevelManager& l) {
         // No bell after lunch.
-        if (l.lunch) l.lunch->gameObject()->SetActive(false);
+        if (l.lunch) l.lunch->object()->SetActive(false);
         LevelManager::StandPlayerUp();
         LevelManager::BackToOrbitCamera();
         if (Manager* m = Manager::manager.Get()) m->OnControls();

@@ -2,24 +2,24 @@
 
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Tween.h"
 
 namespace game {
 
-TweenRotation* EnableDisable::Door() {
+TurnTween* EnableDisable::Door() {
     if (index >= 0 && index < int(OpenDoor.size()) && OpenDoor[size_t(index)]) return OpenDoor[size_t(index)].Get();
     if (!warned_) {
         warned_ = true;
         Log::Warning("EnableDisable on '" + name() + "': no door tween for entry " + std::to_string(index) + " ('OpenDoor' has " +
                      std::to_string(OpenDoor.size()) + " for " + std::to_string(objects.size()) +
-                     " objects); give one TweenRotation per object");
+                     " objects); give one TurnTween per object");
     }
     return nullptr;
 }
 
-void EnableDisable::OnEnable() {
+void EnableDisable::OnActivate() {
     if (index >= int(objects.size()) || index < 0) index = 0;
     for (auto& o : objects)
         if (o) o->SetActive(false);
@@ -30,15 +30,15 @@ void EnableDisable::OnEnable() {
         }
         return;
     }
-    if (GameObject* o = objects[size_t(index)].Get()) o->SetActive(true);
-    if (TweenRotation* d = Door()) d->PlayForward();
+    if (SceneObject* o = objects[size_t(index)].Get()) o->SetActive(true);
+    if (TurnTween* d = Door()) d->Forward();
 }
 
-void EnableDisable::OnDisable() {
+void EnableDisable::OnDeactivate() {
     if (objects.empty()) return;
     if (index >= int(objects.size())) index = 0;
-    if (GameObject* o = objects[size_t(index)].Get()) o->SetActive(true);
-    if (TweenRotation* d = Door()) d->PlayReverse();
+    if (SceneObject* o = objects[size_t(index)].Get()) o->SetActive(true);
+    if (TurnTween* d = Door()) d->Backward();
     ++index;  // wraps to 0 on the next activation
 }
 
@@ -48,9 +48,9 @@ void EnableDisable::Reflect(TypeBuilder<EnableDisable>& t) {
     t.Field("index", &EnableDisable::index);
 }
 
-void Deactivator::OnEnable() { Invoke("Off_It", time); }
+void Deactivator::OnActivate() { CallLater("Off_It", time); }
 
-void Deactivator::Off_It() { gameObject()->SetActive(false); }
+void Deactivator::Off_It() { object()->SetActive(false); }
 
 void Deactivator::Reflect(TypeBuilder<Deactivator>& t) {
     t.Field("time", &Deactivator::time);

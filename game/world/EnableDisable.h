@@ -7,7 +7,7 @@
 #include "engine/scene/Reflection.h"
 
 namespace engine {
-class TweenRotation;
+class TurnTween;
 }
 
 namespace game {
@@ -17,24 +17,24 @@ using namespace engine;
 // deactivation after it closes that door again and moves on to the next entry.
 class EnableDisable : public Behaviour {
 public:
-    std::vector<Ref<GameObject>> objects;
-    std::vector<Ref<TweenRotation>> OpenDoor;  // one per entry of objects
+    std::vector<Ref<SceneObject>> objects;
+    std::vector<Ref<TurnTween>> OpenDoor;  // one per entry of objects
     int index = 0;
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
     static void Reflect(TypeBuilder<EnableDisable>& t);
 
 private:
     // The door of `index`, or null with one line when the scene gave fewer doors than entries.
-    TweenRotation* Door();
+    TurnTween* Door();
     bool warned_ = false;
 };
 
 class Deactivator : public Behaviour {
 public:
     float time = 0;
-    void OnEnable() override;
+    void OnActivate() override;
     void Off_It();
     static void Reflect(TypeBuilder<Deactivator>& t);
 };

@@ -1,9 +1,9 @@
 #pragma once
 // A background child chasing a moving target (a ball) over the navigation mesh: it runs after
 // it, speeding up toward maxSpeed, and waits while the target stays within reach.
-#include "engine/anim/Animator.h"
+#include "engine/anim/AnimationController.h"
 #include "engine/core/Behaviour.h"
-#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/scene/Reflection.h"
 
 namespace game {
@@ -14,15 +14,15 @@ public:
     Ref<Transform> target;
     float maxSpeed = 0;
 
-    void Start() override;
+    void OnFirstFrame() override;
     Routine UpdateRoutine();
     Routine Run();
     static void Reflect(TypeBuilder<FootballerKids>& t);
 
 private:
     void ChaseTarget();
-    Ref<NavMeshAgent> myNav;
-    Ref<Animator> anim;
+    Ref<NavAgent> myNav;
+    Ref<AnimationController> anim;
 };
 
 }  // namespace game

@@ -1,48 +1,48 @@
 #include "game/world/Interior.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
+#include "engine/physics/Shape.h"
 
 namespace game {
 
 namespace {
-bool IsPlayer(const Collider* c) { return c && c->CompareTag("Player"); }
+bool IsPlayer(const Shape* c) { return c && c->HasTag("Player"); }
 }  // namespace
 
-void Interior::Awake() {
+void Interior::OnCreate() {
     if (!interior) Log::Warning("Interior on '" + name() + "': 'interior' is not set; entering the zone does nothing");
 }
 
-void Interior::OnTriggerEnter(Collider* other) {
+void Interior::OnTriggerBegin(Shape* other) {
     if (!IsPlayer(other)) return;
-    if (GameObject* g = interior.Get()) g->SetActive(!g->activeSelf());
+    if (SceneObject* g = interior.Get()) g->SetActive(!g->IsActive());
 }
 
 void Interior::Reflect(TypeBuilder<Interior>& t) { t.Field("interior", &Interior::interior); }
 
-void InteriorOner::Awake() {
+void InteriorOner::OnCreate() {
     if (!Interior) Log::Warning("InteriorOner on '" + name() + "': 'Interior' is not set; the zone shows nothing");
 }
 
-void InteriorOner::OnTriggerStay(Collider* other) {
+void InteriorOner::OnTriggerStay(Shape* other) {
     if (!IsPlayer(other)) return;
-    if (GameObject* g = Interior.Get()) g->SetActive(true);
+    if (SceneObject* g = Interior.Get()) g->SetActive(true);
 }
 
-void InteriorOner::OnTriggerExit(Collider* other) {
+void InteriorOner::OnTriggerEnd(Shape* other) {
     if (!IsPlayer(other)) return;
-    if (GameObject* g = Interior.Get()) g->SetActive(false);
+    if (SceneObject* g = Interior.Get()) g->SetActive(false);
 }
 
 void InteriorOner::Reflect(TypeBuilder<InteriorOner>& t) { t.Field("Interior", &InteriorOner::Interior); }
 
-void TriggerOnOff::OnTriggerEnter(Collider* other) {
+void TriggerOnOff::OnTriggerBegin(Shape* other) {
     for (auto& o : objects)
         if (o) o->SetActive(true);
 }
 
-void TriggerOnOff::OnTriggerExit(Collider* other) {
+void TriggerOnOff::OnTriggerEnd(Shape* other) {
     for (auto& o : objects)
         if (o) o->SetActive(false);
 }

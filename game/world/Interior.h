@@ -7,7 +7,7 @@
 #include "engine/scene/Reflection.h"
 
 namespace engine {
-class Collider;
+class Shape;
 }
 
 namespace game {
@@ -16,19 +16,19 @@ using namespace engine;
 // Each entry of the player flips the interior on or off.
 class Interior : public Behaviour {
 public:
-    Ref<GameObject> interior;
-    void Awake() override;
-    void OnTriggerEnter(Collider* other) override;
+    Ref<SceneObject> interior;
+    void OnCreate() override;
+    void OnTriggerBegin(Shape* other) override;
     static void Reflect(TypeBuilder<Interior>& t);
 };
 
 // The interior shows while the player stays in the volume and hides when the player leaves.
 class InteriorOner : public Behaviour {
 public:
-    Ref<GameObject> Interior;
-    void Awake() override;
-    void OnTriggerStay(Collider* other) override;
-    void OnTriggerExit(Collider* other) override;
+    Ref<SceneObject> Interior;
+    void OnCreate() override;
+    void OnTriggerStay(Shape* other) override;
+    void OnTriggerEnd(Shape* other) override;
     static void Reflect(TypeBuilder<InteriorOner>& t);
 };
 
@@ -36,9 +36,9 @@ public:
 // are still inside).
 class TriggerOnOff : public Behaviour {
 public:
-    std::vector<Ref<GameObject>> objects;
-    void OnTriggerEnter(Collider* other) override;
-    void OnTriggerExit(Collider* other) override;
+    std::vector<Ref<SceneObject>> objects;
+    void OnTriggerBegin(Shape* other) override;
+    void OnTriggerEnd(Shape* other) override;
     static void Reflect(TypeBuilder<TriggerOnOff>& t);
 };
 

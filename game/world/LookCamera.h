@@ -8,8 +8,8 @@ using namespace engine;
 
 class LookCamera : public Behaviour {
 public:
-    void Start() override;
-    void FixedUpdate() override;
+    void OnFirstFrame() override;
+    void OnPhysicsStep() override;
 
 private:
     Ref<Transform> mainCam;

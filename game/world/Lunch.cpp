@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -42,7 +42,7 @@ Transform* ChosenCharacter(const std::string& who) {
 }
 
 // One step of a flight: toward the goal on the canvas plane by at most speed x frame time.
-bool FlyStep(Transform* t, const RectTransform* rect, Vec3 goal) {
+bool FlyStep(Transform* t, const UiRect* rect, Vec3 goal) {
     Vec2 at(rect->position());
     if (glm::length(Vec2(goal) - at) <= Lunch::kArrived) return false;
     Vec3 p = t->position();
@@ -81,12 +81,12 @@ bool CanvasPointOf(Vec3 world, const Canvas* canvas, const Component& who, Vec3&
     return CanvasPointNamed(world, canvas, [&] { return who.TypeName() + " on '" + who.name() + "'"; }, out);
 }
 
-void Lunch::Start() {
+void Lunch::OnFirstFrame() {
     target = ChosenCharacter("Lunch on '" + name() + "'");
     if (!myRect && MovingFruit) {
         // Without it the flight would never end.
         Log::Warning("Lunch on '" + name() + "': 'myRect' is not set; using the rect of 'MovingFruit'");
-        myRect = MovingFruit->rectTransform();
+        myRect = MovingFruit->uiRect();
     }
 }
 
@@ -99,7 +99,7 @@ Routine Lunch::StartLunch() {
     }
     if (Fruits.empty() && TotalNumFoods > 0)
         Log::Warning("Lunch on '" + name() + "': 'Fruits' is empty; the foods are offered with whatever picture 'FruitImage' has");
-    FruitImage->gameObject()->SetActive(true);
+    FruitImage->object()->SetActive(true);
     if (background) background->SetActive(true);
     for (int i = 0; i < TotalNumFoods; ++i) {
         eat = false;
@@ -119,11 +119,11 @@ void Lunch::CallStartMoving() {
     if (!from || !copy) return;  // StartLunch has said which one is missing
     copy->sprite = from->sprite;
     from->SetEnabled(false);  // no longer drawn, no longer tapped
-    TweenScale* tween = copy->GetComponent<TweenScale>();
-    if (tween) tween->ResetToBeginning();
+    ScaleTween* tween = copy->Get<ScaleTween>();
+    if (tween) tween->Rewind();
     // Shown before it is placed: a UI element not laid out yet would be put back at its
     // anchored position by its first layout, losing the move.
-    copy->gameObject()->SetActive(true);
+    copy->object()->SetActive(true);
     UiSystem::Get().UpdateLayout();
     copy->transform()->SetPosition(from->transform()->position());
     StartRoutine(StartMoving());
@@ -134,9 +134,9 @@ Routine Lunch::StartMoving() {
     // The goal is fixed now: the camera or the player moving later does not change it.
     bool haveGoal = target && CanvasPointOf(target->position() + Vec3(0, 1, 0), myCanvas.Get(), *this, goal);
     if (Image* copy = MovingFruit.Get())
-        if (TweenScale* tween = copy->GetComponent<TweenScale>()) tween->PlayForward();
+        if (ScaleTween* tween = copy->Get<ScaleTween>()) tween->Forward();
     while (haveGoal && MovingFruit && myRect && FlyStep(MovingFruit->transform(), myRect.Get(), goal)) co_await NextFrame();
-    if (MovingFruit) MovingFruit->gameObject()->SetActive(false);
+    if (MovingFruit) MovingFruit->object()->SetActive(false);
     eat = true;
 }
 
@@ -152,8 +152,8 @@ void Lunch::Reflect(TypeBuilder<Lunch>& t) {
     t.Method("CallStartMoving", &Lunch::CallStartMoving);
 }
 
-void MovingFruit::Start() {
-    myRect = gameObject()->rectTransform();
+void MovingFruit::OnFirstFrame() {
+    myRect = object()->uiRect();
     UiSystem::Get().UpdateLayout();  // so that the first step is not undone by the first layout
     target = ChosenCharacter("MovingFruit on '" + name() + "'");
     StartRoutine(StartMoving());

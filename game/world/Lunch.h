@@ -28,12 +28,12 @@ public:
     Ref<Image> MovingFruit;
     Ref<Transform> target;
     Ref<Canvas> myCanvas;
-    Ref<RectTransform> myRect;
+    Ref<UiRect> myRect;
     bool LunchCompleted = false;
     bool eat = false;
-    Ref<GameObject> background;
+    Ref<SceneObject> background;
 
-    void Start() override;
+    void OnFirstFrame() override;
     Routine StartLunch();
     void CallStartMoving();
     Routine StartMoving();
@@ -45,12 +45,12 @@ public:
     Ref<Transform> target;
     Ref<Canvas> myCanvas;
 
-    void Start() override;
+    void OnFirstFrame() override;
     Routine StartMoving();
     static void Reflect(TypeBuilder<MovingFruit>& t);
 
 private:
-    Ref<RectTransform> myRect;
+    Ref<UiRect> myRect;
 };
 
 // The canvas point under a world position seen by the main camera; false (with a line naming

@@ -1,22 +1,22 @@
 #include "game/world/PickAble.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/physics/Shape.h"
+#include "engine/render/MeshDraw.h"
 #include "game/core/Manager.h"
 
 namespace game {
 
-void PickAble::OnTriggerEnter(Collider* other) {
-    if (!other || !other->CompareTag("Player")) return;
+void PickAble::OnTriggerBegin(Shape* other) {
+    if (!other || !other->HasTag("Player")) return;
     pickAble = true;
     ChangeEmission(true);
     if (PickButton* b = PickButton::OfManager(this)) b->PickBtnON(this);
 }
 
-void PickAble::OnTriggerExit(Collider* other) {
-    if (!other || !other->CompareTag("Player")) return;
+void PickAble::OnTriggerEnd(Shape* other) {
+    if (!other || !other->HasTag("Player")) return;
     pickAble = false;
     ChangeEmission(false);
     if (PickButton* b = PickButton::OfManager(this)) b->PickBtnOff();
@@ -24,12 +24,12 @@ void PickAble::OnTriggerExit(Collider* other) {
 
 void PickAble::ChangeEmission(bool On) {
     for (auto& r : renderer)
-        if (MeshRenderer* mr = r.Get()) mr->material().SetColor("_EmissionColor", On ? Color::White() : Color::Black());
+        if (MeshDraw* mr = r.Get()) mr->material().SetColor("_EmissionColor", On ? Color::White() : Color::Black());
 }
 
 void PickAble::ObjectPicked() {
     picked = true;
-    gameObject()->SetActive(false);
+    object()->SetActive(false);
 }
 
 void PickAble::Reflect(TypeBuilder<PickAble>& t) {
@@ -42,7 +42,7 @@ void PickAble::Reflect(TypeBuilder<PickAble>& t) {
 
 PickButton* PickButton::OfManager(const Component* asking) {
     Manager* m = Manager::manager.Get();
-    PickButton* b = m ? m->GetComponent<PickButton>() : nullptr;
+    PickButton* b = m ? m->Get<PickButton>() : nullptr;
     if (!b)
         Log::Warning("PickAble '" + asking->name() + "': " +
                      (m ? "the Manager's object '" + m->name() + "' has no PickButton; add one there"
@@ -51,7 +51,7 @@ PickButton* PickButton::OfManager(const Component* asking) {
     return b;
 }
 
-void PickButton::Awake() {
+void PickButton::OnCreate() {
     if (!pickButton) Log::Warning("PickButton on '" + name() + "': 'pickButton' is not set; the pick button never shows");
 }
 

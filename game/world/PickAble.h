@@ -6,8 +6,8 @@
 #include "engine/scene/Reflection.h"
 
 namespace engine {
-class Collider;
-class MeshRenderer;
+class Shape;
+class MeshDraw;
 }  // namespace engine
 
 namespace game {
@@ -16,12 +16,12 @@ using namespace engine;
 // Glows and offers the pick button while the player stands in its trigger; picked, it hides.
 class PickAble : public Behaviour {
 public:
-    std::vector<Ref<MeshRenderer>> renderer;
+    std::vector<Ref<MeshDraw>> renderer;
     bool pickAble = false;
     bool picked = false;
 
-    void OnTriggerEnter(Collider* other) override;
-    void OnTriggerExit(Collider* other) override;
+    void OnTriggerBegin(Shape* other) override;
+    void OnTriggerEnd(Shape* other) override;
     void ChangeEmission(bool On);
     void ObjectPicked();
     static void Reflect(TypeBuilder<PickAble>& t);
@@ -31,10 +31,10 @@ public:
 // itself through PickBtnON and the HUD's pick button binds its click to Pick.
 class PickButton : public Behaviour {
 public:
-    Ref<GameObject> pickButton;
+    Ref<SceneObject> pickButton;
     Ref<PickAble> curPickableObject;
 
-    void Awake() override;
+    void OnCreate() override;
     void PickBtnON(PickAble* pickableObject);
     void PickBtnOff();
     void Pick();

@@ -1,13 +1,13 @@
 #include "game/world/PlayInSportsHall.h"
 
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
+#include "engine/physics/Shape.h"
 #include "game/core/Dialogue.h"
 
 namespace game {
 
-void PlayInSportsHall::OnTriggerEnter(Collider* other) {
-    if (!other || !other->CompareTag("Player")) return;
+void PlayInSportsHall::OnTriggerBegin(Shape* other) {
+    if (!other || !other->HasTag("Player")) return;
     if (display) {
         if (Dialogue* d = Dialogue::DLG.Get()) d->UpdateDlg(kHint);
         else Log::Warning("PlayInSportsHall '" + name() + "': no Dialogue in the scene to show the hall's hint");
@@ -15,8 +15,8 @@ void PlayInSportsHall::OnTriggerEnter(Collider* other) {
     Playing = true;
 }
 
-void PlayInSportsHall::OnTriggerExit(Collider* other) {
-    if (!other || !other->CompareTag("Player")) return;
+void PlayInSportsHall::OnTriggerEnd(Shape* other) {
+    if (!other || !other->HasTag("Player")) return;
     // Counts even when the player walked in before the task began: the day then finds it done.
     Played = true;
 }

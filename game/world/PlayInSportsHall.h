@@ -4,7 +4,7 @@
 #include "engine/scene/Reflection.h"
 
 namespace engine {
-class Collider;
+class Shape;
 }
 
 namespace game {
@@ -17,8 +17,8 @@ public:
     bool Played = false;
     bool display = false;  // set while the day waits for the hall, so the hint shows on entry
 
-    void OnTriggerEnter(Collider* other) override;
-    void OnTriggerExit(Collider* other) override;
+    void OnTriggerBegin(Shape* other) override;
+    void OnTriggerEnd(Shape* other) override;
     static void Reflect(TypeBuilder<PlayInSportsHall>& t);
 };
 

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/physics/Shape.h"
+#include "engine/physics/PhysicsBody.h"
 #include "engine/render/Camera.h"
 #include "game/core/Dialogue.h"
 #include "game/core/DirectionArrow.h"
@@ -23,38 +23,38 @@ Vec3 MoveTowards(Vec3 from, Vec3 to, float maxStep) {
     return from + d / len * maxStep;
 }
 
-void PositioningEventTrigger::OnEnable() {
+void PositioningEventTrigger::OnActivate() {
     if (Dialogue* d = Dialogue::DLG.Get()) d->UpdateDlg(Dlg);
 }
 
-void PositioningEventTrigger::OnTriggerEnter(Collider* other) {
-    if (!other || !other->CompareTag("Player")) return;
+void PositioningEventTrigger::OnTriggerBegin(Shape* other) {
+    if (!other || !other->HasTag("Player")) return;
     if (PositionParticles) PositionParticles->SetActive(false);
-    if (DirectionArrow* a = DirectionArrow::arrow.Get()) a->gameObject()->SetActive(false);
-    if (!OnReaching_Triger.bindings.empty()) OnReaching_Triger.Invoke();
+    if (DirectionArrow* a = DirectionArrow::arrow.Get()) a->object()->SetActive(false);
+    if (!OnReaching_Triger.bindings.empty()) OnReaching_Triger.Fire();
     if (Sit) MakeSit(other);
     firstTriggered = true;
     // The spot never fires again.
-    for (Collider* c : gameObject()->GetComponents<Collider>()) c->SetEnabled(false);
+    for (Shape* c : object()->GetAll<Shape>()) c->SetEnabled(false);
 }
 
-void PositioningEventTrigger::MakeSit(Collider* player) {
+void PositioningEventTrigger::MakeSit(Shape* player) {
     if (!player) return;
-    GameObject* go = player->gameObject();
-    if (Rigidbody* rb = go->GetComponent<Rigidbody>()) rb->SetIsKinematic(true);
+    SceneObject* go = player->object();
+    if (PhysicsBody* rb = go->Get<PhysicsBody>()) rb->SetIsKinematic(true);
     player->SetEnabled(false);
-    if (auto* uc = go->GetComponent<ThirdPersonUserControl>()) uc->SetEnabled(false);
-    if (auto* ch = go->GetComponent<ThirdPersonCharacter>()) ch->SetEnabled(false);
+    if (auto* uc = go->Get<ThirdPersonUserControl>()) uc->SetEnabled(false);
+    if (auto* ch = go->Get<ThirdPersonCharacter>()) ch->SetEnabled(false);
     if (Manager* m = Manager::manager.Get()) m->ShiftToClassCam(camTarget.Get(), camPosition.Get());
     go->transform()->SetPosition(transform()->position());
     go->transform()->SetRotation(transform()->rotation());
-    if (auto* ch = go->GetComponent<ThirdPersonCharacter>()) ch->SittingDown();
+    if (auto* ch = go->Get<ThirdPersonCharacter>()) ch->SittingDown();
     curTrans = go->transform();
     StartRoutine(PositionSetting());
 }
 
 Routine PositioningEventTrigger::PositionSetting() {
-    co_await WaitForSeconds(2.58);
+    co_await WaitSeconds(2.58);
     while (curTrans && sittingPosition && glm::distance(curTrans->position(), sittingPosition->position()) > 0.1f) {
         curTrans->SetPosition(MoveTowards(curTrans->position(), sittingPosition->position(), Time::DeltaTime()));
         co_await NextFrame();
@@ -74,26 +74,26 @@ void PositioningEventTrigger::Reflect(TypeBuilder<PositioningEventTrigger>& t) {
     t.Field("taskIndex", &PositioningEventTrigger::taskIndex);
     t.Field("Dlg", &PositioningEventTrigger::Dlg);
     t.Field("OnReaching_Triger", &PositioningEventTrigger::OnReaching_Triger);
-    t.Requires<Collider>();
+    t.Requires<Shape>();
 }
 
-void SittingCollider::OnTriggerEnter(Collider* other) {
-    if (!other || !other->CompareTag("Player")) return;
-    GameObject* go = other->gameObject();
-    if (Rigidbody* rb = go->GetComponent<Rigidbody>()) rb->SetIsKinematic(true);
+void SittingCollider::OnTriggerBegin(Shape* other) {
+    if (!other || !other->HasTag("Player")) return;
+    SceneObject* go = other->object();
+    if (PhysicsBody* rb = go->Get<PhysicsBody>()) rb->SetIsKinematic(true);
     other->SetEnabled(false);
-    if (auto* uc = go->GetComponent<ThirdPersonUserControl>()) uc->SetEnabled(false);
-    if (auto* ch = go->GetComponent<ThirdPersonCharacter>()) ch->SetEnabled(false);
+    if (auto* uc = go->Get<ThirdPersonUserControl>()) uc->SetEnabled(false);
+    if (auto* ch = go->Get<ThirdPersonCharacter>()) ch->SetEnabled(false);
     go->transform()->SetPosition(transform()->position());
     go->transform()->SetRotation(transform()->rotation());
-    if (auto* ch = go->GetComponent<ThirdPersonCharacter>()) ch->SittingDown();
+    if (auto* ch = go->Get<ThirdPersonCharacter>()) ch->SittingDown();
     curTrans = go->transform();
     if (PositionParticles) PositionParticles->SetActive(false);
     StartRoutine(PositionSetting());
 }
 
 Routine SittingCollider::PositionSetting() {
-    co_await WaitForSeconds(2.58);
+    co_await WaitSeconds(2.58);
     while (curTrans && sittingPosition && glm::distance(curTrans->position(), sittingPosition->position()) > 0.1f) {
         curTrans->SetPosition(MoveTowards(curTrans->position(), sittingPosition->position(), Time::DeltaTime()));
         co_await NextFrame();
@@ -104,28 +104,28 @@ Routine SittingCollider::PositionSetting() {
 void SittingCollider::Reflect(TypeBuilder<SittingCollider>& t) {
     t.Field("sittingPosition", &SittingCollider::sittingPosition);
     t.Field("PositionParticles", &SittingCollider::PositionParticles);
-    t.Requires<Collider>();
+    t.Requires<Shape>();
 }
 
-void SittingKids::OnEnable() {
-    if (auto* a = GetComponent<Animator>()) a->SetInteger("Index", AnimationIndex);
+void SittingKids::OnActivate() {
+    if (auto* a = Get<AnimationController>()) a->SetInteger("Index", AnimationIndex);
 }
 
 void SittingKids::Reflect(TypeBuilder<SittingKids>& t) { t.Field("AnimationIndex", &SittingKids::AnimationIndex); }
 
-void ClassStudent::Start() {
-    anim = GetComponent<Animator>();
-    Animator* a = anim.Get();
+void ClassStudent::OnFirstFrame() {
+    anim = Get<AnimationController>();
+    AnimationController* a = anim.Get();
     if (!a) return;
     static const char* kPoses[] = {"SittingPose", "SittingTalking", "Sitting"};
     a->SetBool(kPoses[std::rand() % 3], true);
 }
 
-void ClassCameraController::OnEnable() {
-    if (auto* orbit = GetComponent<OrbitCamera>()) orbit->SetEnabled(false);
+void ClassCameraController::OnActivate() {
+    if (auto* orbit = Get<OrbitCamera>()) orbit->SetEnabled(false);
 }
 
-void ClassCameraController::FixedUpdate() {
+void ClassCameraController::OnPhysicsStep() {
     if (Transform* p = Position.Get())
         transform()->SetPosition(MoveTowards(transform()->position(), p->position(), MovementSpeed * Time::DeltaTime()));
     if (Transform* t = Target.Get()) transform()->LookAt(t->position());
@@ -146,7 +146,7 @@ void ClassInfoPenal::Reflect(TypeBuilder<ClassInfoPenal>& t) {
 }
 
 void GiveAssignment::PutAssignment() {
-    gameObject()->SetActive(true);
+    object()->SetActive(true);
     if (AssigmentBtn) AssigmentBtn->SetActive(false);
     if (AssignmentBtnTrigger) AssignmentBtnTrigger->SetActive(false);
     // Handing it in is what the day waits for.

@@ -1,12 +1,12 @@
 #pragma once
 // Trigger points and seats of a school day, and the classroom around them.
-#include "engine/anim/Animator.h"
+#include "engine/anim/AnimationController.h"
 #include "engine/core/Behaviour.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Reflection.h"
 
 namespace engine {
-class Collider;
+class Shape;
 }
 
 namespace game {
@@ -14,7 +14,7 @@ using namespace engine;
 
 class PositioningEventTrigger : public Behaviour {
 public:
-    Ref<GameObject> PositionParticles;
+    Ref<SceneObject> PositionParticles;
     bool firstTriggered = false;
     bool TaskWithoutSitting = false;
     bool Sit = false;
@@ -26,9 +26,9 @@ public:
     std::string Dlg;
     EventList OnReaching_Triger;
 
-    void OnEnable() override;
-    void OnTriggerEnter(Collider* other) override;
-    void MakeSit(Collider* player);
+    void OnActivate() override;
+    void OnTriggerBegin(Shape* other) override;
+    void MakeSit(Shape* player);
     Routine PositionSetting();
     static void Reflect(TypeBuilder<PositioningEventTrigger>& t);
 
@@ -40,8 +40,8 @@ private:
 class SittingCollider : public Behaviour {
 public:
     Ref<Transform> sittingPosition;
-    Ref<GameObject> PositionParticles;
-    void OnTriggerEnter(Collider* other) override;
+    Ref<SceneObject> PositionParticles;
+    void OnTriggerBegin(Shape* other) override;
     Routine PositionSetting();
     static void Reflect(TypeBuilder<SittingCollider>& t);
 
@@ -52,16 +52,16 @@ private:
 class SittingKids : public Behaviour {
 public:
     int AnimationIndex = 0;
-    void OnEnable() override;
+    void OnActivate() override;
     static void Reflect(TypeBuilder<SittingKids>& t);
 };
 
 class ClassStudent : public Behaviour {
 public:
-    void Start() override;
+    void OnFirstFrame() override;
 
 private:
-    Ref<Animator> anim;
+    Ref<AnimationController> anim;
 };
 
 class ClassCameraController : public Behaviour {
@@ -69,14 +69,14 @@ public:
     Ref<Transform> Target;
     Ref<Transform> Position;
     float MovementSpeed = 1;
-    void OnEnable() override;
-    void FixedUpdate() override;
+    void OnActivate() override;
+    void OnPhysicsStep() override;
     static void Reflect(TypeBuilder<ClassCameraController>& t);
 };
 
 class ClassInfoPenal : public Behaviour {
 public:
-    Ref<GameObject> infoPenal;
+    Ref<SceneObject> infoPenal;
     void ShowInfoPanel();
     void HideInfoPanel();
     static void Reflect(TypeBuilder<ClassInfoPenal>& t);
@@ -85,8 +85,8 @@ public:
 class GiveAssignment : public Behaviour {
 public:
     bool AssignmentGiven = false;
-    Ref<GameObject> AssigmentBtn;
-    Ref<GameObject> AssignmentBtnTrigger;
+    Ref<SceneObject> AssigmentBtn;
+    Ref<SceneObject> AssignmentBtnTrigger;
     void PutAssignment();
     void AssignmentOnOff(bool active);
     static void Reflect(TypeBuilder<GiveAssignment>& t);

@@ -3,9 +3,9 @@
 #include <random>
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshDraw.h"
 
 namespace game {
 
@@ -16,17 +16,17 @@ std::mt19937& Rng() {
 }
 }  // namespace
 
-void RandomClothes::Start() {
-    const std::string& who = gameObject()->name;
-    MeshRenderer* mesh = gameObject()->GetComponentInChildren<MeshRenderer>();
+void RandomClothes::OnFirstFrame() {
+    const std::string& who = object()->name;
+    MeshDraw* mesh = object()->GetInChildren<MeshDraw>();
     if (!mesh) {
-        Log::Error("RandomClothes on '" + who + "': no MeshRenderer in its hierarchy to dress; add the child's figure.");
+        Log::Error("RandomClothes on '" + who + "': no MeshDraw in its hierarchy to dress; add the child's figure.");
         return;
     }
     // A renderer here has one material, already its own instance: other children keep theirs.
     if (matInd != 0) {
         Log::Error("RandomClothes on '" + who + "': matInd " + std::to_string(matInd) +
-                   " is not a material of its MeshRenderer (it has one, number 0); set matInd to 0.");
+                   " is not a material of its MeshDraw (it has one, number 0); set matInd to 0.");
         return;
     }
     if (textures.empty()) {

@@ -15,7 +15,7 @@ public:
     int matInd = 0;  // which material of the child's mesh to dress
     std::vector<std::shared_ptr<Texture>> textures;
 
-    void Start() override;
+    void OnFirstFrame() override;
     static void Reflect(TypeBuilder<RandomClothes>& t);
 };
 

@@ -5,7 +5,7 @@
 
 namespace game {
 
-void RotateCamEffect::FixedUpdate() {
+void RotateCamEffect::OnPhysicsStep() {
     Transform* t = target.Get();
     if (!t) return;
     // Look first, then step sideways: repeated each step this circles the target.

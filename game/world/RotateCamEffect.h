@@ -12,7 +12,7 @@ public:
     Ref<Transform> target;  // nothing happens while it is empty
     float speed = 0;        // sideways, units per second
 
-    void FixedUpdate() override;
+    void OnPhysicsStep() override;
     static void Reflect(TypeBuilder<RotateCamEffect>& t);
 };
 

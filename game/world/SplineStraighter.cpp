@@ -4,7 +4,7 @@
 
 namespace game {
 
-void SplineStraighter::LateUpdate() {
+void SplineStraighter::OnAfterFrame() {
     Vec3 e = transform()->localEulerAngles();
     transform()->SetLocalEulerAngles(Vec3(e.x, e.y, 90));
 }

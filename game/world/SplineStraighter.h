@@ -8,7 +8,7 @@ using namespace engine;
 
 class SplineStraighter : public Behaviour {
 public:
-    void LateUpdate() override;
+    void OnAfterFrame() override;
 };
 
 }  // namespace game

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/physics/Collider.h"
+#include "engine/physics/Shape.h"
 #include "engine/services/PrefsStore.h"
 #include "game/core/Manager.h"
 #include "game/core/SoundManager.h"
@@ -15,14 +15,14 @@
 
 namespace game {
 
-void StopBus::OnTriggerEnter(Collider* other) {
-    if (!other || !other->CompareTag("Bus")) return;
+void StopBus::OnTriggerBegin(Shape* other) {
+    if (!other || !other->HasTag("Bus")) return;
     // A bus of several colliders enters once per collider; one stop is enough.
     if (stop_.IsRunning()) return;
-    PathMover* mover = other->GetComponent<PathMover>();
-    if (!mover) mover = other->gameObject()->GetComponentInParent<PathMover>();
+    PathMover* mover = other->Get<PathMover>();
+    if (!mover) mover = other->object()->GetInParent<PathMover>();
     if (!mover) {
-        Log::Warning("StopBus on '" + name() + "': the bus '" + other->gameObject()->name +
+        Log::Warning("StopBus on '" + name() + "': the bus '" + other->object()->name +
                      "' has no PathMover on it or above it; the bus cannot stop here");
         return;
     }
@@ -47,19 +47,19 @@ Routine StopBus::PickUpPassenger() {
         co_await NextFrame();
     }
     if (busSpline) busSpline->ChangeSpeed(0);
-    co_await WaitForSeconds(1);
+    co_await WaitSeconds(1);
 
     if (BusGateAnim) BusGateAnim->SetEnabled(true);
     Log::Info("DoorSound");
     PlayDoorSound();
-    co_await WaitForSeconds(2);
+    co_await WaitSeconds(2);
 
     if (HootingSound) HootingSound->Play();
     const size_t count = kids.size();
     for (size_t i = 0; i < count; ++i) {
-        if (GameObject* k = kids[i].Get()) k->SetActive(true);
+        if (SceneObject* k = kids[i].Get()) k->SetActive(true);
         if (HootingSound) HootingSound->SetVolume(float(i) / float(count));
-        co_await WaitForSeconds(0.6);
+        co_await WaitSeconds(0.6);
     }
     int chosen = Prefs().GetInt("SelectedCharacter");
     if (chosen < 0 || chosen >= int(Players.size())) {
@@ -68,12 +68,12 @@ Routine StopBus::PickUpPassenger() {
         chosen = 0;
     }
     if (chosen < int(Players.size()))
-        if (GameObject* p = Players[size_t(chosen)].Get()) p->SetActive(true);
-    co_await WaitForSeconds(3);
+        if (SceneObject* p = Players[size_t(chosen)].Get()) p->SetActive(true);
+    co_await WaitSeconds(3);
 
     if (BusGateAnim) BusGateAnim->SetBool("Close", true);
     PlayDoorSound();
-    co_await WaitForSeconds(2);
+    co_await WaitSeconds(2);
 
     // A fixed step per frame, not scaled by time: 3 speed units a second at 60 frames.
     while (busSpline && busSpline->speed < busSpeed) {
@@ -130,17 +130,17 @@ void StopBus::Reflect(TypeBuilder<StopBus>& t) {
 bool BusKidsController::Take() {
     if (!taken_) {
         taken_ = true;
-        anim = GetComponent<Animator>();
-        if (!anim) anim = gameObject()->GetComponentInChildren<Animator>(true);
-        splin = GetComponent<PathMover>();
+        anim = Get<AnimationController>();
+        if (!anim) anim = object()->GetInChildren<AnimationController>(true);
+        splin = Get<PathMover>();
         if (!splin) Log::Warning("BusKidsController on '" + name() + "': its object has no PathMover; add the child's path");
     }
     return splin || anim;
 }
 
-void BusKidsController::Start() { Take(); }
+void BusKidsController::OnFirstFrame() { Take(); }
 
-void BusKidsController::LateUpdate() {
+void BusKidsController::OnAfterFrame() {
     // Never rolls, whatever its path's bends.
     Vec3 e = transform()->localEulerAngles();
     if (std::abs(e.z) > 1e-4f) transform()->SetLocalEulerAngles({e.x, e.y, 0});
@@ -149,12 +149,12 @@ void BusKidsController::LateUpdate() {
 void BusKidsController::ChangeSpeed(float speed) {
     Take();
     if (PathMover* p = splin.Get()) p->ChangeSpeed(speed);
-    if (Animator* a = anim.Get()) a->SetFloat("Speed", splin ? splin->speed : speed);
+    if (AnimationController* a = anim.Get()) a->SetFloat("Speed", splin ? splin->speed : speed);
 }
 
 void BusKidsController::InAir(bool air) {
     Take();
-    if (Animator* a = anim.Get()) a->SetBool("MidAir", air);
+    if (AnimationController* a = anim.Get()) a->SetBool("MidAir", air);
 }
 
 void BusKidsController::Reflect(TypeBuilder<BusKidsController>& t) {

@@ -5,14 +5,14 @@
 #include <memory>
 #include <vector>
 
-#include "engine/anim/Animator.h"
-#include "engine/audio/AudioSource.h"
+#include "engine/anim/AnimationController.h"
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Behaviour.h"
 #include "engine/path/PathMover.h"
 #include "engine/scene/Reflection.h"
 
 namespace engine {
-class Collider;
+class Shape;
 }
 
 namespace game {
@@ -21,16 +21,16 @@ using namespace engine;
 class StopBus : public Behaviour {
 public:
     float stopRate = 1;  // path-speed units per second
-    Ref<Animator> BusGateAnim;
-    std::vector<Ref<GameObject>> kids;
-    std::vector<Ref<GameObject>> Players;  // indexed like the saved key "SelectedCharacter"
-    std::shared_ptr<AudioClip> DoorSound;
-    Ref<AudioSource> HootingSound;
-    Ref<GameObject> SkipBtn;
-    Ref<GameObject> OpenedGate;
-    Ref<GameObject> ClosedGate;
+    Ref<AnimationController> BusGateAnim;
+    std::vector<Ref<SceneObject>> kids;
+    std::vector<Ref<SceneObject>> Players;  // indexed like the saved key "SelectedCharacter"
+    std::shared_ptr<SoundClip> DoorSound;
+    Ref<SoundPlayer> HootingSound;
+    Ref<SceneObject> SkipBtn;
+    Ref<SceneObject> OpenedGate;
+    Ref<SceneObject> ClosedGate;
 
-    void OnTriggerEnter(Collider* other) override;
+    void OnTriggerBegin(Shape* other) override;
     Routine PickUpPassenger();
     void EndCutScene();
     void Gate();
@@ -47,8 +47,8 @@ private:
 
 class BusKidsController : public Behaviour {
 public:
-    void Start() override;
-    void LateUpdate() override;
+    void OnFirstFrame() override;
+    void OnAfterFrame() override;
     void ChangeSpeed(float speed);
     void InAir(bool air);
     static void Reflect(TypeBuilder<BusKidsController>& t);
@@ -56,7 +56,7 @@ public:
 private:
     // Path events may call in before this child's first frame: take the parts when first needed.
     bool Take();
-    Ref<Animator> anim;
+    Ref<AnimationController> anim;
     Ref<PathMover> splin;
     bool taken_ = false;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "game/world/ThirdPersonUserControl.h"
@@ -11,23 +11,23 @@
 namespace game {
 
 // Runs on every activation, so re-enabling in Standing re-reads the capsule and the probe.
-void ThirdPersonCharacter::OnEnable() {
-    m_Animator = GetComponent<Animator>();
-    m_Rigidbody = GetComponent<Rigidbody>();
-    m_Capsule = GetComponent<CapsuleCollider>();
-    if (CapsuleCollider* c = m_Capsule.Get()) {
+void ThirdPersonCharacter::OnActivate() {
+    m_Animator = Get<AnimationController>();
+    m_Rigidbody = Get<PhysicsBody>();
+    m_Capsule = Get<CapsuleShape>();
+    if (CapsuleShape* c = m_Capsule.Get()) {
         m_CapsuleHeight = c->height();
         m_CapsuleCenter = c->center();
     }
-    if (Rigidbody* rb = m_Rigidbody.Get())
-        rb->SetConstraints(RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationY | RigidbodyConstraints::FreezeRotationZ);
+    if (PhysicsBody* rb = m_Rigidbody.Get())
+        rb->SetConstraints(BodyConstraints::FreezeRotationX | BodyConstraints::FreezeRotationY | BodyConstraints::FreezeRotationZ);
     m_OrigGroundCheckDistance = m_GroundCheckDistance;
 }
 
 // Root motion is the motor's to apply. While it is off (seated) the animator would otherwise
 // walk the kinematic body on by itself during the crossfade to sitting; Move turns it on again.
-void ThirdPersonCharacter::OnDisable() {
-    if (Animator* a = m_Animator.Get()) a->applyRootMotion = false;
+void ThirdPersonCharacter::OnDeactivate() {
+    if (AnimationController* a = m_Animator.Get()) a->useRootMotion = false;
 }
 
 void ThirdPersonCharacter::Move(Vec3 move, bool crouch, bool jump) {
@@ -42,7 +42,7 @@ void ThirdPersonCharacter::Move(Vec3 move, bool crouch, bool jump) {
     else HandleAirborneMovement();
     ScaleCapsuleForCrouching(crouch);
     PreventStandingInLowHeadroom();
-    UpdateAnimator(move);
+    UpdateAnimation(move);
 }
 
 void ThirdPersonCharacter::CheckGroundStatus() {
@@ -57,7 +57,7 @@ void ThirdPersonCharacter::CheckGroundStatus() {
         m_GroundNormal = Vec3(0, 1, 0);
         rootMotion_ = false;
     }
-    if (Animator* a = m_Animator.Get()) a->applyRootMotion = rootMotion_;
+    if (AnimationController* a = m_Animator.Get()) a->useRootMotion = rootMotion_;
 }
 
 void ThirdPersonCharacter::ApplyExtraTurnRotation() {
@@ -69,22 +69,22 @@ void ThirdPersonCharacter::ApplyExtraTurnRotation() {
 }
 
 void ThirdPersonCharacter::HandleGroundedMovement(bool crouch, bool jump) {
-    Animator* a = m_Animator.Get();
-    bool grounded = a && a->GetCurrentAnimatorStateInfo(0).IsName("Grounded");
+    AnimationController* a = m_Animator.Get();
+    bool grounded = a && a->CurrentStateInfo(0).IsName("Grounded");
     if (jump && !crouch && grounded) {
-        if (Rigidbody* rb = m_Rigidbody.Get()) {
+        if (PhysicsBody* rb = m_Rigidbody.Get()) {
             Vec3 v = rb->velocity();
             rb->SetVelocity(Vec3(v.x, m_JumpPower, v.z));
         }
         m_IsGrounded = false;
         rootMotion_ = false;
-        if (a) a->applyRootMotion = false;
+        if (a) a->useRootMotion = false;
         m_GroundCheckDistance = 0.1f;
     }
 }
 
 void ThirdPersonCharacter::HandleAirborneMovement() {
-    Rigidbody* rb = m_Rigidbody.Get();
+    PhysicsBody* rb = m_Rigidbody.Get();
     if (!rb) return;
     Vec3 g = Physics::gravity();
     rb->AddForce(g * m_GravityMultiplier - g);
@@ -92,8 +92,8 @@ void ThirdPersonCharacter::HandleAirborneMovement() {
 }
 
 bool ThirdPersonCharacter::CeilingAbove() {
-    CapsuleCollider* c = m_Capsule.Get();
-    Rigidbody* rb = m_Rigidbody.Get();
+    CapsuleShape* c = m_Capsule.Get();
+    PhysicsBody* rb = m_Rigidbody.Get();
     if (!c || !rb) return false;
     float r = c->radius() * k_Half;
     Vec3 origin = rb->position() + Vec3(0, 1, 0) * r;
@@ -103,7 +103,7 @@ bool ThirdPersonCharacter::CeilingAbove() {
 }
 
 void ThirdPersonCharacter::ScaleCapsuleForCrouching(bool crouch) {
-    CapsuleCollider* c = m_Capsule.Get();
+    CapsuleShape* c = m_Capsule.Get();
     if (!c) return;
     if (m_IsGrounded && crouch) {
         if (m_Crouching) return;
@@ -125,8 +125,8 @@ void ThirdPersonCharacter::PreventStandingInLowHeadroom() {
     if (!m_Crouching && CeilingAbove()) m_Crouching = true;
 }
 
-void ThirdPersonCharacter::UpdateAnimator(Vec3 move) {
-    Animator* a = m_Animator.Get();
+void ThirdPersonCharacter::UpdateAnimation(Vec3 move) {
+    AnimationController* a = m_Animator.Get();
     if (!a) return;
     float dt = Time::DeltaTime();
     a->SetFloat("Forward", m_ForwardAmount, 0.1f, dt);
@@ -134,20 +134,20 @@ void ThirdPersonCharacter::UpdateAnimator(Vec3 move) {
     a->SetBool("Crouch", m_Crouching);
     a->SetBool("OnGround", m_IsGrounded);
     if (!m_IsGrounded) {
-        if (Rigidbody* rb = m_Rigidbody.Get()) a->SetFloat("Jump", rb->velocity().y);
+        if (PhysicsBody* rb = m_Rigidbody.Get()) a->SetFloat("Jump", rb->velocity().y);
     }
-    float t = a->GetCurrentAnimatorStateInfo(0).normalizedTime + m_RunCycleLegOffset;
+    float t = a->CurrentStateInfo(0).normalizedTime + m_RunCycleLegOffset;
     float runCycle = t - std::floor(t);
     float jumpLeg = (runCycle < k_Half ? 1.0f : -1.0f) * m_ForwardAmount;
     if (m_IsGrounded) a->SetFloat("JumpLeg", jumpLeg);
     a->SetSpeed(m_IsGrounded && glm::length(move) > 0 ? m_AnimSpeedMultiplier : 1.0f);
 }
 
-void ThirdPersonCharacter::OnAnimatorMove() {
+void ThirdPersonCharacter::OnRootMotion() {
     float dt = Time::DeltaTime();
     if (!m_IsGrounded || dt <= 0) return;
-    Animator* a = m_Animator.Get();
-    Rigidbody* rb = m_Rigidbody.Get();
+    AnimationController* a = m_Animator.Get();
+    PhysicsBody* rb = m_Rigidbody.Get();
     if (!a || !rb) return;
     Vec3 v = a->deltaPosition() * m_MoveSpeedMultiplier / dt;
     v.y = rb->velocity().y;
@@ -155,36 +155,36 @@ void ThirdPersonCharacter::OnAnimatorMove() {
 }
 
 void ThirdPersonCharacter::SittingDown() {
-    if (Animator* a = m_Animator.Get()) a->SetBool("Sitting", true);
+    if (AnimationController* a = m_Animator.Get()) a->SetBool("Sitting", true);
 }
 
 void ThirdPersonCharacter::Standing() {
-    if (Animator* a = m_Animator.Get()) a->SetBool("Sitting", false);
+    if (AnimationController* a = m_Animator.Get()) a->SetBool("Sitting", false);
     SetEnabled(true);
-    if (auto* uc = GetComponent<ThirdPersonUserControl>()) uc->SetEnabled(true);
+    if (auto* uc = Get<ThirdPersonUserControl>()) uc->SetEnabled(true);
     StartRoutine(StandingPositionSetting());
 }
 
 Routine ThirdPersonCharacter::StandingPositionSetting() {
-    co_await WaitForSecondsRealtime(0.1);
+    co_await WaitRealSeconds(0.1);
     for (int i = 0; i < 10; ++i) {
         Transform* t = transform();
         t->SetPosition(t->position() + t->forward() * Time::DeltaTime());
-        co_await WaitForFixedUpdate();
+        co_await WaitPhysicsStep();
     }
     colliderOn();
 }
 
 void ThirdPersonCharacter::colliderOn() {
-    if (CapsuleCollider* c = m_Capsule.Get()) c->SetEnabled(true);
-    if (Rigidbody* rb = m_Rigidbody.Get()) rb->SetIsKinematic(false);
+    if (CapsuleShape* c = m_Capsule.Get()) c->SetEnabled(true);
+    if (PhysicsBody* rb = m_Rigidbody.Get()) rb->SetIsKinematic(false);
 }
 
 Routine ThirdPersonCharacter::Grab() {
-    if (Animator* a = m_Animator.Get()) a->SetTrigger("Grab");
-    co_await WaitForSeconds(0.25);
+    if (AnimationController* a = m_Animator.Get()) a->SetTrigger("Grab");
+    co_await WaitSeconds(0.25);
     if (GrabHand) GrabHand->SetActive(true);
-    co_await WaitForSeconds(0.5);
+    co_await WaitSeconds(0.5);
     if (GrabHand) GrabHand->SetActive(false);
 }
 
@@ -198,9 +198,9 @@ void ThirdPersonCharacter::Reflect(TypeBuilder<ThirdPersonCharacter>& t) {
     t.Field("m_AnimSpeedMultiplier", &ThirdPersonCharacter::m_AnimSpeedMultiplier);
     t.Field("m_GroundCheckDistance", &ThirdPersonCharacter::m_GroundCheckDistance);
     t.Field("GrabHand", &ThirdPersonCharacter::GrabHand);
-    t.Requires<Rigidbody>();
-    t.Requires<CapsuleCollider>();
-    t.Requires<Animator>();
+    t.Requires<PhysicsBody>();
+    t.Requires<CapsuleShape>();
+    t.Requires<AnimationController>();
     t.Method("SittingDown", &ThirdPersonCharacter::SittingDown);
     t.Method("Standing", &ThirdPersonCharacter::Standing);
     t.Method("colliderOn", &ThirdPersonCharacter::colliderOn);

@@ -1,11 +1,11 @@
 #pragma once
 // The player motor: moves a capsule body by the root motion of its animation controller, turns,
 // jumps, crouches under low ceilings, sits down, stands up and grabs.
-#include "engine/anim/Animator.h"
+#include "engine/anim/AnimationController.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/physics/Shape.h"
+#include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Reflection.h"
 
 namespace game {
@@ -21,10 +21,10 @@ public:
     float m_MoveSpeedMultiplier = 1;
     float m_AnimSpeedMultiplier = 1;
     float m_GroundCheckDistance = 0.1f;
-    Ref<GameObject> GrabHand;
+    Ref<SceneObject> GrabHand;
 
-    Ref<Rigidbody> m_Rigidbody;
-    Ref<Animator> m_Animator;
+    Ref<PhysicsBody> m_Rigidbody;
+    Ref<AnimationController> m_Animator;
     bool m_IsGrounded = false;
     float m_OrigGroundCheckDistance = 0;
     static constexpr float k_Half = 0.5f;
@@ -33,12 +33,12 @@ public:
     Vec3 m_GroundNormal{0, 1, 0};
     float m_CapsuleHeight = 0;
     Vec3 m_CapsuleCenter{0};
-    Ref<CapsuleCollider> m_Capsule;
+    Ref<CapsuleShape> m_Capsule;
     bool m_Crouching = false;
 
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnAnimatorMove() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnRootMotion() override;
 
     void Move(Vec3 move, bool crouch, bool jump);
     void SittingDown();
@@ -56,7 +56,7 @@ private:
     void HandleAirborneMovement();
     void ScaleCapsuleForCrouching(bool crouch);
     void PreventStandingInLowHeadroom();
-    void UpdateAnimator(Vec3 move);
+    void UpdateAnimation(Vec3 move);
     bool CeilingAbove();
     bool rootMotion_ = true;
 };

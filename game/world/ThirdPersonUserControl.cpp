@@ -1,31 +1,31 @@
 #include "game/world/ThirdPersonUserControl.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/render/Camera.h"
 #include "game/minigames/FreezeTagGame.h"
 #include "game/world/ThirdPersonCharacter.h"
 
 namespace game {
 
-void ThirdPersonUserControl::Start() {
+void ThirdPersonUserControl::OnFirstFrame() {
     if (Camera* c = Camera::main()) {
         m_Cam = c->transform();
     } else {
         Log::Warning("Warning: no main camera found. Third person character needs a Camera tagged \"MainCamera\", for camera-relative controls.");
     }
-    m_Character = GetComponent<ThirdPersonCharacter>();
+    m_Character = Get<ThirdPersonCharacter>();
 }
 
-void ThirdPersonUserControl::Update() {
+void ThirdPersonUserControl::OnFrame() {
     // Presses are latched until the next physics step consumes them.
-    if (!m_Jump) m_Jump = CrossPlatformInput::GetButtonDown("Jump");
-    if (!m_Grab) m_Grab = CrossPlatformInput::GetButtonDown("Grab");
+    if (!m_Jump) m_Jump = InputAxes::GetButtonDown("Jump");
+    if (!m_Grab) m_Grab = InputAxes::GetButtonDown("Grab");
 }
 
-void ThirdPersonUserControl::FixedUpdate() {
+void ThirdPersonUserControl::OnPhysicsStep() {
     DontCtrl = FreezeTagGame::ab;
     float h = Joystick::GetAxis("Horizontal");
     float v = Joystick::GetAxis("Vertical");
@@ -43,7 +43,7 @@ void ThirdPersonUserControl::FixedUpdate() {
         else ch->Move(m_Move, false, m_Jump);
     }
     if (m_Grab) {
-        if (ch && ch->gameObject()->activeInHierarchy()) ch->StartRoutine(ch->Grab());
+        if (ch && ch->object()->IsActiveInTree()) ch->StartRoutine(ch->Grab());
         m_Grab = false;
     }
     m_Jump = false;
@@ -54,17 +54,17 @@ void ThirdPersonUserControl::Reflect(TypeBuilder<ThirdPersonUserControl>& t) {
     t.Requires<ThirdPersonCharacter>();
 }
 
-void AICharacterControl::Start() {
-    agent = gameObject()->GetComponentInChildren<NavMeshAgent>();
-    character = GetComponent<ThirdPersonCharacter>();
-    if (NavMeshAgent* a = agent.Get()) {
+void AICharacterControl::OnFirstFrame() {
+    agent = object()->GetInChildren<NavAgent>();
+    character = Get<ThirdPersonCharacter>();
+    if (NavAgent* a = agent.Get()) {
         a->updateRotation = false;
         a->updatePosition = true;
     }
 }
 
-void AICharacterControl::Update() {
-    NavMeshAgent* a = agent.Get();
+void AICharacterControl::OnFrame() {
+    NavAgent* a = agent.Get();
     ThirdPersonCharacter* ch = character.Get();
     if (!a || !ch) return;
     if (Transform* t = target.Get()) a->SetDestination(t->position());

@@ -3,7 +3,7 @@
 // step; obeys the freeze-tag control lock.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
-#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/scene/Reflection.h"
 
 namespace game {
@@ -20,9 +20,9 @@ public:
     bool m_Jump = false;
     bool m_Grab = false;
 
-    void Start() override;
-    void Update() override;
-    void FixedUpdate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnPhysicsStep() override;
     static void Reflect(TypeBuilder<ThirdPersonUserControl>& t);
 };
 
@@ -30,10 +30,10 @@ public:
 class AICharacterControl : public Behaviour {
 public:
     Ref<Transform> target;
-    Ref<NavMeshAgent> agent;
+    Ref<NavAgent> agent;
     Ref<ThirdPersonCharacter> character;
-    void Start() override;
-    void Update() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
     void SetTarget(Transform* t) { target = t; }
     static void Reflect(TypeBuilder<AICharacterControl>& t);
 };

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/scene/Reflection.h"
 
 namespace game {
@@ -14,12 +14,12 @@ class WanderingKids : public Behaviour {
 public:
     std::vector<Ref<Transform>> targets;  // visited in list order, then from the start again
 
-    void Start() override;
+    void OnFirstFrame() override;
     Routine Controller();
     static void Reflect(TypeBuilder<WanderingKids>& t);
 
 private:
-    Ref<NavMeshAgent> agent;
+    Ref<NavAgent> agent;
 };
 
 }  // namespace game

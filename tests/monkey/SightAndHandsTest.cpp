@@ -8,10 +8,10 @@
 #include "app/common/Runtime.h"
 #include "app/monkey/Hands.h"
 #include "app/monkey/Sight.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 
 namespace monkeytest {
 namespace fs = std::filesystem;
@@ -56,14 +56,14 @@ protected:
             {"id": "flag", "name": "Flag"}, {"id": "flag2", "name": "Flag2"},
             {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}], "children": [
               {"name": "Go", "rect": {"anchor": "center", "pos": [-300, 150], "size": [200, 80]},
-               "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "@flag", "component": "GameObject", "method": "SetActive", "arg": false}]}]},
+               "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "@flag", "component": "SceneObject", "method": "SetActive", "arg": false}]}]},
               {"name": "Off", "rect": {"anchor": "center", "pos": [0, 0], "size": [200, 80]},
                "components": [{"type": "Image"}, {"type": "Button", "interactable": false}]},
               {"name": "Hidden", "rect": {"anchor": "center", "pos": [300, 0], "size": [200, 80]},
-               "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "@flag2", "component": "GameObject", "method": "SetActive", "arg": false}]}]},
+               "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "@flag2", "component": "SceneObject", "method": "SetActive", "arg": false}]}]},
               {"name": "Cover", "rect": {"anchor": "center", "pos": [300, 0], "size": [300, 200]}, "components": [{"type": "Image"}]}
             ]}]})";
-        ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("Sight", scene, &err)) << err;
+        ASSERT_TRUE(Scenes::Get().LoadSceneFromText("Sight", scene, &err)) << err;
         World::Get().Frame(World::kHeadlessFrame);
         sight.Look();
     }
@@ -72,9 +72,9 @@ protected:
             if (t.name == name) return &t;
         return nullptr;
     }
-    static GameObject* Named(const char* name) {
-        GameObject* found = nullptr;
-        World::Get().ForEachObject([&](GameObject* g) {
+    static SceneObject* Named(const char* name) {
+        SceneObject* found = nullptr;
+        World::Get().ForEachObject([&](SceneObject* g) {
             if (!found && g->name == name) found = g;
         });
         return found;
@@ -107,31 +107,31 @@ TEST_F(SightAndHandsTest, AFingerOrAMouseClickThroughSdlReachesOnlyTheControlUnd
     const Target* hidden = Find(sight, "Hidden");
     ASSERT_TRUE(go && hidden);
     const Vec2 hiddenAt = hidden->centre, goAt = go->centre;
-    Ref<GameObject> flag = Named("Flag"), flag2 = Named("Flag2");
+    Ref<SceneObject> flag = Named("Flag"), flag2 = Named("Flag2");
     ASSERT_TRUE(flag && flag2);
     auto frame = [] { World::Get().Frame(World::kHeadlessFrame); };
 
     hands.FingerDown(3, hiddenAt);
     hands.FingerUp(3);
     frame();
-    EXPECT_TRUE(flag2->activeSelf()) << "the cover took the tap";
+    EXPECT_TRUE(flag2->IsActive()) << "the cover took the tap";
 
     hands.FingerDown(0, goAt);
     frame();
-    EXPECT_TRUE(flag->activeSelf()) << "a click needs the finger to lift";
+    EXPECT_TRUE(flag->IsActive()) << "a click needs the finger to lift";
     hands.FingerUp(0);
     frame();
-    EXPECT_FALSE(flag->activeSelf());
+    EXPECT_FALSE(flag->IsActive());
 
     flag->SetActive(true);
     hands.MouseDown(goAt, false);  // the right button is not the game's pointer
     hands.MouseUp(false);
     frame();
-    EXPECT_TRUE(flag->activeSelf());
+    EXPECT_TRUE(flag->IsActive());
     hands.MouseDown(goAt);
     hands.MouseUp();
     frame();
-    EXPECT_FALSE(flag->activeSelf()) << "the window scales mouse positions from window points; a click lands where a tap does";
+    EXPECT_FALSE(flag->IsActive()) << "the window scales mouse positions from window points; a click lands where a tap does";
     EXPECT_EQ(hands.refused, 0);
 }
 

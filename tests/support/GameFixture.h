@@ -8,11 +8,11 @@
 #include <unistd.h>
 
 #include "app/common/Runtime.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/PrefsStore.h"
 
@@ -40,7 +40,7 @@ protected:
     }
     void LoadLevel() {
         std::string err;
-        ASSERT_TRUE(SceneManager::Get().LoadSceneNow("SchoolSceneDay", &err)) << err;
+        ASSERT_TRUE(Scenes::Get().LoadSceneNow("SchoolSceneDay", &err)) << err;
     }
     // The level scene with its bus cut scene skipped, as the cut scene's Skip button does.
     void LoadLevelSkippingTheBus() {
@@ -53,11 +53,11 @@ protected:
     static void Seconds(double s) { schoolday::Runtime::StepSeconds(s); }
     static int Key(const char* k) { return Prefs().GetInt(k); }
     static bool Active(const char* name) {
-        GameObject* go = nullptr;
-        World::Get().ForEachObject([&](GameObject* g) {
+        SceneObject* go = nullptr;
+        World::Get().ForEachObject([&](SceneObject* g) {
             if (!go && g->name == name) go = g;
         });
-        return go && go->activeInHierarchy();
+        return go && go->IsActiveInTree();
     }
     static bool HasDesignEvent(const std::string& id) {
         for (auto& e : AnalyticsSdk::Events())
@@ -69,7 +69,7 @@ protected:
 };
 
 inline void GameFixture::SkipBus() {
-    World::Get().ForEachObject([](GameObject* g) {
+    World::Get().ForEachObject([](SceneObject* g) {
         if (g->name == "BusStopZone")
             for (auto& c : g->components())
                 if (c->TypeName() == "StopBus") c->Type()->FindMethod("EndCutScene")->call(c.get(), Value{});

@@ -73,8 +73,8 @@ COLORS = {
 def box(name, center, size, color, collider=True, static=True, mesh="Box"):
     comps = []
     if collider:
-        comps.append({"type": "BoxCollider"})
-    comps.append({"type": "MeshRenderer", "mesh": mesh, "color": COLORS.get(color, color)})
+        comps.append({"type": "BoxShape"})
+    comps.append({"type": "MeshDraw", "mesh": mesh, "color": COLORS.get(color, color)})
     o = {"name": name, "transform": {"position": [round(c, 3) for c in center], "scale": [round(v, 3) for v in size]},
          "components": comps}
     if static:
@@ -143,15 +143,15 @@ def school():
         for c in range(3):
             if (r, c) == (0, 0):
                 continue
-            comp = [{"type": "MeshRenderer", "mesh": "Figure", "figure": k % 4, "color": shirts[k % len(shirts)], "secondaryColor": "#37474f"},
-                    {"type": "Animator", "controller": "animators/child"}]
+            comp = [{"type": "MeshDraw", "mesh": "Figure", "figure": k % 4, "color": shirts[k % len(shirts)], "secondaryColor": "#37474f"},
+                    {"type": "AnimationController", "controller": "animators/child"}]
             comp.append({"type": "SittingKids", "AnimationIndex": k % 4} if k % 2 else {"type": "ClassStudent"})
             parts.append({"name": f"Classmate_{k}", "transform": {"position": [-16 + c * 3.5, 0.0, 4.6 + r * 4.5], "rotation": [0, 0, 0]},
                           "components": comp})
             k += 1
     parts.append({"name": "Teacher", "transform": {"position": [-21.5, 0, 11], "rotation": [0, 90, 0], "scale": [1.25, 1.25, 1.25]},
-                  "components": [{"type": "MeshRenderer", "mesh": "Figure", "figure": 2, "color": "#6d4c41", "secondaryColor": "#263238"},
-                                 {"type": "Animator", "controller": "animators/child"}]})
+                  "components": [{"type": "MeshDraw", "mesh": "Figure", "figure": 2, "color": "#6d4c41", "secondaryColor": "#263238"},
+                                 {"type": "AnimationController", "controller": "animators/child"}]})
     # Canteen tables.
     for i in range(3):
         parts.append(box(f"Table_{i}", (13.5, 0.38, 6 + i * 5), (8, 0.76, 1.4), "table"))
@@ -167,8 +167,8 @@ def school():
     # Balls to play with in the sports hall.
     for i, (x, z, c) in enumerate([(36, 30, "#e53935"), (42, 37, "#1e88e5"), (45, 31, "#fdd835"), (38, 39, "#43a047")]):
         parts.append({"name": f"Ball_{i}", "transform": {"position": [x, 0.35, z], "scale": [0.7, 0.7, 0.7]},
-                      "components": [{"type": "Rigidbody", "mass": 0.5}, {"type": "SphereCollider", "radius": 0.5},
-                                     {"type": "MeshRenderer", "mesh": "Sphere", "color": c}]})
+                      "components": [{"type": "PhysicsBody", "mass": 0.5}, {"type": "SphereShape", "radius": 0.5},
+                                     {"type": "MeshDraw", "mesh": "Sphere", "color": c}]})
     # Playground north of the school.
     parts.append(box("Slide", (-12, 0.9, 32), (1.2, 1.8, 4), "#ff7043"))
     parts.append(box("SwingFrame", (-20, 1.5, 34), (4, 0.2, 0.2), "#ffca28", collider=False))
@@ -182,7 +182,7 @@ def school():
         parts += [box(f"Hedge{side}North", (x, 0.5, 5), (1, 1, 79), "tree"),
                   box(f"Hedge{side}South", (x, 0.5, -45.5), (1, 1, 7), "tree"),
                   {"name": f"RoadBarrier{side}", "static": True, "transform": {"position": [x, 1.5, -38], "scale": [1, 3, 7]},
-                   "components": [{"type": "BoxCollider"}]}]
+                   "components": [{"type": "BoxShape"}]}]
     return {"name": "School", "static": True, "children": parts}
 
 
@@ -196,7 +196,7 @@ ASSIGNMENT_DAYS = [2, 10]  # days with a homework hand-in; the HUD button hands 
 def child(id_, name, figure, shirt, trousers):
     return {"id": id_, "prefab": "prefabs/child_player.json", "name": name, "active": False,
             "transform": {"position": list(START), "rotation": [0, 90, 0]},
-            "components": [{"type": "MeshRenderer", "figure": figure, "color": shirt, "secondaryColor": trousers}]}
+            "components": [{"type": "MeshDraw", "figure": figure, "color": shirt, "secondaryColor": trousers}]}
 
 
 # Named places of the school where trigger points stand.
@@ -230,14 +230,14 @@ def point(id_, name, place, dlg, sit=False, task=None, on_foot=False, events=Non
     if events:
         comp["OnReaching_Triger"] = events
     return {"id": id_, "name": name, "transform": {"position": [x, y, z]},
-            "components": [{"type": "BoxCollider", "isTrigger": True, "size": [size, 2, size], "center": [0, 1, 0]}, comp],
+            "components": [{"type": "BoxShape", "isTrigger": True, "size": [size, 2, size], "center": [0, 1, 0]}, comp],
             "children": [{"id": f"{id_}_marker", "name": "Marker", "transform": {"position": [0, 0.05, 0], "scale": [1.6, 0.05, 1.6]},
-                          "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "color": "#ffeb3b", "emissionColor": "#ffd54f"}]}]}
+                          "components": [{"type": "MeshDraw", "mesh": "Cylinder", "color": "#ffeb3b", "emissionColor": "#ffd54f"}]}]}
 
 
 def homework(d):
     return {"id": f"d{d}homework", "name": "HandedInHomework", "active": False, "transform": {"position": [-20, 0.82, 11.6], "scale": [0.3, 0.02, 0.4]},
-            "components": [{"type": "MeshRenderer", "color": "#ffffff"},
+            "components": [{"type": "MeshDraw", "color": "#ffffff"},
                            {"type": "GiveAssignment", "AssigmentBtn": "@assignmentBtn"}]}
 
 
@@ -348,18 +348,18 @@ def pickup(d, place, name="LostBook", color="#e53935"):
     x, y, z = PLACES[place]
     pid = f"d{d}pick"
     return {"id": pid, "name": name, "transform": {"position": [x + 1.5, 0, z]},
-            "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": [3, 2, 3]},
+            "components": [{"type": "BoxShape", "isTrigger": True, "center": [0, 1, 0], "size": [3, 2, 3]},
                            {"type": "PickAble", "renderer": [f"@{pid}Look"]}],
             "children": [{"id": f"{pid}Look", "name": "Look", "transform": {"position": [0, 0.45, 0], "scale": [0.5, 0.12, 0.35]},
-                          "components": [{"type": "MeshRenderer", "color": color}]},
+                          "components": [{"type": "MeshDraw", "color": color}]},
                          {"name": "Stand", "transform": {"position": [0, 0.2, 0], "scale": [0.6, 0.4, 0.6]},
-                          "components": [{"type": "MeshRenderer", "color": "#8d6e63"}]}]}
+                          "components": [{"type": "MeshDraw", "color": "#8d6e63"}]}]}
 
 
 def sports_hall(d):
     """The inside of the sports hall as a zone: left again after playing, it counts as played."""
     return {"id": f"d{d}hall", "name": "SportsHallZone", "transform": {"position": [40, 0, 34]},
-            "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [21, 3, 17]},
+            "components": [{"type": "BoxShape", "isTrigger": True, "center": [0, 1.5, 0], "size": [21, 3, 17]},
                            {"type": "PlayInSportsHall", "display": True}]}
 
 
@@ -379,8 +379,8 @@ def lunch_canvas():
     """Lunch on a canvas of its own: a food to tap flies to the player."""
     # Under the HUD canvas: the pause and objective panels must cover the lunch screen too.
     return {"id": "lunchCanvas", "name": "LunchCanvas", "rect": {"anchor": "stretch"},
-            "components": [{"type": "Canvas", "sortingOrder": -1}, {"type": "CanvasScaler", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
-                           {"type": "GraphicRaycaster"}],
+            "components": [{"type": "Canvas", "sortingOrder": -1}, {"type": "CanvasScale", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+                           {"type": "PointerTarget"}],
             "children": [{"id": "lunch", "name": "Lunch", "active": False, "rect": {"anchor": "stretch"},
                           "components": [{"type": "Lunch", "TotalNumFoods": 3,
                                           "Fruits": ["pics/apple", "pics/banana", "pics/strawberry", "pics/grapes", "pics/orange"],
@@ -394,9 +394,9 @@ def lunch_canvas():
                                "components": [{"type": "Image"},
                                               {"type": "Button", "onClick": [{"target": "@lunch", "component": "Lunch", "method": "CallStartMoving"}]}]},
                               {"id": "lunchFlying", "name": "FlyingFood", "active": False, "rect": {"size": [150, 150]},
-                               "components": [{"type": "Image", "raycastTarget": False},
+                               "components": [{"type": "Image", "receivesPointer": False},
                                               {"type": "MovingFruit", "enabled": False, "myCanvas": "@lunchCanvas"},
-                                              {"type": "TweenScale", "enabled": False, "from": [1, 1, 1], "to": [0.2, 0.2, 0.2], "duration": 0.8}]}]}]}
+                                              {"type": "ScaleTween", "enabled": False, "from": [1, 1, 1], "to": [0.2, 0.2, 0.2], "duration": 0.8}]}]}]}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -413,13 +413,13 @@ def bus_cut_scene():
         kid_id = f"busKid{i}"
         start = (-32.5 + i * 0.9, 0, -33.5 - i * 0.3)
         kids.append({"id": kid_id, "name": f"BusKid{i}", "active": False, "transform": {"position": list(start)},
-                     "components": [{"type": "MeshRenderer", "mesh": "Figure", "figure": fig, "color": shirt, "secondaryColor": "#37474f"},
-                                    {"type": "Animator", "controller": "animators/child"},
+                     "components": [{"type": "MeshDraw", "mesh": "Figure", "figure": fig, "color": shirt, "secondaryColor": "#37474f"},
+                                    {"type": "AnimationController", "controller": "animators/child"},
                                     {"type": "PathMover", "waypoints": [f"@{kid_id}w0", f"@{kid_id}w1", f"@{kid_id}w2"], "speed": 1.6,
                                      "onStart": True, "orientToPath": True,
                                      "events": [[{"target": f"@{kid_id}", "component": "BusKidsController", "method": "ChangeSpeed", "arg": 1.6}],
                                                 [{"target": f"@{kid_id}", "component": "BusKidsController", "method": "InAir", "arg": True}],
-                                                [{"target": f"@{kid_id}", "component": "GameObject", "method": "SetActive", "arg": False}]]},
+                                                [{"target": f"@{kid_id}", "component": "SceneObject", "method": "SetActive", "arg": False}]]},
                                     {"type": "BusKidsController"}]})
         kids.append({"name": f"BusKid{i}Path", "children": [
             {"id": f"{kid_id}w0", "name": "W0", "transform": {"position": list(start)}},
@@ -428,10 +428,10 @@ def bus_cut_scene():
     boarders = []
     for cid, shirt, trousers, fig in (("busBoy", "#1e88e5", "#37474f", 0), ("busGirl", "#ec407a", "#6a1b9a", 1)):
         boarders.append({"id": cid, "name": cid, "active": False, "transform": {"position": [-29.5, 0, -34.0], "rotation": [0, 180, 0]},
-                         "components": [{"type": "MeshRenderer", "mesh": "Figure", "figure": fig, "color": shirt, "secondaryColor": trousers},
-                                        {"type": "Animator", "controller": "animators/child"},
+                         "components": [{"type": "MeshDraw", "mesh": "Figure", "figure": fig, "color": shirt, "secondaryColor": trousers},
+                                        {"type": "AnimationController", "controller": "animators/child"},
                                         {"type": "PathMover", "waypoints": [f"@{cid}w0", f"@{cid}w1"], "speed": 1.6, "onStart": True, "orientToPath": True,
-                                         "events": [[], [{"target": f"@{cid}", "component": "GameObject", "method": "SetActive", "arg": False}]]},
+                                         "events": [[], [{"target": f"@{cid}", "component": "SceneObject", "method": "SetActive", "arg": False}]]},
                                         {"type": "BusKidsController"}],
                          "children": []})
         boarders.append({"name": f"{cid}Path", "children": [
@@ -439,30 +439,30 @@ def bus_cut_scene():
             {"id": f"{cid}w1", "name": "W1", "transform": {"position": [-30.2, 0.4, -37.2]}}]})
     return {"id": "cutscene", "name": "BusCutScene", "children": [
         {"id": "bus", "name": "SchoolBus", "tag": "Bus", "transform": {"position": list(road[0]), "rotation": [0, 90, 0]},
-         "components": [{"type": "Rigidbody", "isKinematic": True}, {"type": "BoxCollider", "center": [0, 1.4, 0], "size": [2.6, 2.8, 9]},
+         "components": [{"type": "PhysicsBody", "isKinematic": True}, {"type": "BoxShape", "center": [0, 1.4, 0], "size": [2.6, 2.8, 9]},
                         {"type": "PathMover", "waypoints": ["@busW0", "@busW1", "@busW2"], "speed": 9, "onStart": True, "orientToPath": True}],
          "children": [
              {"name": "Body", "transform": {"position": [0, 1.5, 0], "scale": [2.6, 2.4, 9]},
-              "components": [{"type": "MeshRenderer", "color": "#fbc02d"}]},
+              "components": [{"type": "MeshDraw", "color": "#fbc02d"}]},
              {"name": "Windows", "transform": {"position": [0, 2.1, 0.4], "scale": [2.65, 0.7, 7.2]},
-              "components": [{"type": "MeshRenderer", "color": "#90caf9"}]},
+              "components": [{"type": "MeshDraw", "color": "#90caf9"}]},
              {"name": "Stripe", "transform": {"position": [0, 1.1, 0], "scale": [2.66, 0.15, 9.02]},
-              "components": [{"type": "MeshRenderer", "color": "#212121"}]},
+              "components": [{"type": "MeshDraw", "color": "#212121"}]},
              {"id": "busDoor", "name": "Door", "transform": {"position": [-1.32, 1.2, 3.2], "scale": [0.05, 1.9, 1.1]},
-              "components": [{"type": "MeshRenderer", "color": "#5d4037"}, {"type": "Animator", "controller": "animators/bus_door", "enabled": False}]},
+              "components": [{"type": "MeshDraw", "color": "#5d4037"}, {"type": "AnimationController", "controller": "animators/bus_door", "enabled": False}]},
              *[{"name": f"Wheel{i}", "transform": {"position": [x, 0.45, z], "rotation": [0, 0, 90], "scale": [0.9, 0.3, 0.9]},
-                "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "color": "#263238"}]}
+                "components": [{"type": "MeshDraw", "mesh": "Cylinder", "color": "#263238"}]}
                for i, (x, z) in enumerate([(-1.2, 3), (1.2, 3), (-1.2, -3), (1.2, -3)])]]},
         {"name": "BusRoute", "children": [
             {"id": f"busW{i}", "name": f"W{i}", "transform": {"position": list(p)}} for i, p in enumerate(road)]},
         {"id": "busStopZone", "name": "BusStopZone", "transform": {"position": [BUS_STOP[0] + 3.2, 0, BUS_STOP[2]]},
-         "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": [2, 2, 4]},
+         "components": [{"type": "BoxShape", "isTrigger": True, "center": [0, 1, 0], "size": [2, 2, 4]},
                         {"type": "StopBus", "stopRate": 9, "BusGateAnim": "@busDoor", "kids": [f"@busKid{i}" for i in range(3)],
                          "Players": ["@busBoy", "@busGirl"], "DoorSound": "sounds/door", "SkipBtn": "@skipCutScene"}]},
         *kids, *boarders,
         {"id": "cutCam", "name": "CutSceneCanvas", "rect": {"anchor": "stretch"},
-         "components": [{"type": "Canvas", "sortingOrder": 10}, {"type": "CanvasScaler", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
-                        {"type": "GraphicRaycaster"}],
+         "components": [{"type": "Canvas", "sortingOrder": 10}, {"type": "CanvasScale", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+                        {"type": "PointerTarget"}],
          "children": [button("skipCutScene", "SkipCutScene", "Skip", [("@busStopZone", "StopBus", "EndCutScene")], (-40, -40),
                              size=(200, 90), color="#607d8b", anchor="topRight")]}]}
 
@@ -472,28 +472,28 @@ def life():
     objs = []
     # The bathroom plays running water while the player is inside, and now and then a flush.
     objs.append({"name": "BathroomSounds", "transform": {"position": [-13.5, 0, -6]},
-                 "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [20, 3, 11]},
-                                {"type": "AudioSource", "clip": "sounds/tap_water", "loop": True, "playOnAwake": False, "volume": 0.4},
+                 "components": [{"type": "BoxShape", "isTrigger": True, "center": [0, 1.5, 0], "size": [20, 3, 11]},
+                                {"type": "SoundPlayer", "clip": "sounds/tap_water", "loop": True, "playOnCreate": False, "volume": 0.4},
                                 {"type": "BathRoomSounds", "clips": ["sounds/flush"], "duration": 6}]})
     # The classroom door swings open while the player stands in the doorway.
     objs.append({"id": "classDoor", "name": "ClassroomDoor", "transform": {"position": [-3.2, 1.1, 9.5]},
                  "children": [{"name": "Panel", "transform": {"position": [0, 0, 1.5], "scale": [0.08, 2.2, 3.0]},
-                               "components": [{"type": "MeshRenderer", "color": "#8d6e63"}]}],
-                 "components": [{"type": "TweenRotation", "enabled": False, "from": [0, 0, 0], "to": [0, -100, 0], "duration": 0.6,
+                               "components": [{"type": "MeshDraw", "color": "#8d6e63"}]}],
+                 "components": [{"type": "TurnTween", "enabled": False, "from": [0, 0, 0], "to": [0, -100, 0], "duration": 0.6,
                                  "ignoreTimeScale": False}]})
     objs.append({"id": "classDoorSwitch", "name": "ClassroomDoorSwitch", "active": False,
                  "components": [{"type": "EnableDisable", "objects": ["@classDoorSign"], "OpenDoor": ["@classDoor"]}]})
     objs.append({"id": "classDoorSign", "name": "ClassroomSign", "active": False, "transform": {"position": [-2.9, 2.6, 11], "scale": [0.1, 0.4, 1.6]},
-                 "components": [{"type": "MeshRenderer", "color": "#ffeb3b", "emissionColor": "#ffd54f"}]})
+                 "components": [{"type": "MeshDraw", "color": "#ffeb3b", "emissionColor": "#ffd54f"}]})
     objs.append({"name": "ClassroomDoorZone", "transform": {"position": [-1.5, 0, 11]},
-                 "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": [3, 2, 3]},
+                 "components": [{"type": "BoxShape", "isTrigger": True, "center": [0, 1, 0], "size": [3, 2, 3]},
                                 {"type": "TriggerOnOff", "objects": ["@classDoorSwitch"]}]})
     # The sports hall's lights are on while someone is inside.
     objs.append({"id": "hallLights", "name": "HallLights", "active": False, "children": [
         {"name": f"Lamp{i}", "transform": {"position": [33 + i * 7, 2.9, 34], "scale": [1.2, 0.1, 1.2]},
-         "components": [{"type": "MeshRenderer", "color": "#fff9c4", "emissionColor": "#fff59d"}]} for i in range(3)]})
+         "components": [{"type": "MeshDraw", "color": "#fff9c4", "emissionColor": "#fff59d"}]} for i in range(3)]})
     objs.append({"name": "HallInside", "transform": {"position": [40, 0, 34]},
-                 "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [21, 3, 17]},
+                 "components": [{"type": "BoxShape", "isTrigger": True, "center": [0, 1.5, 0], "size": [21, 3, 17]},
                                 {"type": "InteriorOner", "Interior": "@hallLights"}]})
     # Two children walk round the playground; one chases a football on the field. The ball's drag
     # stands in for the grass: a ball in Bullet rolls on for ever otherwise.
@@ -504,13 +504,13 @@ def life():
             {"id": ids[i], "name": f"W{i}", "transform": {"position": [x + k * 1.5, 0, z + k * 1.5]}} for i, (x, z) in enumerate(loop)]})
         objs.append({"prefab": "prefabs/background_child.json", "name": f"WanderingChild{k}",
                      "transform": {"position": [loop[k * 2][0] + k * 1.5, 0, loop[k * 2][1] + k * 1.5]},
-                     "components": [{"type": "MeshRenderer", "figure": 2 + k, "color": ["#ff8a65", "#9575cd"][k]},
+                     "components": [{"type": "MeshDraw", "figure": 2 + k, "color": ["#ff8a65", "#9575cd"][k]},
                                     {"type": "WanderingKids", "targets": ["@" + i for i in (ids[k * 2:] + ids[:k * 2])]}]})
     objs.append({"id": "football", "name": "Football", "transform": {"position": [0, 0.3, 40], "scale": [0.5, 0.5, 0.5]},
-                 "components": [{"type": "Rigidbody", "mass": 0.4, "drag": 0.6, "angularDrag": 2}, {"type": "SphereCollider", "radius": 0.5},
-                                {"type": "MeshRenderer", "mesh": "Sphere", "color": "#fafafa"}]})
+                 "components": [{"type": "PhysicsBody", "mass": 0.4, "drag": 0.6, "angularDrag": 2}, {"type": "SphereShape", "radius": 0.5},
+                                {"type": "MeshDraw", "mesh": "Sphere", "color": "#fafafa"}]})
     objs.append({"prefab": "prefabs/background_child.json", "name": "Footballer", "transform": {"position": [3, 0, 38]},
-                 "components": [{"type": "MeshRenderer", "figure": 1, "color": "#26c6da"},
+                 "components": [{"type": "MeshDraw", "figure": 1, "color": "#26c6da"},
                                 {"type": "FootballerKids", "target": "@football", "maxSpeed": 2.2}]})
     return objs
 
@@ -518,8 +518,8 @@ def life():
 def hud():
     return {"id": "hud", "name": "HUDCanvas", "rect": {"anchor": "stretch"},
             "components": [{"type": "Canvas", "sortingOrder": 0},
-                           {"type": "CanvasScaler", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
-                           {"type": "GraphicRaycaster"},
+                           {"type": "CanvasScale", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+                           {"type": "PointerTarget"},
                            {"type": "GamePlayUIController", "GameControls": "@controls", "PlayerControls": "@playerControls",
                             "FreezeVid_Panel": "@freezeVid", "isTime": False}],
             "children": [
@@ -528,7 +528,7 @@ def hud():
                      "components": [{"type": "Image", "sprite": "ui/joystick_base", "color": "#ffffffaa"},
                                     {"type": "VirtualJoystick", "knob": "@joystickKnob", "movementRange": 80}],
                      "children": [{"id": "joystickKnob", "name": "Knob", "rect": {"anchor": "center", "size": [100, 100]},
-                                   "components": [{"type": "Image", "sprite": "ui/joystick_knob", "color": "#ffffffee", "raycastTarget": False}]}]},
+                                   "components": [{"type": "Image", "sprite": "ui/joystick_knob", "color": "#ffffffee", "receivesPointer": False}]}]},
                     {"name": "JumpButton", "rect": {"anchor": "bottomRight", "pos": [-60, 60], "size": [130, 130]},
                      "components": [{"type": "Image", "sprite": "ui/circle", "color": "#42a5f5dd"}, {"type": "VirtualButton", "buttonName": "Jump"}],
                      "children": [text(None, "Label", "Jump", size=32)]},
@@ -565,14 +565,14 @@ def hud():
                 button("pauseBtn", "PauseButton", "II", [mgr("Pause")], (130, -20), size=(90, 90), color="#ef5350", anchor="topLeft"),
                 button("objBtn", "ObjectiveButton", "?", [mgr("obj")], (240, -20), size=(90, 90), color="#ab47bc", anchor="topLeft"),
                 {"id": "dialogueBox", "name": "DialogueBox", "rect": {"anchor": "top", "pos": [0, -110], "size": [860, 100]},
-                 "components": [{"type": "Image", "sprite": "ui/panel", "color": "#fffde7ee"}, {"type": "AudioSource", "playOnAwake": False, "volume": 0.4},
+                 "components": [{"type": "Image", "sprite": "ui/panel", "color": "#fffde7ee"}, {"type": "SoundPlayer", "playOnCreate": False, "volume": 0.4},
                                 {"type": "Dialogue", "dlgTxt": "@dialogueText", "typeSound": "sounds/click"}],
                  "children": [text("dialogueText", "Text", "", size=34, color="#3e2723")]},
                 {"id": "goodGame", "name": "GoodGame", "rect": {"anchor": "center", "pos": [0, 120], "size": [520, 140]},
                  "components": [{"type": "GoodGame", "tween": "@goodGameVisual"}],
                  "children": [{"id": "goodGameVisual", "name": "Visual", "rect": {"anchor": "stretch"},
                                "components": [{"type": "Image", "color": "#ffca28"},
-                                              {"type": "TweenScale", "from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.35, "method": "BounceOut"}],
+                                              {"type": "ScaleTween", "from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.35, "curve": "BounceOut"}],
                                "children": [text(None, "Text", "Good Game!", size=60, color="#bf360c")]}]},
                 minigame_play.balloon_quiz_screen(),
                 minigame_play.puzzle_screen(),
@@ -611,7 +611,7 @@ def hud():
                 {"id": "vidNotPanel", "name": "VideoNotAvailable", "active": False,
                  "rect": {"anchor": "bottom", "pos": [0, 140], "size": [700, 90]},
                  "components": [{"type": "Image", "color": "#37474fee"},
-                                {"type": "TweenPosition", "from": [0, -120, 0], "to": [0, 140, 0], "duration": 0.4, "method": "EaseOut"}],
+                                {"type": "MoveTween", "from": [0, -120, 0], "to": [0, 140, 0], "duration": 0.4, "curve": "EaseOut"}],
                  "children": [text(None, "Text", "No video available right now.", size=32)]},
                 panel("loading", "Loading", "Loading...", [])
             ]}
@@ -622,7 +622,7 @@ def scene():
     objects = [
         {"name": "Global", "components": [{"type": "Global"}]},
         {"id": "manager", "name": "GameManager", "components": [
-            {"type": "AudioSource", "playOnAwake": False},
+            {"type": "SoundPlayer", "playOnCreate": False},
             {"type": "Manager", "LevelNum": 0, "showCutscene": True, "CutScene": "@cutscene", "canvas": "@hud",
              "Characters": ["@boy", "@girl"], "TPSCamControl": "@camObj", "levels": [f"@day{d}" for d in range(1, 11)],
              "LevelCompletePenal": "@completePanel", "LevelFailPenal": "@failPanel", "loading": "@loading",
@@ -635,12 +635,12 @@ def scene():
              "vidNotPanel": "@vidNotPanel", "ResumePanel": "@resumePanel"},
             {"type": "PickButton", "pickButton": "@pickBtn"}]},
         {"id": "music", "name": "GamePlayMusic",
-         "components": [{"type": "AudioSource", "clip": "sounds/music_level", "loop": True, "playOnAwake": False, "volume": 0.5}]},
+         "components": [{"type": "SoundPlayer", "clip": "sounds/music_level", "loop": True, "playOnCreate": False, "volume": 0.5}]},
         {"id": "soundManager", "name": "SoundManager", "components": [
-            {"type": "AudioSource", "playOnAwake": False},
+            {"type": "SoundPlayer", "playOnCreate": False},
             {"type": "SoundManager", "Sound": "@soundManager",
              "My_Sounds": ["sounds/wrong", "sounds/fail", "sounds/celebrate", "sounds/click", "sounds/whoosh", "sounds/right"]}]},
-        {"name": "AudioManager", "components": [{"type": "AudioSource", "playOnAwake": False}, {"type": "AudioManager"}]},
+        {"name": "AudioManager", "components": [{"type": "SoundPlayer", "playOnCreate": False}, {"type": "AudioManager"}]},
         {"name": "AdManager", "components": [{"type": "AdManager1", "isDebug": False, "isOnTop": False}]},
         {"name": "Fade", "components": [{"type": "Fade"}]},
         {"name": "RoutineHost", "components": [{"type": "CentralizedRoutineHost"}]},

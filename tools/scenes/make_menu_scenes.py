@@ -19,7 +19,7 @@ def text(name, s, size=40, color="#ffffff", anchor="stretch", pos=None, wh=None,
     if wh is not None:
         rect["size"] = list(wh)
     o = {"name": name, "rect": rect,
-         "components": [{"type": "Text", "text": s, "fontSize": size, "alignment": align, "color": color, "raycastTarget": False}]}
+         "components": [{"type": "Text", "text": s, "fontSize": size, "alignment": align, "color": color, "receivesPointer": False}]}
     if id_:
         o["id"] = id_
     return o
@@ -61,7 +61,7 @@ def panel(id_, name, title, children, size=(900, 560), color="#1e3a5fee", active
     o = {"id": id_, "name": name, "active": active, "rect": {"anchor": "stretch"},
          "components": [{"type": "Image", "color": "#00000088"}],
          "children": [{"id": id_ + "Box", "name": "Box", "rect": {"anchor": "center", "size": list(size)}, "components": comps + (
-             [{"type": "TweenPosition", "from": [0, -720, 0], "to": [0, 0, 0], "duration": 0.35, "method": "EaseOut", "enabled": False}]
+             [{"type": "MoveTween", "from": [0, -720, 0], "to": [0, 0, 0], "duration": 0.35, "curve": "EaseOut", "enabled": False}]
              if tween else []),
              "children": [text("Title", title, size=60, color=SUN, anchor="top", pos=(0, -60), wh=(size[0] - 40, 100))] + children}]}
     return o
@@ -70,8 +70,8 @@ def panel(id_, name, title, children, size=(900, 560), color="#1e3a5fee", active
 def canvas(name, children, order=0, id_=None):
     o = {"name": name, "rect": {"anchor": "stretch"},
          "components": [{"type": "Canvas", "sortingOrder": order},
-                        {"type": "CanvasScaler", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
-                        {"type": "GraphicRaycaster"}],
+                        {"type": "CanvasScale", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+                        {"type": "PointerTarget"}],
          "children": children}
     if id_:
         o["id"] = id_
@@ -123,7 +123,7 @@ def splash():
     return {"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": "#000000"}]},
         {"id": "splash", "name": "Splash",
-         "components": [{"type": "AudioSource", "playOnAwake": False}, {"type": "VideoPlayer", "url": "KOASPLASH.mp4"},
+         "components": [{"type": "SoundPlayer", "playOnCreate": False}, {"type": "VideoPlayer", "url": "KOASPLASH.mp4"},
                         {"type": "splashscreen", "sceneName": "MainMenu", "time": 1, "loadingFillBar": "@splashBar",
                          "Loading": "@splashLoading"}]},
         canvas("SplashCanvas", [
@@ -139,7 +139,7 @@ def splash():
 
 def figure(id_, name, figure_no, shirt, trousers, x):
     return {"id": id_, "name": name, "active": False, "transform": {"position": [x, 0, 0], "rotation": [0, 180, 0]},
-            "components": [{"type": "MeshRenderer", "mesh": "Figure", "figure": figure_no, "color": shirt, "secondaryColor": trousers}]}
+            "components": [{"type": "MeshDraw", "mesh": "Figure", "figure": figure_no, "color": shirt, "secondaryColor": trousers}]}
 
 
 def main_menu():
@@ -203,7 +203,7 @@ def main_menu():
         figure("girl", "GirlPreview", 1, "#ec407a", "#6a1b9a", -0.9),
         {"name": "Privacy", "components": [{"type": "SplashManage", "MainMenuName": "MainMenu", "PrivacyButton": "@privacyBtn"}]},
         {"id": "menu", "name": "MainMenu",
-         "components": [{"type": "AudioSource", "playOnAwake": False, "volume": 0.5},
+         "components": [{"type": "SoundPlayer", "playOnCreate": False, "volume": 0.5},
                         {"type": "Main_Menu", "panel": "@quitPanel", "RateUsPanel": "@rateUs", "SettingsPanel": "@settings",
                          "CharacterPanel": "@charPanel", "BoyCharacter": "@boy", "GirlCharacter": "@girl",
                          "buttonClip": "sounds/click", "bgm": "sounds/music_menu",
@@ -217,14 +217,14 @@ def main_menu():
             {"name": "CashBox", "rect": {"anchor": "topLeft", "pos": [20, -20], "size": [260, 90]},
              "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffb300"}],
              "children": [{"name": "Coin", "rect": {"anchor": "left", "pos": [14, 0], "size": [64, 64]},
-                           "components": [{"type": "Image", "sprite": "ui/coin", "raycastTarget": False}]},
+                           "components": [{"type": "Image", "sprite": "ui/coin", "receivesPointer": False}]},
                           text("CashText", "0", size=46, anchor="center", pos=(36, 0), wh=(170, 90), id_="cashText")]},
             {**b("PlayButton", "Play", "Play", (0, 20), size=(420, 150), color=GREEN, font=72, id_="playBtn"),
              "components": b("PlayButton", "Play", "Play", (0, 20), size=(420, 150), color=GREEN)["components"]
-             + [{"type": "TweenScale", "from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.5, "method": "BounceOut", "enabled": False}]},
+             + [{"type": "ScaleTween", "from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.5, "curve": "BounceOut", "enabled": False}]},
             {**b("ChooseButton", "Boy or Girl", "ShowCharacterPanel", (0, -150), size=(420, 110), color=PURPLE, id_="chooseBtn"),
              "components": b("ChooseButton", "", "ShowCharacterPanel", (0, 0))["components"]
-             + [{"type": "TweenScale", "from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.6, "method": "BounceOut", "enabled": False}]},
+             + [{"type": "ScaleTween", "from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.6, "curve": "BounceOut", "enabled": False}]},
             b("SettingsButton", "Settings", "Settings", (-310, 60), size=(260, 100), color=BLUE, anchor="bottomRight", font=36),
             b("RateButton", "Rate us", "RateUs", (-40, 60), size=(240, 100), color=ORANGE, anchor="bottomRight", font=36),
             b("MoreButton", "More games", "MoreApps", (40, 60), size=(280, 100), color=PURPLE, anchor="bottomLeft", font=36),
@@ -254,7 +254,7 @@ def level_selection():
             kids.append({"id": lock_id, "name": "Lock", "rect": {"anchor": "stretch"},
                          "components": [{"type": "Image", "sprite": "ui/button", "color": "#37474fcc"}],
                          "children": [{"name": "Padlock", "rect": {"anchor": "center", "size": [90, 90]},
-                                       "components": [{"type": "Image", "sprite": "ui/lock", "raycastTarget": False}]}]})
+                                       "components": [{"type": "Image", "sprite": "ui/lock", "receivesPointer": False}]}]})
         day_buttons.append(button(f"Day{d}", None, [call(es, "EnvoirnmentSelection", "Level", d)], pos, size=(180, 170),
                                   color=[GREEN, BLUE, ORANGE, PINK, PURPLE][(d - 1) % 5], children=kids, interactable=(d == 1),
                                   click=click, id_=f"dayBtn{d}"))
@@ -264,16 +264,16 @@ def level_selection():
         text("Msg", "Watch a short video to open the next day.", size=36, anchor="center", pos=(0, 40), wh=(760, 140), id_="videoMsg"),
         button("Watch", "Watch", [call(es, "EnvoirnmentSelection", "WatchVideoToUnlockLevel"),
                                   call(es, "EnvoirnmentSelection", "RewwardedOption")], (-170, -150), color=GREEN, id_="watchBtn", click=click),
-        button("Close", "Close", [call("@videoPanel", "TweenScale", "PlayReverse")], (170, -150), color=GREY, click=click),
+        button("Close", "Close", [call("@videoPanel", "ScaleTween", "Backward")], (170, -150), color=GREY, click=click),
     ], size=(840, 460), active=True, tween=False)
     video["rect"]["scale"] = [0, 0]
-    video["components"].append({"type": "TweenScale", "from": [0, 0, 1], "to": [1, 1, 1], "duration": 0.25, "method": "EaseOut",
+    video["components"].append({"type": "ScaleTween", "from": [0, 0, 1], "to": [1, 1, 1], "duration": 0.25, "curve": "EaseOut",
                                 "enabled": False})
     return {"objects": [
         {"name": "Global", "components": [{"type": "Global"}]},
         {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": SKY}]},
         {"id": "levels", "name": "LevelSelection",
-         "components": [{"type": "AudioSource", "playOnAwake": False, "loop": True, "volume": 0.5},
+         "components": [{"type": "SoundPlayer", "playOnCreate": False, "loop": True, "volume": 0.5},
                         {"type": "EnvoirnmentSelection", "buttonClip": "sounds/click", "loading": "@loading", "lodingBar": "@loadBar",
                          "bgm": "sounds/music_menu", "LevelNum": 0, "locks": locks, "positionTweenObjects": ["@grid"],
                          "volOn": "ui/sound_on", "volOff": "ui/sound_off", "Volume": "@volBtn", "WathBtn": "@wathBtn",
@@ -281,14 +281,14 @@ def level_selection():
         canvas("LevelCanvas", [
             {"name": "Background", "rect": {"anchor": "stretch"}, "children": background("Choose a day")},
             {"id": "grid", "name": "Days", "rect": {"anchor": "center", "pos": [0, -20], "size": [1200, 440]},
-             "components": [{"type": "TweenPosition", "from": [0, -700, 0], "to": [0, -20, 0], "duration": 0.45, "method": "EaseOut",
+             "components": [{"type": "MoveTween", "from": [0, -700, 0], "to": [0, -20, 0], "duration": 0.45, "curve": "EaseOut",
                              "enabled": False}],
              "children": day_buttons},
             button("BackButton", "Back", [call(es, "EnvoirnmentSelection", "Back")], (30, -20), size=(180, 90), color=RED,
                    anchor="topLeft", font=36, click=click),
             icon_button("VolumeButton", "ui/sound_on", [call(es, "EnvoirnmentSelection", "VolumeOffOn")], (-40, -20), anchor="topRight",
                         id_="volBtn", click=click),
-            button("OpenDayButton", "Open a day", [call("@videoPanel", "TweenScale", "PlayForward")], (-40, 40), size=(300, 100),
+            button("OpenDayButton", "Open a day", [call("@videoPanel", "ScaleTween", "Forward")], (-40, 40), size=(300, 100),
                    color=ORANGE, anchor="bottomRight", id_="wathBtn", font=36, click=click),
             video,
             {"id": "loading", "name": "Loading", "active": False, "rect": {"anchor": "stretch"},

@@ -40,16 +40,16 @@ def balloon_quiz_screen():
             "rect": {"anchor": "bottom", "pos": [x, 80], "size": [130, 150]},
             "components": [
                 {"type": "Image", "sprite": f"pics/{key}"},
-                {"type": "BoxCollider2D", "isTrigger": True},
-                {"type": "TweenPosition", "enabled": False, "from": [x, 80, 0], "to": [x, 760, 0],
+                {"type": "RectTrigger", "isTrigger": True},
+                {"type": "MoveTween", "enabled": False, "from": [x, 80, 0], "to": [x, 760, 0],
                  "duration": 9 + i, "ignoreTimeScale": False},
                 {"type": "Button", "onClick": [{"target": "@balloonQuiz", "component": "Testing",
                                                 "method": "Baloon_BtnClick", "arg": f"@bqBalloon{i}"}]}],
             "children": [
                 {"name": "Right", "active": False, "rect": {"anchor": "center", "size": [60, 60]},
-                 "components": [{"type": "Image", "sprite": "ui/star", "color": "#4caf50"}, {"type": "Animator", "controller": "animators/feedback_mark"}, {"type": "TrueFalse"}]},
+                 "components": [{"type": "Image", "sprite": "ui/star", "color": "#4caf50"}, {"type": "AnimationController", "controller": "animators/feedback_mark"}, {"type": "TrueFalse"}]},
                 {"name": "Wrong", "active": False, "rect": {"anchor": "center", "size": [60, 60]},
-                 "components": [{"type": "Image", "sprite": "ui/circle", "color": "#e53935"}, {"type": "Animator", "controller": "animators/feedback_mark"}, {"type": "TrueFalse"}]}]})
+                 "components": [{"type": "Image", "sprite": "ui/circle", "color": "#e53935"}, {"type": "AnimationController", "controller": "animators/feedback_mark"}, {"type": "TrueFalse"}]}]})
     offer = {"id": "bqOffer", "name": "BalloonOffer", "active": False, "rect": {"anchor": "stretch"},
              "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5fee"}],
              "children": [
@@ -67,12 +67,12 @@ def balloon_quiz_screen():
                             "Questions": list(BALLOON_KEYS), "Designs": ["ui/panel", "ui/circle"]}],
             "children": [
                 {"id": "bqBg", "name": "Background", "rect": {"anchor": "stretch"},
-                 "components": [{"type": "Image", "sprite": "ui/panel", "color": "#90caf9", "raycastTarget": False},
-                                {"type": "Animator", "controller": "animators/quiz_background", "enabled": False}]},
+                 "components": [{"type": "Image", "sprite": "ui/panel", "color": "#90caf9", "receivesPointer": False},
+                                {"type": "AnimationController", "controller": "animators/quiz_background", "enabled": False}]},
                 *starts, *balloons,
                 _text("Prompt", "", (0, -60), (900, 80), 52, id_="bqPrompt", anchor="top"),
                 {"id": "bqEnd", "name": "EndZone", "rect": {"anchor": "top", "pos": [0, 0], "size": [1400, 30]},
-                 "components": [{"type": "BoxCollider2D", "isTrigger": True},
+                 "components": [{"type": "RectTrigger", "isTrigger": True},
                                 {"type": "EndPoint", "RewardedPanel": "@bqOffer", "Msg": "@bqOfferMsg",
                                  "Title": "@bqOfferTitle", "Video_Btn": "@bqVideo"}]},
                 offer]}
@@ -86,15 +86,15 @@ def puzzle_screen():
         places.append({"id": f"pzPlace{i}", "name": f"Place{i}", "tag": "DroppingPosition",
                        "rect": {"anchor": "center", "pos": [-300 + c * PIECE, 120 - r * PIECE], "size": [PIECE, PIECE]},
                        "components": [{"type": "Image", "sprite": "ui/panel", "color": "#ffffff40"},
-                                      {"type": "BoxCollider2D", "isTrigger": True, "size": [25, 25]},
+                                      {"type": "RectTrigger", "isTrigger": True, "size": [25, 25]},
                                       {"type": "PBaseElement", "myPuzzle": "@puzzle"},
-                                      {"type": "TweenScale", "enabled": False, "to": [1.15, 1.15, 1], "style": "PingPong", "duration": 0.4}]})
+                                      {"type": "ScaleTween", "enabled": False, "to": [1.15, 1.15, 1], "loop": "PingPong", "duration": 0.4}]})
         pieces.append({"id": f"pzPiece{i}", "name": f"Piece{i}",
                        "rect": {"anchor": "center", "pos": [180 + (i % 3) * 130 + (i // 3) * 15, 140 - (i // 3) * 130], "size": [PIECE, PIECE]},
                        "components": [{"type": "Image", "sprite": f"puzzle/piece_{i}"},
-                                      {"type": "BoxCollider2D", "isTrigger": True, "size": [25, 25], "enabled": False},
+                                      {"type": "RectTrigger", "isTrigger": True, "size": [25, 25], "enabled": False},
                                       {"type": "DragElement", "enabled": False},
-                                      {"type": "TweenScale", "enabled": False, "to": [1.15, 1.15, 1], "style": "PingPong", "duration": 0.4}]})
+                                      {"type": "ScaleTween", "enabled": False, "to": [1.15, 1.15, 1], "loop": "PingPong", "duration": 0.4}]})
     return {"id": "puzzleScreen", "name": "PuzzleScreen", "active": False, "rect": {"anchor": "stretch"},
             "components": [{"type": "Image", "sprite": "ui/panel", "color": "#263238f0"},
                            {"type": "Puzzle_Starter", "UpperElements": "@pzPieces", "MainImg": "@pzWhole",
@@ -102,7 +102,7 @@ def puzzle_screen():
             "children": [
                 *places,
                 {"id": "pzPieces", "name": "Pieces", "active": False, "rect": {"anchor": "stretch"},
-                 "components": [{"type": "Animator", "controller": "animators/puzzle_pieces"}, {"type": "Upper_elements"}], "children": pieces},
+                 "components": [{"type": "AnimationController", "controller": "animators/puzzle_pieces"}, {"type": "Upper_elements"}], "children": pieces},
                 {"id": "pzWhole", "name": "WholePicture", "rect": {"anchor": "center", "pos": [-180, 0], "size": [360, 360]},
                  "components": [{"type": "Image", "sprite": "puzzle/whole"}]},
                 _button("Cross", "X", "@puzzleScreen", "Puzzle_Starter", "CloseLook", (40, 200), id_="pzCross", active=False, color="#e53935"),
@@ -111,7 +111,7 @@ def puzzle_screen():
                  "components": [{"type": "Image", "sprite": "ui/button", "color": "#43a047"},
                                 {"type": "Button", "onClick": [
                                     {"target": "@puzzleScreen", "component": "Puzzle_Starter", "method": "StartPuzzle"},
-                                    {"target": "@pzGo", "component": "GameObject", "method": "SetActive", "arg": False}]}],
+                                    {"target": "@pzGo", "component": "SceneObject", "method": "SetActive", "arg": False}]}],
                  "children": [{"name": "Label", "rect": {"anchor": "stretch"},
                                "components": [{"type": "Text", "text": "Let's go!", "fontSize": 40, "alignment": "MiddleCenter"}]}]},
                 _button("SeePicture", "Picture", "@puzzleScreen", "Puzzle_Starter", "Show_RewardedPanel", (-520, -300)),
@@ -121,7 +121,7 @@ def puzzle_screen():
                 {"id": "pzReward", "name": "PictureOffer", "active": False, "rect": {"anchor": "center", "size": [700, 300]},
                  "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5fee"}],
                  "children": [_text("Msg", "Videos are not available here.", (0, 60), (650, 60), 34),
-                              _button("Close", "OK", "@pzReward", "GameObject", "SetActive", (0, -80), arg=False)]},
+                              _button("Close", "OK", "@pzReward", "SceneObject", "SetActive", (0, -80), arg=False)]},
                 {"id": "pzLook", "name": "Look", "active": False, "rect": {"anchor": "center", "pos": [-180, 0], "size": [360, 360]},
                  "components": [{"type": "Image", "sprite": "puzzle/whole"}]},
                 {"id": "pzLookToShow", "name": "LookToShow", "active": False, "rect": {"anchor": "center", "pos": [-180, 0], "size": [360, 360]},
@@ -166,16 +166,16 @@ def freeze_tag_objects(center=(-6, 0, 32), figures=(1, 2, 3)):
         objs.append({"id": f"ftTarget{i}", "name": f"FriendTarget{i}", "active": False,
                      "transform": {"position": list(spots[i])}})
         objs.append({"id": f"ftFriend{i}", "name": f"Friend{i}", "transform": {"position": [fx, 0, fz]},
-                     "components": [{"type": "MeshRenderer", "mesh": "Figure", "figure": figures[i]},
-                                    {"type": "Animator", "controller": "animators/child"},
-                                    {"type": "NavMeshAgent", "stoppingDistance": 0.5, "speed": 0},
-                                    {"type": "Rigidbody", "isKinematic": True},
-                                    {"type": "CapsuleCollider", "center": [0, 0.7, 0], "height": 1.4, "radius": 0.3},
+                     "components": [{"type": "MeshDraw", "mesh": "Figure", "figure": figures[i]},
+                                    {"type": "AnimationController", "controller": "animators/child"},
+                                    {"type": "NavAgent", "stoppingDistance": 0.5, "speed": 0},
+                                    {"type": "PhysicsBody", "isKinematic": True},
+                                    {"type": "CapsuleShape", "center": [0, 0.7, 0], "height": 1.4, "radius": 0.3},
                                     {"type": "FriendsController", "target": f"@ftTarget{i}", "maxSpeed": 2.5,
                                      "MrFreeze": f"@ftMark{i}", "MrFreezeSprite": "ui/star"}],
                      "children": [{"id": f"ftMark{i}", "name": "FreezeMark", "active": False,
                                    "transform": {"position": [0, 2.1, 0], "scale": [0.5, 0.5, 0.5]},
-                                   "components": [{"type": "MeshRenderer", "mesh": "Plane", "castShadows": False},
+                                   "components": [{"type": "MeshDraw", "mesh": "Plane", "castShadows": False},
                                                   {"type": "LookCamera"}]}]})
     return objs
 

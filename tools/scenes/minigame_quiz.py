@@ -40,7 +40,7 @@ def _text(name, s, size=36, anchor="stretch", pos=None, wh=None, id_=None, color
 def _mark(name, sprite, color):
     # Self-hiding: the quiz only ever switches marks on.
     return {"name": name, "active": False, "rect": _rect("topRight", (-10, -10), (64, 64)),
-            "components": [{"type": "Image", "sprite": sprite, "color": color}, {"type": "Animator", "controller": "animators/feedback_mark"}, {"type": "TrueFalse"}]}
+            "components": [{"type": "Image", "sprite": sprite, "color": color}, {"type": "AnimationController", "controller": "animators/feedback_mark"}, {"type": "TrueFalse"}]}
 
 
 def _answer_button(i, prefix):
@@ -65,7 +65,7 @@ def blackboard_quiz_screen(pictures=None, prefix="mcq"):
                              "All_Anims": ["Swipe", "Swipe"], "Effect_Object": f"@{prefix}Effect",
                              "Baloons": f"@{prefix}Balloons"}],
              "children": [
-                 {"id": f"{prefix}Bg", "name": "Background", "rect": _rect("stretch"), "components": [{"type": "Animator"}]},
+                 {"id": f"{prefix}Bg", "name": "Background", "rect": _rect("stretch"), "components": [{"type": "AnimationController"}]},
                  _text("Question", "What is this?", 56, "top", (0, -60), (900, 80), color="#ffe066"),
                  {"id": f"{prefix}Picture", "name": "Picture", "rect": _rect("center", (0, 60), (260, 260)),
                   "components": [{"type": "Image", "preserveAspect": True}]},
@@ -82,7 +82,7 @@ def blackboard_quiz_screen(pictures=None, prefix="mcq"):
                            "components": [{"type": "Image", "color": "#ffb300", "imageType": "Filled", "fillMethod": "Horizontal"}]},
                           _text("Seconds", "", 30, id_=f"{prefix}Seconds")]}
     return {"id": f"{prefix}Screen", "name": "QuizScreen", "active": False, "rect": _rect("stretch"),
-            "components": [{"type": "TweenScale", "from": [0.6, 0.6, 1], "to": [1, 1, 1], "duration": 0.35, "method": "EaseOut",
+            "components": [{"type": "ScaleTween", "from": [0.6, 0.6, 1], "to": [1, 1, 1], "duration": 0.35, "curve": "EaseOut",
                             "onFinished": [{"target": f"@{prefix}Panel", "component": "MyQuiz_Handler", "method": "Starter"}]}],
             "children": [panel, timer]}
 
@@ -106,7 +106,7 @@ def _slot_objects(i, prefix):
         {"id": f"{n}Tick", "name": f"Tick{i}", "active": False, "rect": _rect("center", (-420, y), (90, 90)),
          "components": [{"type": "Image", "sprite": "ui/star", "color": "#4caf50"}]},
         {"id": f"{n}Cross", "name": f"Cross{i}", "active": False, "rect": _rect("center", (-320, y + 50), (50, 50)),
-         "components": [{"type": "Image", "sprite": "ui/circle", "color": "#e53935"}, {"type": "Animator"}]},
+         "components": [{"type": "Image", "sprite": "ui/circle", "color": "#e53935"}, {"type": "AnimationController"}]},
         _text(f"Hint{i}", "Enter Name...", 28, "center", (0, y + 55), (420, 40), id_=f"{n}Hint", color="#ffe066"),
         {"id": f"{n}Field", "name": f"Field{i}", "rect": _rect("center", (0, y), (420, 70)),
          "components": [{"type": "Image", "color": "#ffffff"},

@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "engine/anim/AnimatorControllerAsset.h"
-#include "engine/anim/AnimatorRuntime.h"
+#include "engine/anim/AnimationGraph.h"
+#include "engine/anim/AnimationRuntime.h"
 
 namespace engine::anim_test {
 
-inline std::shared_ptr<const AnimatorControllerAsset> Controller(const std::string& json) {
+inline std::shared_ptr<const AnimationGraph> Controller(const std::string& json) {
     std::string error;
-    auto asset = AnimatorControllerAsset::Parse(json, "test.json", &error);
+    auto asset = AnimationGraph::Parse(json, "test.json", &error);
     EXPECT_NE(asset, nullptr) << error;
     return asset;
 }
@@ -22,8 +22,8 @@ inline std::string AssetPath(const std::string& file) {
 }
 
 // Steps a runtime `frames` times at a fixed frame time.
-inline void Step(AnimatorRuntime& rt, int frames, float dt = 1.0f / 60.0f) {
-    for (int i = 0; i < frames; ++i) rt.Update(dt);
+inline void Step(AnimationRuntime& rt, int frames, float dt = 1.0f / 60.0f) {
+    for (int i = 0; i < frames; ++i) rt.Advance(dt);
 }
 
 }  // namespace engine::anim_test

@@ -12,10 +12,10 @@ namespace {
 TEST(MixerAllocation, SteadyStateFramesDoNotAllocate) {
     Mixer mixer;
     NullAudioOutput null(mixer);
-    const std::shared_ptr<const AudioClip> effect =
-        AudioClip::FromSamples("effect", kMixerSampleRate, 1, std::vector<float>(4800, 0.3f));
-    const std::shared_ptr<const AudioClip> music =
-        AudioClip::FromSamples("music", 22050, 2, std::vector<float>(44100, 0.1f));
+    const std::shared_ptr<const SoundClip> effect =
+        SoundClip::FromSamples("effect", kMixerSampleRate, 1, std::vector<float>(4800, 0.3f));
+    const std::shared_ptr<const SoundClip> music =
+        SoundClip::FromSamples("music", 22050, 2, std::vector<float>(44100, 0.1f));
     std::vector<float> out(2 * 1024);
 
     const long allocationsBefore = sd::alloc::Count();
@@ -29,7 +29,7 @@ TEST(MixerAllocation, SteadyStateFramesDoNotAllocate) {
         if (frame % 60 == 30) mixer.Resume(loop);
         mixer.SetVolume(loop, 0.5f + 0.001f * (frame % 100));
         if (frame % 2) mixer.Mix(out.data(), 800);
-        else null.Update(1.0 / 60);
+        else null.Advance(1.0 / 60);
     }
     mixer.StopAll();
     const long allocations = sd::alloc::Count() - allocationsBefore;

@@ -13,18 +13,18 @@ namespace {
 constexpr int kRate = 48000;
 
 // A clip holding one constant value per channel, so mixed output is easy to predict.
-std::shared_ptr<const AudioClip> Constant(double seconds, float left, float right, int rate = kRate) {
+std::shared_ptr<const SoundClip> Constant(double seconds, float left, float right, int rate = kRate) {
     const auto frames = static_cast<std::size_t>(std::llround(seconds * rate));
     std::vector<float> s(frames * 2);
     for (std::size_t f = 0; f < frames; ++f) {
         s[2 * f] = left;
         s[2 * f + 1] = right;
     }
-    return AudioClip::FromSamples("constant", rate, 2, std::move(s));
+    return SoundClip::FromSamples("constant", rate, 2, std::move(s));
 }
 
-std::shared_ptr<const AudioClip> Mono(double seconds, float value = 0.5f, int rate = kRate) {
-    return AudioClip::FromSamples("mono", rate, 1,
+std::shared_ptr<const SoundClip> Mono(double seconds, float value = 0.5f, int rate = kRate) {
+    return SoundClip::FromSamples("mono", rate, 1,
                                   std::vector<float>(static_cast<std::size_t>(std::llround(seconds * rate)), value));
 }
 
@@ -203,7 +203,7 @@ TEST_F(MixerTest, ClipAtAnotherRatePlaysAtItsOwnSpeed) {
     // A 24 kHz ramp: every mixer frame moves half a clip frame, interpolated between them.
     std::vector<float> ramp(12000);
     for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 12000.0f;
-    const VoiceId id = mixer.Play(AudioClip::FromSamples("ramp", 24000, 1, ramp));
+    const VoiceId id = mixer.Play(SoundClip::FromSamples("ramp", 24000, 1, ramp));
     MixFrames(4);
     EXPECT_NEAR(buffer[0], 0.0f, 1e-7);
     EXPECT_NEAR(buffer[2], 0.5f / 12000, 1e-7);
@@ -245,7 +245,7 @@ TEST_F(MixerTest, StartTimeLandsOnTheWholeFrame) {
     // 0.01f is not exact in binary; the voice must still start on frame 480, not between frames.
     std::vector<float> ramp(kRate);
     for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / kRate;
-    mixer.Play(AudioClip::FromSamples("ramp", kRate, 1, ramp), 1.0f, false, 0.01f);
+    mixer.Play(SoundClip::FromSamples("ramp", kRate, 1, ramp), 1.0f, false, 0.01f);
     MixFrames(2);
     EXPECT_EQ(buffer[0], ramp[480]);
     EXPECT_EQ(buffer[2], ramp[481]);
@@ -328,11 +328,11 @@ TEST(NullAudioOutput, AdvancesTheSameVoicesInRealTime) {
     NullAudioOutput output(mixer);
     EXPECT_FALSE(output.HasDevice());
     const VoiceId id = mixer.Play(Mono(0.5));
-    for (int i = 0; i < 29; ++i) output.Update(1.0 / 60);
+    for (int i = 0; i < 29; ++i) output.Advance(1.0 / 60);
     EXPECT_TRUE(mixer.IsPlaying(id));
     EXPECT_NEAR(mixer.Time(id), 29.0 / 60, 1e-9);
-    output.Update(1.0 / 60);
-    output.Update(1.0 / 60);
+    output.Advance(1.0 / 60);
+    output.Advance(1.0 / 60);
     EXPECT_FALSE(mixer.Exists(id));
 }
 

@@ -13,10 +13,10 @@
 namespace engine {
 namespace {
 
-std::shared_ptr<const AudioClip> Tone(double seconds) {
+std::shared_ptr<const SoundClip> Tone(double seconds) {
     std::vector<float> s(static_cast<std::size_t>(seconds * kMixerSampleRate));
     for (std::size_t i = 0; i < s.size(); ++i) s[i] = (i / 50) % 2 ? 0.2f : -0.2f;
-    return AudioClip::FromSamples("tone", kMixerSampleRate, 1, std::move(s));
+    return SoundClip::FromSamples("tone", kMixerSampleRate, 1, std::move(s));
 }
 
 TEST(SdlAudioOutput, FallsBackToTheNullOutputWithOneLogLine) {
@@ -31,9 +31,9 @@ TEST(SdlAudioOutput, FallsBackToTheNullOutputWithOneLogLine) {
 
     // Voices still move on as frames pass.
     const VoiceId id = mixer.Play(Tone(0.1));
-    output->Update(0.05);
+    output->Advance(0.05);
     EXPECT_NEAR(mixer.Time(id), 0.05, 1e-9);
-    output->Update(0.06);
+    output->Advance(0.06);
     EXPECT_FALSE(mixer.Exists(id));
 }
 
@@ -54,7 +54,7 @@ TEST(SdlAudioOutput, KeepsAFewFramesQueuedAndAdvancesVoicesAtTheDevicePace) {
 
     const VoiceId shortOne = mixer.Play(Tone(0.1));
     const VoiceId loop = mixer.Play(Tone(0.25), 0.5f, true);
-    output->Update(frame);
+    output->Advance(frame);
     // What was queued is exactly what the voices moved on by.
     EXPECT_LE(sdl->QueuedFrames(), 2400);
     EXPECT_NEAR(mixer.Time(shortOne), 2400.0 / kMixerSampleRate, 1e-9);
@@ -62,7 +62,7 @@ TEST(SdlAudioOutput, KeepsAFewFramesQueuedAndAdvancesVoicesAtTheDevicePace) {
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(400)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        output->Update(frame);
+        output->Advance(frame);
         EXPECT_LE(sdl->QueuedFrames(), sdl->TargetFrames(frame));
     }
     // 0.4 s of device time has passed: the 0.1 s one-shot has ended, the loop plays on.

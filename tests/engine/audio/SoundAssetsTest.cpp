@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundClip.h"
 #include "tools/synth/Sounds.h"
 
 namespace engine {
@@ -35,7 +35,7 @@ TEST(SoundAssets, EveryGameSoundLoadsWithAFittingLength) {
     };
     for (const Case& c : cases) {
         std::string error;
-        auto clip = AudioClip::LoadWav(SoundPath(c.name), &error);
+        auto clip = SoundClip::LoadWav(SoundPath(c.name), &error);
         ASSERT_TRUE(clip) << error << " (run sd_synth to make the sounds)";
         EXPECT_EQ(clip->Channels(), 1) << c.name;
         EXPECT_GE(clip->Length(), c.minSeconds) << c.name;
@@ -60,7 +60,7 @@ TEST(SoundAssets, LoopsJoinWithoutAStep) {
     for (const synth::Sound& s : synth::AllSounds()) {
         if (!s.loop) continue;
         std::string error;
-        auto clip = AudioClip::LoadWav(SoundPath(s.name), &error, s.rate);
+        auto clip = SoundClip::LoadWav(SoundPath(s.name), &error, s.rate);
         ASSERT_TRUE(clip) << error;
         const auto x = clip->Samples();
         double largest = 0;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundClip.h"
 #include "engine/core/Log.h"
 #include "tools/synth/Dsp.h"
 #include "tools/synth/WavWriter.h"
@@ -41,8 +41,8 @@ Bytes ValidWav(std::size_t frames = 64, int channels = 1, int rate = 48000) {
     return synth::EncodeWav(Signal(frames, channels), rate, channels, WavSampleFormat::Pcm16);
 }
 
-std::shared_ptr<AudioClip> Decode(const Bytes& b, std::string* error, int rate = 48000) {
-    return AudioClip::DecodeWav(b, "test.wav", error, rate);
+std::shared_ptr<SoundClip> Decode(const Bytes& b, std::string* error, int rate = 48000) {
+    return SoundClip::DecodeWav(b, "test.wav", error, rate);
 }
 
 TEST(WavDecoder, RoundTripsEveryFormatThroughTheToolsWriter) {
@@ -79,7 +79,7 @@ TEST(WavDecoder, LoadsAFileAndResamplesToTheMixerRate) {
     std::string error;
     ASSERT_TRUE(synth::WriteFileAtomically(path, synth::EncodeWav(tone, rate, 1), &error)) << error;
 
-    auto clip = AudioClip::LoadWav(path, &error);
+    auto clip = SoundClip::LoadWav(path, &error);
     std::filesystem::remove(path);
     ASSERT_TRUE(clip) << error;
     EXPECT_EQ(clip->SampleRate(), kMixerSampleRate);
@@ -90,7 +90,7 @@ TEST(WavDecoder, LoadsAFileAndResamplesToTheMixerRate) {
 
 TEST(WavDecoder, MissingFileNamesThePath) {
     std::string error;
-    EXPECT_FALSE(AudioClip::LoadWav("/no/such/dir/bell.wav", &error));
+    EXPECT_FALSE(SoundClip::LoadWav("/no/such/dir/bell.wav", &error));
     EXPECT_NE(error.find("/no/such/dir/bell.wav"), std::string::npos) << error;
 }
 
@@ -167,7 +167,7 @@ TEST(WavDecoder, RefusesMalformedFiles) {
          "not a finite"},
         {"too long once resampled",
          // 1 kHz audio to 48 kHz grows 48 times; refused before that much is allocated.
-         [] { return synth::EncodeWav(std::vector<float>(AudioClip::kMaxSamples / 40, 0.0f), 1000, 1); },
+         [] { return synth::EncodeWav(std::vector<float>(SoundClip::kMaxSamples / 40, 0.0f), 1000, 1); },
          "too long"},
     };
     for (const Case& c : cases) {
@@ -180,7 +180,7 @@ TEST(WavDecoder, RefusesMalformedFiles) {
 
 TEST(WavDecoder, RefusalWithoutErrorStringIsLoggedOnce) {
     LogCapture log;
-    EXPECT_FALSE(AudioClip::DecodeWav(Bytes{'R', 'I', 'F', 'F'}, "short.wav", nullptr));
+    EXPECT_FALSE(SoundClip::DecodeWav(Bytes{'R', 'I', 'F', 'F'}, "short.wav", nullptr));
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_TRUE(log.Contains("short.wav"));
 }
@@ -204,7 +204,7 @@ TEST(WavDecoder, RandomCorruptionNeverCrashes) {
         auto clip = Decode(b, &error);
         if (clip) {
             EXPECT_GT(clip->Frames(), 0);
-            EXPECT_LE(clip->Samples().size(), AudioClip::kMaxSamples);
+            EXPECT_LE(clip->Samples().size(), SoundClip::kMaxSamples);
         } else {
             EXPECT_FALSE(error.empty());
             ++refused;

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Reflection.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 
 namespace enginetest {
 using namespace engine;
@@ -26,15 +26,15 @@ class Recorder : public Behaviour {
 public:
     std::string label = "r";
     int value = 0;
-    Ref<GameObject> other;
-    void Awake() override { Calls().push_back(label + ".Awake"); }
-    void OnEnable() override { Calls().push_back(label + ".OnEnable"); }
-    void Start() override { Calls().push_back(label + ".Start"); }
-    void Update() override { Calls().push_back(label + ".Update"); }
-    void FixedUpdate() override { Calls().push_back(label + ".FixedUpdate"); }
-    void LateUpdate() override { Calls().push_back(label + ".LateUpdate"); }
-    void OnDisable() override { Calls().push_back(label + ".OnDisable"); }
-    void OnDestroy() override { Calls().push_back(label + ".OnDestroy"); }
+    Ref<SceneObject> other;
+    void OnCreate() override { Calls().push_back(label + ".OnCreate"); }
+    void OnActivate() override { Calls().push_back(label + ".OnActivate"); }
+    void OnFirstFrame() override { Calls().push_back(label + ".OnFirstFrame"); }
+    void OnFrame() override { Calls().push_back(label + ".OnFrame"); }
+    void OnPhysicsStep() override { Calls().push_back(label + ".OnPhysicsStep"); }
+    void OnAfterFrame() override { Calls().push_back(label + ".OnAfterFrame"); }
+    void OnDeactivate() override { Calls().push_back(label + ".OnDeactivate"); }
+    void OnRemove() override { Calls().push_back(label + ".OnRemove"); }
     void Ping() { Calls().push_back(label + ".Ping"); }
     void Add(int v) { value += v; }
     static void Reflect(TypeBuilder<Recorder>& t) {
@@ -56,8 +56,8 @@ protected:
         Registry::Get().Register<Recorder>("Recorder");
         Registry::Get().Register<Quiet>("Quiet");
         World::Get().Reset();
-        SceneManager::Get().Install();
-        SceneManager::Get().Reset();
+        Scenes::Get().Install();
+        Scenes::Get().Reset();
         Calls().clear();
     }
     void TearDown() override { World::Get().Reset(); }

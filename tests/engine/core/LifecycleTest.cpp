@@ -6,62 +6,62 @@ namespace enginetest {
 using ::testing::ElementsAre;
 
 TEST_F(CoreTest, LifecycleRunsInTheWrittenFrameOrder) {
-    GameObject* go = GameObject::Create("A");
-    auto* r = go->AddComponent<Recorder>();
-    r->label = "a";  // Awake and OnEnable ran already with the default label
-    EXPECT_THAT(Take(), ElementsAre("r.Awake", "r.OnEnable"));
+    SceneObject* go = SceneObject::Create("A");
+    auto* r = go->Add<Recorder>();
+    r->label = "a";  // OnCreate and OnActivate ran already with the default label
+    EXPECT_THAT(Take(), ElementsAre("r.OnCreate", "r.OnActivate"));
     // 1/60 s frame, 0.02 s physics step: the first frame has no step (0.0167 < 0.02).
     Frames(1);
-    EXPECT_THAT(Take(), ElementsAre("a.Start", "a.Update", "a.LateUpdate"));
+    EXPECT_THAT(Take(), ElementsAre("a.OnFirstFrame", "a.OnFrame", "a.OnAfterFrame"));
     Frames(1);
-    EXPECT_THAT(Take(), ElementsAre("a.FixedUpdate", "a.Update", "a.LateUpdate"));
+    EXPECT_THAT(Take(), ElementsAre("a.OnPhysicsStep", "a.OnFrame", "a.OnAfterFrame"));
     Destroy(go);
     EXPECT_TRUE(Take().empty()) << "destruction waits for the end of the frame";
     Frames(1);
     auto calls = Take();
     ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[calls.size() - 2], "a.OnDisable");
-    EXPECT_EQ(calls.back(), "a.OnDestroy");
+    EXPECT_EQ(calls[calls.size() - 2], "a.OnDeactivate");
+    EXPECT_EQ(calls.back(), "a.OnRemove");
 }
 
 TEST_F(CoreTest, InactiveObjectWakesOnFirstActivationAndDisablesOnDeactivation) {
-    GameObject* parent = GameObject::Create("P");
-    GameObject* child = GameObject::Create("C");
+    SceneObject* parent = SceneObject::Create("P");
+    SceneObject* child = SceneObject::Create("C");
     child->transform()->SetParent(parent->transform());
     parent->SetActive(false);
-    auto* r = child->AddComponent<Recorder>();
-    EXPECT_TRUE(Take().empty()) << "no Awake while inactive in hierarchy";
-    EXPECT_FALSE(child->activeInHierarchy());
+    auto* r = child->Add<Recorder>();
+    EXPECT_TRUE(Take().empty()) << "no OnCreate while inactive in hierarchy";
+    EXPECT_FALSE(child->IsActiveInTree());
     parent->SetActive(true);
-    EXPECT_THAT(Take(), ElementsAre("r.Awake", "r.OnEnable"));
+    EXPECT_THAT(Take(), ElementsAre("r.OnCreate", "r.OnActivate"));
     Frames(1);
     Take();
     parent->SetActive(false);
-    EXPECT_THAT(Take(), ElementsAre("r.OnDisable"));
+    EXPECT_THAT(Take(), ElementsAre("r.OnDeactivate"));
     Frames(3);
     EXPECT_TRUE(Take().empty()) << "no hooks while inactive";
     parent->SetActive(true);
-    EXPECT_THAT(Take(), ElementsAre("r.OnEnable")) << "Awake only once";
+    EXPECT_THAT(Take(), ElementsAre("r.OnActivate")) << "OnCreate only once";
     (void)r;
 }
 
 TEST_F(CoreTest, DisabledComponentStartsOnlyWhenEnabled) {
-    GameObject* go = GameObject::Create("A");
-    auto* r = go->AddComponent<Recorder>();
+    SceneObject* go = SceneObject::Create("A");
+    auto* r = go->Add<Recorder>();
     r->SetEnabled(false);
     Take();
     Frames(2);
     EXPECT_TRUE(Take().empty());
     r->SetEnabled(true);
-    EXPECT_THAT(Take(), ElementsAre("r.OnEnable"));
-    Frames(1);  // the third frame has a physics step: Start still comes first
-    EXPECT_THAT(Take(), ElementsAre("r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"));
+    EXPECT_THAT(Take(), ElementsAre("r.OnActivate"));
+    Frames(1);  // the third frame has a physics step: OnFirstFrame still comes first
+    EXPECT_THAT(Take(), ElementsAre("r.OnFirstFrame", "r.OnPhysicsStep", "r.OnFrame", "r.OnAfterFrame"));
 }
 
 TEST_F(CoreTest, WeakHandleReadsEmptyAfterDestruction) {
-    GameObject* go = GameObject::Create("A");
-    auto* r = go->AddComponent<Recorder>();
-    Ref<GameObject> hGo = go;
+    SceneObject* go = SceneObject::Create("A");
+    auto* r = go->Add<Recorder>();
+    Ref<SceneObject> hGo = go;
     Ref<Recorder> hR = r;
     Ref<Component> hBase = hR;
     EXPECT_TRUE(hGo);
@@ -72,30 +72,30 @@ TEST_F(CoreTest, WeakHandleReadsEmptyAfterDestruction) {
     EXPECT_FALSE(hR);
     EXPECT_FALSE(hBase);
     // The slot is reused by a new object; the old handle must not see it.
-    GameObject* other = GameObject::Create("B");
+    SceneObject* other = SceneObject::Create("B");
     EXPECT_FALSE(hGo);
     EXPECT_NE(hGo.Get(), other);
 }
 
 TEST_F(CoreTest, ComponentsRunInCreationOrder) {
-    for (const char* n : {"x", "y", "z"}) GameObject::Create(n)->AddComponent<Recorder>()->label = n;
+    for (const char* n : {"x", "y", "z"}) SceneObject::Create(n)->Add<Recorder>()->label = n;
     Take();
     Frames(2);
     auto c = Take();
     std::vector<std::string> updates;
     for (auto& s : c)
-        if (s.find(".Update") != std::string::npos) updates.push_back(s);
-    EXPECT_THAT(updates, ElementsAre("x.Update", "y.Update", "z.Update", "x.Update", "y.Update", "z.Update"));
+        if (s.find(".OnFrame") != std::string::npos) updates.push_back(s);
+    EXPECT_THAT(updates, ElementsAre("x.OnFrame", "y.OnFrame", "z.OnFrame", "x.OnFrame", "y.OnFrame", "z.OnFrame"));
 }
 
 TEST_F(CoreTest, TimeScaleZeroStopsPhysicsStepsAndGameTime) {
-    GameObject::Create("A")->AddComponent<Recorder>();
+    SceneObject::Create("A")->Add<Recorder>();
     Frames(1);
     Time::SetTimeScale(0);
     double t = Time::GameTime();
     Take();
     Frames(30);
-    for (auto& s : Take()) EXPECT_NE(s, "r.FixedUpdate");
+    for (auto& s : Take()) EXPECT_NE(s, "r.OnPhysicsStep");
     EXPECT_EQ(Time::GameTime(), t);
     EXPECT_NEAR(Time::UnscaledTime(), 31.0 / 60.0, 1e-9);
     Time::SetTimeScale(-1);  // refused
@@ -103,54 +103,54 @@ TEST_F(CoreTest, TimeScaleZeroStopsPhysicsStepsAndGameTime) {
 }
 
 TEST_F(CoreTest, FixedStepsFollowGameTime) {
-    GameObject::Create("A")->AddComponent<Recorder>();
+    SceneObject::Create("A")->Add<Recorder>();
     Take();
     Frames(60);  // one second: fifty 0.02 s steps
     int steps = 0;
-    for (auto& s : Take()) steps += s == "r.FixedUpdate";
+    for (auto& s : Take()) steps += s == "r.OnPhysicsStep";
     EXPECT_EQ(steps, 50);
 }
 
 TEST_F(CoreTest, DestroyDuringUpdateIsSafeAndDeferred) {
     class Killer : public Behaviour {
     public:
-        Ref<GameObject> victim;
-        void Update() override {
+        Ref<SceneObject> victim;
+        void OnFrame() override {
             if (victim) Destroy(victim.Get());
-            Destroy(gameObject());
+            Destroy(object());
         }
     };
-    GameObject* a = GameObject::Create("killer");
-    GameObject* b = GameObject::Create("victim");
-    b->AddComponent<Recorder>()->label = "v";
-    a->AddComponent<Killer>()->victim = b;
+    SceneObject* a = SceneObject::Create("killer");
+    SceneObject* b = SceneObject::Create("victim");
+    b->Add<Recorder>()->label = "v";
+    a->Add<Killer>()->victim = b;
     Take();
     Frames(1);
     auto c = Take();
-    EXPECT_NE(std::find(c.begin(), c.end(), "v.Update"), c.end()) << "victim still updates in the frame it was destroyed";
-    EXPECT_EQ(c.back(), "v.OnDestroy");
+    EXPECT_NE(std::find(c.begin(), c.end(), "v.OnFrame"), c.end()) << "victim still updates in the frame it was destroyed";
+    EXPECT_EQ(c.back(), "v.OnRemove");
     EXPECT_EQ(World::Get().ObjectCount(), 0u);
 }
 
 TEST_F(CoreTest, NoHookComponentsAreNotWalked) {
-    for (int i = 0; i < 100; ++i) GameObject::Create("q")->AddComponent<Quiet>();
+    for (int i = 0; i < 100; ++i) SceneObject::Create("q")->Add<Quiet>();
     EXPECT_EQ(HookFlagsOf<Quiet>(), 0u);
-    EXPECT_EQ(HookFlagsOf<Recorder>(), kHookUpdate | kHookFixedUpdate | kHookLateUpdate);
+    EXPECT_EQ(HookFlagsOf<Recorder>(), kHookFrame | kHookPhysicsStep | kHookAfterFrame);
 }
 
-TEST_F(CoreTest, SendMessageCallsRegisteredOperations) {
-    GameObject* go = GameObject::Create("A");
-    auto* r = go->AddComponent<Recorder>();
+TEST_F(CoreTest, CallByNameCallsRegisteredOperations) {
+    SceneObject* go = SceneObject::Create("A");
+    auto* r = go->Add<Recorder>();
     LogCapture log;
-    EXPECT_TRUE(go->SendMessage("Add", Value::Int(4)));
+    EXPECT_TRUE(go->CallByName("Add", Value::Int(4)));
     EXPECT_EQ(r->value, 4);
-    EXPECT_FALSE(go->SendMessage("Nope"));
-    EXPECT_TRUE(log.Contains("SendMessage Nope has no receiver"));
+    EXPECT_FALSE(go->CallByName("Nope"));
+    EXPECT_TRUE(log.Contains("CallByName Nope has no receiver"));
 }
 
 TEST_F(CoreTest, TransformHierarchyAndWorldQueries) {
-    GameObject* p = GameObject::Create("P");
-    GameObject* c = GameObject::Create("C");
+    SceneObject* p = SceneObject::Create("P");
+    SceneObject* c = SceneObject::Create("C");
     p->transform()->SetPosition({1, 0, 0});
     p->transform()->SetEulerAngles({0, 90, 0});
     c->transform()->SetParent(p->transform(), false);

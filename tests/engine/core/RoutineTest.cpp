@@ -11,11 +11,11 @@ public:
     int ticks = 0;
     Routine Seconds(double s) {
         log.push_back("start");
-        co_await WaitForSeconds(s);
+        co_await WaitSeconds(s);
         log.push_back("game@" + std::to_string(Time::FrameCount()));
     }
     Routine Real(double s) {
-        co_await WaitForSecondsRealtime(s);
+        co_await WaitRealSeconds(s);
         log.push_back("real@" + std::to_string(Time::FrameCount()));
     }
     Routine Frames3() {
@@ -25,7 +25,7 @@ public:
         }
     }
     Routine Fixed() {
-        co_await WaitForFixedUpdate();
+        co_await WaitPhysicsStep();
         log.push_back("fixed");
     }
     Routine Until() {
@@ -33,7 +33,7 @@ public:
         log.push_back("until");
     }
     Routine Child() {
-        co_await WaitForSeconds(0.5);
+        co_await WaitSeconds(0.5);
         log.push_back("child done");
     }
     Routine Parent() {
@@ -54,10 +54,10 @@ protected:
     void SetUp() override {
         CoreTest::SetUp();
         Registry::Get().Register<Waiter>("Waiter");
-        go = GameObject::Create("W");
-        w = go->AddComponent<Waiter>();
+        go = SceneObject::Create("W");
+        w = go->Add<Waiter>();
     }
-    GameObject* go = nullptr;
+    SceneObject* go = nullptr;
     Waiter* w = nullptr;
 };
 
@@ -66,7 +66,7 @@ TEST_F(RoutineTest, RunsAtOnceUpToTheFirstWait) {
     EXPECT_THAT(w->log, ::testing::ElementsAre("start"));
 }
 
-TEST_F(RoutineTest, WaitForSecondsCountsGameTimeAndFreezesAtScaleZero) {
+TEST_F(RoutineTest, WaitSecondsCountsGameTimeAndFreezesAtScaleZero) {
     w->StartRoutine(w->Seconds(0.5));
     Frames(10);
     Time::SetTimeScale(0);
@@ -148,44 +148,44 @@ TEST_F(RoutineTest, StartOnInactiveObjectIsRefusedWithALine) {
 
 TEST_F(RoutineTest, DestroyEndsRoutinesAndDelayedCalls) {
     w->StartRoutine(w->Until());
-    w->Invoke("Tick", 0.1f);
+    w->CallLater("Tick", 0.1f);
     Destroy(go);
     Frames(1);
     EXPECT_EQ(World::Get().RoutineCount(), 0u);
-    EXPECT_EQ(World::Get().InvocationCount(), 0u);
+    EXPECT_EQ(World::Get().DelayedCallCount(), 0u);
 }
 
-TEST_F(RoutineTest, InvokeByNameCountsGameTime) {
-    w->Invoke("Fire", 0.5f);
-    EXPECT_TRUE(w->IsInvoking("Fire"));
-    EXPECT_TRUE(w->IsInvoking());
+TEST_F(RoutineTest, CallLaterByNameCountsGameTime) {
+    w->CallLater("Fire", 0.5f);
+    EXPECT_TRUE(w->IsCallPending("Fire"));
+    EXPECT_TRUE(w->IsCallPending());
     Time::SetTimeScale(0);
     Frames(100);
     EXPECT_TRUE(w->log.empty());
     Time::SetTimeScale(1);
     Frames(30);
     EXPECT_THAT(w->log, ::testing::ElementsAre("fire@130"));
-    EXPECT_FALSE(w->IsInvoking("Fire"));
+    EXPECT_FALSE(w->IsCallPending("Fire"));
 }
 
-TEST_F(RoutineTest, InvokeRunsWhileInactiveAndCancelStopsIt) {
-    w->InvokeRepeating("Tick", 0.1f, 0.1f);
+TEST_F(RoutineTest, CallLaterRunsWhileInactiveAndCancelStopsIt) {
+    w->CallRepeating("Tick", 0.1f, 0.1f);
     go->SetActive(false);
     Frames(60);
     EXPECT_GE(w->ticks, 9);
     EXPECT_LE(w->ticks, 10);
-    w->CancelInvoke("Tick");
+    w->CancelCall("Tick");
     int t = w->ticks;
     Frames(60);
     EXPECT_EQ(w->ticks, t);
-    EXPECT_FALSE(w->IsInvoking());
+    EXPECT_FALSE(w->IsCallPending());
 }
 
-TEST_F(RoutineTest, InvokeOfUnknownOperationLogsAndDoesNothing) {
+TEST_F(RoutineTest, CallLaterOfUnknownOperationLogsAndDoesNothing) {
     LogCapture log;
-    w->Invoke("Missing", 0);
+    w->CallLater("Missing", 0);
     Frames(1);
     EXPECT_TRUE(log.Contains("has no operation 'Missing'"));
-    EXPECT_EQ(World::Get().InvocationCount(), 0u);
+    EXPECT_EQ(World::Get().DelayedCallCount(), 0u);
 }
 }  // namespace enginetest

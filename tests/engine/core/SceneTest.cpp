@@ -42,7 +42,7 @@ protected:
     std::string LoadError(const std::string& text) {
         std::string err;
         LogCapture log;
-        EXPECT_FALSE(SceneManager::Get().LoadSceneFromText("bad.json", text, &err));
+        EXPECT_FALSE(Scenes::Get().LoadSceneFromText("bad.json", text, &err));
         EXPECT_EQ(log.Lines().size(), 1u) << "exactly one line per refused scene";
         return err;
     }
@@ -58,19 +58,19 @@ TEST_F(SceneTest, BuildsObjectsWithIdsReferencesAndEvents) {
          "onClick": [{"target": "@a", "component": "Recorder", "method": "Add", "arg": 5},
                      {"target": "@b", "component": "Recorder", "method": "Ping"}]}]}
     ]})";
-    ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("t", text));
-    EXPECT_THAT(Take(), ::testing::ElementsAre("a.Awake", "a.OnEnable")) << "inactive B does not wake";
-    GameObject* a = GameObject::Find("A");
+    ASSERT_TRUE(Scenes::Get().LoadSceneFromText("t", text));
+    EXPECT_THAT(Take(), ::testing::ElementsAre("a.OnCreate", "a.OnActivate")) << "inactive B does not wake";
+    SceneObject* a = SceneObject::Find("A");
     ASSERT_TRUE(a);
-    auto* ra = a->GetComponent<Recorder>();
+    auto* ra = a->Get<Recorder>();
     EXPECT_EQ(ra->value, 3);
     ASSERT_TRUE(ra->other);
     EXPECT_EQ(ra->other->name, "B");
-    auto* c = GameObject::Find("Btn")->GetComponent<Clicker>();
+    auto* c = SceneObject::Find("Btn")->Get<Clicker>();
     ASSERT_EQ(c->targets.size(), 2u);
-    EXPECT_EQ(c->targets[0]->gameObject()->name, "Kid");
+    EXPECT_EQ(c->targets[0]->object()->name, "Kid");
     EXPECT_FLOAT_EQ(c->targets[0]->position().y, 1);
-    c->onClick.Invoke();
+    c->onClick.Fire();
     EXPECT_EQ(ra->value, 8);
     EXPECT_THAT(Take(), ::testing::ElementsAre("b.Ping")) << "bindings reach inactive objects too";
 }
@@ -83,15 +83,15 @@ TEST_F(SceneTest, PrefabInstancesHaveTheirOwnIdsAndOverrides) {
       {"id": "k2", "prefab": "prefabs/kid.json", "name": "Kid2", "transform": {"position": [5, 0, 0]}},
       {"name": "Pointer", "components": [{"type": "Recorder", "label": "p", "other": "@k2/hand"}]}
     ]})";
-    ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("t", text));
-    auto* r1 = World::Get().activeScene ? GameObject::Find("Kid1")->GetComponent<Recorder>() : nullptr;
-    auto* r2 = GameObject::Find("Kid2")->GetComponent<Recorder>();
+    ASSERT_TRUE(Scenes::Get().LoadSceneFromText("t", text));
+    auto* r1 = World::Get().activeScene ? SceneObject::Find("Kid1")->Get<Recorder>() : nullptr;
+    auto* r2 = SceneObject::Find("Kid2")->Get<Recorder>();
     ASSERT_TRUE(r1 && r2);
     EXPECT_EQ(r1->label, "one");
     EXPECT_EQ(r2->label, "base");
-    EXPECT_EQ(r1->other->transform()->parent()->gameObject(), r1->gameObject()) << "@hand is the instance's own hand";
-    EXPECT_EQ(r2->other->transform()->parent()->gameObject(), r2->gameObject());
-    auto* p = GameObject::Find("Pointer")->GetComponent<Recorder>();
+    EXPECT_EQ(r1->other->transform()->parent()->object(), r1->object()) << "@hand is the instance's own hand";
+    EXPECT_EQ(r2->other->transform()->parent()->object(), r2->object());
+    auto* p = SceneObject::Find("Pointer")->Get<Recorder>();
     EXPECT_EQ(p->other.Get(), r2->other.Get());
     EXPECT_FLOAT_EQ(r2->transform()->position().x, 5);
 }
@@ -131,22 +131,22 @@ TEST_F(SceneTest, ReloadEmptiesHandlesAndKeepsSurvivors) {
     Write("scenes/build.json", R"({"scenes": ["One", "Two"]})");
     Write("scenes/One.json", R"({"objects": [{"name": "Stay", "components": [{"type": "Recorder"}]}, {"name": "Go"}]})");
     Write("scenes/Two.json", R"({"objects": [{"name": "New"}]})");
-    ASSERT_TRUE(SceneManager::Get().LoadBuildList());
-    ASSERT_TRUE(SceneManager::Get().LoadSceneNow("One"));
-    EXPECT_EQ(SceneManager::Get().GetActiveScene().buildIndex, 0);
-    Ref<GameObject> stay = GameObject::Find("Stay");
-    Ref<GameObject> gone = GameObject::Find("Go");
-    DontDestroyOnLoad(stay.Get());
-    SceneManager::Get().LoadScene(1);
+    ASSERT_TRUE(Scenes::Get().LoadBuildList());
+    ASSERT_TRUE(Scenes::Get().LoadSceneNow("One"));
+    EXPECT_EQ(Scenes::Get().GetActiveScene().buildIndex, 0);
+    Ref<SceneObject> stay = SceneObject::Find("Stay");
+    Ref<SceneObject> gone = SceneObject::Find("Go");
+    KeepAcrossScenes(stay.Get());
+    Scenes::Get().LoadScene(1);
     EXPECT_TRUE(gone) << "the switch happens at the end of the frame";
     Frames(1);
     EXPECT_FALSE(gone);
     EXPECT_TRUE(stay);
-    EXPECT_TRUE(GameObject::Find("New"));
-    EXPECT_EQ(SceneManager::Get().GetActiveScene().name, "Two");
-    EXPECT_EQ(SceneManager::Get().GetActiveScene().buildIndex, 1);
+    EXPECT_TRUE(SceneObject::Find("New"));
+    EXPECT_EQ(Scenes::Get().GetActiveScene().name, "Two");
+    EXPECT_EQ(Scenes::Get().GetActiveScene().buildIndex, 1);
     LogCapture log;
-    SceneManager::Get().LoadScene("Three");
+    Scenes::Get().LoadScene("Three");
     EXPECT_TRUE(log.Contains("not in the build list"));
 }
 
@@ -157,10 +157,10 @@ TEST_F(SceneTest, AsyncLoadReportsRisingProgressAndSwitchesWhenBuilt) {
     Write("scenes/build.json", R"({"scenes": ["Small", "Big"]})");
     Write("scenes/Small.json", R"({"objects": [{"name": "Old"}]})");
     Write("scenes/Big.json", big);
-    ASSERT_TRUE(SceneManager::Get().LoadBuildList());
-    ASSERT_TRUE(SceneManager::Get().LoadSceneNow("Small"));
-    SceneManager::Get().asyncSliceSeconds = 0.0005;
-    auto op = SceneManager::Get().LoadSceneAsync("Big");
+    ASSERT_TRUE(Scenes::Get().LoadBuildList());
+    ASSERT_TRUE(Scenes::Get().LoadSceneNow("Small"));
+    Scenes::Get().asyncSliceSeconds = 0.0005;
+    auto op = Scenes::Get().LoadInBackground("Big");
     std::vector<float> seen;
     int frames = 0;
     while (!op->isDone() && frames < 10000) {
@@ -168,7 +168,7 @@ TEST_F(SceneTest, AsyncLoadReportsRisingProgressAndSwitchesWhenBuilt) {
         ++frames;
         seen.push_back(op->progress());
         if (!op->isDone()) {
-            EXPECT_TRUE(GameObject::Find("Old")) << "old scene plays on while loading";
+            EXPECT_TRUE(SceneObject::Find("Old")) << "old scene plays on while loading";
         }
     }
     ASSERT_TRUE(op->isDone());
@@ -177,8 +177,8 @@ TEST_F(SceneTest, AsyncLoadReportsRisingProgressAndSwitchesWhenBuilt) {
     EXPECT_GT(seen[seen.size() / 2], 0.0f);
     EXPECT_LT(seen[0], 1.0f);
     EXPECT_EQ(seen.back(), 1.0f);
-    EXPECT_FALSE(GameObject::Find("Old"));
-    EXPECT_EQ(FindObjectsOfType<Recorder>().size(), 3000u);
+    EXPECT_FALSE(SceneObject::Find("Old"));
+    EXPECT_EQ(FindAll<Recorder>().size(), 3000u);
 }
 
 TEST_F(SceneTest, RequiredComponentsAreChecked) {
@@ -188,6 +188,6 @@ TEST_F(SceneTest, RequiredComponentsAreChecked) {
     Registry::Get().Register<Needs>("Needs");
     std::string err = LoadError(R"({"objects": [{"name": "P", "children": [{"name": "Kid", "components": [{"type": "Needs"}]}]}]})");
     EXPECT_THAT(err, ::testing::HasSubstr("P/Kid: Needs needs a Recorder on the same object"));
-    EXPECT_TRUE(SceneManager::Get().LoadSceneFromText("ok", R"({"objects": [{"name": "Kid", "components": [{"type": "Needs"}, {"type": "Recorder"}]}]})"));
+    EXPECT_TRUE(Scenes::Get().LoadSceneFromText("ok", R"({"objects": [{"name": "Kid", "components": [{"type": "Needs"}, {"type": "Recorder"}]}]})"));
 }
 }  // namespace enginetest

@@ -34,7 +34,7 @@ protected:
     float StepUntil(float maxSeconds, const std::function<bool()>& done) {
         for (int frame = 0; frame * Frame < maxSeconds; ++frame) {
             if (done()) return frame * Frame;
-            crowd->Update(Frame);
+            crowd->Advance(Frame);
         }
         return done() ? maxSeconds : -1.0f;
     }
@@ -243,7 +243,7 @@ TEST(NavCrowdWithoutMesh, AgentsStayPutAndWarnOnceEach) {
         EXPECT_FALSE(crowd.IsOnMesh(kid)) << c.name;
         for (int i = 0; i < 30; ++i) {
             EXPECT_FALSE(crowd.SetDestination(kid, {5, 0, 5})) << c.name;
-            crowd.Update(Frame);
+            crowd.Advance(Frame);
         }
         EXPECT_EQ(crowd.Position(kid), c.feet) << c.name;
         EXPECT_FALSE(crowd.HasPath(kid)) << c.name;
@@ -318,7 +318,7 @@ TEST(NavCrowdAvoidance, AgentsSteerRoundEachOtherOnlyWhenAsked) {
         ASSERT_TRUE(crowd.SetDestination(b, {2, 0, 1.5f}));
         float closest = 100.0f;
         for (int frame = 0; frame < 8 * 60; ++frame) {
-            crowd.Update(Frame);
+            crowd.Advance(Frame);
             closest = std::min(closest, glm::distance(crowd.Position(a), crowd.Position(b)));
         }
         if (avoid)
@@ -354,7 +354,7 @@ TEST(NavCrowdScale, AThousandAgentsWalk) {
         EXPECT_EQ(crowd.AddAgent({50, 0, 50}), 0);
         EXPECT_EQ(log.Lines().size(), 1u);
     }
-    for (int frame = 0; frame < 120; ++frame) crowd.Update(Frame);
+    for (int frame = 0; frame < 120; ++frame) crowd.Advance(Frame);
     int moved = 0;
     for (std::size_t i = 0; i < ids.size(); ++i) {
         const glm::vec3 p = crowd.Position(ids[i]);
@@ -388,8 +388,8 @@ TEST(NavCrowdScale, AgentsWalkOnUnchangedWhenTheCrowdGrows) {
         ASSERT_TRUE(b.SetDestination(ids.back(), goal));
     }
     for (int frame = 0; frame < 30; ++frame) {
-        a.Update(Frame);
-        b.Update(Frame);
+        a.Advance(Frame);
+        b.Advance(Frame);
     }
     // Far from the others, it meets none of them; for its first half second it does not compete
     // for the crowd's one path optimisation per update either.
@@ -397,8 +397,8 @@ TEST(NavCrowdScale, AgentsWalkOnUnchangedWhenTheCrowdGrows) {
     ASSERT_NE(late, 0);
     ASSERT_TRUE(b.SetDestination(late, {95, 0, 60}));
     for (int frame = 0; frame < 24; ++frame) {
-        a.Update(Frame);
-        b.Update(Frame);
+        a.Advance(Frame);
+        b.Advance(Frame);
     }
     for (std::size_t i = 0; i < ids.size(); ++i) {
         const int id = ids[i];
@@ -430,7 +430,7 @@ TEST(NavCrowdLongPath, WalksPastTheFirstStretch) {
     EXPECT_NEAR(crowd.RemainingDistance(kid), PathLength(corners), 0.01f * PathLength(corners));
     bool arrived = false;
     for (int frame = 0; frame < 120 * 60 && !arrived; ++frame) {
-        crowd.Update(Frame);
+        crowd.Advance(Frame);
         arrived = crowd.RemainingDistance(kid) < 0.05f;
     }
     EXPECT_TRUE(arrived);

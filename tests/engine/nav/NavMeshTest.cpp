@@ -124,7 +124,7 @@ TEST(NavMeshBuild, BoxesCutTheFloorUnlessLowEnoughToClimb) {
     }
 }
 
-TEST(NavMeshPath, BendsThroughTheDoorwaysNotTheWalls) {
+TEST(NavPath, BendsThroughTheDoorwaysNotTheWalls) {
     auto mesh = Doorways::Mesh();
     ASSERT_NE(mesh, nullptr);
     std::vector<glm::vec3> corners;
@@ -149,7 +149,7 @@ TEST(NavMeshPath, BendsThroughTheDoorwaysNotTheWalls) {
     EXPECT_GT(PathLength(corners), 19.0f) << "the detours to both doorways";
 }
 
-TEST(NavMeshPath, UnreachableTargetsArePartialOrInvalid) {
+TEST(NavPath, UnreachableTargetsArePartialOrInvalid) {
     auto mesh = Doorways::Mesh(/*island=*/true);
     ASSERT_NE(mesh, nullptr);
     std::vector<glm::vec3> corners;
@@ -175,7 +175,7 @@ TEST(NavMeshPath, UnreachableTargetsArePartialOrInvalid) {
     }
 }
 
-TEST(NavMeshPath, NotANumberIsInvalidAndLogged) {
+TEST(NavPath, NotANumberIsInvalidAndLogged) {
     auto mesh = Doorways::Mesh();
     ASSERT_NE(mesh, nullptr);
     LogCapture log;
@@ -188,7 +188,7 @@ TEST(NavMeshPath, NotANumberIsInvalidAndLogged) {
     EXPECT_EQ(log.Lines().size(), 3u);
 }
 
-TEST(NavMeshPath, ReusesTheCallersBuffer) {
+TEST(NavPath, ReusesTheCallersBuffer) {
     auto mesh = Doorways::Mesh();
     ASSERT_NE(mesh, nullptr);
     std::vector<glm::vec3> corners;
@@ -203,7 +203,7 @@ TEST(NavMeshPath, ReusesTheCallersBuffer) {
 
 // The mesh runs its own copy of Detour's search (numbered polygons, portals computed once): it
 // must find the very paths findPath finds, and end unreachable ones at least as near the target.
-TEST(NavMeshPath, SearchMatchesDetoursFindPath) {
+TEST(NavPath, SearchMatchesDetoursFindPath) {
     NavGeometry g;
     g.AddFloor(0, 0, 60, 40, 0);
     g.AddFloor(70, 0, 80, 10, 0);  // an island
@@ -257,7 +257,7 @@ TEST(NavMeshPath, SearchMatchesDetoursFindPath) {
     EXPECT_GT(partial, 10);
 }
 
-TEST(NavMeshPath, AlreadyThereGivesFewerThanTwoCorners) {
+TEST(NavPath, AlreadyThereGivesFewerThanTwoCorners) {
     auto mesh = Doorways::Mesh();
     ASSERT_NE(mesh, nullptr);
     std::vector<glm::vec3> corners;

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/path/PathMover.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Reflection.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 
 namespace pathtest {
 using namespace engine;
@@ -51,8 +51,8 @@ protected:
         RegisterPathTypes();
         Registry::Get().Register<Marker>("Marker");
         World::Get().Reset();
-        SceneManager::Get().Install();
-        SceneManager::Get().Reset();
+        Scenes::Get().Install();
+        Scenes::Get().Reset();
         Marks().clear();
     }
     void TearDown() override { World::Get().Reset(); }
@@ -68,9 +68,9 @@ protected:
           {"id": "marker", "name": "Marker", "components": [{"type": "Marker", "mover": "@bus"}]},
           {"id": "bus", "name": "Bus", "transform": {"position": [3, 3, 3]}, "components": [)" + mover + "]}" + extraObjects + "]}";
         std::string err;
-        EXPECT_TRUE(SceneManager::Get().LoadSceneFromText("path", text, &err)) << err;
-        GameObject* bus = GameObject::Find("Bus");
-        return bus ? bus->GetComponent<PathMover>() : nullptr;
+        EXPECT_TRUE(Scenes::Get().LoadSceneFromText("path", text, &err)) << err;
+        SceneObject* bus = SceneObject::Find("Bus");
+        return bus ? bus->Get<PathMover>() : nullptr;
     }
     static Vec3 Pos(PathMover* m) { return m->transform()->position(); }
 };
@@ -183,7 +183,7 @@ TEST_F(PathMoverTest, CurvedPathGoesThroughEveryWaypointAndTurnsGradually) {
 TEST_F(PathMoverTest, MovingAWaypointBendsThePathAtOnce) {
     PathMover* m = Load(R"({"type": "PathMover", "waypoints": ["@w0", "@w1", "@w2"], "speed": 5})");
     Seconds(1);
-    GameObject::Find("w2")->transform()->SetPosition({10, 0, -10});
+    SceneObject::Find("w2")->transform()->SetPosition({10, 0, -10});
     Seconds(2);
     EXPECT_THAT(Pos(m), Near(Vec3(10, 0, -5), 0.2f));
 }
@@ -197,9 +197,9 @@ TEST_F(PathMoverTest, PathFromAParentsChildrenAndHeldWhileTimeStandsStillOrInact
     Time::SetTimeScale(0);
     Seconds(1);
     Time::SetTimeScale(1);
-    m->gameObject()->SetActive(false);
+    m->object()->SetActive(false);
     Seconds(1);
-    m->gameObject()->SetActive(true);
+    m->object()->SetActive(true);
     EXPECT_THAT(Pos(m), Near(Vec3(0, 0, 2), 0.1f));
 }
 

@@ -11,9 +11,9 @@ namespace {
 // Counts notices without allocating, unlike TriggerLog.
 class NoticeCounter : public Behaviour {
 public:
-    void OnTriggerEnter(Collider*) override { ++count; }
-    void OnTriggerStay(Collider*) override { ++count; }
-    void OnTriggerExit(Collider*) override { ++count; }
+    void OnTriggerBegin(Shape*) override { ++count; }
+    void OnTriggerStay(Shape*) override { ++count; }
+    void OnTriggerEnd(Shape*) override { ++count; }
     static long count;
 };
 long NoticeCounter::count = 0;
@@ -24,18 +24,18 @@ TEST_F(PhysicsComponentsTest, SteadyStepsWithTriggerTrafficDoNotAllocate) {
     for (int i = 0; i < 4; ++i) objects.push_back(ZoneJson("Zone", -6.0f + 4.0f * i, R"(, {"type": "NoticeCounter"})"));
     for (int i = 0; i < 12; ++i) {
         std::string child = R"([{"name": "Hand", "transform": {"position": [0, 1, 0.4]},
-            "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 0.15}]}])";
+            "components": [{"type": "SphereShape", "isTrigger": true, "radius": 0.15}]}])";
         objects.push_back(PlayerJson(-8.0f + 1.3f * i, 0, R"(, {"type": "NoticeCounter"})", child, "Walker" + std::to_string(i)));
     }
     Load(SceneJson(objects));
-    std::vector<Rigidbody*> walkers = FindObjectsOfType<Rigidbody>();
+    std::vector<PhysicsBody*> walkers = FindAll<PhysicsBody>();
     ASSERT_EQ(walkers.size(), 12u);
     PhysicsSystem& physics = PhysicsSystem::Get();
     // Walkers pace to and fro through the zones: enters, stays and exits every period.
     auto pace = [&](int from, int steps) {
         for (int s = from; s < from + steps; ++s) {
             float vx = (s / 50) % 2 == 0 ? 3.0f : -3.0f;
-            for (Rigidbody* rb : walkers) rb->SetVelocity({vx, rb->velocity().y, 0.0f});
+            for (PhysicsBody* rb : walkers) rb->SetVelocity({vx, rb->velocity().y, 0.0f});
             walkers[size_t(s) % walkers.size()]->transform()->Rotate({0, 1, 0});  // moved by code now and then
             physics.PhysicsStep(0.02f);
         }

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Reflection.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 
 namespace engine::test {
 
@@ -25,13 +25,13 @@ inline std::vector<std::string>& Notices() {
 // "Zone.Enter(Player:Player)": receiving object, notice, other collider's object and its tag.
 class TriggerLog : public Behaviour {
 public:
-    void OnTriggerEnter(Collider* c) override { Write("Enter", c); }
-    void OnTriggerStay(Collider* c) override { Write("Stay", c); }
-    void OnTriggerExit(Collider* c) override { Write("Exit", c); }
+    void OnTriggerBegin(Shape* c) override { Write("Enter", c); }
+    void OnTriggerStay(Shape* c) override { Write("Stay", c); }
+    void OnTriggerEnd(Shape* c) override { Write("Exit", c); }
 
 private:
-    void Write(const char* what, Collider* c) {
-        Notices().push_back(name() + "." + what + "(" + c->gameObject()->name + ":" + c->tag() + ")");
+    void Write(const char* what, Shape* c) {
+        Notices().push_back(name() + "." + what + "(" + c->object()->name + ":" + c->tag() + ")");
     }
 };
 
@@ -39,9 +39,9 @@ private:
 // placed on the seat, all from inside the trigger notice.
 class Seat : public Behaviour {
 public:
-    void OnTriggerEnter(Collider* other) override {
-        if (!other->CompareTag("Player") || seated > 0) return;
-        other->attachedRigidbody()->SetIsKinematic(true);
+    void OnTriggerBegin(Shape* other) override {
+        if (!other->HasTag("Player") || seated > 0) return;
+        other->attachedBody()->SetIsKinematic(true);
         other->SetEnabled(false);
         other->transform()->SetPosition(transform()->position() + glm::vec3(0.0f, 0.5f, 0.0f));
         ++seated;
@@ -53,8 +53,8 @@ public:
 class Walker : public Behaviour {
 public:
     glm::vec3 speed{0.0f};
-    void FixedUpdate() override {
-        auto* rb = GetComponent<Rigidbody>();
+    void OnPhysicsStep() override {
+        auto* rb = Get<PhysicsBody>();
         glm::vec3 v = rb->velocity();
         rb->SetVelocity({speed.x, v.y, speed.z});
     }
@@ -70,8 +70,8 @@ protected:
         Registry::Get().Register<Seat>("Seat");
         Registry::Get().Register<Walker>("Walker");
         World::Get().Reset();
-        SceneManager::Get().Install();
-        SceneManager::Get().Reset();
+        Scenes::Get().Install();
+        Scenes::Get().Reset();
         InstallPhysics();
         Notices().clear();
     }
@@ -79,12 +79,12 @@ protected:
 
     static void Load(const std::string& json) {
         std::string error;
-        ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("test", json, &error)) << error;
+        ASSERT_TRUE(Scenes::Get().LoadSceneFromText("test", json, &error)) << error;
     }
     // Frames of exactly one physics step each.
     static void Steps(int n) {
         World& w = World::Get();
-        for (int i = 0; i < n; ++i) w.Frame(w.fixedDeltaTime);
+        for (int i = 0; i < n; ++i) w.Frame(w.physicsStep);
     }
     static std::vector<std::string> Take() {
         std::vector<std::string> v;
@@ -96,8 +96,8 @@ protected:
         for (const auto& x : v) n += x == s;
         return n;
     }
-    static GameObject* Find(const char* name) {
-        GameObject* go = GameObject::Find(name);
+    static SceneObject* Find(const char* name) {
+        SceneObject* go = SceneObject::Find(name);
         EXPECT_TRUE(go) << name;
         return go;
     }
@@ -107,21 +107,21 @@ protected:
 // its origin, as the game's characters are built.
 inline std::string FloorJson() {
     return R"({"name": "Floor", "static": true, "transform": {"position": [0, -0.5, 0]},
-               "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]})";
+               "components": [{"type": "BoxShape", "size": [40, 1, 40]}]})";
 }
 
 inline std::string PlayerJson(float x, float y, const std::string& extraComponents = "",
                               const std::string& children = "[]", const std::string& name = "Player") {
     return R"({"id": ")" + name + R"(", "name": ")" + name + R"(", "tag": "Player", "transform": {"position": [)" +
            std::to_string(x) + ", " + std::to_string(y) + R"(, 0]},
-               "components": [{"type": "Rigidbody", "mass": 30, "constraints": 112},
-                              {"type": "CapsuleCollider", "center": [0, 0.8, 0], "radius": 0.3, "height": 1.6})" +
+               "components": [{"type": "PhysicsBody", "mass": 30, "constraints": 112},
+                              {"type": "CapsuleShape", "center": [0, 0.8, 0], "radius": 0.3, "height": 1.6})" +
            extraComponents + R"(], "children": )" + children + "}";
 }
 
 inline std::string ZoneJson(const char* name, float x, const std::string& extraComponents = R"(, {"type": "TriggerLog"})") {
     return std::string(R"({"name": ")") + name + R"(", "transform": {"position": [)" + std::to_string(x) +
-           R"(, 1, 0]}, "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]})" +
+           R"(, 1, 0]}, "components": [{"type": "BoxShape", "isTrigger": true, "size": [2, 2, 2]})" +
            extraComponents + "]}";
 }
 

@@ -17,15 +17,15 @@ using ::testing::UnorderedElementsAre;
 TEST_F(PhysicsComponentsTest, PlayerFallsAndRestsWithItsFeetOnTheFloor) {
     Load(SceneJson({FloorJson(), PlayerJson(0, 1)}));
     Steps(100);
-    GameObject* player = Find("Player");
+    SceneObject* player = Find("Player");
     EXPECT_NEAR(player->transform()->position().y, 0.0f, 0.02f);
-    EXPECT_LT(glm::length(player->GetComponent<Rigidbody>()->velocity()), 0.05f);
+    EXPECT_LT(glm::length(player->Get<PhysicsBody>()->velocity()), 0.05f);
     EXPECT_NEAR(std::abs(glm::dot(player->transform()->rotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-5f)
         << "rotation is frozen";
     EXPECT_FLOAT_EQ(Find("Floor")->transform()->position().y, -0.5f) << "static bodies are not written back";
 }
 
-TEST_F(PhysicsComponentsTest, ZoneAndPlayerBothHearEnterStayExitNamingTheOtherCollider) {
+TEST_F(PhysicsComponentsTest, ZoneAndPlayerBothHearEnterStayExitNamingTheOtherShape) {
     Load(SceneJson({FloorJson(), PlayerJson(0, 0, R"(, {"type": "TriggerLog"}, {"type": "Walker", "speed": [3, 0, 0]})"),
                     ZoneJson("Zone", 3)}));
     Steps(150);  // 3 m/s from x = 0 through the zone spanning x 2..4
@@ -47,7 +47,7 @@ TEST_F(PhysicsComponentsTest, DeactivatedPlayerLeavesTheZoneAndComesBackOnActiva
     Load(SceneJson({FloorJson(), PlayerJson(0, 0, R"(, {"type": "TriggerLog"})"), ZoneJson("Zone", 0)}));
     Steps(3);
     EXPECT_THAT(Take(), Contains("Zone.Enter(Player:Player)"));
-    GameObject* player = Find("Player");
+    SceneObject* player = Find("Player");
     player->SetActive(false);
     Steps(1);
     EXPECT_THAT(Take(), ElementsAre("Zone.Exit(Player:Player)")) << "the inactive player itself is not told";
@@ -74,7 +74,7 @@ TEST_F(PhysicsComponentsTest, DisabledZoneStopsTriggeringAndCastingUntilEnabledA
     Load(SceneJson({FloorJson(), PlayerJson(0, 0), ZoneJson("Zone", 0)}));
     Steps(3);
     EXPECT_THAT(Take(), Contains("Zone.Enter(Player:Player)"));
-    auto* box = Find("Zone")->GetComponent<BoxCollider>();
+    auto* box = Find("Zone")->Get<BoxShape>();
     box->SetEnabled(false);
     Steps(1);
     EXPECT_THAT(Take(), ElementsAre("Zone.Exit(Player:Player)"));
@@ -90,8 +90,8 @@ TEST_F(PhysicsComponentsTest, DisabledZoneStopsTriggeringAndCastingUntilEnabledA
 
 TEST_F(PhysicsComponentsTest, KinematicBodyFollowsItsTransformAndRestsWhenDynamicAgain) {
     Load(SceneJson({FloorJson(), PlayerJson(0, 3)}));
-    GameObject* player = Find("Player");
-    auto* rb = player->GetComponent<Rigidbody>();
+    SceneObject* player = Find("Player");
+    auto* rb = player->Get<PhysicsBody>();
     rb->SetIsKinematic(true);
     Steps(20);
     EXPECT_FLOAT_EQ(player->transform()->position().y, 3.0f) << "kinematic bodies do not fall";
@@ -100,7 +100,7 @@ TEST_F(PhysicsComponentsTest, KinematicBodyFollowsItsTransformAndRestsWhenDynami
     Steps(1);
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({5, 3.8f, -5}, {0, 0, 1}, 10, &hit));
-    EXPECT_EQ(hit.collider, player->GetComponent<CapsuleCollider>());
+    EXPECT_EQ(hit.collider, player->Get<CapsuleShape>());
     EXPECT_EQ(hit.rigidbody, rb);
     EXPECT_EQ(hit.transform, player->transform());
     EXPECT_NEAR(hit.point.z, -0.3f, 1e-3f);
@@ -117,7 +117,7 @@ TEST_F(PhysicsComponentsTest, KinematicBodyFollowsItsTransformAndRestsWhenDynami
 TEST_F(PhysicsComponentsTest, DynamicBodyMovedByCodeIsTeleportedThere) {
     Load(SceneJson({FloorJson(), PlayerJson(0, 0)}));
     Steps(20);
-    GameObject* player = Find("Player");
+    SceneObject* player = Find("Player");
     player->transform()->SetPosition({4, 1, 2});
     Steps(1);
     EXPECT_NEAR(player->transform()->position().x, 4.0f, 1e-4f);
@@ -130,45 +130,45 @@ TEST_F(PhysicsComponentsTest, DynamicBodyMovedByCodeIsTeleportedThere) {
 TEST_F(PhysicsComponentsTest, SeatTakesThePlayerFromInsideTheNoticeAndStandingUpDoesNotFling) {
     Load(SceneJson({FloorJson(), PlayerJson(-2, 0, R"(, {"type": "Walker", "speed": [2, 0, 0]})"),
                     ZoneJson("SeatZone", 1, R"(, {"type": "Seat"}, {"type": "TriggerLog"})")}));
-    auto* seat = Find("SeatZone")->GetComponent<Seat>();
+    auto* seat = Find("SeatZone")->Get<Seat>();
     for (int i = 0; i < 100 && !seat->seated; ++i) Steps(1);
     ASSERT_EQ(seat->seated, 1);
     Take();
-    GameObject* player = Find("Player");
+    SceneObject* player = Find("Player");
     Steps(30);
     EXPECT_THAT(Take(), ElementsAre("SeatZone.Exit(Player:Player)")) << "its collider was switched off";
     EXPECT_NEAR(player->transform()->position().x, 1.0f, 1e-4f) << "seated: the walker's velocity is ignored";
     EXPECT_NEAR(player->transform()->position().y, 1.5f, 1e-4f);
 
-    player->GetComponent<Walker>()->SetEnabled(false);
-    player->GetComponent<CapsuleCollider>()->SetEnabled(true);
-    player->GetComponent<Rigidbody>()->SetIsKinematic(false);
+    player->Get<Walker>()->SetEnabled(false);
+    player->Get<CapsuleShape>()->SetEnabled(true);
+    player->Get<PhysicsBody>()->SetIsKinematic(false);
     Steps(1);
-    EXPECT_LT(glm::length(player->GetComponent<Rigidbody>()->velocity()), 1.0f);
+    EXPECT_LT(glm::length(player->Get<PhysicsBody>()->velocity()), 1.0f);
     Steps(80);
     EXPECT_NEAR(player->transform()->position().y, 0.0f, 0.02f);
     EXPECT_NEAR(player->transform()->position().x, 1.0f, 0.05f);
 }
 
-// The hand is a trigger on a child of the player's Rigidbody, the backpack a solid child: both
+// The hand is a trigger on a child of the player's PhysicsBody, the backpack a solid child: both
 // ride with the body, and what they touch is also told to the player's object.
-TEST_F(PhysicsComponentsTest, ChildCollidersOfTheRigidbodyNotifyItsObjectToo) {
+TEST_F(PhysicsComponentsTest, ChildShapesOfThePhysicsBodyNotifyItsObjectToo) {
     std::string children = R"([
         {"name": "Hand", "tag": "Grab", "active": false, "transform": {"position": [0, 1, 0.4]},
-         "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 0.15}, {"type": "TriggerLog"}]},
+         "components": [{"type": "SphereShape", "isTrigger": true, "radius": 0.15}, {"type": "TriggerLog"}]},
         {"name": "Backpack", "transform": {"position": [0, 1, -0.35]},
-         "components": [{"type": "BoxCollider", "size": [0.4, 0.5, 0.2]}, {"type": "TriggerLog"}]}])";
+         "components": [{"type": "BoxShape", "size": [0.4, 0.5, 0.2]}, {"type": "TriggerLog"}]}])";
     std::string friendJson = R"({"name": "Friend", "transform": {"position": [0, 1, 0.75]},
-        "components": [{"type": "BoxCollider", "size": [0.5, 2, 0.5]}, {"type": "TriggerLog"}]})";
+        "components": [{"type": "BoxShape", "size": [0.5, 2, 0.5]}, {"type": "TriggerLog"}]})";
     std::string zone = R"({"name": "Zone", "transform": {"position": [0, 1, -0.9]},
-        "components": [{"type": "BoxCollider", "isTrigger": true, "size": [1, 2, 1]}, {"type": "TriggerLog"}]})";
+        "components": [{"type": "BoxShape", "isTrigger": true, "size": [1, 2, 1]}, {"type": "TriggerLog"}]})";
     Load(SceneJson({FloorJson(), PlayerJson(0, 0, R"(, {"type": "TriggerLog"})", children), friendJson, zone}));
     Steps(1);
     EXPECT_THAT(Take(), UnorderedElementsAre("Zone.Enter(Backpack:Untagged)", "Backpack.Enter(Zone:Untagged)",
                                              "Player.Enter(Zone:Untagged)"))
         << "only the backpack reaches into the zone";
 
-    Find("Player")->transform()->Find("Hand")->gameObject()->SetActive(true);
+    Find("Player")->transform()->Find("Hand")->object()->SetActive(true);
     Steps(1);
     auto n = Take();
     EXPECT_THAT(n, Contains("Friend.Enter(Hand:Grab)"));
@@ -182,11 +182,11 @@ TEST_F(PhysicsComponentsTest, ChildCollidersOfTheRigidbodyNotifyItsObjectToo) {
 
 TEST_F(PhysicsComponentsTest, RaycastHitsTheFloorThroughATriggerUnlessAskedFor) {
     Load(SceneJson({R"({"name": "Floor", "static": true, "layer": 8, "transform": {"position": [0, -0.5, 0]},
-                        "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]})",
+                        "components": [{"type": "BoxShape", "size": [40, 1, 40]}]})",
                     ZoneJson("Zone", 3), PlayerJson(-3, 0)}));
     Steps(30);
-    auto* floor = Find("Floor")->GetComponent<BoxCollider>();
-    auto* zone = Find("Zone")->GetComponent<BoxCollider>();
+    auto* floor = Find("Floor")->Get<BoxShape>();
+    auto* zone = Find("Zone")->Get<BoxShape>();
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({3, 5, 0}, {0, -1, 0}, 10, &hit));
     EXPECT_EQ(hit.collider, floor);
@@ -199,7 +199,7 @@ TEST_F(PhysicsComponentsTest, RaycastHitsTheFloorThroughATriggerUnlessAskedFor) 
     struct Case {
         QueryTriggerInteraction q;
         bool hitsTriggers;  // Physics::queriesHitTriggers
-        BoxCollider* expected;
+        BoxShape* expected;
     };
     for (Case c : {Case{QueryTriggerInteraction::Collide, false, zone}, Case{QueryTriggerInteraction::UseGlobal, true, zone},
                    Case{QueryTriggerInteraction::Ignore, true, floor}, Case{QueryTriggerInteraction::UseGlobal, false, floor}}) {
@@ -241,20 +241,20 @@ TEST_F(PhysicsComponentsTest, CastsWithBadArgumentsSayWhatIsWrongAndMiss) {
 
 TEST_F(PhysicsComponentsTest, HeadroomSphereCastSeesTheCeilingNotTheCastersOwnCapsule) {
     std::string ceiling = R"({"name": "Ceiling", "transform": {"position": [0, 1.9, 0]},
-        "components": [{"type": "BoxCollider", "size": [2, 0.4, 2]}]})";
+        "components": [{"type": "BoxShape", "size": [2, 0.4, 2]}]})";
     Load(SceneJson({FloorJson(), PlayerJson(0, 0), ceiling}));
     Steps(10);
     glm::vec3 feet = Find("Player")->transform()->position();
     const float r = 0.15f;  // half the capsule radius, as the motor casts
     RaycastHit hit;
     ASSERT_TRUE(Physics::SphereCast(feet + glm::vec3(0, r, 0), r, {0, 1, 0}, &hit, 1.6f - r));
-    EXPECT_EQ(hit.collider, Find("Ceiling")->GetComponent<BoxCollider>());
+    EXPECT_EQ(hit.collider, Find("Ceiling")->Get<BoxShape>());
     EXPECT_NEAR(hit.distance, 1.7f - feet.y - 2 * r, 0.01f);
     // The motor casts like this every step; the next cast leaves out the capsule it started in.
     const float first = hit.distance;
     hit = {};
     ASSERT_TRUE(Physics::SphereCast(feet + glm::vec3(0, r, 0), r, {0, 1, 0}, &hit, 1.6f - r));
-    EXPECT_EQ(hit.collider, Find("Ceiling")->GetComponent<BoxCollider>());
+    EXPECT_EQ(hit.collider, Find("Ceiling")->Get<BoxShape>());
     EXPECT_FLOAT_EQ(hit.distance, first);
     Find("Ceiling")->SetActive(false);
     EXPECT_FALSE(Physics::SphereCast(feet + glm::vec3(0, r, 0), r, {0, 1, 0}, &hit, 1.6f - r));
@@ -263,7 +263,7 @@ TEST_F(PhysicsComponentsTest, HeadroomSphereCastSeesTheCeilingNotTheCastersOwnCa
 TEST_F(PhysicsComponentsTest, CrouchedCapsuleIsSmallerForTheNextCastAlready) {
     Load(SceneJson({FloorJson(), PlayerJson(0, 0)}));
     Steps(10);
-    auto* capsule = Find("Player")->GetComponent<CapsuleCollider>();
+    auto* capsule = Find("Player")->Get<CapsuleShape>();
     EXPECT_TRUE(Physics::Raycast({0, 1.2f, -5}, {0, 0, 1}, 10));
     capsule->SetHeight(capsule->height() / 2);
     capsule->SetCenter(capsule->center() / 2.0f);
@@ -273,18 +273,18 @@ TEST_F(PhysicsComponentsTest, CrouchedCapsuleIsSmallerForTheNextCastAlready) {
     EXPECT_NEAR(Find("Player")->transform()->position().y, 0.0f, 0.02f) << "the feet stay on the floor";
 }
 
-TEST_F(PhysicsComponentsTest, RigidbodyWithoutAnyColliderWarnsOnceOnItsFirstFrame) {
+TEST_F(PhysicsComponentsTest, PhysicsBodyWithoutAnyShapeWarnsOnceOnItsFirstFrame) {
     LogCapture log;
-    Load(SceneJson({FloorJson(), PlayerJson(0, 0), R"({"name": "Ball", "components": [{"type": "Rigidbody"}]})"}));
-    // Built by code, the collider comes after the Rigidbody: no warning for it.
-    GameObject* crate = GameObject::Create("Crate");
-    crate->AddComponent<Rigidbody>();
-    crate->AddComponent<BoxCollider>();
+    Load(SceneJson({FloorJson(), PlayerJson(0, 0), R"({"name": "Ball", "components": [{"type": "PhysicsBody"}]})"}));
+    // Built by code, the collider comes after the PhysicsBody: no warning for it.
+    SceneObject* crate = SceneObject::Create("Crate");
+    crate->Add<PhysicsBody>();
+    crate->Add<BoxShape>();
     Steps(3);
     int lines = 0;
-    for (const auto& l : log.Lines()) lines += l.find("Rigidbody on '") != std::string::npos;
+    for (const auto& l : log.Lines()) lines += l.find("PhysicsBody on '") != std::string::npos;
     EXPECT_EQ(lines, 1);
-    EXPECT_TRUE(log.Contains("Rigidbody on 'Ball' has no collider"));
+    EXPECT_TRUE(log.Contains("PhysicsBody on 'Ball' has no collider"));
 }
 
 TEST_F(PhysicsComponentsTest, ForceModesChangeVelocityAtTheNextStepOnly) {
@@ -294,9 +294,9 @@ TEST_F(PhysicsComponentsTest, ForceModesChangeVelocityAtTheNextStepOnly) {
     };
     for (Case c : {Case{ForceMode::Force, 0.1f}, Case{ForceMode::Acceleration, 0.2f}, Case{ForceMode::Impulse, 5.0f},
                    Case{ForceMode::VelocityChange, 10.0f}}) {
-        GameObject* go = GameObject::Create("Probe");
-        go->AddComponent<SphereCollider>();
-        auto* rb = go->AddComponent<Rigidbody>();
+        SceneObject* go = SceneObject::Create("Probe");
+        go->Add<SphereShape>();
+        auto* rb = go->Add<PhysicsBody>();
         rb->SetMass(2);
         rb->SetUseGravity(false);
         rb->SetAngularDrag(0);
@@ -314,11 +314,11 @@ TEST_F(PhysicsComponentsTest, ForceModesChangeVelocityAtTheNextStepOnly) {
 }
 
 TEST_F(PhysicsComponentsTest, DragAndFrozenPositionAxesShapeTheMotion) {
-    GameObject* go = GameObject::Create("Sled");
-    go->AddComponent<SphereCollider>();
-    auto* rb = go->AddComponent<Rigidbody>();
+    SceneObject* go = SceneObject::Create("Sled");
+    go->Add<SphereShape>();
+    auto* rb = go->Add<PhysicsBody>();
     rb->SetDrag(5);
-    rb->SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
+    rb->SetConstraints(BodyConstraints::FreezePositionY | BodyConstraints::FreezeRotation);
     rb->SetVelocity({10, 0, 0});
     Steps(1);
     EXPECT_NEAR(rb->velocity().x, 9.0f, 1e-4f) << "10 · (1 - 5 · 0.02)";
@@ -331,9 +331,9 @@ TEST_F(PhysicsComponentsTest, DragAndFrozenPositionAxesShapeTheMotion) {
 // step nothing) and a push wakes it again.
 TEST_F(PhysicsComponentsTest, BallWithDragFallsAsleepAtRestAndAPushWakesIt) {
     Load(SceneJson({FloorJson(), R"({"name": "Ball", "transform": {"position": [0, 0.5, 0]},
-        "components": [{"type": "Rigidbody", "mass": 0.4, "drag": 0.6, "angularDrag": 2},
-                       {"type": "SphereCollider", "radius": 0.5}]})"}));
-    auto* rb = Find("Ball")->GetComponent<Rigidbody>();
+        "components": [{"type": "PhysicsBody", "mass": 0.4, "drag": 0.6, "angularDrag": 2},
+                       {"type": "SphereShape", "radius": 0.5}]})"}));
+    auto* rb = Find("Ball")->Get<PhysicsBody>();
     Steps(200);  // Bullet lets a body sleep after 2 s below its thresholds
     EXPECT_TRUE(rb->IsSleeping());
     rb->SetVelocity({2, 0, 0});
@@ -342,26 +342,26 @@ TEST_F(PhysicsComponentsTest, BallWithDragFallsAsleepAtRestAndAPushWakesIt) {
     EXPECT_GT(Find("Ball")->transform()->position().x, 0.2f);
 }
 
-TEST_F(PhysicsComponentsTest, RigidbodyAddedByCodeTakesOverTheStaticCollider) {
+TEST_F(PhysicsComponentsTest, PhysicsBodyAddedByCodeTakesOverTheStaticShape) {
     Load(SceneJson({FloorJson(), R"({"name": "Crate", "transform": {"position": [0, 3, 0]},
-                                    "components": [{"type": "BoxCollider"}]})"}));
+                                    "components": [{"type": "BoxShape"}]})"}));
     Steps(10);
-    GameObject* crate = Find("Crate");
+    SceneObject* crate = Find("Crate");
     EXPECT_FLOAT_EQ(crate->transform()->position().y, 3.0f);
-    crate->AddComponent<Rigidbody>();
+    crate->Add<PhysicsBody>();
     Steps(100);
     EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.02f);
     EXPECT_EQ(PhysicsSystem::Get().world().BodyCount(), 2) << "its static body went";
-    Destroy(crate->GetComponent<Rigidbody>());
+    Destroy(crate->Get<PhysicsBody>());
     Steps(1);  // gone at the end of this frame
     crate->transform()->SetPosition({0, 3, 0});
     Steps(20);
-    EXPECT_FLOAT_EQ(crate->transform()->position().y, 3.0f) << "static again without its Rigidbody";
+    EXPECT_FLOAT_EQ(crate->transform()->position().y, 3.0f) << "static again without its PhysicsBody";
 }
 
 TEST_F(PhysicsComponentsTest, ScaledStaticBoxBlocksWithItsScaledSize) {
     Load(SceneJson({R"({"name": "Floor", "transform": {"position": [0, -1, 0], "scale": [20, 2, 20]},
-                        "components": [{"type": "BoxCollider"}]})"}));
+                        "components": [{"type": "BoxShape"}]})"}));
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({9, 5, 9}, {0, -1, 0}, 10, &hit));
     EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
@@ -370,20 +370,20 @@ TEST_F(PhysicsComponentsTest, ScaledStaticBoxBlocksWithItsScaledSize) {
 }
 
 // A behaviour that needs "a collider" is satisfied by any collider type: they are registered
-// as kinds of Collider.
-class NeedsCollider : public Behaviour {
+// as kinds of Shape.
+class NeedsShape : public Behaviour {
 public:
-    static void Reflect(TypeBuilder<NeedsCollider>& t) { t.Requires<Collider>(); }
+    static void Reflect(TypeBuilder<NeedsShape>& t) { t.Requires<Shape>(); }
 };
 
-TEST_F(PhysicsComponentsTest, ColliderTypesSatisfyARequirementForACollider) {
-    Registry::Get().Register<NeedsCollider>("NeedsCollider");
-    Load(SceneJson({R"({"name": "Spot", "components": [{"type": "CapsuleCollider"}, {"type": "NeedsCollider"}]})"}));
+TEST_F(PhysicsComponentsTest, ShapeTypesSatisfyARequirementForACollider) {
+    Registry::Get().Register<NeedsShape>("NeedsShape");
+    Load(SceneJson({R"({"name": "Spot", "components": [{"type": "CapsuleShape"}, {"type": "NeedsShape"}]})"}));
     std::string error;
     LogCapture log;
-    EXPECT_FALSE(SceneManager::Get().LoadSceneFromText(
-        "bad", SceneJson({R"({"name": "Spot", "components": [{"type": "Rigidbody"}, {"type": "NeedsCollider"}]})"}), &error));
-    EXPECT_NE(error.find("NeedsCollider needs a Collider"), std::string::npos) << error;
+    EXPECT_FALSE(Scenes::Get().LoadSceneFromText(
+        "bad", SceneJson({R"({"name": "Spot", "components": [{"type": "PhysicsBody"}, {"type": "NeedsShape"}]})"}), &error));
+    EXPECT_NE(error.find("NeedsShape needs a Shape"), std::string::npos) << error;
 }
 
 TEST_F(PhysicsComponentsTest, ResetEmptiesThePhysicsWorld) {

@@ -6,16 +6,16 @@
 namespace engine::test {
 namespace {
 
-TEST_F(PhysicsComponentsTest, StaticSolidCollidersBecomeOutwardWoundBoxes) {
+TEST_F(PhysicsComponentsTest, StaticSolidShapesBecomeOutwardWoundBoxes) {
     Load(SceneJson({FloorJson(),
                     R"({"name": "Desk", "static": true, "transform": {"position": [2, 0.4, 0], "rotation": [0, 90, 0]},
-                        "components": [{"type": "BoxCollider", "size": [1, 0.8, 0.5]}]})",
+                        "components": [{"type": "BoxShape", "size": [1, 0.8, 0.5]}]})",
                     R"({"name": "Pillar", "static": true, "transform": {"position": [-3, 0, 0]},
-                        "components": [{"type": "CapsuleCollider", "center": [0, 1.5, 0], "radius": 0.2, "height": 3}]})",
-                    R"({"name": "Zone", "static": true, "components": [{"type": "BoxCollider", "isTrigger": true}]})",
-                    R"({"name": "Door", "transform": {"position": [5, 1, 0]}, "components": [{"type": "BoxCollider"}]})",
-                    R"({"name": "Crate", "static": true, "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]})",
-                    R"({"name": "Off", "static": true, "active": false, "components": [{"type": "BoxCollider"}]})"}));
+                        "components": [{"type": "CapsuleShape", "center": [0, 1.5, 0], "radius": 0.2, "height": 3}]})",
+                    R"({"name": "Zone", "static": true, "components": [{"type": "BoxShape", "isTrigger": true}]})",
+                    R"({"name": "Door", "transform": {"position": [5, 1, 0]}, "components": [{"type": "BoxShape"}]})",
+                    R"({"name": "Crate", "static": true, "components": [{"type": "PhysicsBody"}, {"type": "BoxShape"}]})",
+                    R"({"name": "Off", "static": true, "active": false, "components": [{"type": "BoxShape"}]})"}));
     std::vector<glm::vec3> verts(3, glm::vec3(99.0f));  // the caller's own geometry stays first
     std::vector<int> tris{0, 1, 2};
     CollectStaticGeometry(verts, tris);

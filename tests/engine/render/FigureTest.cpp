@@ -44,9 +44,9 @@ std::vector<FigurePart> Build(FigurePoseId id, float phase, int figure = 0) {
     return parts;
 }
 
-AnimatorPoseMix Mix(std::initializer_list<std::pair<std::string_view, float>> poses, float phase = 0.5f, float layerWeight = 1) {
-    AnimatorPoseMix m;
-    for (auto& [name, w] : poses) m.poses[size_t(m.count++)] = {name, AnimatorStringToHash(name), w, phase};
+AnimationPoseMix Mix(std::initializer_list<std::pair<std::string_view, float>> poses, float phase = 0.5f, float layerWeight = 1) {
+    AnimationPoseMix m;
+    for (auto& [name, w] : poses) m.poses[size_t(m.count++)] = {name, AnimationHashOf(name), w, phase};
     m.layerWeight = layerWeight;
     return m;
 }
@@ -105,7 +105,7 @@ TEST(Figure, JumpTucksTheLegsAndCheerRaisesBothArms) {
 }
 
 TEST(Figure, PosesBlendByTheirWeights) {
-    AnimatorPoseMix half = Mix({{"idle", 0.5f}, {"walk", 0.5f}}, 0.25f);
+    AnimationPoseMix half = Mix({{"idle", 0.5f}, {"walk", 0.5f}}, 0.25f);
     FigurePose blended = BlendFigurePose(&half, 1, 0.25f);
     FigurePose walk = EvaluateFigurePose(FigurePoseId::Walk, 0.25f), idle = EvaluateFigurePose(FigurePoseId::Idle, 0.25f);
     for (int j : {int(kHipPitchL), int(kShoulderPitchR), int(kShoulderRollL)})
@@ -113,7 +113,7 @@ TEST(Figure, PosesBlendByTheirWeights) {
 }
 
 TEST(Figure, ArmLayerPosesMoveOnlyTheirArmByTheLayerWeight) {
-    AnimatorPoseMix layers[2] = {Mix({{"sit", 1}}), Mix({{"grab", 1}}, 0.5f, 1)};
+    AnimationPoseMix layers[2] = {Mix({{"sit", 1}}), Mix({{"grab", 1}}, 0.5f, 1)};
     FigurePose sitOnly = BlendFigurePose(layers, 1, 0);
     FigurePose grabbing = BlendFigurePose(layers, 2, 0);
     EXPECT_EQ(grabbing.joint[kHipPitchL], sitOnly.joint[kHipPitchL]) << "the arm layer leaves the legs to the base layer";
@@ -133,7 +133,7 @@ TEST(Figure, ArmLayerPosesMoveOnlyTheirArmByTheLayerWeight) {
 
 TEST(Figure, UnknownPoseIsIdleWithOneWarningPerName) {
     LogCapture log;
-    AnimatorPoseMix odd = Mix({{"moonwalk_unknown", 1}}, 0.3f);
+    AnimationPoseMix odd = Mix({{"moonwalk_unknown", 1}}, 0.3f);
     FigurePose a = BlendFigurePose(&odd, 1, 0.3f);
     BlendFigurePose(&odd, 1, 0.3f);
     EXPECT_EQ(a.joint, EvaluateFigurePose(FigurePoseId::Idle, 0.3f).joint);

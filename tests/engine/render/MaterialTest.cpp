@@ -7,8 +7,8 @@ namespace rendertest {
 using MaterialTest = SceneTest;
 
 TEST_F(MaterialTest, PropertiesReachTheRendererOfTheirOwnObjectOnly) {
-    auto* a = Object("A", MeshKind::Box, Vec3(0))->GetComponent<MeshRenderer>();
-    auto* b = Object("B", MeshKind::Box, Vec3(0))->GetComponent<MeshRenderer>();
+    auto* a = Object("A", MeshKind::Box, Vec3(0))->Get<MeshDraw>();
+    auto* b = Object("B", MeshKind::Box, Vec3(0))->Get<MeshDraw>();
     a->material().SetColor("_EmissionColor", Color::White());
     a->material().SetColor("_Color", {1, 0, 0, 1});
     a->material().SetColor("_SecondColor", {0, 1, 0, 1});
@@ -34,7 +34,7 @@ TEST_F(MaterialTest, PropertiesReachTheRendererOfTheirOwnObjectOnly) {
 }
 
 TEST_F(MaterialTest, UnknownPropertyKeepsDefaultsAndWarnsOncePerName) {
-    auto* r = Object("A", MeshKind::Sphere, Vec3(0))->GetComponent<MeshRenderer>();
+    auto* r = Object("A", MeshKind::Sphere, Vec3(0))->Get<MeshDraw>();
     LogCapture log;
     r->material().SetColor("_Tint", {1, 0, 0, 1});
     r->material().SetColor("_Tint", {0, 1, 0, 1});
@@ -51,28 +51,28 @@ TEST_F(MaterialTest, UnknownPropertyKeepsDefaultsAndWarnsOncePerName) {
 
 TEST_F(MaterialTest, SceneFilesConfigureRenderersByMeshName) {
     const char* scene = R"({ "objects": [
-      { "name": "Kid", "components": [ { "type": "MeshRenderer", "mesh": "Figure", "figure": 3, "color": "#ff0000",
+      { "name": "Kid", "components": [ { "type": "MeshDraw", "mesh": "Figure", "figure": 3, "color": "#ff0000",
                                          "secondaryColor": [0, 0, 1], "castShadows": false, "emissionColor": [0.5, 0.5, 0.5] } ] },
-      { "name": "Floor", "components": [ { "type": "MeshRenderer", "mesh": 1 } ] } ] })";
+      { "name": "Floor", "components": [ { "type": "MeshDraw", "mesh": 1 } ] } ] })";
     std::string err;
-    ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("render", scene, &err)) << err;
+    ASSERT_TRUE(Scenes::Get().LoadSceneFromText("render", scene, &err)) << err;
     World::Get().Frame(World::kHeadlessFrame);
-    auto* kid = GameObject::Find("Kid")->GetComponent<MeshRenderer>();
+    auto* kid = SceneObject::Find("Kid")->Get<MeshDraw>();
     EXPECT_EQ(kid->mesh, MeshKind::Figure);
     EXPECT_EQ(kid->figure, 3);
     EXPECT_EQ(kid->color, Color(1, 0, 0, 1));
     EXPECT_FALSE(kid->castShadows);
-    EXPECT_EQ(GameObject::Find("Floor")->GetComponent<MeshRenderer>()->mesh, MeshKind::Plane);
+    EXPECT_EQ(SceneObject::Find("Floor")->Get<MeshDraw>()->mesh, MeshKind::Plane);
 }
 
 TEST_F(MaterialTest, SceneWithUnknownMeshOrMissingTextureIsRefusedWithOneLine) {
     for (const char* field : {R"("mesh": "Teapot")", R"("mesh": 9)", R"("mainTexture": "pics/no_such_picture")"}) {
-        std::string scene = std::string(R"({ "objects": [ { "name": "X", "components": [ { "type": "MeshRenderer", )") + field + " } ] } ] }";
+        std::string scene = std::string(R"({ "objects": [ { "name": "X", "components": [ { "type": "MeshDraw", )") + field + " } ] } ] }";
         LogCapture log;
         std::string err;
-        EXPECT_FALSE(SceneManager::Get().LoadSceneFromText("bad", scene, &err)) << field;
+        EXPECT_FALSE(Scenes::Get().LoadSceneFromText("bad", scene, &err)) << field;
         EXPECT_NE(err.find("X"), std::string::npos) << err;
-        EXPECT_EQ(GameObject::Find("X"), nullptr);
+        EXPECT_EQ(SceneObject::Find("X"), nullptr);
     }
 }
 

@@ -6,19 +6,19 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/anim/Animator.h"
+#include "engine/anim/AnimationController.h"
 #include "engine/core/Application.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshDraw.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlWindow.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/EngineTypes.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 
 namespace rendertest {
 using namespace engine;
@@ -36,27 +36,27 @@ protected:
         Log::SetStdout(false);
         RegisterAll();
         World::Get().Reset();
-        SceneManager::Get().Install();
-        SceneManager::Get().Reset();
+        Scenes::Get().Install();
+        Scenes::Get().Reset();
     }
     void TearDown() override { World::Get().Reset(); }
 
-    static GameObject* Object(const char* name, MeshKind mesh, Vec3 pos, Vec3 scale = Vec3(1), Color c = Color::White()) {
-        GameObject* go = GameObject::Create(name);
+    static SceneObject* Object(const char* name, MeshKind mesh, Vec3 pos, Vec3 scale = Vec3(1), Color c = Color::White()) {
+        SceneObject* go = SceneObject::Create(name);
         go->transform()->SetPosition(pos);
         go->transform()->SetLocalScale(scale);
-        auto* r = go->AddComponent<MeshRenderer>();
+        auto* r = go->Add<MeshDraw>();
         r->mesh = mesh;
         r->color = c;
         return go;
     }
     // A main camera at `pos` looking at `target`.
     static Camera* MainCamera(Vec3 pos, Vec3 target, float fov = 60) {
-        GameObject* go = GameObject::Create("Main Camera");
+        SceneObject* go = SceneObject::Create("Main Camera");
         go->tag = "MainCamera";
         go->transform()->SetPosition(pos);
         go->transform()->LookAt(target);
-        auto* c = go->AddComponent<Camera>();
+        auto* c = go->Add<Camera>();
         c->fieldOfView = fov;
         return c;
     }

@@ -54,10 +54,10 @@ TEST_F(RenderQueueTest, TexturesSplitBatchesAndFiguresBatchWithThePrimitives) {
     std::vector<std::shared_ptr<Texture>> tex;
     for (int i = 0; i < 3; ++i) tex.push_back(Texture::FromBitmap(Bitmap(4, 4), "t" + std::to_string(i)));
     for (int i = 0; i < 30; ++i) {
-        auto* r = Object("b", MeshKind::Box, Vec3(float(i % 6) - 3, 0, float(i / 6)))->GetComponent<MeshRenderer>();
+        auto* r = Object("b", MeshKind::Box, Vec3(float(i % 6) - 3, 0, float(i / 6)))->Get<MeshDraw>();
         if (i % 2) r->mainTexture = tex[size_t(i % 3)];
     }
-    for (int i = 0; i < 10; ++i) Object("kid", MeshKind::Figure, Vec3(float(i) - 5, 0, 2))->GetComponent<MeshRenderer>()->figure = i;
+    for (int i = 0; i < 10; ++i) Object("kid", MeshKind::Figure, Vec3(float(i) - 5, 0, 2))->Get<MeshDraw>()->figure = i;
     Build();
     // Boxes: plain, and one batch per texture; the figures' boxes (pelvis, shoes) join the plain
     // one. Their other parts add at most a batch per sphere, capsule (fine and coarse) and cylinder.
@@ -82,7 +82,7 @@ TEST_F(RenderQueueTest, HiddenAndOutOfViewRenderersAreLeftOut) {
     Object("seen", MeshKind::Box, Vec3(0));
     Object("behind", MeshKind::Box, Vec3(0, 2, -30));
     Object("off", MeshKind::Box, Vec3(1, 0, 0))->SetActive(false);
-    Object("disabled", MeshKind::Box, Vec3(-1, 0, 0))->GetComponent<MeshRenderer>()->SetEnabled(false);
+    Object("disabled", MeshKind::Box, Vec3(-1, 0, 0))->Get<MeshDraw>()->SetEnabled(false);
     Build();
     EXPECT_EQ(queue.Instances().size(), 1u);
     EXPECT_EQ(queue.CulledCount(), 1u);
@@ -101,7 +101,7 @@ TEST_F(RenderQueueTest, SeeThroughObjectsDrawAfterTheOpaqueOnesFarthestFirst) {
 }
 
 TEST_F(RenderQueueTest, EmissionGlowsOnlyWithItsKeyword) {
-    auto* r = Object("glow", MeshKind::Box, Vec3(0))->GetComponent<MeshRenderer>();
+    auto* r = Object("glow", MeshKind::Box, Vec3(0))->Get<MeshDraw>();
     r->material().SetColor("_EmissionColor", Color::White());
     Build();
     EXPECT_EQ(Vec3(queue.Instances()[0].emission), Vec3(1));
@@ -125,7 +125,7 @@ TEST_P(ContactShadows, LieOnTheHighestGroundUnderTheFeet) {
     const ShadowCase& c = GetParam();
     Object("floor", MeshKind::Plane, Vec3(0));
     Object("table", MeshKind::Box, Vec3(3, 0.5f, 0));  // top at y = 1
-    auto* r = Object("caster", c.caster, c.casterPos)->GetComponent<MeshRenderer>();
+    auto* r = Object("caster", c.caster, c.casterPos)->Get<MeshDraw>();
     r->castShadows = c.castShadows;
     Build();
     ASSERT_EQ(queue.Shadows().size(), size_t(c.expected));

@@ -59,15 +59,15 @@ protected:
     void Classroom() {
         Object("Floor", MeshKind::Plane, Vec3(0), Vec3(2), {0.6f, 0.6f, 0.6f, 1});
         Object("Box", MeshKind::Box, Vec3(1.5f, 0.5f, 0), Vec3(1), {0.9f, 0.05f, 0.05f, 1});
-        GameObject* kid = Object("Kid", MeshKind::Figure, Vec3(-1.2f, 0, 0), Vec3(1), {0.1f, 0.4f, 0.9f, 1});
+        SceneObject* kid = Object("Kid", MeshKind::Figure, Vec3(-1.2f, 0, 0), Vec3(1), {0.1f, 0.4f, 0.9f, 1});
         kid->transform()->SetEulerAngles({0, 180, 0});  // facing the camera
-        GameObject* sun = GameObject::Create("Sun");
+        SceneObject* sun = SceneObject::Create("Sun");
         sun->transform()->SetEulerAngles({50, 30, 0});
-        sun->AddComponent<Light>();
-        GameObject* cam = GameObject::Create("Main Camera");
+        sun->Add<Light>();
+        SceneObject* cam = SceneObject::Create("Main Camera");
         cam->tag = "MainCamera";
         cam->transform()->SetPosition(kEye);
-        cam->AddComponent<Camera>()->backgroundColor = {0.5f, 0.7f, 1.0f, 1};
+        cam->Add<Camera>()->backgroundColor = {0.5f, 0.7f, 1.0f, 1};
     }
 };
 
@@ -139,10 +139,10 @@ TEST_F(RendererTest, FiveHundredBoxesDrawWithinTheBatchingGoal) {
 
 TEST_F(RendererTest, LightAmbientAndEmissionLightTheSurface) {
     MainCamera({0, 0, -3}, {0, 0, 0});
-    auto* box = Object("Box", MeshKind::Box, Vec3(0), Vec3(1), {0.8f, 0.8f, 0.8f, 1})->GetComponent<MeshRenderer>();
-    GameObject* sun = GameObject::Create("Sun");
+    auto* box = Object("Box", MeshKind::Box, Vec3(0), Vec3(1), {0.8f, 0.8f, 0.8f, 1})->Get<MeshDraw>();
+    SceneObject* sun = SceneObject::Create("Sun");
     sun->transform()->SetEulerAngles({0, 0, 0});  // shining along +z, straight at the box's front
-    Light* light = sun->AddComponent<Light>();
+    Light* light = sun->Add<Light>();
     RenderSettings::ambientLight = Color::Black();
     auto centre = [&] {
         Frames(1);
@@ -167,10 +167,10 @@ TEST_F(RendererTest, LightAmbientAndEmissionLightTheSurface) {
 TEST_F(RendererTest, FiguresStandOnADarkerContactShadow) {
     MainCamera({0, 3, -3}, {0, 0, 0});
     Object("Floor", MeshKind::Plane, Vec3(0), Vec3(1), {0.8f, 0.8f, 0.8f, 1});
-    GameObject* sun = GameObject::Create("Sun");
+    SceneObject* sun = SceneObject::Create("Sun");
     sun->transform()->SetEulerAngles({90, 0, 0});
-    sun->AddComponent<Light>();
-    auto* kid = Object("Kid", MeshKind::Capsule, Vec3(0, 0.5f, 0), Vec3(0.3f, 0.5f, 0.3f))->GetComponent<MeshRenderer>();
+    sun->Add<Light>();
+    auto* kid = Object("Kid", MeshKind::Capsule, Vec3(0, 0.5f, 0), Vec3(0.3f, 0.5f, 0.3f))->Get<MeshDraw>();
     // Where the ground next to the feet shows (a little in front of the capsule).
     Vec3 eye(0, 3, -3);
     Mat4 camToWorld = glm::inverse(glm::lookAtLH(eye, Vec3(0), Vec3(0, 1, 0)));

@@ -44,7 +44,7 @@ protected:
     }
     static void Load(const std::string& objects) {
         std::string err;
-        ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("ui", "{ \"objects\": [ " + objects + " ] }", &err)) << err;
+        ASSERT_TRUE(Scenes::Get().LoadSceneFromText("ui", "{ \"objects\": [ " + objects + " ] }", &err)) << err;
     }
     static void Canvas(const std::string& elements) { Load(CanvasJson(elements)); }
 };
@@ -93,7 +93,7 @@ TEST_F(UiPassTest, SpritesAreDrawnTheRightWayUpAndTinted) {
     Vec3 bottomLeft = Rgb(img, 120, 160);
     EXPECT_GT(bottomLeft.b, 0.9f);
     EXPECT_LT(bottomLeft.r, 0.1f);
-    GameObject::Find("Pic")->GetComponent<Image>()->color = {1, 1, 1, 0.5f};
+    SceneObject::Find("Pic")->Get<Image>()->color = {1, 1, 1, 0.5f};
     Frames(1);
     EXPECT_NEAR(Rgb(Shot(), 200, 160).g, 0.5f, 0.02f) << "half transparent over black";
 }
@@ -109,7 +109,7 @@ TEST_F(UiPassTest, TextIsAlignedInItsRectangle) {
     EXPECT_GT(inCorner, 80);
     EXPECT_EQ(CountWhere(img, 0, 0, kWidth, 68, white), 0);
     EXPECT_EQ(CountWhere(img, 0, 112, kWidth, kHeight, white), 0);
-    GameObject::Find("Label")->GetComponent<Text>()->alignment = TextAnchor::LowerRight;
+    SceneObject::Find("Label")->Get<Text>()->alignment = TextAnchor::LowerRight;
     Frames(1);
     img = Shot();
     EXPECT_EQ(CountWhere(img, 10, 70, 110, 110, white), 0);
@@ -135,20 +135,20 @@ TEST_F(UiPassTest, HigherSortingOrderDrawsOnTopAndHiddenGroupsDrawNothing) {
          ", " + CanvasJson(R"({ "name": "Red", "rect": { "anchor": "stretch" }, "components": [ { "type": "Image", "color": [1, 0, 0, 1] } ] })", 1, "Under"));
     Frames(2);
     EXPECT_GT(Rgb(Shot(), 160, 120).g, 0.9f);
-    GameObject* top = GameObject::Find("Top");
+    SceneObject* top = SceneObject::Find("Top");
     ASSERT_NE(top, nullptr);
-    top->AddComponent<CanvasGroup>()->alpha = 0;
+    top->Add<UiGroup>()->alpha = 0;
     Frames(1);
     EXPECT_TRUE(Red(Rgb(Shot(), 160, 120)));
 }
 
 class GuiDrawer : public Behaviour {
 public:
-    void OnGUI() override { Gui::Button({20, 20, 120, 40}, "Show Ad"); }
+    void OnDebugGui() override { Gui::Button({20, 20, 120, 40}, "Show Ad"); }
 };
 
 TEST_F(UiPassTest, DebugGuiButtonsAreDrawnWhereTheyWereMade) {
-    GameObject::Create("Gui")->AddComponent<GuiDrawer>();
+    SceneObject::Create("Gui")->Add<GuiDrawer>();
     Frames(2);
     Bitmap img = Shot();
     auto lit = [](Vec3 c) { return c.r > 0.05f; };

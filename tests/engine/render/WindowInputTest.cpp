@@ -80,16 +80,16 @@ TEST_F(WindowInputTest, SpaceJumpsEGrabsAndEscapeIsTheBackKey) {
     Key(SDLK_SPACE, true);
     Key(SDLK_e, true);
     Frames(1);
-    EXPECT_TRUE(CrossPlatformInput::GetButtonDown("Jump"));
-    EXPECT_TRUE(CrossPlatformInput::GetButtonDown("Grab"));
+    EXPECT_TRUE(InputAxes::GetButtonDown("Jump"));
+    EXPECT_TRUE(InputAxes::GetButtonDown("Grab"));
     Frames(1);
-    EXPECT_FALSE(CrossPlatformInput::GetButtonDown("Jump")) << "down for one frame";
-    EXPECT_TRUE(CrossPlatformInput::GetButton("Jump"));
+    EXPECT_FALSE(InputAxes::GetButtonDown("Jump")) << "down for one frame";
+    EXPECT_TRUE(InputAxes::GetButton("Jump"));
     Key(SDLK_SPACE, false);
     Key(SDLK_e, false);
     Frames(1);
-    EXPECT_FALSE(CrossPlatformInput::GetButton("Jump"));
-    EXPECT_FALSE(CrossPlatformInput::GetButton("Grab"));
+    EXPECT_FALSE(InputAxes::GetButton("Jump"));
+    EXPECT_FALSE(InputAxes::GetButton("Grab"));
     std::vector<std::pair<KeyCode, bool>> keys;
     Window::Get().onKey = [&](KeyCode k, bool down) { keys.push_back({k, down}); };
     Key(SDLK_BACKSPACE, true);
@@ -143,7 +143,7 @@ TEST_F(WindowInputTest, MouseAndTouchReachThePointerOnceEach) {
 
 TEST_F(WindowInputTest, F1TogglesTheInspectorOverTheFrame) {
     MainCamera({0, 0, -3}, Vec3(0))->backgroundColor = Color::Black();
-    GameObject* kid = Object("Kid", MeshKind::Figure, Vec3(0));
+    SceneObject* kid = Object("Kid", MeshKind::Figure, Vec3(0));
     auto litPixels = [] {
         Bitmap b;
         EXPECT_TRUE(Renderer::Get().ReadPixels(b));

@@ -20,7 +20,7 @@ protected:
         dd = Get<Dropdown>("Canvas/Quality");
         Frames(1);
     }
-    std::vector<int>& Values() { return Go("Rx")->GetComponent<Receiver>()->ints; }
+    std::vector<int>& Values() { return Go("Rx")->Get<Receiver>()->ints; }
     Dropdown* dd = nullptr;
 };
 
@@ -29,13 +29,13 @@ TEST_F(DropdownTest, ATapOpensTheListAndATapOnAnOptionSelectsIt) {
     UiSystem::Get().TapPath("Canvas/Quality");
     Frames(1);
     ASSERT_TRUE(dd->IsExpanded());
-    GameObject* list = dd->List();
+    SceneObject* list = dd->List();
     ASSERT_EQ(list->transform()->childCount(), 3);
-    const Vec4 box = Go("Canvas/Quality")->rectTransform()->canvasRect;
-    const Vec4 first = list->transform()->GetChild(0)->gameObject()->rectTransform()->canvasRect;
+    const Vec4 box = Go("Canvas/Quality")->uiRect()->canvasRect;
+    const Vec4 first = list->transform()->GetChild(0)->object()->uiRect()->canvasRect;
     EXPECT_EQ(first, Vec4(box.x, box.y - 50, 300, 50)) << "the first option sits right under the drop-down";
 
-    ASSERT_TRUE(UiSystem::Get().Tap(list->transform()->GetChild(2)->gameObject()));
+    ASSERT_TRUE(UiSystem::Get().Tap(list->transform()->GetChild(2)->object()));
     Frames(1);
     EXPECT_EQ(dd->value(), 2);
     EXPECT_EQ(Get<Text>("Canvas/Quality/Caption")->text, "High");
@@ -55,7 +55,7 @@ TEST_F(DropdownTest, ATapBesideTheListOnlyClosesIt) {
     EXPECT_TRUE(Values().empty());
     UiSystem::Get().TapPath("Canvas/Quality");
     Frames(1);
-    UiSystem::Get().Tap(dd->List()->transform()->GetChild(1)->gameObject());  // the current one
+    UiSystem::Get().Tap(dd->List()->transform()->GetChild(1)->object());  // the current one
     Frames(1);
     EXPECT_TRUE(Values().empty()) << "choosing the shown value again reports nothing";
 }

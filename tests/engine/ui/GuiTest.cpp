@@ -9,7 +9,7 @@ class GuiUser : public Behaviour {
 public:
     bool draw = true;
     int one = 0, two = 0;
-    void OnGUI() override {
+    void OnDebugGui() override {
         if (!draw) return;
         if (Gui::Button({20, 0, 100, 60}, "One")) ++one;
         if (Gui::Button({200, 0, 100, 60}, "Two")) ++two;
@@ -22,7 +22,7 @@ class GuiTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        user = GameObject::Create("Debug")->AddComponent<GuiUser>();
+        user = SceneObject::Create("Debug")->Add<GuiUser>();
         Frames(2);
     }
     GuiUser* user = nullptr;
@@ -58,7 +58,7 @@ TEST_F(GuiTest, NothingDrawnMeansNothingRecordedAndCallsOutsideThePassAreRefused
     Gui::Click(5, 5);
     EXPECT_FALSE(Gui::Button({0, 0, 1000, 1000}, "stray"));
     EXPECT_EQ(log.Lines().size(), 1u) << "one line, not one per call";
-    EXPECT_TRUE(log.Contains("call it from OnGUI"));
+    EXPECT_TRUE(log.Contains("call it from OnDebugGui"));
 }
 
 }  // namespace uitest

@@ -72,8 +72,8 @@ protected:
         for (int i = 0; i < times; ++i) UiSystem::Get().Key(k);
         Frames(1);
     }
-    std::vector<std::string>& Changes() { return Go("Rx")->GetComponent<Receiver>()->strings; }
-    std::vector<std::string>& Ended() { return Go("Ends")->GetComponent<Receiver>()->strings; }
+    std::vector<std::string>& Changes() { return Go("Rx")->Get<Receiver>()->strings; }
+    std::vector<std::string>& Ended() { return Go("Ends")->Get<Receiver>()->strings; }
     InputField* field = nullptr;
 };
 

@@ -31,7 +31,7 @@ TEST_F(LayoutTest, AnchorsPivotAndInsetsPlaceRectangles) {
         EXPECT_NEAR(b.z, c.bounds.z, 1e-3);
         EXPECT_NEAR(b.w, c.bounds.w, 1e-3);
         // The world position is the pivot's place on the canvas.
-        RectTransform* rt = Go("Canvas/Panel")->rectTransform();
+        UiRect* rt = Go("Canvas/Panel")->uiRect();
         EXPECT_NEAR(rt->position().x, b.x + b.z * rt->pivot.x, 1e-3);
         EXPECT_NEAR(rt->position().y, b.y + b.w * rt->pivot.y, 1e-3);
     }
@@ -52,7 +52,7 @@ TEST_F(LayoutTest, ChildrenAreLaidOutInTheirParentsRectangle) {
 TEST_F(LayoutTest, MovingByTransformOrByAnchoredPositionAgree) {
     Load(Scene(Canvas(R"({"name": "Piece", "rect": {"anchor": "topRight", "pos": [-20, -20], "size": [40, 40]}})")));
     Frames(1);
-    RectTransform* rt = Go("Canvas/Piece")->rectTransform();
+    UiRect* rt = Go("Canvas/Piece")->uiRect();
     EXPECT_EQ(rt->position(), Vec3(1260, 700, 0));
 
     rt->SetPosition({600, 300, 0});  // as game code drags a piece
@@ -70,7 +70,7 @@ TEST_F(LayoutTest, MovingByTransformOrByAnchoredPositionAgree) {
 
 TEST_F(LayoutTest, SteadyFramesLeaveTransformsAloneAndResizesReachChildren) {
     Load(Scene(R"({"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"},
-        {"type": "CanvasScaler", "referenceResolution": [1280, 720], "matchWidthOrHeight": 1}],
+        {"type": "CanvasScale", "referenceResolution": [1280, 720], "matchWidthOrHeight": 1}],
       "children": [{"name": "Bar", "rect": {"anchor": "top", "size": [400, 60]}, "children": [
         {"name": "Fill", "rect": {"anchor": "stretch", "size": [-10, -10]}}]}]})"));
     Frames(2);
@@ -86,10 +86,10 @@ TEST_F(LayoutTest, SteadyFramesLeaveTransformsAloneAndResizesReachChildren) {
     EXPECT_EQ(Bounds("Canvas/Bar"), Vec4(440, 660, 400, 60));
     Screen::SetResolution(1440, 1440, true);  // square: matched on height, the canvas is 720 x 720
     Frames(1);
-    EXPECT_EQ(Go("Canvas")->GetComponent<engine::Canvas>()->Size(), Vec2(720, 720));
+    EXPECT_EQ(Go("Canvas")->Get<engine::Canvas>()->Size(), Vec2(720, 720));
     EXPECT_EQ(Bounds("Canvas/Bar"), Vec4(160, 660, 400, 60));
     EXPECT_EQ(Bounds("Canvas/Bar/Fill"), Vec4(165, 665, 390, 50)) << "the child follows its moved parent";
-    const auto* canvas = Go("Canvas")->GetComponent<engine::Canvas>();
+    const auto* canvas = Go("Canvas")->Get<engine::Canvas>();
     EXPECT_EQ(CanvasToScreen(canvas, {160, 660}), Vec2(320, 1320));
     EXPECT_EQ(ScreenPointToCanvas(canvas, {320, 1320}), Vec2(160, 660));
 }
@@ -110,7 +110,7 @@ TEST_F(LayoutTest, ScalerFollowsTheScreenInLogSpace) {
         {{2560, 720}, ScreenMatchMode::Shrink, 0, 2},
         {{640, 360}, ScreenMatchMode::MatchWidthOrHeight, 0.3f, 0.5f},
     };
-    CanvasScaler s;
+    CanvasScale s;
     for (const Case& c : cases) {
         s.screenMatchMode = c.mode;
         s.matchWidthOrHeight = c.match;
@@ -127,11 +127,11 @@ TEST_F(LayoutTest, RotatedElementsAreHitInsideTheirOwnRectangleOnly) {
     Frames(1);
     const Vec4 b = Bounds("Canvas/Diamond");
     EXPECT_NEAR(b.z, 200 * std::sqrt(2.0f), 1e-2) << "bounds hold the whole turned square";
-    RectTransform* rt = Go("Canvas/Diamond")->rectTransform();
+    UiRect* rt = Go("Canvas/Diamond")->uiRect();
     const Vec2 centre(640, 360), corner(640 + 130, 360 + 130);  // inside the bounds, outside the square
     EXPECT_TRUE(RectContainsScreenPoint(rt, centre));
     EXPECT_FALSE(RectContainsScreenPoint(rt, corner));
-    EXPECT_EQ(UiSystem::Get().Raycast(centre), rt->gameObject());
+    EXPECT_EQ(UiSystem::Get().Raycast(centre), rt->object());
     EXPECT_EQ(UiSystem::Get().Raycast(corner), nullptr);
     EXPECT_TRUE(RectContainsScreenPoint(rt, centre + Vec2(135, 0))) << "the square's tip points along x";
 }
@@ -147,7 +147,7 @@ TEST_F(LayoutTest, EnumFieldsTakeNamesOrNumbersAndRefuseOthersWithOneLine) {
 
     LogCapture log;
     std::string err;
-    EXPECT_FALSE(SceneManager::Get().LoadSceneFromText(
+    EXPECT_FALSE(Scenes::Get().LoadSceneFromText(
         "bad.json", Scene(Canvas(R"({"name": "L", "rect": {}, "components": [{"type": "Image", "imageType": "Sliced"}]})")), &err));
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(err.find("bad.json: Canvas/L: Image.imageType: expected one of Simple (0), Filled (3)"), std::string::npos) << err;
@@ -157,10 +157,10 @@ TEST_F(LayoutTest, EnumFieldsTakeNamesOrNumbersAndRefuseOthersWithOneLine) {
 // of them; the layout's node table must stay near the number alive, not one node per slot.
 TEST_F(LayoutTest, NodeTableStaysSmallWhileObjectSlotsAreReusedInAnyOrder) {
     std::mt19937 rng(7);
-    std::vector<GameObject*> plain;  // objects that hold slots for a while, across scene loads
+    std::vector<SceneObject*> plain;  // objects that hold slots for a while, across scene loads
     auto add = [&] {
-        plain.push_back(GameObject::Create("Plain"));
-        DontDestroyOnLoad(plain.back());
+        plain.push_back(SceneObject::Create("Plain"));
+        KeepAcrossScenes(plain.back());
     };
     for (int i = 0; i < 100; ++i) add();
     for (int round = 0; round < 200; ++round) {

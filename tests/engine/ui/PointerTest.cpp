@@ -21,7 +21,7 @@ protected:
         if (coverCanvasOrder < 0) return Scene(objects + Canvas(button + "," + cover));
         return Scene(objects + Canvas(cover, coverCanvasOrder, "Top") + "," + Canvas(button));
     }
-    static int Pings() { return UiSystem::FindPath("Rx")->GetComponent<Receiver>()->pings; }
+    static int Pings() { return UiSystem::FindPath("Rx")->Get<Receiver>()->pings; }
 };
 
 TEST_F(PointerTest, ATapReachesOnlyTheTopmostElement) {
@@ -31,7 +31,7 @@ TEST_F(PointerTest, ATapReachesOnlyTheTopmostElement) {
     EXPECT_EQ(Pings(), 0) << "the later sibling lies on top and takes the tap";
     EXPECT_THAT(Take(), ElementsAre("cover.Down", "cover.Up", "cover.Click"));
 
-    Get<Image>("Canvas/Cover")->raycastTarget = false;
+    Get<Image>("Canvas/Cover")->receivesPointer = false;
     UiSystem::Get().TapPath("Canvas/Button");
     Frames(1);
     EXPECT_EQ(Pings(), 1) << "a graphic that is no raycast target lets the tap through";
@@ -44,19 +44,19 @@ TEST_F(PointerTest, AHigherSortingOrderCanvasCoversOneCreatedLater) {
     Frames(1);
     EXPECT_EQ(Pings(), 0);
     EXPECT_THAT(Take(), ElementsAre("cover.Down", "cover.Up", "cover.Click"));
-    Go("Top")->GetComponent<engine::Canvas>()->sortingOrder = -1;
+    Go("Top")->Get<engine::Canvas>()->sortingOrder = -1;
     UiSystem::Get().TapPath("Canvas/Button");
     Frames(1);
     EXPECT_EQ(Pings(), 1);
 }
 
 TEST_F(PointerTest, CanvasGroupsLetPointersThroughOrLockControls) {
-    Load(ButtonScene(R"(, {"type": "CanvasGroup", "blocksRaycasts": false})"));
+    Load(ButtonScene(R"(, {"type": "UiGroup", "blocksRaycasts": false})"));
     UiSystem::Get().TapPath("Canvas/Button");
     Frames(1);
     EXPECT_EQ(Pings(), 1) << "a group that blocks nothing lets the tap reach the button";
 
-    auto* group = Go("Canvas/Button")->AddComponent<CanvasGroup>();
+    auto* group = Go("Canvas/Button")->Add<UiGroup>();
     group->interactable = false;
     UiSystem::Get().TapPath("Canvas/Button");
     Frames(1);
@@ -174,7 +174,7 @@ TEST_F(PointerTest, PointerOverUiFollowsTheDrawnElements) {
     Frames(1);
     EXPECT_TRUE(UiSystem::Get().IsPointerOverUi({640, 360}));
     EXPECT_FALSE(UiSystem::Get().IsPointerOverUi({10, 10}));
-    Go("Canvas")->GetComponent<engine::Canvas>()->SetEnabled(false);
+    Go("Canvas")->Get<engine::Canvas>()->SetEnabled(false);
     Frames(1);
     EXPECT_FALSE(UiSystem::Get().IsPointerOverUi({640, 360})) << "a disabled canvas is neither drawn nor hit";
 }
@@ -193,7 +193,7 @@ TEST_F(PointerTest, DrawOrderIsCanvasOrderThenHierarchy) {
     names.clear();
     for (const UiDrawItem& d : UiSystem::Get().DrawList()) names.push_back(d.graphic->name());
     EXPECT_THAT(names, ElementsAre("A3", "A1", "A2", "B1"));
-    Go("Canvas/A1")->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    Go("Canvas/A1")->Add<UiGroup>()->alpha = 0.5f;
     UiSystem::Get().UpdateLayout();
     for (const UiDrawItem& d : UiSystem::Get().DrawList())
         EXPECT_FLOAT_EQ(d.groupAlpha, d.graphic->name()[0] == 'A' && d.graphic->name() != "A3" ? 0.5f : 1.0f) << d.graphic->name();
@@ -210,22 +210,22 @@ TEST_F(PointerTest, ButtonsTintTheirGraphicWhilePressedAndWhenLocked) {
     UiSystem::Get().PointerUp(0, {640, 360});
     Frames(1);
     EXPECT_EQ(img->Tint(), btn->normalColor);
-    Go("Canvas")->AddComponent<CanvasGroup>()->interactable = false;
+    Go("Canvas")->Add<UiGroup>()->interactable = false;
     Frames(1);
     EXPECT_EQ(img->Tint(), btn->disabledColor) << "a lock by a group above shows too";
     EXPECT_FLOAT_EQ(img->DisplayedAlpha(), 0.5f);
-    Go("Canvas")->GetComponent<CanvasGroup>()->interactable = true;
+    Go("Canvas")->Get<UiGroup>()->interactable = true;
     Frames(1);
     EXPECT_EQ(img->Tint(), btn->normalColor);
 }
 
-TEST_F(PointerTest, TogglesAndEventTriggersWorkFromScenes) {
+TEST_F(PointerTest, TogglesAndPointerBindingsWorkFromScenes) {
     Load(Scene(R"({"id": "rx", "name": "Rx", "components": [{"type": "Receiver"}]},)" +
                Canvas(R"({"name": "Sound", "rect": {"anchor": "left", "size": [80, 80]},
                    "components": [{"type": "Image"}, {"type": "Toggle", "isOn": false, "graphic": "@tick"}],
                    "children": [{"id": "tick", "name": "Tick", "rect": {"anchor": "stretch"}, "components": [{"type": "Image"}]}]},
                   {"name": "Fruit", "rect": {"anchor": "right", "size": [80, 80]},
-                   "components": [{"type": "Image"}, {"type": "EventTrigger",
+                   "components": [{"type": "Image"}, {"type": "PointerBindings",
                       "pointerClick": [{"target": "@rx", "component": "Receiver", "method": "Ping"}]}]})")));
     auto* toggle = Get<engine::Toggle>("Canvas/Sound");
     Frames(1);

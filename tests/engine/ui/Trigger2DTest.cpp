@@ -15,9 +15,9 @@ protected:
         UiTest::SetUp();
         Load(Scene(Canvas(R"(
             {"name": "Place", "rect": {"anchor": "bottomLeft", "pos": [600, 300], "size": [100, 100]},
-             "components": [{"type": "BoxCollider2D", "isTrigger": true}, {"type": "TriggerProbe", "label": "place"}]},
+             "components": [{"type": "RectTrigger", "isTrigger": true}, {"type": "TriggerProbe", "label": "place"}]},
             {"name": "Piece", "rect": {"anchor": "bottomLeft", "pos": [100, 100], "size": [50, 50]},
-             "components": [{"type": "BoxCollider2D", "isTrigger": true}, {"type": "TriggerProbe", "label": "piece"}]})")));
+             "components": [{"type": "RectTrigger", "isTrigger": true}, {"type": "TriggerProbe", "label": "piece"}]})")));
         piece = Go("Canvas/Piece")->transform();
         Frames(2);
     }
@@ -31,7 +31,7 @@ TEST_F(Trigger2DTest, EnterAndExitReachBothSidesOnce) {
     piece->SetPosition({640, 330, 0});  // overlaps the place's lower-left part
     Steps(10);
     EXPECT_THAT(Take(), UnorderedElementsAre("place.Enter:Piece", "piece.Enter:Place"));
-    EXPECT_TRUE(Go("Canvas/Piece")->GetComponent<Collider2D>()->IsTouching(Go("Canvas/Place")->GetComponent<Collider2D>()));
+    EXPECT_TRUE(Go("Canvas/Piece")->Get<RectShape>()->IsTouching(Go("Canvas/Place")->Get<RectShape>()));
     piece->SetPosition({650, 340, 0});  // still inside
     Steps(10);
     EXPECT_TRUE(Take().empty()) << "staying inside says nothing";
@@ -56,8 +56,8 @@ TEST_F(Trigger2DTest, LeavingByDisablingDeactivatingOrDestroyingSendsOneExit) {
         piece->SetPosition({640, 330, 0});
         Steps();
         ASSERT_EQ(Take().size(), 2u);
-        GameObject* go = piece->gameObject();
-        if (std::string(c.how) == "collider disabled") go->GetComponent<Collider2D>()->SetEnabled(false);
+        SceneObject* go = piece->object();
+        if (std::string(c.how) == "collider disabled") go->Get<RectShape>()->SetEnabled(false);
         else if (std::string(c.how) == "object deactivated") go->SetActive(false);
         else Destroy(go);
         Steps();
@@ -68,11 +68,11 @@ TEST_F(Trigger2DTest, LeavingByDisablingDeactivatingOrDestroyingSendsOneExit) {
 }
 
 TEST_F(Trigger2DTest, SolidPairsAndPausedTimeReportNothing) {
-    for (auto* c : {Go("Canvas/Piece"), Go("Canvas/Place")}) c->GetComponent<Collider2D>()->isTrigger = false;
+    for (auto* c : {Go("Canvas/Piece"), Go("Canvas/Place")}) c->Get<RectShape>()->isTrigger = false;
     piece->SetPosition({640, 330, 0});
     Steps();
     EXPECT_TRUE(Take().empty()) << "contacts need a trigger on one side";
-    Go("Canvas/Place")->GetComponent<Collider2D>()->isTrigger = true;
+    Go("Canvas/Place")->Get<RectShape>()->isTrigger = true;
     World::Get().timeScale = 0;
     Steps();
     EXPECT_TRUE(Take().empty()) << "no physics step while time stands still";
@@ -83,23 +83,23 @@ TEST_F(Trigger2DTest, SolidPairsAndPausedTimeReportNothing) {
 
 TEST_F(Trigger2DTest, TheSweepFindsExactlyTheOverlappingPairs) {
     std::mt19937 rng(7);
-    std::vector<GameObject*> boxes;
+    std::vector<SceneObject*> boxes;
     for (int i = 0; i < 200; ++i) {
-        GameObject* go = GameObject::Create("B" + std::to_string(i), true);
+        SceneObject* go = SceneObject::Create("B" + std::to_string(i), true);
         go->transform()->SetParent(Go("Canvas")->transform(), false);
-        RectTransform* rt = go->rectTransform();
+        UiRect* rt = go->uiRect();
         rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
         rt->anchoredPosition = {float(rng() % 1200), float(rng() % 680)};
         rt->sizeDelta = {float(10 + rng() % 60), float(10 + rng() % 60)};
-        go->AddComponent<BoxCollider2D>()->isTrigger = true;
-        go->AddComponent<TriggerProbe>()->label = go->name;
+        go->Add<RectTrigger>()->isTrigger = true;
+        go->Add<TriggerProbe>()->label = go->name;
         boxes.push_back(go);
     }
     Steps();
     std::set<std::string> expected;
-    for (GameObject* a : boxes)
-        for (GameObject* b : boxes) {
-            const Vec4 ra = a->rectTransform()->canvasRect, rb = b->rectTransform()->canvasRect;
+    for (SceneObject* a : boxes)
+        for (SceneObject* b : boxes) {
+            const Vec4 ra = a->uiRect()->canvasRect, rb = b->uiRect()->canvasRect;
             if (a != b && ra.x < rb.x + rb.z && rb.x < ra.x + ra.z && ra.y < rb.y + rb.w && rb.y < ra.y + ra.w)
                 expected.insert(a->name + ".Enter:" + b->name);
         }

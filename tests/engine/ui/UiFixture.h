@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Reflection.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Collider2D.h"
-#include "engine/ui/PointerEventData.h"
+#include "engine/ui/RectShape.h"
+#include "engine/ui/PointerEvent.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiSystem.h"
@@ -33,15 +33,15 @@ inline std::vector<std::string>& Calls() {
 class PointerProbe : public Behaviour {
 public:
     std::string label = "p";
-    std::vector<PointerEventData> events;
-    void OnPointerDown(PointerEventData& e) override { Note("Down", e); }
-    void OnPointerUp(PointerEventData& e) override { Note("Up", e); }
-    void OnDrag(PointerEventData& e) override { Note("Drag", e); }
-    void OnPointerClick(PointerEventData& e) override { Note("Click", e); }
+    std::vector<PointerEvent> events;
+    void OnPointerDown(PointerEvent& e) override { Note("Down", e); }
+    void OnPointerUp(PointerEvent& e) override { Note("Up", e); }
+    void OnPointerDrag(PointerEvent& e) override { Note("Drag", e); }
+    void OnTap(PointerEvent& e) override { Note("Click", e); }
     static void Reflect(TypeBuilder<PointerProbe>& t) { t.Field("label", &PointerProbe::label); }
 
 private:
-    void Note(const char* what, const PointerEventData& e) {
+    void Note(const char* what, const PointerEvent& e) {
         Calls().push_back(label + "." + what);
         events.push_back(e);
     }
@@ -51,11 +51,11 @@ private:
 class DragFollower : public Behaviour {
 public:
     int drags = 0;
-    void OnDrag(PointerEventData& e) override {
+    void OnPointerDrag(PointerEvent& e) override {
         ++drags;
-        Canvas* c = CanvasOf(gameObject());
+        Canvas* c = CanvasOf(object());
         Vec2 local;
-        if (c && ScreenPointToLocalPointInRectangle(c->rectTransform(), e.position, local))
+        if (c && ScreenPointToLocalPointInRectangle(c->uiRect(), e.position, local))
             transform()->SetPosition(c->transform()->TransformPoint(Vec3(local, 0)));
     }
 };
@@ -64,8 +64,8 @@ public:
 class TriggerProbe : public Behaviour {
 public:
     std::string label = "t";
-    void OnTriggerEnter2D(Collider2D* other) override { Calls().push_back(label + ".Enter:" + other->name()); }
-    void OnTriggerExit2D(Collider2D* other) override { Calls().push_back(label + ".Exit:" + other->name()); }
+    void OnRectTriggerBegin(RectShape* other) override { Calls().push_back(label + ".Enter:" + other->name()); }
+    void OnRectTriggerEnd(RectShape* other) override { Calls().push_back(label + ".Exit:" + other->name()); }
     static void Reflect(TypeBuilder<TriggerProbe>& t) { t.Field("label", &TriggerProbe::label); }
 };
 
@@ -95,8 +95,8 @@ protected:
         Registry::Get().Register<TriggerProbe>("TriggerProbe");
         Registry::Get().Register<Receiver>("Receiver");
         World::Get().Reset();
-        SceneManager::Get().Install();
-        SceneManager::Get().Reset();
+        Scenes::Get().Install();
+        Scenes::Get().Reset();
         InstallUi();
         Screen::SetSize(1280, 720);
         Calls().clear();
@@ -105,25 +105,25 @@ protected:
 
     static void Load(const std::string& json) {
         std::string err;
-        ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("test.json", json, &err)) << err;
+        ASSERT_TRUE(Scenes::Get().LoadSceneFromText("test.json", json, &err)) << err;
     }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) World::Get().Frame(World::kHeadlessFrame);
     }
-    static GameObject* Go(const char* path) {
-        GameObject* go = UiSystem::FindPath(path);
+    static SceneObject* Go(const char* path) {
+        SceneObject* go = UiSystem::FindPath(path);
         EXPECT_NE(go, nullptr) << path;
         return go;
     }
     template <class T>
     static T* Get(const char* path) {
-        GameObject* go = Go(path);
-        return go ? go->GetComponent<T>() : nullptr;
+        SceneObject* go = Go(path);
+        return go ? go->Get<T>() : nullptr;
     }
     static Vec4 Bounds(const char* path) {
         UiSystem::Get().UpdateLayout();
-        GameObject* go = Go(path);
-        return go ? go->rectTransform()->canvasRect : Vec4(-1);
+        SceneObject* go = Go(path);
+        return go ? go->uiRect()->canvasRect : Vec4(-1);
     }
     static std::vector<std::string> Take() {
         auto v = Calls();

@@ -13,8 +13,8 @@ using game::GA_Analytics;
 class AdManagerTest : public GameFixture {
 protected:
     AdManager1* Make(bool debug = false) {
-        GameObject* go = GameObject::Create("Ads");
-        auto* a = go->AddComponent<AdManager1>();
+        SceneObject* go = SceneObject::Create("Ads");
+        auto* a = go->Add<AdManager1>();
         a->isDebug = debug;
         return a;
     }
@@ -28,10 +28,10 @@ protected:
 TEST_F(AdManagerTest, FirstFrameLoadsAnInterstitialAndABannerAndRenamesItself) {
     AdManager1* a = Make();
     Frames(1);
-    EXPECT_EQ(a->gameObject()->name, "AdManager1");
+    EXPECT_EQ(a->object()->name, "AdManager1");
     EXPECT_EQ(Count(AdKind::Interstitial), 1);
     EXPECT_EQ(Count(AdKind::Banner), 1);
-    EXPECT_TRUE(a->gameObject()->DontDestroyOnLoadFlag());
+    EXPECT_TRUE(a->object()->KeptAcrossScenes());
 }
 
 TEST_F(AdManagerTest, TwoQuickShowsWhileLoadedShowOnceThenOnlyLoad) {
@@ -69,8 +69,8 @@ TEST_F(AdManagerTest, RequestsCarryConsentAndAreChildDirected) {
 TEST_F(AdManagerTest, ASecondCopyDestroysItselfAndMakesNoSecondBanner) {
     AdManager1* first = Make();
     Frames(1);
-    Ref<GameObject> second = GameObject::Create("Ads2");
-    second->AddComponent<AdManager1>();
+    Ref<SceneObject> second = SceneObject::Create("Ads2");
+    second->Add<AdManager1>();
     Frames(2);
     EXPECT_FALSE(second);
     EXPECT_EQ(AdManager1::instance.Get(), first);

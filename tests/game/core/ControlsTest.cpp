@@ -16,22 +16,22 @@ protected:
         LoadLevelSkippingTheBus();
         Frames(3);
     }
-    static GameObject* Named(const char* n) {
-        GameObject* f = nullptr;
-        World::Get().ForEachObject([&](GameObject* g) {
-            if (!f && g->name == n && g->activeInHierarchy()) f = g;
+    static SceneObject* Named(const char* n) {
+        SceneObject* f = nullptr;
+        World::Get().ForEachObject([&](SceneObject* g) {
+            if (!f && g->name == n && g->IsActiveInTree()) f = g;
         });
         return f;
     }
-    static Vec2 ScreenCentre(GameObject* go) {
-        RectTransform* rt = go->rectTransform();
+    static Vec2 ScreenCentre(SceneObject* go) {
+        UiRect* rt = go->uiRect();
         Vec2 c(rt->canvasRect.x + rt->canvasRect.z / 2, rt->canvasRect.y + rt->canvasRect.w / 2);
         return CanvasToScreen(CanvasOf(go), c);
     }
 };
 
 TEST_F(ControlsTest, JoystickDragPublishesAxesAndReleaseZeroesThem) {
-    GameObject* stick = Named("Joystick");
+    SceneObject* stick = Named("Joystick");
     ASSERT_TRUE(stick);
     Vec2 c = ScreenCentre(stick);
     UiSystem::Get().PointerDown(1, c);
@@ -45,7 +45,7 @@ TEST_F(ControlsTest, JoystickDragPublishesAxesAndReleaseZeroesThem) {
 }
 
 TEST_F(ControlsTest, HidingTheControlsStopsTheStick) {
-    GameObject* stick = Named("Joystick");
+    SceneObject* stick = Named("Joystick");
     ASSERT_TRUE(stick);
     Vec2 c = ScreenCentre(stick);
     UiSystem::Get().PointerDown(1, c);
@@ -57,12 +57,12 @@ TEST_F(ControlsTest, HidingTheControlsStopsTheStick) {
 }
 
 TEST_F(ControlsTest, JumpButtonPressesTheVirtualButtonForOneFrame) {
-    GameObject* jump = Named("JumpButton");
+    SceneObject* jump = Named("JumpButton");
     ASSERT_TRUE(jump);
     UiSystem::Get().Tap(jump);
     Frames(1);
-    EXPECT_TRUE(CrossPlatformInput::GetButtonDown("Jump"));
+    EXPECT_TRUE(InputAxes::GetButtonDown("Jump"));
     Frames(1);
-    EXPECT_FALSE(CrossPlatformInput::GetButtonDown("Jump"));
+    EXPECT_FALSE(InputAxes::GetButtonDown("Jump"));
 }
 }  // namespace gametest

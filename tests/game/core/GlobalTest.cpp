@@ -1,4 +1,4 @@
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundPlayer.h"
 #include "game/core/Global.h"
 #include "game/core/SoundManager.h"
 #include "support/GameFixture.h"
@@ -10,7 +10,7 @@ class GlobalTest : public GameFixture {};
 
 TEST_F(GlobalTest, FirstGlobalStoresCompletedLevelsZeroAndRaisesLevelToOne) {
     ASSERT_FALSE(Prefs().HasKey("CompletedLevels"));
-    GameObject::Create("G")->AddComponent<Global>();
+    SceneObject::Create("G")->Add<Global>();
     EXPECT_TRUE(Prefs().HasKey("CompletedLevels"));
     EXPECT_EQ(Key("CompletedLevels"), 0);
     EXPECT_EQ(Global::Level, 1);
@@ -19,7 +19,7 @@ TEST_F(GlobalTest, FirstGlobalStoresCompletedLevelsZeroAndRaisesLevelToOne) {
 TEST_F(GlobalTest, ExistingProgressIsCopiedAndAChosenDayKept) {
     Prefs().SetInt("CompletedLevels", 6);
     Global::Level = 3;
-    GameObject::Create("G")->AddComponent<Global>();
+    SceneObject::Create("G")->Add<Global>();
     EXPECT_EQ(Global::compLevels, 6);
     EXPECT_EQ(Global::Level, 3);
 }
@@ -36,10 +36,10 @@ TEST_F(GlobalTest, VolumeOnOffFlipsAnyNonZeroToZero) {
 }
 
 TEST_F(GlobalTest, SoundOffTouchesOnlySourcesActiveAtThatMoment) {
-    auto* a = GameObject::Create("A")->AddComponent<AudioSource>();
-    GameObject* later = GameObject::Create("B");
+    auto* a = SceneObject::Create("A")->Add<SoundPlayer>();
+    SceneObject* later = SceneObject::Create("B");
     later->SetActive(false);
-    auto* b = later->AddComponent<AudioSource>();
+    auto* b = later->Add<SoundPlayer>();
     Global::SoundOff();
     EXPECT_TRUE(a->mute);
     later->SetActive(true);
@@ -49,9 +49,9 @@ TEST_F(GlobalTest, SoundOffTouchesOnlySourcesActiveAtThatMoment) {
 }
 
 TEST_F(GlobalTest, AbsentSoundIndexIsGuarded) {
-    GameObject* go = GameObject::Create("S");
-    auto* src = go->AddComponent<AudioSource>();
-    auto* sm = go->AddComponent<game::SoundManager>();
+    SceneObject* go = SceneObject::Create("S");
+    auto* src = go->Add<SoundPlayer>();
+    auto* sm = go->Add<game::SoundManager>();
     sm->Sound = src;
     LogCapture log;
     sm->PlayIndex(5);

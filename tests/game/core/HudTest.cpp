@@ -1,4 +1,4 @@
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundPlayer.h"
 #include "engine/services/UrlOpener.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerHandlers.h"
@@ -51,11 +51,11 @@ TEST_F(HudTest, DayTwoClockCountsDownFromItsLimitOnceItRuns) {
 
 TEST_F(HudTest, PauseAndResumeUnpauseExactlyTheCollectedSourcesAndRestartTheMusic) {
     Begin(1);
-    AudioSource* music = M()->GamePlayMusic.Get();
+    SoundPlayer* music = M()->GamePlayMusic.Get();
     ASSERT_TRUE(music);
-    GameObject* late = GameObject::Create("LateSound");
+    SceneObject* late = SceneObject::Create("LateSound");
     late->SetActive(false);
-    auto* lateSrc = late->AddComponent<AudioSource>();
+    auto* lateSrc = late->Add<SoundPlayer>();
     lateSrc->clip = M()->BellSound;
     M()->Pause();
     EXPECT_EQ(Time::TimeScale(), 0);
@@ -76,9 +76,9 @@ TEST_F(HudTest, VideoNotAvailableShowsOnceForTwoPressesWithinThreeSeconds) {
     M()->showVidNotPanel();
     Seconds(1.5);
     M()->showVidNotPanel();
-    EXPECT_TRUE(M()->vidNotPanel->activeSelf());
+    EXPECT_TRUE(M()->vidNotPanel->IsActive());
     Seconds(1.6);
-    EXPECT_FALSE(M()->vidNotPanel->activeSelf()) << "hidden 3 s after the first press";
+    EXPECT_FALSE(M()->vidNotPanel->IsActive()) << "hidden 3 s after the first press";
 }
 
 TEST_F(HudTest, VolumeToggleStoresMutesAndSwapsTheSprite) {
@@ -97,11 +97,11 @@ TEST_F(HudTest, RateYesOpensTheStorePageFromTheSettings) {
     UrlOpener::SetBackend([&](const std::string& u) { opened.push_back(u); });
     Begin(1);
     M()->RateUs();
-    EXPECT_TRUE(M()->RateUsPenal->activeSelf());
+    EXPECT_TRUE(M()->RateUsPenal->IsActive());
     M()->Rate_yes();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].rfind("https://", 0), 0u);
-    EXPECT_FALSE(M()->RateUsPenal->activeSelf());
+    EXPECT_FALSE(M()->RateUsPenal->IsActive());
     UrlOpener::ResetForTests();
 }
 
@@ -109,17 +109,17 @@ TEST_F(HudTest, ObjectivePanelPausesAndOkResumes) {
     Begin(1);
     M()->obj();
     EXPECT_EQ(Time::TimeScale(), 0);
-    EXPECT_TRUE(M()->ObjectivePenal->activeSelf());
+    EXPECT_TRUE(M()->ObjectivePenal->IsActive());
     M()->OK();
     EXPECT_EQ(Time::TimeScale(), 1);
-    EXPECT_FALSE(M()->ObjectivePenal->activeSelf());
+    EXPECT_FALSE(M()->ObjectivePenal->IsActive());
 }
 
 TEST_F(HudTest, RewardedTimerFailsTheLevelAfterFiveHundredFramesOnceStarted) {
     Begin(1);
-    GameObject* go = GameObject::Create("Timer", true);
-    auto* img = go->AddComponent<Image>();
-    auto* t = go->AddComponent<Rewarded_timer>();
+    SceneObject* go = SceneObject::Create("Timer", true);
+    auto* img = go->Add<Image>();
+    auto* t = go->Add<Rewarded_timer>();
     t->Circle = img;
     go->SetActive(false);
     go->SetActive(true);
@@ -127,9 +127,9 @@ TEST_F(HudTest, RewardedTimerFailsTheLevelAfterFiveHundredFramesOnceStarted) {
     EXPECT_FLOAT_EQ(img->fillAmount(), 1) << "stopped until started";
     t->StartCountdown();
     Frames(499);
-    EXPECT_FALSE(M()->LevelFailPenal->activeSelf());
+    EXPECT_FALSE(M()->LevelFailPenal->IsActive());
     Frames(2);
-    EXPECT_TRUE(M()->LevelFailPenal->activeSelf());
+    EXPECT_TRUE(M()->LevelFailPenal->IsActive());
 }
 }  // namespace gametest
 
@@ -146,7 +146,7 @@ TEST_F(HudTest, UnknownFontOrSpriteIsRefusedWithOneLineNamingIt) {
         LogCapture log;
         std::string err;
         std::string scene = std::string(R"({"objects": [{"name": "Label", "rect": {"anchor": "center"}, "components": [)") + c.component + "]}]}";
-        EXPECT_FALSE(SceneManager::Get().LoadSceneFromText("bad", scene, &err));
+        EXPECT_FALSE(Scenes::Get().LoadSceneFromText("bad", scene, &err));
         EXPECT_NE(err.find(c.expect), std::string::npos) << err;
         EXPECT_EQ(log.Lines().size(), 1u);
     }
@@ -162,30 +162,30 @@ namespace gametest {
 TEST_F(HudTest, PanelsThatPauseOrEndPlayLieAboveTheTaskScreens) {
     Begin(5);
     auto named = [](const char* name) {
-        GameObject* go = nullptr;
-        World::Get().ForEachObject([&](GameObject* g) {
+        SceneObject* go = nullptr;
+        World::Get().ForEachObject([&](SceneObject* g) {
             if (!go && g->name == name) go = g;
         });
         return go;
     };
     // What a finger at the centre of `go` would press.
-    auto pressedAt = [](GameObject* go) -> GameObject* {
+    auto pressedAt = [](SceneObject* go) -> SceneObject* {
         UiSystem& ui = UiSystem::Get();
         ui.UpdateLayout();
         const UiNode* n = ui.NodeOf(go->transform());
         if (!n) return nullptr;
         const float scale = ui.Canvases()[n->canvas].scale;
         Vec2 centre = (Vec2(n->bounds.x, n->bounds.y) + Vec2(n->bounds.z, n->bounds.w) * 0.5f) * scale;
-        GameObject* hit = ui.Raycast(centre);
+        SceneObject* hit = ui.Raycast(centre);
         return hit ? FindPointerHandler(hit, PointerHook::Click) : nullptr;
     };
-    GameObject* quiz = named("BalloonQuiz");
+    SceneObject* quiz = named("BalloonQuiz");
     ASSERT_TRUE(quiz);
     quiz->SetActive(true);
     Frames(1);
-    GameObject* balloon = named("cat");
-    GameObject* giveUp = named("GiveUp");
-    GameObject* offer = named("BalloonOffer");
+    SceneObject* balloon = named("cat");
+    SceneObject* giveUp = named("GiveUp");
+    SceneObject* offer = named("BalloonOffer");
     ASSERT_TRUE(balloon && giveUp && offer);
     ASSERT_EQ(pressedAt(balloon), balloon);
     offer->SetActive(true);
@@ -194,7 +194,7 @@ TEST_F(HudTest, PanelsThatPauseOrEndPlayLieAboveTheTaskScreens) {
 
     M()->LevelFailProcessing();
     Frames(1);
-    GameObject* restart = M()->LevelFailPenal->transform()->Find("Restart")->gameObject();
+    SceneObject* restart = M()->LevelFailPenal->transform()->Find("Restart")->object();
     EXPECT_EQ(pressedAt(restart), restart);
     EXPECT_NE(pressedAt(giveUp), giveUp);
     offer->SetActive(false);
@@ -206,7 +206,7 @@ TEST_F(HudTest, PanelsThatPauseOrEndPlayLieAboveTheTaskScreens) {
     EXPECT_NE(pressedAt(restart), restart) << "nothing is tapped through the loading screen";
     EXPECT_NE(pressedAt(giveUp), giveUp);
 
-    for (GameObject* panel : {M()->PausePenal.Get(), M()->ObjectivePenal.Get()}) {
+    for (SceneObject* panel : {M()->PausePenal.Get(), M()->ObjectivePenal.Get()}) {
         M()->loading->SetActive(false);
         M()->LevelFailPenal->SetActive(false);
         panel->SetActive(true);
@@ -219,11 +219,11 @@ TEST_F(HudTest, PanelsThatPauseOrEndPlayLieAboveTheTaskScreens) {
     quiz->SetActive(false);
     for (const char* name : {"Lunch", "Backdrop", "LunchFood"}) named(name)->SetActive(true);
     Frames(1);
-    GameObject* food = named("LunchFood");
+    SceneObject* food = named("LunchFood");
     ASSERT_EQ(pressedAt(food), food);
     M()->obj();
     Frames(1);
-    GameObject* ok = M()->ObjectivePenal->transform()->Find("OK")->gameObject();
+    SceneObject* ok = M()->ObjectivePenal->transform()->Find("OK")->object();
     EXPECT_EQ(pressedAt(ok), ok);
     EXPECT_NE(pressedAt(food), food);
 }

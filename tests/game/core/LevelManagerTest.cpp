@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "engine/physics/Rigidbody.h"
+#include "engine/physics/PhysicsBody.h"
 #include "game/core/Global.h"
 #include "game/core/LevelManager.h"
 #include "game/core/Manager.h"
@@ -16,13 +16,13 @@ std::string DayScene(const std::string& points, const std::string& refs, const s
     return R"({"objects": [
       {"name": "Global", "components": [{"type": "Global"}]},
       {"id": "manager", "name": "GameManager", "components": [
-         {"type": "AudioSource", "playOnAwake": false},
+         {"type": "SoundPlayer", "playOnCreate": false},
          {"type": "Manager", "showCutscene": false, "Characters": ["@player"], "levels": ["@day"], "Cash": [100],
           "LevelCompletePenal": "@done", "Arrow": "@arrow"}]},
       {"id": "arrow", "name": "Arrow", "components": [{"type": "DirectionArrow"}]},
       {"id": "done", "name": "Done", "active": false},
       {"id": "player", "name": "Player", "tag": "Player", "active": false, "transform": {"position": [0, 0, -20]},
-       "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "CapsuleCollider", "center": [0, 0.7, 0], "height": 1.4, "radius": 0.3}]},
+       "components": [{"type": "PhysicsBody", "isKinematic": true}, {"type": "CapsuleShape", "center": [0, 0.7, 0], "height": 1.4, "radius": 0.3}]},
       {"id": "day", "name": "Day1", "active": false,
        "components": [{"type": "LevelManager", "ProgressingPositions": [)" + refs + "]" + extraSeq + R"(}],
        "children": [)" + points + R"(]}
@@ -31,7 +31,7 @@ std::string DayScene(const std::string& points, const std::string& refs, const s
 
 std::string Point(const std::string& id, float x, const std::string& extra = "") {
     return R"({"id": ")" + id + R"(", "name": ")" + id + R"(", "transform": {"position": [)" + std::to_string(x) +
-           R"(, 0, 0]}, "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2], "center": [0, 1, 0]},
+           R"(, 0, 0]}, "components": [{"type": "BoxShape", "isTrigger": true, "size": [2, 2, 2], "center": [0, 1, 0]},
            {"type": "PositioningEventTrigger", "Dlg": "Go!")" + extra + "}]}";
 }
 
@@ -40,7 +40,7 @@ protected:
     void Load(const std::string& text) {
         Global::Level = 1;
         std::string err;
-        ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("SchoolSceneDay", text, &err)) << err;
+        ASSERT_TRUE(Scenes::Get().LoadSceneFromText("SchoolSceneDay", text, &err)) << err;
         Frames(3);
     }
     Transform* PlayerT() { return Manager::manager->Characters[0].Get(); }

@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         // The menu scenes come with the front end; the lifecycle only needs their names.
-        SceneManager::Get().SetBuildList({"SchoolSceneDay", "MainMenu", "LevelSelection"});
+        Scenes::Get().SetBuildList({"SchoolSceneDay", "MainMenu", "LevelSelection"});
     }
     void Begin(int day) {
         Time::SetTimeScale(1);  // as every reload path of the game does
@@ -137,7 +137,7 @@ TEST_F(ManagerTest, SkipOnTheLastDayRecordsItAndGoesToTheMenu) {
     Begin(10);
     M()->skipNextLevel();
     EXPECT_EQ(Key("CompletedLevels"), 10);
-    EXPECT_EQ(SceneManager::Get().PendingSceneName(), "MainMenu");
+    EXPECT_EQ(Scenes::Get().PendingSceneName(), "MainMenu");
     EXPECT_EQ(Key("Cash"), 0) << "no cash for a skipped day";
 }
 
@@ -188,7 +188,7 @@ TEST_F(ManagerTest, DirectFailureCancelsAPendingOneAndGameTimeStops) {
     M()->LevelFailProcessing();
     EXPECT_TRUE(Active("LevelFailPanel"));
     EXPECT_EQ(Time::TimeScale(), 0);
-    EXPECT_FALSE(M()->IsInvoking("LevelFailProcessing"));
+    EXPECT_FALSE(M()->IsCallPending("LevelFailProcessing"));
     double t = Time::GameTime();
     Seconds(3);
     EXPECT_EQ(Time::GameTime(), t) << "game time frozen after failure";
@@ -199,7 +199,7 @@ TEST_F(ManagerTest, DirectFailureCancelsAPendingOneAndGameTimeStops) {
 
 TEST_F(ManagerTest, FailurePausesEverySourceAndPlaysTheFailSound) {
     Begin(1);
-    AudioSource* music = M()->GamePlayMusic.Get();
+    SoundPlayer* music = M()->GamePlayMusic.Get();
     ASSERT_TRUE(music && music->isPlaying());
     M()->LevelFailProcessing();
     EXPECT_FALSE(music->isPlaying());
@@ -210,7 +210,7 @@ TEST_F(ManagerTest, FailurePausesEverySourceAndPlaysTheFailSound) {
 TEST_F(ManagerTest, CompleteSoundRepeatsWhileThePanelIsUp) {
     Begin(1);
     Complete();
-    AudioSource* s = M()->source.Get();
+    SoundPlayer* s = M()->source.Get();
     ASSERT_TRUE(M()->LevelCompSoundPlay);
     ASSERT_TRUE(M()->levelCompleteSound);
     double len = M()->levelCompleteSound->Length();
@@ -236,21 +236,21 @@ TEST_F(ManagerTest, SavedVolumeZeroMutesTheSceneAndQualityZeroSwitchesTheSunOff)
 
 TEST_F(ManagerTest, OnControlsShowsControlsAndZeroesTheInputAxes) {
     Begin(1);
-    CrossPlatformInput::SetAxis("Horizontal", 1);
-    CrossPlatformInput::SetAxis("Vertical", -1);
+    InputAxes::SetAxis("Horizontal", 1);
+    InputAxes::SetAxis("Vertical", -1);
     M()->OffControls();
     EXPECT_FALSE(Active("Controls"));
     M()->OnControls();
     EXPECT_TRUE(Active("Controls"));
-    EXPECT_EQ(CrossPlatformInput::GetAxis("Horizontal"), 0);
-    EXPECT_EQ(CrossPlatformInput::GetAxis("Vertical"), 0);
+    EXPECT_EQ(InputAxes::GetAxis("Horizontal"), 0);
+    EXPECT_EQ(InputAxes::GetAxis("Vertical"), 0);
 }
 
 TEST_F(ManagerTest, MainMenuCountsTheReturnAndDaysLoadsTheSelection) {
     Begin(1);
     M()->MainMenu();
     EXPECT_EQ(Global::GP_MM, 1);
-    EXPECT_EQ(SceneManager::Get().PendingSceneName(), "MainMenu");
+    EXPECT_EQ(Scenes::Get().PendingSceneName(), "MainMenu");
 }
 
 class ManagerAndroidTest : public ManagerTest {

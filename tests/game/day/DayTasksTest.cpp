@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/Animator.h"
-#include "engine/audio/AudioSource.h"
+#include "engine/anim/AnimationController.h"
+#include "engine/audio/SoundPlayer.h"
 #include "engine/path/PathMover.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshDraw.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -35,13 +35,13 @@ std::string Base(bool cutScene) {
     return std::string(R"(
       {"name": "Global", "components": [{"type": "Global"}]},
       {"id": "manager", "name": "GameManager", "components": [
-         {"type": "AudioSource", "playOnAwake": false},
+         {"type": "SoundPlayer", "playOnCreate": false},
          {"type": "Manager", "showCutscene": )") + (cutScene ? "true" : "false") + R"(, "Characters": ["@player"], "Cash": [100],
           "ControlsToOff": ["@controls"], "BellSound": "sounds/bell"},
          {"type": "PickButton", "pickButton": "@pickBtn"}]},
-      {"name": "AudioManager", "components": [{"type": "AudioSource", "playOnAwake": false}, {"type": "AudioManager"}]},
+      {"name": "AudioManager", "components": [{"type": "SoundPlayer", "playOnCreate": false}, {"type": "AudioManager"}]},
       {"id": "player", "name": "Player", "tag": "Player", "transform": {"position": [0, 0, -50]},
-       "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "CapsuleCollider", "center": [0, 0.7, 0], "height": 1.4, "radius": 0.3}]},
+       "components": [{"type": "PhysicsBody", "isKinematic": true}, {"type": "CapsuleShape", "center": [0, 0.7, 0], "height": 1.4, "radius": 0.3}]},
       {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 1.5, -5]}, "components": [{"type": "Camera"}]},
       {"id": "hud", "name": "HUD", "rect": {"anchor": "stretch"}, "components": [{"type": "Canvas"},
          {"type": "GamePlayUIController", "isTime": false}],
@@ -57,7 +57,7 @@ std::string Base(bool cutScene) {
 std::string Zone(const std::string& id, float x, float z, float size, const std::string& components, bool active = true) {
     return R"(, {"id": ")" + id + R"(", "name": ")" + id + R"(", "active": )" + (active ? "true" : "false") +
            R"(, "transform": {"position": [)" + std::to_string(x) + ", 0, " + std::to_string(z) +
-           R"(]}, "components": [{"type": "BoxCollider", "isTrigger": true, "center": [0, 1, 0], "size": [)" + std::to_string(size) +
+           R"(]}, "components": [{"type": "BoxShape", "isTrigger": true, "center": [0, 1, 0], "size": [)" + std::to_string(size) +
            ", 2, " + std::to_string(size) + "]}" + components + "]}";
 }
 std::string Plain(const std::string& id, bool active = false) {
@@ -70,33 +70,33 @@ protected:
         Global::Level = 1;
         Time::SetTimeScale(1);
         std::string err;
-        ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("SchoolSceneDay", R"({"objects": [)" + Base(cutScene) + objects + "]}", &err))
+        ASSERT_TRUE(Scenes::Get().LoadSceneFromText("SchoolSceneDay", R"({"objects": [)" + Base(cutScene) + objects + "]}", &err))
             << err;
         Frames(2);
     }
-    static GameObject* Obj(const std::string& name) {
-        GameObject* found = nullptr;
-        World::Get().ForEachObject([&](GameObject* g) {
+    static SceneObject* Obj(const std::string& name) {
+        SceneObject* found = nullptr;
+        World::Get().ForEachObject([&](SceneObject* g) {
             if (!found && g->name == name) found = g;
         });
         return found;
     }
     template <class T>
     static T* Get(const std::string& name) {
-        GameObject* g = Obj(name);
-        return g ? g->GetComponent<T>() : nullptr;
+        SceneObject* g = Obj(name);
+        return g ? g->Get<T>() : nullptr;
     }
     static void WalkTo(float x, float z = 0) {
         Obj("Player")->transform()->SetPosition({x, 0, z});
         Frames(3);  // a frame of 1/60 s does not always hold a physics step of 0.02 s
     }
-    static Color Glow(const std::string& name) { return Get<MeshRenderer>(name)->material().GetColor("_EmissionColor"); }
+    static Color Glow(const std::string& name) { return Get<MeshDraw>(name)->material().GetColor("_EmissionColor"); }
 };
 
 // ---- Pick-ups ----
 
 std::string PickUps() {
-    const char* parts = R"(, {"type": "MeshRenderer"}, {"type": "PickAble", "renderer": ["@)";
+    const char* parts = R"(, {"type": "MeshDraw"}, {"type": "PickAble", "renderer": ["@)";
     return Zone("CupA", 0, 0, 4, std::string(parts) + "CupA\"]}") + Zone("CupB", 2, 0, 4, std::string(parts) + "CupB\"]}");
 }
 
@@ -122,7 +122,7 @@ TEST_F(DayTasksTest, OverlappingPickUpsTheButtonBelongsToTheLastEnteredAndLeavin
     ASSERT_TRUE(Active("PickBtn"));
     Get<Button>("PickBtn")->Press();
     EXPECT_TRUE(a->picked);
-    EXPECT_FALSE(Obj("CupA")->activeSelf()) << "picked objects hide";
+    EXPECT_FALSE(Obj("CupA")->IsActive()) << "picked objects hide";
     EXPECT_FALSE(b->picked);
     EXPECT_FALSE(Active("PickBtn"));
 }
@@ -140,7 +140,7 @@ TEST_F(DayTasksTest, PickWithNothingOfferedPicksNothingAndHidesTheButton) {
 
 TEST_F(DayTasksTest, PickUpWithoutAPickButtonSaysWhereToAddOne) {
     Load(PickUps());
-    Destroy(Obj("GameManager")->GetComponent<PickButton>());
+    Destroy(Obj("GameManager")->Get<PickButton>());
     Frames(1);
     LogCapture log;
     WalkTo(-1.5f);
@@ -165,13 +165,13 @@ TEST_F(DayTasksTest, LeavingTheSportsHallCountsEvenWhenEnteredBeforeItsTaskAndTh
     EXPECT_EQ(dlg->curDlg, "Play With Balls. After Playing Go Out of The Sports Hall.");
 }
 
-TEST_F(DayTasksTest, InteriorTogglesPerEntryOnerShowsOnlyWhileInsideAndOnOffAnswersAnyCollider) {
+TEST_F(DayTasksTest, InteriorTogglesPerEntryOnerShowsOnlyWhileInsideAndOnOffAnswersAnyShape) {
     Load(Plain("Room") + Plain("Corridor") + Plain("Lamp1") + Plain("Lamp2") +
          Zone("Door", 0, 0, 3, R"(, {"type": "Interior", "interior": "@Room"})") +
          Zone("Arch", 10, 0, 3, R"(, {"type": "InteriorOner", "Interior": "@Corridor"})") +
          Zone("Porch", 20, 0, 3, R"(, {"type": "TriggerOnOff", "objects": ["@Lamp1", "@Lamp2"]})") +
          R"(, {"id": "ball", "name": "Ball", "transform": {"position": [20, 0, -30]},
-               "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "SphereCollider", "center": [0, 0.5, 0], "radius": 0.4}]})");
+               "components": [{"type": "PhysicsBody", "isKinematic": true}, {"type": "SphereShape", "center": [0, 0.5, 0], "radius": 0.4}]})");
     WalkTo(0);
     EXPECT_TRUE(Active("Room"));
     WalkTo(0, -10);
@@ -198,14 +198,14 @@ TEST_F(DayTasksTest, InteriorTogglesPerEntryOnerShowsOnlyWhileInsideAndOnOffAnsw
 // ---- Switches ----
 
 TEST_F(DayTasksTest, EnableDisableCyclesItsEntriesAndStartsAgainAtZeroAfterTheLast) {
-    Load(R"(, {"id": "d0", "name": "Door0", "components": [{"type": "TweenRotation", "enabled": false, "to": [0, 90, 0]}]},
-              {"id": "d1", "name": "Door1", "components": [{"type": "TweenRotation", "enabled": false, "to": [0, 90, 0]}]},
+    Load(R"(, {"id": "d0", "name": "Door0", "components": [{"type": "TurnTween", "enabled": false, "to": [0, 90, 0]}]},
+              {"id": "d1", "name": "Door1", "components": [{"type": "TurnTween", "enabled": false, "to": [0, 90, 0]}]},
               {"id": "sw", "name": "Switch", "active": false,
                "components": [{"type": "EnableDisable", "objects": ["@d0", "@d1"], "OpenDoor": ["@d0", "@d1"]}]})");
-    GameObject* sw = Obj("Switch");
-    auto* ed = sw->GetComponent<EnableDisable>();
-    auto* t0 = Get<TweenRotation>("Door0");
-    auto* t1 = Get<TweenRotation>("Door1");
+    SceneObject* sw = Obj("Switch");
+    auto* ed = sw->Get<EnableDisable>();
+    auto* t0 = Get<TurnTween>("Door0");
+    auto* t1 = Get<TurnTween>("Door1");
     struct Step {
         bool on;
         bool door0, door1;
@@ -214,8 +214,8 @@ TEST_F(DayTasksTest, EnableDisableCyclesItsEntriesAndStartsAgainAtZeroAfterTheLa
     int n = 0;
     for (auto& s : steps) {
         sw->SetActive(s.on);
-        EXPECT_EQ(Obj("Door0")->activeSelf(), s.door0) << "step " << n;
-        EXPECT_EQ(Obj("Door1")->activeSelf(), s.door1) << "step " << n;
+        EXPECT_EQ(Obj("Door0")->IsActive(), s.door0) << "step " << n;
+        EXPECT_EQ(Obj("Door1")->IsActive(), s.door1) << "step " << n;
         EXPECT_EQ(ed->index, s.indexAfter) << "step " << n;
         ++n;
     }
@@ -237,9 +237,9 @@ TEST_F(DayTasksTest, DeactivatorHidesItsObjectAfterItsTimeInGameTime) {
 
 TEST_F(DayTasksTest, BathroomLoopsWhileInsideWithARandomOneShotEveryDurationAndFallsSilentOnExit) {
     Load(Zone("Bathroom", 0, 0, 4,
-              R"(, {"type": "AudioSource", "clip": "sounds/tap_water", "loop": true, "playOnAwake": false},
+              R"(, {"type": "SoundPlayer", "clip": "sounds/tap_water", "loop": true, "playOnCreate": false},
                    {"type": "BathRoomSounds", "clips": ["sounds/flush"], "duration": 1})"));
-    auto* src = Get<AudioSource>("Bathroom");
+    auto* src = Get<SoundPlayer>("Bathroom");
     EXPECT_FALSE(src->isPlaying());
     WalkTo(0);
     EXPECT_TRUE(src->isPlaying());
@@ -265,7 +265,7 @@ std::string LunchScene(int foods) {
             {"id": "fruit", "name": "Fruit", "active": false, "rect": {"pos": [300, -250], "size": [160, 160]},
              "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "@lunch", "component": "Lunch", "method": "CallStartMoving"}]}]},
             {"id": "flying", "name": "Flying", "active": false, "rect": {"size": [160, 160]},
-             "components": [{"type": "Image"}, {"type": "TweenScale", "enabled": false, "from": [1, 1, 1], "to": [0.2, 0.2, 0.2]}]}]}]})";
+             "components": [{"type": "Image"}, {"type": "ScaleTween", "enabled": false, "from": [1, 1, 1], "to": [0.2, 0.2, 0.2]}]}]}]})";
 }
 
 class LunchTest : public DayTasksTest {
@@ -308,7 +308,7 @@ TEST_F(LunchTest, EachTapFliesACopyAboveThePlayerAtAFixedSpeedThenOffersTheNextF
     EXPECT_EQ(Get<Image>("Flying")->sprite, fruit->sprite);
     // Placed on the food, and the flight's first step is taken in the tap's own frame.
     EXPECT_NEAR(glm::length(At("Flying") - start), 1000.0f / 60.0f, 0.05f);
-    EXPECT_TRUE(Get<TweenScale>("Flying")->enabled()) << "the shrink plays during the flight";
+    EXPECT_TRUE(Get<ScaleTween>("Flying")->enabled()) << "the shrink plays during the flight";
 
     // The goal is fixed at the tap: walking away now does not move it.
     Obj("Player")->transform()->SetPosition({6, 0, 2});
@@ -353,10 +353,10 @@ TEST_F(LunchTest, MovingFruitFliesToThePlayerLoggingEachFrameAndStaysWhereItStop
     EXPECT_TRUE(Active("Moving")) << "nothing happens at the end";
     // Starting on the goal: the flight ends in its first frame.
     log.Clear();
-    GameObject* again = Obj("Moving");
-    Destroy(again->GetComponent<MovingFruit>());
+    SceneObject* again = Obj("Moving");
+    Destroy(again->Get<MovingFruit>());
     Frames(1);
-    again->AddComponent<MovingFruit>()->myCanvas = Get<Canvas>("FlyCanvas");
+    again->Add<MovingFruit>()->myCanvas = Get<Canvas>("FlyCanvas");
     Frames(3);
     EXPECT_EQ(log.Count("dkfd"), 0);
 }
@@ -370,16 +370,16 @@ std::string BusScene(float busZ, float speed, const std::string& kids) {
       {"id": "w0", "name": "W0", "transform": {"position": [0, 0, )" + std::to_string(busZ) + R"(]}},
       {"id": "w1", "name": "W1", "transform": {"position": [0, 0, 60]}},
       {"id": "bus", "name": "Bus", "tag": "Bus", "transform": {"position": [0, 0, )" + std::to_string(busZ) + R"(]},
-       "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "center": [0, 1, 0], "size": [2, 2, 5]},
+       "components": [{"type": "PhysicsBody", "isKinematic": true}, {"type": "BoxShape", "center": [0, 1, 0], "size": [2, 2, 5]},
                       {"type": "PathMover", "waypoints": ["@w0", "@w1"], "speed": )" + std::to_string(speed) + R"(}]},
-      {"id": "door", "name": "BusDoor", "components": [{"type": "Animator", "enabled": false, "controller": "animators/bus_door"}]},
-      {"id": "hoot", "name": "Hooting", "components": [{"type": "AudioSource", "clip": "sounds/bus_engine", "playOnAwake": false}]},
+      {"id": "door", "name": "BusDoor", "components": [{"type": "AnimationController", "enabled": false, "controller": "animators/bus_door"}]},
+      {"id": "hoot", "name": "Hooting", "components": [{"type": "SoundPlayer", "clip": "sounds/bus_engine", "playOnCreate": false}]},
       {"id": "kid0", "name": "Kid0", "active": false}, {"id": "kid1", "name": "Kid1", "active": false},
       {"id": "boy", "name": "BoyBoarding", "active": false}, {"id": "girl", "name": "GirlBoarding", "active": false},
       {"id": "open", "name": "OpenedGate"}, {"id": "closed", "name": "ClosedGate", "active": false},
       {"id": "skip", "name": "Skip", "rect": {"size": [100, 50]}, "components": [{"type": "Image"},
          {"type": "Button", "onClick": [{"target": "@stop", "component": "StopBus", "method": "EndCutScene"}]}]},
-      {"id": "stop", "name": "BusStop", "components": [{"type": "BoxCollider", "isTrigger": true, "center": [0, 1, 0], "size": [4, 4, 4]},
+      {"id": "stop", "name": "BusStop", "components": [{"type": "BoxShape", "isTrigger": true, "center": [0, 1, 0], "size": [4, 4, 4]},
          {"type": "StopBus", "stopRate": 3, "BusGateAnim": "@door", "kids": [)" + kids + R"(], "Players": ["@boy", "@girl"],
           "DoorSound": "sounds/door", "HootingSound": "@hoot", "SkipBtn": "@skip", "OpenedGate": "@open", "ClosedGate": "@closed"}]})";
 }
@@ -405,13 +405,13 @@ protected:
             mark(t.arrive, cruise > 0 && s < cruise);
             mark(t.stopped, t.arrive >= 0 && s == 0);
             t.framesBelowZero += s < 0;
-            mark(t.door, Get<Animator>("BusDoor")->enabled());
-            mark(t.hoot, Get<AudioSource>("Hooting")->isPlaying());
+            mark(t.door, Get<AnimationController>("BusDoor")->enabled());
+            mark(t.hoot, Get<SoundPlayer>("Hooting")->isPlaying());
             mark(t.kid0, Active("Kid0"));
             mark(t.kid1, Active("Kid1"));
             mark(t.boy, Active("BoyBoarding"));
             mark(t.girl, Active("GirlBoarding"));
-            mark(t.close, Get<Animator>("BusDoor")->GetBool("Close"));
+            mark(t.close, Get<AnimationController>("BusDoor")->GetBool("Close"));
             if (t.close >= 0 && t.away < 0 && s > 0) ++t.pullFrames;
             mark(t.away, t.close >= 0 && s >= cruise && cruise > 0);
             mark(t.end, CutSceneOver());
@@ -436,7 +436,7 @@ TEST_F(BusTest, TheStopBrakesBoardsEveryoneClosesPullsAwayFadesAndStartsTheDay) 
     EXPECT_NEAR(t.hoot - t.door, 2.0, 2 * f);
     EXPECT_NEAR(t.kid0 - t.hoot, 0, f);
     EXPECT_NEAR(t.kid1 - t.kid0, 0.6, 2 * f);
-    EXPECT_FLOAT_EQ(Get<AudioSource>("Hooting")->volume, 0.5f) << "louder with each child: 0, then 1/2";
+    EXPECT_FLOAT_EQ(Get<SoundPlayer>("Hooting")->volume, 0.5f) << "louder with each child: 0, then 1/2";
     EXPECT_NEAR(t.girl - t.kid1, 0.6, 2 * f) << "the chosen character boards last";
     EXPECT_FALSE(Active("BoyBoarding"));
     EXPECT_NEAR(t.close - t.girl, 3.0, 2 * f);
@@ -468,7 +468,7 @@ TEST_F(BusTest, OnlyTheBusStartsTheStopAndTheSkipButtonEndsTheCutSceneBeforeIt) 
     Load(BusScene(-30, 0, R"("@kid0")"), true);
     WalkTo(0, 0);
     Seconds(4);
-    EXPECT_FALSE(Get<Animator>("BusDoor")->enabled()) << "the player is no bus";
+    EXPECT_FALSE(Get<AnimationController>("BusDoor")->enabled()) << "the player is no bus";
     EXPECT_FALSE(Active("Kid0"));
     Get<Button>("Skip")->Press();
     EXPECT_TRUE(CutSceneOver());
@@ -482,13 +482,13 @@ TEST_F(BusTest, OnlyTheBusStartsTheStopAndTheSkipButtonEndsTheCutSceneBeforeIt) 
 TEST_F(BusTest, BoardingChildFollowsItsPathSpeedEventsAndNeverRolls) {
     Load(R"(, {"id": "a", "name": "A", "transform": {"position": [0, 0, 0]}}, {"id": "b", "name": "B", "transform": {"position": [0, 2, 10]}},
               {"id": "kid", "name": "Kid", "transform": {"rotation": [0, 0, 30]}, "components": [
-                 {"type": "Animator", "controller": "animators/child"},
+                 {"type": "AnimationController", "controller": "animators/child"},
                  {"type": "PathMover", "waypoints": ["@a", "@b"], "speed": 1, "orientToPath": false, "events": [
                    [{"target": "@kid", "component": "BusKidsController", "method": "ChangeSpeed", "arg": 4},
                     {"target": "@kid", "component": "BusKidsController", "method": "InAir", "arg": true}]]},
                  {"type": "BusKidsController"}]})");
     auto* kid = Get<BusKidsController>("Kid");
-    auto* anim = Get<Animator>("Kid");
+    auto* anim = Get<AnimationController>("Kid");
     EXPECT_FLOAT_EQ(Get<PathMover>("Kid")->speed, 4) << "the first waypoint's event ran before the child's own first frame";
     EXPECT_FLOAT_EQ(anim->GetFloat("Speed"), 4);
     EXPECT_TRUE(anim->GetBool("MidAir"));
@@ -501,7 +501,7 @@ TEST_F(BusTest, BoardingChildFollowsItsPathSpeedEventsAndNeverRolls) {
 
 std::string Point(const std::string& id, float x, const std::string& extra) {
     return R"(, {"id": ")" + id + R"(", "name": ")" + id + R"(", "transform": {"position": [)" + std::to_string(x) +
-           R"(, 0, 0]}, "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2], "center": [0, 1, 0]},
+           R"(, 0, 0]}, "components": [{"type": "BoxShape", "isTrigger": true, "size": [2, 2, 2], "center": [0, 1, 0]},
            {"type": "PositioningEventTrigger", "Dlg": "Go!")" + extra + "}]}";
 }
 std::string Day(const std::string& refs, const std::string& tasks) {

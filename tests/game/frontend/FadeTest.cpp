@@ -10,7 +10,7 @@ using game::Fade;
 class FadeTest : public GameFixture {
 protected:
     Fade* Make() {
-        auto* f = GameObject::Create("Fader")->AddComponent<Fade>();
+        auto* f = SceneObject::Create("Fader")->Add<Fade>();
         Frames(1);  // its first frame makes the canvas
         return f;
     }
@@ -20,10 +20,10 @@ TEST_F(FadeTest, TempCanvasSitsAboveEverything) {
     Fade* f = Make();
     ASSERT_TRUE(f->TempCanvas());
     EXPECT_EQ(f->TempCanvas()->name, "TempCanvas");
-    auto* c = f->TempCanvas()->GetComponent<Canvas>();
+    auto* c = f->TempCanvas()->Get<Canvas>();
     ASSERT_TRUE(c);
     EXPECT_EQ(c->sortingOrder, 1000);
-    auto* second = GameObject::Create("Fader2")->AddComponent<Fade>();
+    auto* second = SceneObject::Create("Fader2")->Add<Fade>();
     EXPECT_EQ(Fade::Do.Get(), f) << "the first Fade stays the one others call";
     (void)second;
 }
@@ -53,7 +53,7 @@ TEST_F(FadeTest, FadeOutRemovesTheImageAtOneTenthAndRaisesItsEvent) {
     Frames(12);
     int outs = 0;
     int id = Fade::OnFadedOut.Add([&] { ++outs; });
-    Ref<GameObject> img = f->FadingImage();
+    Ref<SceneObject> img = f->FadingImage();
     f->FadeOut(10);
     Frames(12);
     EXPECT_EQ(outs, 1);
@@ -81,10 +81,10 @@ TEST_F(FadeTest, FadeInDuringFadeOutCancelsItWithoutItsEvent) {
 }
 
 TEST_F(FadeTest, FillAnimationRestartsOnReactivationAndStopsShortOfFull) {
-    GameObject* go = GameObject::Create("Fill", true);
+    SceneObject* go = SceneObject::Create("Fill", true);
     go->SetActive(false);
-    auto* img = go->AddComponent<Image>();
-    auto* fill = go->AddComponent<game::ImageFillAmountAnimate>();
+    auto* img = go->Add<Image>();
+    auto* fill = go->Add<game::ImageFillAmountAnimate>();
     fill->speed = 3;
     go->SetActive(true);
     Seconds(0.3);
@@ -100,10 +100,10 @@ TEST_F(FadeTest, FillAnimationRestartsOnReactivationAndStopsShortOfFull) {
 }
 
 TEST_F(FadeTest, VanishingBlinksWithoutChangingTheColour) {
-    GameObject* go = GameObject::Create("Hint", true);
-    auto* txt = go->AddComponent<Text>();
+    SceneObject* go = SceneObject::Create("Hint", true);
+    auto* txt = go->Add<Text>();
     txt->color = Color(1, 0, 0, 0.8f);
-    auto* v = go->AddComponent<game::VanishingEffect>();
+    auto* v = go->Add<game::VanishingEffect>();
     v->myType = game::VanishingEffect::Type::Text;
     v->numOfBlinks = 2;
     Frames(1);
@@ -120,7 +120,7 @@ TEST_F(FadeTest, VanishingBlinksWithoutChangingTheColour) {
 }
 
 TEST_F(FadeTest, RoutineHostRunsHandedRoutines) {
-    auto* host = GameObject::Create("Host")->AddComponent<game::CentralizedRoutineHost>();
+    auto* host = SceneObject::Create("Host")->Add<game::CentralizedRoutineHost>();
     int steps = 0;
     struct Ctx {
         int* steps;

@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         game::RegisterFrontendTypes();
-        SceneManager::Get().SetBuildList({"Consent", "Splash", "MainMenu", "LevelSelection", "SchoolSceneDay"});
+        Scenes::Get().SetBuildList({"Consent", "Splash", "MainMenu", "LevelSelection", "SchoolSceneDay"});
         UrlOpener::SetBackend([this](const std::string& u) { opened.push_back(u); });
         QualitySettings::Reset();
         Screen::Reset();
@@ -48,9 +48,9 @@ protected:
     }
     void Load(const char* name) {
         std::string err;
-        ASSERT_TRUE(SceneManager::Get().LoadSceneNow(name, &err)) << err;
+        ASSERT_TRUE(Scenes::Get().LoadSceneNow(name, &err)) << err;
     }
-    static std::string Scene() { return SceneManager::Get().GetActiveScene().name; }
+    static std::string Scene() { return Scenes::Get().GetActiveScene().name; }
     static void PressBack() {
         Input::SetKey(KeyCode::Escape, true);
         Frames(1);
@@ -108,12 +108,12 @@ TEST_F(MenuTest, SecondStartSkipsTermsAndLoadsAfterTwoSeconds) {
 TEST_F(MenuTest, SplashPlaysTheRealVideoThenLoadsTheMenu) {
     Load("Splash");
     Frames(1);
-    auto* s = FindObjectOfType<splashscreen>();
+    auto* s = FindFirst<splashscreen>();
     ASSERT_TRUE(s && s->Player());
     VideoPlayer* v = s->Player();
     ASSERT_TRUE(v->isPlaying());
     EXPECT_NEAR(v->Duration(), 3.0, 0.05);
-    EXPECT_TRUE(v->Cover() && v->Cover()->activeInHierarchy());
+    EXPECT_TRUE(v->Cover() && v->Cover()->IsActiveInTree());
     const VideoFrame& f = v->CurrentFrame();
     ASSERT_EQ(f.width, 640);
     ASSERT_EQ(f.height, 360);
@@ -134,7 +134,7 @@ TEST_F(MenuTest, SplashPlaysTheRealVideoThenLoadsTheMenu) {
 TEST_F(MenuTest, TapDuringVideoEndsItAndTheMenuLoadsASecondLater) {
     Load("Splash");
     Seconds(0.5);
-    VideoPlayer* v = FindObjectOfType<splashscreen>()->Player();
+    VideoPlayer* v = FindFirst<splashscreen>()->Player();
     ASSERT_TRUE(v->isPlaying());
     UiSystem::Get().PointerDown(0, {640, 360});
     UiSystem::Get().PointerUp(0, {640, 360});
@@ -142,17 +142,17 @@ TEST_F(MenuTest, TapDuringVideoEndsItAndTheMenuLoadsASecondLater) {
     EXPECT_FALSE(v->isPlaying());
     EXPECT_TRUE(v->cancelled());
     Seconds(0.9);
-    EXPECT_EQ(SceneManager::Get().PendingSceneName(), "");
+    EXPECT_EQ(Scenes::Get().PendingSceneName(), "");
     EXPECT_TRUE(RunUntilScene("MainMenu", 1.0));
 }
 
 TEST_F(MenuTest, MissingVideoLogsOneLineAndTheSplashGoesOn) {
     LogCapture log;
     std::string err;
-    ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("Splash", R"({"objects": [
+    ASSERT_TRUE(Scenes::Get().LoadSceneFromText("Splash", R"({"objects": [
         {"name": "Splash", "components": [{"type": "VideoPlayer"}, {"type": "splashscreen"}]}]})", &err)) << err;
     Frames(1);
-    VideoPlayer* v = FindObjectOfType<VideoPlayer>();
+    VideoPlayer* v = FindFirst<VideoPlayer>();
     ASSERT_TRUE(v);
     // The splash asks for its own file; point the player at one that is not there.
     v->Play("NOSUCH.mp4");
@@ -169,8 +169,8 @@ TEST_F(MenuTest, MissingVideoLogsOneLineAndTheSplashGoesOn) {
 TEST_F(MenuTest, UndecodableVideoEndsAtOnce) {
     fs::path bad = fs::path(Assets::Root()) / "video" / "test_not_a_video.mp4";
     { std::ofstream(bad) << "this is not a video"; }
-    GameObject* go = GameObject::Create("V");
-    VideoPlayer* v = go->AddComponent<VideoPlayer>();
+    SceneObject* go = SceneObject::Create("V");
+    VideoPlayer* v = go->Add<VideoPlayer>();
     LogCapture log;
     v->Play("test_not_a_video.mp4");
     fs::remove(bad);
@@ -244,8 +244,8 @@ TEST_F(MenuTest, SoundOffIsRememberedAcrossMenuVisits) {
     EXPECT_EQ(Key("Volume"), 0);
     Load("MainMenu");
     Frames(2);
-    for (auto& b : Main_Menu::Instance->Volume) EXPECT_EQ(b->GetComponent<Image>()->sprite, Main_Menu::Instance->volOff);
-    for (AudioSource* s : FindObjectsOfType<AudioSource>()) EXPECT_TRUE(s->mute) << s->gameObject()->name;
+    for (auto& b : Main_Menu::Instance->Volume) EXPECT_EQ(b->Get<Image>()->sprite, Main_Menu::Instance->volOff);
+    for (SoundPlayer* s : FindAll<SoundPlayer>()) EXPECT_TRUE(s->mute) << s->object()->name;
 }
 
 TEST_F(MenuTest, CashLabelAndCharacterChoiceAndPreviewSpin) {
@@ -315,8 +315,8 @@ TEST_F(MenuTest, LocksFollowCompletedLevels) {
         ASSERT_EQ(es->locks.size(), 9u);
         for (int day = 2; day <= 10; ++day) {
             bool open = day <= c.open;
-            EXPECT_EQ(es->locks[size_t(day - 2)]->activeSelf(), !open) << day;
-            auto* b = UiSystem::FindPath("LevelCanvas/Days/Day" + std::to_string(day))->GetComponent<Button>();
+            EXPECT_EQ(es->locks[size_t(day - 2)]->IsActive(), !open) << day;
+            auto* b = UiSystem::FindPath("LevelCanvas/Days/Day" + std::to_string(day))->Get<Button>();
             EXPECT_EQ(b->interactable, open) << day;
         }
         EXPECT_EQ(Global::Level, 1);  // LevelNum 0 in the scene reads as 1
@@ -332,16 +332,16 @@ TEST_F(MenuTest, UnlockRewardStopsAtFourAndWatchSaysNoVideo) {
     es->UnlockNextLevel();
     EXPECT_EQ(Global::compLevels, 4);
     EXPECT_EQ(Key("CompletedLevels"), 4);
-    EXPECT_FALSE(es->locks[3]->activeSelf());
-    EXPECT_FALSE(es->VideoPanel->activeSelf());
+    EXPECT_FALSE(es->locks[3]->IsActive());
+    EXPECT_FALSE(es->VideoPanel->IsActive());
     Prefs().SetInt("CompletedLevels", 99);  // a write here would overwrite this
     es->UnlockNextLevel();
     EXPECT_EQ(Global::compLevels, 4);
     EXPECT_EQ(Key("CompletedLevels"), 99);
-    EXPECT_TRUE(es->locks[4]->activeSelf());
+    EXPECT_TRUE(es->locks[4]->IsActive());
     es->RewwardedOption();
     EXPECT_EQ(es->Msg->text, EnvoirnmentSelection::kNoVideoText);
-    EXPECT_FALSE(es->Watch_btn->activeSelf());
+    EXPECT_FALSE(es->Watch_btn->IsActive());
     Load("LevelSelection");  // compLevels 4 now hides the offer
     Frames(2);
     EXPECT_FALSE(Active("OpenDayButton"));
@@ -351,7 +351,7 @@ TEST_F(MenuTest, ChoosingADayLoadsTheSchoolBehindAMovingBarAndIgnoresBack) {
     Prefs().SetInt("CompletedLevels", 2);
     Load("LevelSelection");
     Frames(2);
-    SceneManager::Get().asyncSliceSeconds = 0.0001;  // several frames of building, even on a fast machine
+    Scenes::Get().asyncSliceSeconds = 0.0001;  // several frames of building, even on a fast machine
     ASSERT_TRUE(UiSystem::Get().TapPath("LevelCanvas/Days/Day3"));
     Frames(1);
     EXPECT_EQ(Global::Level, 3);
@@ -370,7 +370,7 @@ TEST_F(MenuTest, ChoosingADayLoadsTheSchoolBehindAMovingBarAndIgnoresBack) {
     EXPECT_GT(fills.back(), fills.front());
     EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end()));
     EXPECT_EQ(Global::Level, 3);
-    SceneManager::Get().asyncSliceSeconds = 0.004;
+    Scenes::Get().asyncSliceSeconds = 0.004;
 }
 
 TEST_F(MenuTest, LockedDayCannotBeChosen) {
@@ -386,7 +386,7 @@ TEST_F(MenuTest, LockedDayCannotBeChosen) {
 
 TEST_F(MenuTest, CarouselButtonsFollowTheIndex) {
     std::string err;
-    ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("Carousel", R"({"objects": [
+    ASSERT_TRUE(Scenes::Get().LoadSceneFromText("Carousel", R"({"objects": [
         {"id": "a", "name": "A"}, {"id": "b", "name": "B", "active": false}, {"id": "c", "name": "C", "active": false},
         {"id": "sel", "name": "Select", "active": false}, {"id": "next", "name": "Next"}, {"id": "prev", "name": "Prev"},
         {"id": "car", "name": "Carousel", "components": [{"type": "Character_Selection",
@@ -424,7 +424,7 @@ TEST_F(MenuTest, CarouselButtonsFollowTheIndex) {
 
 TEST_F(MenuTest, CarouselReactivationResetsToFirst) {
     std::string err;
-    ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("Carousel", R"({"objects": [
+    ASSERT_TRUE(Scenes::Get().LoadSceneFromText("Carousel", R"({"objects": [
         {"id": "a", "name": "A"}, {"id": "b", "name": "B", "active": false},
         {"id": "next", "name": "Next"}, {"id": "prev", "name": "Prev"},
         {"id": "car", "name": "Carousel", "components": [{"type": "Character_Selection",
@@ -433,8 +433,8 @@ TEST_F(MenuTest, CarouselReactivationResetsToFirst) {
     auto* cs = Character_Selection::Instance.Get();
     cs->Next();
     EXPECT_TRUE(Active("Prev"));
-    cs->gameObject()->SetActive(false);
-    cs->gameObject()->SetActive(true);
+    cs->object()->SetActive(false);
+    cs->object()->SetActive(true);
     EXPECT_EQ(cs->CharIndex(), 0);
     EXPECT_FALSE(Active("Prev"));
     EXPECT_TRUE(Active("Next"));
@@ -444,7 +444,7 @@ TEST_F(MenuTest, CarouselReactivationResetsToFirst) {
 
 TEST_F(MenuTest, SevenFailedLoadsWaitDoublingUpToSixtyFour) {
     std::string err;
-    ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("Ads", R"({"objects": [
+    ASSERT_TRUE(Scenes::Get().LoadSceneFromText("Ads", R"({"objects": [
         {"name": "Interstitial", "components": [{"type": "Interstitial"}]}]})", &err)) << err;
     Frames(3);
     Interstitial* in = Interstitial::instance.Get();
@@ -474,7 +474,7 @@ TEST_F(MenuTest, LaterInterstitialCopiesRemoveThemselves) {
     Load("MainMenu");
     Frames(2);
     EXPECT_EQ(Interstitial::instance.Get(), first);
-    EXPECT_EQ(FindObjectsOfType<Interstitial>().size(), 1u);
+    EXPECT_EQ(FindAll<Interstitial>().size(), 1u);
 }
 
 TEST_F(MenuTest, ConsentAnswerReachesTheAdSdk) {

@@ -14,8 +14,8 @@ namespace {
 std::string Balloon(const std::string& id, const std::string& name, float x, float riseSeconds) {
     return R"({"id": ")" + id + R"(", "name": ")" + name + R"(", "tag": "Baloon", "rect": {"anchor": "bottomLeft", "pos": [)" +
            std::to_string(x) + R"(, 100], "size": [80, 100]},
-      "components": [{"type": "Image"}, {"type": "BoxCollider2D", "isTrigger": true},
-        {"type": "TweenPosition", "enabled": false, "from": [)" + std::to_string(x) + R"(, 100, 0], "to": [)" + std::to_string(x) +
+      "components": [{"type": "Image"}, {"type": "RectTrigger", "isTrigger": true},
+        {"type": "MoveTween", "enabled": false, "from": [)" + std::to_string(x) + R"(, 100, 0], "to": [)" + std::to_string(x) +
            R"(, 700, 0], "duration": )" + std::to_string(riseSeconds) + R"(, "ignoreTimeScale": false},
         {"type": "Button", "onClick": [{"target": "@quiz", "component": "Testing", "method": "Baloon_BtnClick", "arg": "@)" + id + R"("}]}],
       "children": [{"name": "Right", "active": false}, {"name": "Wrong", "active": false}]})";
@@ -29,13 +29,13 @@ std::string QuizScene(const std::string& keys = R"("A", "A", "A", "A", "A")", fl
            "Bg": "@bg", "All_Anims": ["swirl", "never"], "Designs": ["test/D0", "test/D1"], "Qstn": "@prompt", "Questions": [)" +
            keys + R"(]}],
           "children": [
-            {"id": "bg", "name": "Background", "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "raycastTarget": false}, {"type": "Animator", "enabled": false}]},
+            {"id": "bg", "name": "Background", "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "receivesPointer": false}, {"type": "AnimationController", "enabled": false}]},
             {"id": "p0", "name": "Start0", "rect": {"anchor": "bottomLeft", "pos": [200, 100]}},
             {"id": "p1", "name": "Start1", "rect": {"anchor": "bottomLeft", "pos": [400, 100]}},
             )" + Balloon("b0", "A", 200, riseSeconds) + "," + Balloon("b1", "B", 400, riseSeconds) + R"(,
             {"id": "prompt", "name": "Prompt", "rect": {"anchor": "top", "size": [600, 60]}, "components": [{"type": "Text"}]},
             {"name": "EndZone", "rect": {"anchor": "bottomLeft", "pos": [0, 690], "size": [1280, 20]},
-             "components": [{"type": "BoxCollider2D", "isTrigger": true}, {"type": "EndPoint", "RewardedPanel": "@offer", "Msg": "@msg", "Title": "@title", "Video_Btn": "@video"}]},
+             "components": [{"type": "RectTrigger", "isTrigger": true}, {"type": "EndPoint", "RewardedPanel": "@offer", "Msg": "@msg", "Title": "@title", "Video_Btn": "@video"}]},
             {"id": "offer", "name": "Offer", "active": false, "rect": {"anchor": "stretch"}, "children": [
               {"id": "title", "name": "Title", "rect": {"anchor": "top"}, "components": [{"type": "Text"}]},
               {"id": "msg", "name": "Msg", "rect": {"anchor": "center"}, "components": [{"type": "Text"}]},
@@ -56,8 +56,8 @@ protected:
         ASSERT_TRUE(UiSystem::Get().Tap(Named(balloon)));
         Frames(1);
     }
-    bool Rising(const std::string& balloon) { return Get<TweenPosition>(balloon)->enabled(); }
-    void Start() {
+    bool Rising(const std::string& balloon) { return Get<MoveTween>(balloon)->enabled(); }
+    void BeginQuiz() {
         Quiz()->StartQuiz();
         Seconds(2.1);
     }
@@ -66,11 +66,11 @@ protected:
 TEST_F(BalloonQuizTest, FirstPromptSaysBalloonLaterPromptsSayBaloon) {
     Load(QuizScene());
     EXPECT_EQ(Prompt(), "Tap the A Balloon");
-    Start();
+    BeginQuiz();
     EXPECT_TRUE(Rising("A") && Rising("B"));
     Tap("A");
     EXPECT_FALSE(Rising("A") || Rising("B")) << "a right tap stops every balloon";
-    EXPECT_TRUE(Named("A")->transform()->GetChild(0)->gameObject()->activeSelf()) << "right mark";
+    EXPECT_TRUE(Named("A")->transform()->GetChild(0)->object()->IsActive()) << "right mark";
     Seconds(2.6);  // Swap at 1.5 s, the new prompt at 2.5 s
     EXPECT_EQ(Prompt(), "Tap the A Baloon");
     EXPECT_EQ(Quiz()->QuestionNumber(), 1);
@@ -80,7 +80,7 @@ TEST_F(BalloonQuizTest, FirstPromptSaysBalloonLaterPromptsSayBaloon) {
 
 TEST_F(BalloonQuizTest, FiveRightTapsCompleteAtTheFifthWithoutWaiting) {
     Load(QuizScene());
-    Start();
+    BeginQuiz();
     LogCapture log;
     for (int i = 0; i < 4; ++i) {
         Tap("A");
@@ -97,9 +97,9 @@ TEST_F(BalloonQuizTest, FiveRightTapsCompleteAtTheFifthWithoutWaiting) {
 
 TEST_F(BalloonQuizTest, WrongTapOffersARetryAndTheSecondWrongTapFailsTheLevel) {
     Load(QuizScene());
-    Start();
+    BeginQuiz();
     Tap("B");
-    EXPECT_TRUE(Named("B")->transform()->GetChild(1)->gameObject()->activeSelf()) << "wrong mark";
+    EXPECT_TRUE(Named("B")->transform()->GetChild(1)->object()->IsActive()) << "wrong mark";
     Seconds(1.4);
     EXPECT_FALSE(Active("Offer"));
     Seconds(0.2);
@@ -128,7 +128,7 @@ TEST_F(BalloonQuizTest, WrongTapOffersARetryAndTheSecondWrongTapFailsTheLevel) {
 
 TEST_F(BalloonQuizTest, EndZoneShowsTheOfferEvenAfterTheRetry) {
     Load(QuizScene(R"("A", "A", "A", "A", "A")", 3));
-    Start();
+    BeginQuiz();
     Seconds(3.2);
     ASSERT_TRUE(Active("Offer"));
     Quiz()->BaloonReward();
@@ -160,7 +160,7 @@ TEST_F(BalloonQuizTest, FewerThanFiveKeysAreRefusedAtLoad) {
 
 TEST_F(BalloonQuizTest, BackgroundChangeNeverUsesTheLastTriggerOrDesign) {
     Load(QuizScene());
-    Start();
+    BeginQuiz();
     for (int i = 0; i < 4; ++i) {
         Tap("A");
         Seconds(2.6);
@@ -177,11 +177,11 @@ namespace gametest {
 TEST_F(BalloonQuizTest, TheLevelScenesBackgroundChangeUsesTriggersOfItsController) {
     game::Global::Level = 5;
     LoadLevelSkippingTheBus();
-    GameObject* screen = Named("BalloonQuiz");
+    SceneObject* screen = Named("BalloonQuiz");
     ASSERT_TRUE(screen);
     screen->SetActive(true);
     Frames(1);
-    Testing* quiz = screen->GetComponent<Testing>();
+    Testing* quiz = screen->Get<Testing>();
     ASSERT_TRUE(quiz && quiz->Bg);
     LogCapture log;
     for (int i = 0; i < 20; ++i) quiz->Swap();

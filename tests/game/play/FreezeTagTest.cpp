@@ -1,5 +1,5 @@
-#include "engine/anim/Animator.h"
-#include "engine/nav/NavMeshAgent.h"
+#include "engine/anim/AnimationController.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "game/core/Dialogue.h"
@@ -13,11 +13,11 @@ using namespace game;
 namespace {
 std::string Friend(const std::string& id, float x) {
     return R"({"id": ")" + id + R"(", "name": ")" + id + R"(", "transform": {"position": [)" + std::to_string(x) + R"(, 0, 0]},
-      "components": [{"type": "NavMeshAgent"}, {"type": "Animator"}, {"type": "Rigidbody", "isKinematic": true},
-        {"type": "CapsuleCollider", "center": [0, 0.7, 0], "height": 1.4, "radius": 0.3},
+      "components": [{"type": "NavAgent"}, {"type": "AnimationController"}, {"type": "PhysicsBody", "isKinematic": true},
+        {"type": "CapsuleShape", "center": [0, 0.7, 0], "height": 1.4, "radius": 0.3},
         {"type": "FriendsController", "target": "@)" + id + R"(Target", "MrFreeze": "@)" + id + R"(Mark", "maxSpeed": 3}],
       "children": [{"id": ")" + id + R"(Mark", "name": ")" + id + R"(Mark", "active": false, "transform": {"position": [0, 2, 0]},
-                    "components": [{"type": "MeshRenderer", "mesh": "Plane"}]}]},
+                    "components": [{"type": "MeshDraw", "mesh": "Plane"}]}]},
      {"id": ")" + id + R"(Target", "name": ")" + id + R"(Target", "active": false, "transform": {"position": [)" + std::to_string(x) + R"(, 0, 0.5]}})";
 }
 
@@ -36,7 +36,7 @@ std::string TagScene(const std::string& players = R"("@f0", "@f1")") {
       {"id": "s1", "name": "Spot1", "transform": {"position": [-10, 0, 10]}},
       {"id": "s2", "name": "Spot2", "transform": {"position": [0, 0, 20]}},
       {"name": "Grab", "tag": "Grab", "transform": {"position": [0, 0, -30]},
-       "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "SphereCollider", "isTrigger": true, "radius": 0.3}]},
+       "components": [{"type": "PhysicsBody", "isKinematic": true}, {"type": "SphereShape", "isTrigger": true, "radius": 0.3}]},
       )" + Friend("f0", 0) + "," + Friend("f1", 6);
 }
 }  // namespace
@@ -61,8 +61,8 @@ TEST_F(FreezeTagTest, FadesStepPerFrameAndTheLockHoldsUntilTheFadeOutEnds) {
     Game()->CallStartGame();
     EXPECT_TRUE(FreezeTagGame::ab);
     EXPECT_TRUE(Active("Fade"));
-    EXPECT_TRUE(Named("Camera")->GetComponent<RotateCamEffect>()->enabled());
-    EXPECT_FALSE(Named("Camera")->GetComponent<OrbitCamera>()->enabled());
+    EXPECT_TRUE(Named("Camera")->Get<RotateCamEffect>()->enabled());
+    EXPECT_FALSE(Named("Camera")->Get<OrbitCamera>()->enabled());
     EXPECT_NEAR(Alpha(), 0.005f, 1e-6);
     Frames(99);
     EXPECT_NEAR(Alpha(), 0.5f, 1e-3) << "0.005 per frame, whatever the frame time";
@@ -79,8 +79,8 @@ TEST_F(FreezeTagTest, FadesStepPerFrameAndTheLockHoldsUntilTheFadeOutEnds) {
     Frames(300);
     EXPECT_FALSE(FreezeTagGame::ab);
     EXPECT_FALSE(Active("Fade"));
-    EXPECT_FALSE(Named("Camera")->GetComponent<RotateCamEffect>()->enabled());
-    EXPECT_TRUE(Named("Camera")->GetComponent<OrbitCamera>()->enabled());
+    EXPECT_FALSE(Named("Camera")->Get<RotateCamEffect>()->enabled());
+    EXPECT_TRUE(Named("Camera")->Get<OrbitCamera>()->enabled());
     EXPECT_TRUE(Active("FreezeButton"));
     EXPECT_TRUE(Active("AssignTargets"));
     ASSERT_TRUE(Dialogue::DLG);
@@ -94,8 +94,8 @@ TEST_F(FreezeTagTest, GrabFreezesAFriendOnceAndCountsItOnce) {
     Touch("f0");
     auto* f0 = Get<FriendsController>("f0");
     EXPECT_TRUE(f0->Frozen);
-    EXPECT_FALSE(Get<Animator>("f0")->enabled()) << "the pose freezes";
-    EXPECT_EQ(Get<NavMeshAgent>("f0")->speed, 0);
+    EXPECT_FALSE(Get<AnimationController>("f0")->enabled()) << "the pose freezes";
+    EXPECT_EQ(Get<NavAgent>("f0")->speed, 0);
     EXPECT_TRUE(Active("f0Mark"));
     Touch("f0");
     Frames(2);
@@ -115,7 +115,7 @@ TEST_F(FreezeTagTest, AllFrozenRunsTheEndSequence) {
     EXPECT_TRUE(Active("f0Mark"));
     Seconds(0.35);
     EXPECT_FALSE(Active("f0Mark")) << "GameEnded 1 s after the last freeze";
-    EXPECT_TRUE(Get<Animator>("f0")->enabled());
+    EXPECT_TRUE(Get<AnimationController>("f0")->enabled());
     EXPECT_FALSE(Active("FreezeButton"));
     Seconds(2.6);
     EXPECT_FALSE(Game()->AllPlayersCaught);
@@ -129,11 +129,11 @@ TEST_F(FreezeTagTest, AllFrozenRunsTheEndSequence) {
 // to face the player must not cost them the path just set.
 TEST_F(FreezeTagTest, FriendsFacingThePlayerStillRunToTheirSpots) {
     Load(TagScene() + R"(, {"name": "Floor", "static": true, "transform": {"position": [0, -0.5, 5]},
-                            "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+                            "components": [{"type": "BoxShape", "size": [40, 1, 40]}]},
                          {"name": "Player", "transform": {"position": [0, 0, -6]}})");
     const char* friends[] = {"f0", "f1"};
     for (const char* f : friends) {
-        Get<NavMeshAgent>(f)->SetStoppingDistance(0.5f);  // as in the level
+        Get<NavAgent>(f)->SetStoppingDistance(0.5f);  // as in the level
         Named(std::string(f) + "Target")->transform()->Translate(Vec3(0, 0, 2));
         Get<FriendsController>(f)->catcher = Named("Player")->transform();
     }

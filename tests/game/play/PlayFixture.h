@@ -3,9 +3,9 @@
 // a failure panel and a freeze button, and lookups by object name.
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "game/core/Global.h"
 #include "game/minigames/PlayGamesTypes.h"
 #include "game/world/WorldTypes.h"
@@ -15,7 +15,7 @@ namespace gametest {
 
 inline std::string ManagerObjects() {
     return R"({"id": "manager", "name": "GameManager", "components": [
-         {"type": "AudioSource", "playOnAwake": false},
+         {"type": "SoundPlayer", "playOnCreate": false},
          {"type": "Manager", "showCutscene": false, "LevelFailPenal": "@fail", "freezeBtn": "@freezeBtn"}]},
       {"id": "fail", "name": "FailPanel", "active": false},
       {"id": "freezeBtn", "name": "FreezeButton", "active": false})";
@@ -31,25 +31,25 @@ protected:
     void Load(const std::string& objects) {
         game::Global::Level = 1;
         std::string err;
-        ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("SchoolSceneDay", R"({"objects": [)" + ManagerObjects() + "," + objects + "]}", &err)) << err;
+        ASSERT_TRUE(Scenes::Get().LoadSceneFromText("SchoolSceneDay", R"({"objects": [)" + ManagerObjects() + "," + objects + "]}", &err)) << err;
         Frames(2);
     }
     std::string Refuse(const std::string& objects) {
         std::string err;
-        EXPECT_FALSE(SceneManager::Get().LoadSceneFromText("SchoolSceneDay", R"({"objects": [)" + ManagerObjects() + "," + objects + "]}", &err));
+        EXPECT_FALSE(Scenes::Get().LoadSceneFromText("SchoolSceneDay", R"({"objects": [)" + ManagerObjects() + "," + objects + "]}", &err));
         return err;
     }
-    static GameObject* Named(const std::string& name) {
-        GameObject* go = nullptr;
-        World::Get().ForEachObject([&](GameObject* g) {
+    static SceneObject* Named(const std::string& name) {
+        SceneObject* go = nullptr;
+        World::Get().ForEachObject([&](SceneObject* g) {
             if (!go && g->name == name) go = g;
         });
         return go;
     }
     template <class T>
     static T* Get(const std::string& name) {
-        GameObject* go = Named(name);
-        return go ? go->GetComponent<T>() : nullptr;
+        SceneObject* go = Named(name);
+        return go ? go->Get<T>() : nullptr;
     }
 };
 

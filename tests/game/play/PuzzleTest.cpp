@@ -12,15 +12,15 @@ constexpr int kSpare = 18;  // spare pieces, so the container has the 21 childre
 std::string Piece(int i, float x, float y) {
     return R"({"id": "u)" + std::to_string(i) + R"(", "name": "Piece)" + std::to_string(i) + R"(", "rect": {"anchor": "bottomLeft", "pos": [)" +
            std::to_string(x) + ", " + std::to_string(y) + R"(], "size": [80, 80]},
-      "components": [{"type": "Image"}, {"type": "BoxCollider2D", "isTrigger": true, "enabled": false},
-                     {"type": "DragElement", "enabled": false}, {"type": "TweenScale", "enabled": false, "to": [1.2, 1.2, 1], "style": "PingPong"}]})";
+      "components": [{"type": "Image"}, {"type": "RectTrigger", "isTrigger": true, "enabled": false},
+                     {"type": "DragElement", "enabled": false}, {"type": "ScaleTween", "enabled": false, "to": [1.2, 1.2, 1], "loop": "PingPong"}]})";
 }
 
 std::string Place(int i, float x) {
     return R"({"id": "b)" + std::to_string(i) + R"(", "name": "Place)" + std::to_string(i) + R"(", "tag": "DroppingPosition",
       "rect": {"anchor": "bottomLeft", "pos": [)" + std::to_string(x) + R"(, 500], "size": [80, 80]},
-      "components": [{"type": "Image"}, {"type": "BoxCollider2D", "isTrigger": true}, {"type": "PBaseElement", "myPuzzle": "@puzzle"},
-                     {"type": "TweenScale", "enabled": false, "to": [1.2, 1.2, 1], "style": "PingPong"}]})";
+      "components": [{"type": "Image"}, {"type": "RectTrigger", "isTrigger": true}, {"type": "PBaseElement", "myPuzzle": "@puzzle"},
+                     {"type": "ScaleTween", "enabled": false, "to": [1.2, 1.2, 1], "loop": "PingPong"}]})";
 }
 
 std::string PuzzleScene(const std::string& pieces = R"("@u0", "@u1", "@u2")", int hints = 1) {
@@ -35,7 +35,7 @@ std::string PuzzleScene(const std::string& pieces = R"("@u0", "@u1", "@u2")", in
         {"type": "Puzzle_Starter", "UpperElements": "@pieces", "MainImg": "@main", "CrossBtn": "@cross", "Reward_Panel": "@reward"}],
        "children": [
         )" + Place(0, 200) + "," + Place(1, 400) + "," + Place(2, 600) + R"(,
-        {"id": "pieces", "name": "Pieces", "active": false, "rect": {"anchor": "stretch"}, "components": [{"type": "Animator"}, {"type": "Upper_elements"}],
+        {"id": "pieces", "name": "Pieces", "active": false, "rect": {"anchor": "stretch"}, "components": [{"type": "AnimationController"}, {"type": "Upper_elements"}],
          "children": [)" + Piece(0, 200, 100) + "," + Piece(1, 400, 100) + "," + Piece(2, 600, 100) + spare + R"(]},
         {"id": "main", "name": "WholePicture", "rect": {"anchor": "stretch"}},
         {"id": "cross", "name": "Cross", "active": false},
@@ -131,17 +131,17 @@ TEST_F(PuzzleTest, HintsPulseTheFirstFreePlaceAndItsPieceAndRunOut) {
     Drag("Piece0", Screen("Place0"));
     EXPECT_EQ(Get<Text>("HintCount")->text, "1");
     Board()->ShowHint();
-    EXPECT_FALSE(Get<TweenScale>("Place0")->enabled());
-    EXPECT_TRUE(Get<TweenScale>("Place1")->enabled());
-    EXPECT_TRUE(Get<TweenScale>("Piece1")->enabled());
+    EXPECT_FALSE(Get<ScaleTween>("Place0")->enabled());
+    EXPECT_TRUE(Get<ScaleTween>("Place1")->enabled());
+    EXPECT_TRUE(Get<ScaleTween>("Piece1")->enabled());
     EXPECT_EQ(Board()->NumOfHints, 0);
     EXPECT_FALSE(Active("HintButton"));
     EXPECT_TRUE(Active("VideoButton"));
     Frames(10);
     Drag("Piece1", Screen("Place1"));
-    EXPECT_FALSE(Get<TweenScale>("Piece1")->enabled()) << "grabbing a pulsing piece stops its pulse";
+    EXPECT_FALSE(Get<ScaleTween>("Piece1")->enabled()) << "grabbing a pulsing piece stops its pulse";
     EXPECT_EQ(T("Piece1")->localScale(), Vec3(1));
-    EXPECT_FALSE(Get<TweenScale>("Place1")->enabled()) << "the place's pulse stops when its piece snaps";
+    EXPECT_FALSE(Get<ScaleTween>("Place1")->enabled()) << "the place's pulse stops when its piece snaps";
     Board()->AddVideoReward();
     EXPECT_EQ(Board()->NumOfHints, 2);
     EXPECT_TRUE(Active("HintButton"));

@@ -29,14 +29,14 @@ protected:
     }
     void Load(const std::string& text) {
         std::string err;
-        ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("Quiz", text, &err)) << err;
+        ASSERT_TRUE(Scenes::Get().LoadSceneFromText("Quiz", text, &err)) << err;
         Frames(2);
         quiz = MyQuiz_Handler::Instance.Get();
         ASSERT_NE(quiz, nullptr);
     }
     std::string Shown() { return QuizPictureName(quiz->Qstn_Img->sprite); }
-    std::string LabelOn(GameObject* b) { return MyQuiz_Handler::LabelOf(b)->text; }
-    GameObject* ButtonNamed(const std::string& answer, bool right) {
+    std::string LabelOn(SceneObject* b) { return MyQuiz_Handler::LabelOf(b)->text; }
+    SceneObject* ButtonNamed(const std::string& answer, bool right) {
         for (auto& b : quiz->Btns)
             if ((LabelOn(b.Get()) == answer) == right) return b.Get();
         return nullptr;
@@ -92,7 +92,7 @@ TEST_F(McqTest, RightAnswerOnARandomButtonWrongAnswersDistinctNeverTheLastPictur
         EXPECT_NE(w1, last) << "the last shuffled picture is never a wrong answer";
         EXPECT_NE(w2, last);
         rightButtons.insert(quiz->Btns[0]->name);
-        panels.insert(quiz->GetComponent<Image>()->sprite->name);
+        panels.insert(quiz->Get<Image>()->sprite->name);
     }
     EXPECT_EQ(rightButtons.size(), 3u) << "every on-screen button gets the right answer some time";
     EXPECT_EQ(panels, (std::set<std::string>{"ui/panel", "ui/star"})) << "the last panel design is never drawn";
@@ -103,10 +103,10 @@ TEST_F(McqTest, WrongTapSoundsAtOnceAndTwoSecondsLaterStopsTheCountdownThenAndKe
     quiz->Starter();
     const std::string pic = Shown();
     LogCapture log;
-    GameObject* wrong = ButtonNamed(pic, false);
+    SceneObject* wrong = ButtonNamed(pic, false);
     ASSERT_TRUE(UiSystem::Get().Tap(wrong));
     Frames(1);
-    EXPECT_TRUE(wrong->transform()->children()[2]->gameObject()->activeSelf()) << "the cross shows";
+    EXPECT_TRUE(wrong->transform()->children()[2]->object()->IsActive()) << "the cross shows";
     EXPECT_EQ(Count(log, kSound0), 1);
     Seconds(1.9);
     EXPECT_TRUE(QuizTimer::Instance->IsStart) << "the countdown runs on until the follow-up";
@@ -130,7 +130,7 @@ TEST_F(McqTest, WrongTapSoundsAtOnceAndTwoSecondsLaterStopsTheCountdownThenAndKe
 TEST_F(McqTest, SecondRightTapInThePauseDoesNotSkipAQuestion) {
     Load(McqScene(kSixPictures));
     quiz->Starter();
-    GameObject* right = ButtonNamed(Shown(), true);
+    SceneObject* right = ButtonNamed(Shown(), true);
     UiSystem::Get().Tap(right);
     Frames(5);
     UiSystem::Get().Tap(right);
@@ -182,7 +182,7 @@ TEST_F(McqTest, TooFewOrDuplicatePicturesAreRefusedAtLoad) {
                           Case{R"(["pics/apple", "pics/banana", "pics/cat", "pics/apple"])", "two pictures named 'apple'"}}) {
         LogCapture log;
         std::string err;
-        EXPECT_FALSE(SceneManager::Get().LoadSceneFromText("Quiz", McqScene(c.pictures), &err));
+        EXPECT_FALSE(Scenes::Get().LoadSceneFromText("Quiz", McqScene(c.pictures), &err));
         EXPECT_THAT(err, ::testing::HasSubstr(c.error));
         EXPECT_THAT(err, ::testing::HasSubstr("Quiz_Images"));
     }
@@ -199,18 +199,18 @@ std::string StarterScene() {
          "CCamCont": "@cam", "QuizScreen": "@screen"}]},)");
     const std::string from = R"("name": "QuizScreen", "active": false, "rect": {"anchor": "stretch"},)";
     size_t at = s.find(from);
-    return s.replace(at, from.size(), from + R"( "components": [{"type": "TweenScale", "from": [0.5, 0.5, 1], "to": [1, 1, 1], "duration": 0.3,
+    return s.replace(at, from.size(), from + R"( "components": [{"type": "ScaleTween", "from": [0.5, 0.5, 1], "to": [1, 1, 1], "duration": 0.3,
         "onFinished": [{"target": "@panel", "component": "MyQuiz_Handler", "method": "Starter"}]}],)");
 }
 
 TEST_F(McqTest, StarterOpensAfterTwoSecondsStartsThroughTheOpeningAndGivesTheCameraBack) {
     std::string err;
-    ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("Quiz", StarterScene(), &err)) << err;
+    ASSERT_TRUE(Scenes::Get().LoadSceneFromText("Quiz", StarterScene(), &err)) << err;
     Frames(2);
-    auto* starter = FindObjectOfType<QuizStarter>();
-    auto* cc = FindObjectOfType<ClassCameraController>();
+    auto* starter = FindFirst<QuizStarter>();
+    auto* cc = FindFirst<ClassCameraController>();
     starter->StartQuiz();
-    EXPECT_EQ(cc->Target.Get(), GameObject::Find("Board")->transform());
+    EXPECT_EQ(cc->Target.Get(), SceneObject::Find("Board")->transform());
     Seconds(1.9);
     EXPECT_FALSE(Active("QuizScreen"));
     Seconds(0.5);
@@ -224,7 +224,7 @@ TEST_F(McqTest, StarterOpensAfterTwoSecondsStartsThroughTheOpeningAndGivesTheCam
     EXPECT_TRUE(cc->enabled());
     Seconds(2.1);
     EXPECT_FALSE(cc->enabled());
-    EXPECT_TRUE(cc->GetComponent<OrbitCamera>()->enabled());
+    EXPECT_TRUE(cc->Get<OrbitCamera>()->enabled());
 }
 
 TEST_F(McqTest, AutoplayTapsTheRightNamesToTheEnd) {

@@ -25,7 +25,7 @@ std::string Slot(int i) {
            R"(], "size": [300, 40]}, "components": [{"type": "Text", "text": "Enter Name..."}, {"type": "VanishingEffect", "myType": 1}]},
       {"id": "img)" + n + R"(", "name": "Img)" + n + R"(", "rect": {"anchor": "center", "pos": [-300, )" + y + R"(], "size": [120, 120]}, "components": [{"type": "Image"}]},
       {"id": "tick)" + n + R"(", "name": "Tick)" + n + R"(", "active": false, "rect": {"anchor": "center", "size": [40, 40]}, "components": [{"type": "Image"}]},
-      {"id": "cross)" + n + R"(", "name": "Cross)" + n + R"(", "active": false, "rect": {"anchor": "center", "size": [40, 40]}, "components": [{"type": "Image"}, {"type": "Animator"}]},
+      {"id": "cross)" + n + R"(", "name": "Cross)" + n + R"(", "active": false, "rect": {"anchor": "center", "size": [40, 40]}, "components": [{"type": "Image"}, {"type": "AnimationController"}]},
       {"name": "Check)" + n + R"(", "rect": {"anchor": "center", "pos": [250, )" + y + R"(], "size": [100, 60]}, "components": [{"type": "Image"},
          {"type": "Button", "onClick": [{"target": "@quiz", "component": "NamePictureQuiz", "method": "OnEdit", "arg": )" + n + R"(}]}]},
       {"id": "row)" + n + R"(", "name": "Row)" + n + R"(", "rect": {}, "children": [
@@ -68,7 +68,7 @@ protected:
     }
     void Load(const std::string& text) {
         std::string err;
-        ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("Names", text, &err)) << err;
+        ASSERT_TRUE(Scenes::Get().LoadSceneFromText("Names", text, &err)) << err;
         Frames(3);
         quiz = NamePictureQuiz::Instance.Get();
         ASSERT_NE(quiz, nullptr);
@@ -82,7 +82,7 @@ protected:
     std::vector<bool> Marks(int slot) {
         std::vector<bool> out;
         for (Transform* box : quiz->checkBoxes[size_t(slot)].Inputfld_CheckBox->transform()->children())
-            out.push_back(box->children()[0]->gameObject()->activeSelf());
+            out.push_back(box->children()[0]->object()->IsActive());
         return out;
     }
     NamePictureQuiz* quiz = nullptr;
@@ -112,7 +112,7 @@ TEST_F(NameQuizTest, AnswersMatchWholeTextIgnoringCaseOnly) {
             if (q.Name == "Apple") E(0).curQuestion = &q;
         Answer(0, c.typed);
         EXPECT_EQ(E(0).curQuestion ? E(0).curQuestion->Status : true, c.right) << c.typed;
-        EXPECT_EQ(E(0).Tick->gameObject()->activeSelf(), c.right) << c.typed;
+        EXPECT_EQ(E(0).Tick->object()->IsActive(), c.right) << c.typed;
         EXPECT_EQ(E(0).input->text().empty(), c.right) << "a wrong answer stays in the field: " << c.typed;
     }
 }
@@ -122,7 +122,7 @@ TEST_F(NameQuizTest, WrongAnswersMarkTheRowInOrderAFullRowTakesNoMoreAndARightAn
     std::string right = E(0).curQuestion->Name;
     Answer(0, "zebra");
     EXPECT_EQ(Marks(0), (std::vector<bool>{true, false, false}));
-    EXPECT_TRUE(E(0).Cross->activeSelf());
+    EXPECT_TRUE(E(0).Cross->IsActive());
     Answer(0, "zebra");
     Answer(0, "zebra");
     EXPECT_EQ(Marks(0), (std::vector<bool>{true, true, true}));
@@ -184,7 +184,7 @@ TEST_F(NameQuizTest, HintWithNoFilledSlotStillSpendsOne) {
 TEST_F(NameQuizTest, FlipSwapsThePictureWithoutCountingAndIsNotOfferedWithoutASparePicture) {
     Load(NameScene(3, 1));
     PictureNameQuestion* before = E(1).curQuestion;
-    auto* flip = GameObject::Find("Flip1")->GetComponent<FlipQstnHandler>();
+    auto* flip = SceneObject::Find("Flip1")->Get<FlipQstnHandler>();
     flip->Flip(1);
     flip->Reward();
     Seconds(0.15);

@@ -11,14 +11,14 @@ inline std::string Btn(int i) {
            R"(, -200], "size": [200, 80]}, "components": [{"type": "Image"}, {"type": "Button", "onClick": [
              {"target": "@panel", "component": "MyQuiz_Handler", "method": "Btn_Click", "arg": "@b)" + n + R"("}]}],
            "children": [{"name": "Label", "rect": {"anchor": "stretch"}, "components": [{"type": "Text"}]},
-                        {"name": "Right", "active": false, "rect": {"anchor": "center", "size": [40, 40]}, "components": [{"type": "Image"}, {"type": "Animator"}, {"type": "TrueFalse"}]},
-                        {"name": "Wrong", "active": false, "rect": {"anchor": "center", "size": [40, 40]}, "components": [{"type": "Image"}, {"type": "Animator"}, {"type": "TrueFalse"}]}]})";
+                        {"name": "Right", "active": false, "rect": {"anchor": "center", "size": [40, 40]}, "components": [{"type": "Image"}, {"type": "AnimationController"}, {"type": "TrueFalse"}]},
+                        {"name": "Wrong", "active": false, "rect": {"anchor": "center", "size": [40, 40]}, "components": [{"type": "Image"}, {"type": "AnimationController"}, {"type": "TrueFalse"}]}]})";
 }
 
 // The blackboard quiz screen, open from the start (no starter): `pictures` is the JSON list.
 inline std::string McqScene(const std::string& pictures, bool screenActive = true, const std::string& extra = "") {
     return R"({"objects": [
-      {"name": "Sounds", "components": [{"type": "AudioSource", "playOnAwake": false},
+      {"name": "Sounds", "components": [{"type": "SoundPlayer", "playOnCreate": false},
          {"type": "SoundManager", "Sound": "@sounds", "My_Sounds": ["sounds/wrong", "sounds/fail", "sounds/celebrate", "sounds/click", "sounds/whoosh", "sounds/right"]}], "id": "sounds"},
       {"name": "Host", "components": [{"type": "CentralizedRoutineHost"}]},)" + extra + R"(
       {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}], "children": [
@@ -30,7 +30,7 @@ inline std::string McqScene(const std::string& pictures, bool screenActive = tru
            "children": [
              {"id": "pic", "name": "Picture", "rect": {"anchor": "center", "pos": [0, 100], "size": [200, 200]}, "components": [{"type": "Image"}]},
              )" + Btn(0) + "," + Btn(1) + "," + Btn(2) + R"(,
-             {"id": "bg", "name": "Background", "rect": {"anchor": "stretch"}, "components": [{"type": "Animator"}]},
+             {"id": "bg", "name": "Background", "rect": {"anchor": "stretch"}, "components": [{"type": "AnimationController"}]},
              {"id": "fx", "name": "Effect", "active": false, "rect": {}},
              {"id": "balloons", "name": "Balloons", "active": false, "rect": {}}]},
           {"name": "Timer", "rect": {"anchor": "top", "size": [400, 30]}, "components": [{"type": "QuizTimer", "Bar": "@bar", "Time_Txt": "@secs"}],

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <set>
 
-#include "engine/anim/Animator.h"
+#include "engine/anim/AnimationController.h"
 #include "engine/core/Log.h"
-#include "engine/nav/NavMeshAgent.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/render/MeshDraw.h"
 #include "game/world/FootballerKids.h"
 #include "game/world/RandomClothes.h"
 #include "game/world/WanderingKids.h"
@@ -62,7 +62,7 @@ TEST_F(BackgroundKidsTest, SingleWaypointCircuitKeepsSendingTheChildBackToIt) {
     LogCapture log;
     Seconds(6);
     EXPECT_LT(FlatDistance(Pos("Wanderer"), {3, 0, 0}), 0.5f);
-    auto* agent = Get<NavMeshAgent>("Wanderer");
+    auto* agent = Get<NavAgent>("Wanderer");
     EXPECT_LT(FlatDistance(agent->destination(), {3, 0, 0}), 0.05f);
     size_t lines = log.Lines().size();
     Seconds(1);
@@ -73,9 +73,9 @@ TEST_F(BackgroundKidsTest, SingleWaypointCircuitKeepsSendingTheChildBackToIt) {
 TEST_F(BackgroundKidsTest, ChasingChildFollowsTheMovingBallAndWaitsWhenItIsNear) {
     Load({Floor(), Point("Ball", {0, 0, 3}),
           Kid("Footballer", {0, 0, 0}, R"({"type": "FootballerKids", "target": "@Ball", "maxSpeed": 3})")});
-    GameObject* ball = Named("Ball");
-    auto* anim = Get<Animator>("Footballer");
-    auto* agent = Get<NavMeshAgent>("Footballer");
+    SceneObject* ball = Named("Ball");
+    auto* anim = Get<AnimationController>("Footballer");
+    auto* agent = Get<NavAgent>("Footballer");
     Frames(1);
     EXPECT_TRUE(anim->GetBool("InGame")) << "it starts playing on its first frame";
     bool ran = false;
@@ -100,7 +100,7 @@ TEST_F(BackgroundKidsTest, ChasingChildFollowsTheMovingBallAndWaitsWhenItIsNear)
 TEST_F(BackgroundKidsTest, ChasingChildWithTheBallStillWithinHalfAMetreStaysPut) {
     Load({Floor(), Point("Ball", {0.4f, 0, 0}),
           Kid("Footballer", {0, 0, 0}, R"({"type": "FootballerKids", "target": "@Ball", "maxSpeed": 3})")});
-    auto* anim = Get<Animator>("Footballer");
+    auto* anim = Get<AnimationController>("Footballer");
     bool ran = false;
     for (int frame = 0; frame < 3 * 60; ++frame) {
         Frames(1);
@@ -152,7 +152,7 @@ TEST_F(BackgroundKidsTest, MisconfiguredChildrenSayWhatToFixAndStand) {
     } cases[] = {
         {R"({"type": "WanderingKids", "targets": []})", "WanderingKids on 'Kid' has no targets"},
         {R"({"type": "FootballerKids", "maxSpeed": 3})", "FootballerKids on 'Kid' has no target"},
-        {R"({"type": "NavMeshAgent", "stoppingDistance": 0}, {"type": "WanderingKids", "targets": ["@A"]})",
+        {R"({"type": "NavAgent", "stoppingDistance": 0}, {"type": "WanderingKids", "targets": ["@A"]})",
          "stoppingDistance is 0"},
     };
     for (const Case& c : cases) {
@@ -163,9 +163,9 @@ TEST_F(BackgroundKidsTest, MisconfiguredChildrenSayWhatToFixAndStand) {
     }
     LogCapture log;
     std::string err;
-    EXPECT_FALSE(SceneManager::Get().LoadSceneFromText(
+    EXPECT_FALSE(Scenes::Get().LoadSceneFromText(
         "bad", Scene({Floor(), R"({"name": "Kid", "components": [{"type": "WanderingKids"}]})"}), &err));
-    EXPECT_THAT(err, ::testing::HasSubstr("Kid: WanderingKids needs a NavMeshAgent on the same object"));
+    EXPECT_THAT(err, ::testing::HasSubstr("Kid: WanderingKids needs a NavAgent on the same object"));
 }
 
 class RandomClothesTest : public BackgroundKidsTest {
@@ -178,11 +178,11 @@ protected:
 TEST_F(RandomClothesTest, OneTextureDressesOutfitAndGlowAlikeAndLeavesOtherChildrenAlone) {
     Load({Floor(), Dressed(0, R"("textures": ["pics/apple"])"), Kid("Plain", {3, 0, 3}, "")});
     Frames(1);
-    MeshRenderer* r = Get<MeshRenderer>("Kid0");
+    MeshDraw* r = Get<MeshDraw>("Kid0");
     ASSERT_TRUE(r->mainTexture);
     EXPECT_EQ(r->mainTexture->name, "pics/apple");
     EXPECT_EQ(r->material().GetTexture("_EmissionMap"), r->mainTexture);
-    EXPECT_FALSE(Get<MeshRenderer>("Plain")->mainTexture) << "each child's material is its own";
+    EXPECT_FALSE(Get<MeshDraw>("Plain")->mainTexture) << "each child's material is its own";
 }
 
 TEST_F(RandomClothesTest, TwoTexturesAreDrawnIndependentlyForOutfitAndGlow) {
@@ -194,7 +194,7 @@ TEST_F(RandomClothesTest, TwoTexturesAreDrawnIndependentlyForOutfitAndGlow) {
     std::set<std::string> outfits;
     int differ = 0;
     for (int i = 0; i < kids; ++i) {
-        MeshRenderer* r = Get<MeshRenderer>("Kid" + std::to_string(i));
+        MeshDraw* r = Get<MeshDraw>("Kid" + std::to_string(i));
         ASSERT_TRUE(r->mainTexture && r->emissionMap);
         outfits.insert(r->mainTexture->name);
         EXPECT_THAT(r->emissionMap->name, ::testing::AnyOf("pics/apple", "pics/banana"));
@@ -208,7 +208,7 @@ TEST_F(RandomClothesTest, MaterialNumberOrTextureListThatCannotDressSaysSo) {
     struct Case {
         const char* fields;
         const char* line;
-    } cases[] = {{R"("matInd": 1, "textures": ["pics/apple"])", "matInd 1 is not a material of its MeshRenderer"},
+    } cases[] = {{R"("matInd": 1, "textures": ["pics/apple"])", "matInd 1 is not a material of its MeshDraw"},
                  {R"("textures": [])", "'textures' is empty"}};
     for (const Case& c : cases) {
         LogCapture log;
@@ -216,7 +216,7 @@ TEST_F(RandomClothesTest, MaterialNumberOrTextureListThatCannotDressSaysSo) {
         Frames(2);
         EXPECT_EQ(log.Lines().size(), 1u) << c.fields;
         EXPECT_TRUE(log.Contains(c.line)) << c.fields;
-        EXPECT_FALSE(Get<MeshRenderer>("Kid0")->mainTexture) << c.fields;
+        EXPECT_FALSE(Get<MeshDraw>("Kid0")->mainTexture) << c.fields;
     }
 }
 

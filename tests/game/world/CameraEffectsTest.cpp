@@ -26,9 +26,9 @@ protected:
 
 TEST_F(CameraEffectsTest, RotateCamEffectCirclesTheTargetWhileLookingAtIt) {
     Circling(R"("target": "@centre", "speed": 2)");
-    const long steps0 = World::Get().fixedStepCount;
+    const long steps0 = World::Get().physicsStepCount;
     Seconds(2);
-    const float steps = float(World::Get().fixedStepCount - steps0);
+    const float steps = float(World::Get().physicsStepCount - steps0);
     Vec3 p = cam->position();
     EXPECT_NEAR(p.y, 2, 1e-4f) << "it circles level";
     EXPECT_NEAR(glm::length(Flat(p)), 5, 0.05f) << "at the radius it started at";
@@ -66,13 +66,13 @@ TEST_F(CameraEffectsTest, LookCameraKeepsFacingTheCameraOfItsFirstFrame) {
     Transform* sign = Named("Sign")->transform();
     EXPECT_GT(glm::dot(sign->forward(), Vec3(0, 0, -1)), 0.99999f);
 
-    GameObject* first = Named("First Camera");
+    SceneObject* first = Named("First Camera");
     first->tag = "Untagged";
-    GameObject* second = GameObject::Create("Second Camera");
+    SceneObject* second = SceneObject::Create("Second Camera");
     second->tag = "MainCamera";
-    second->AddComponent<Camera>();
+    second->Add<Camera>();
     second->transform()->SetPosition({5, 1, 0});
-    ASSERT_EQ(Camera::main(), second->GetComponent<Camera>());
+    ASSERT_EQ(Camera::main(), second->Get<Camera>());
     first->transform()->SetPosition({-5, 1, 0});
     Frames(3);
     EXPECT_GT(glm::dot(sign->forward(), Vec3(-1, 0, 0)), 0.99999f) << "still the first camera, where it went";

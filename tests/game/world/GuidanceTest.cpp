@@ -2,7 +2,7 @@
 // walkable path, the praise pop-up, the objective text and the trigger zones that fire events.
 #include <gmock/gmock.h>
 
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundPlayer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Tween.h"
 #include "game/core/Dialogue.h"
@@ -19,13 +19,13 @@ protected:
     static std::string Hud() {
         return R"({"name": "HUD", "rect": {"anchor": "stretch"}, "components": [{"type": "Canvas"}], "children": [
             {"name": "DialogueBox", "rect": {"anchor": "bottom", "size": [800, 120]}, "components": [
-                {"type": "AudioSource", "playOnAwake": false},
+                {"type": "SoundPlayer", "playOnCreate": false},
                 {"type": "Dialogue", "dlgTxt": "@dlgText", "typeSound": "sounds/click"}],
              "children": [{"id": "dlgText", "name": "DialogueText", "rect": {"anchor": "stretch"},
                            "components": [{"type": "Text", "text": ""}]}]},
             {"name": "GoodGame", "rect": {"anchor": "center"}, "components": [{"type": "GoodGame", "tween": "@visual"}],
              "children": [{"id": "visual", "name": "Visual", "rect": {"anchor": "center", "size": [400, 200]},
-                           "components": [{"type": "TweenScale", "from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.35}]}]},
+                           "components": [{"type": "ScaleTween", "from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.35}]}]},
             {"name": "ObjectivePanel", "active": false, "rect": {"anchor": "stretch"}, "children": [
                 {"name": "Objective", "rect": {"anchor": "center", "size": [900, 300]},
                  "components": [{"type": "Text", "text": "O"}, {"type": "ObjectiveTextPrint"}]}]}]})";
@@ -41,7 +41,7 @@ TEST_F(GuidanceTest, DialogueTypesALetterEveryFiftyMillisecondsWithAClickEach) {
     const std::string line = "Go to your classroom!";  // 21 letters: 1.05 s
     box->UpdateDlg(line);
     EXPECT_EQ(Typed(), "G") << "the first letter at once";
-    EXPECT_GT(Get<AudioSource>("DialogueBox")->VoiceCount(), 0) << "with its click";
+    EXPECT_GT(Get<SoundPlayer>("DialogueBox")->VoiceCount(), 0) << "with its click";
     Seconds(0.5);
     EXPECT_EQ(Typed(), line.substr(0, 11)) << "one more letter every 0.05 s";
     Seconds(0.6);
@@ -83,21 +83,21 @@ TEST_F(GuidanceTest, SecondPraiseRestartsTheTransitionButTheFirstCallStillHidesI
     Frames(1);
     GoodGame* praise = GoodGame::goodGame.Get();
     ASSERT_TRUE(praise);
-    GameObject* visual = Named("Visual");
-    auto* tween = visual->GetComponent<TweenScale>();
-    EXPECT_FALSE(praise->gameObject()->activeSelf()) << "hidden until needed";
+    SceneObject* visual = Named("Visual");
+    auto* tween = visual->Get<ScaleTween>();
+    EXPECT_FALSE(praise->object()->IsActive()) << "hidden until needed";
     praise->ShowGoodGame(2);
-    EXPECT_TRUE(praise->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(praise->object()->IsActiveInTree());
     Seconds(1);
-    EXPECT_FLOAT_EQ(tween->tweenFactor(), 1) << "the 0.35 s transition has played";
+    EXPECT_FLOAT_EQ(tween->progress(), 1) << "the 0.35 s transition has played";
     praise->ShowGoodGame(2);
-    EXPECT_FLOAT_EQ(tween->tweenFactor(), 0) << "restarted from its beginning";
+    EXPECT_FLOAT_EQ(tween->progress(), 0) << "restarted from its beginning";
     Seconds(0.95);
-    EXPECT_TRUE(visual->activeInHierarchy());
+    EXPECT_TRUE(visual->IsActiveInTree());
     Seconds(0.1);
-    EXPECT_FALSE(visual->activeInHierarchy()) << "2 s after the first call";
+    EXPECT_FALSE(visual->IsActiveInTree()) << "2 s after the first call";
     Seconds(1.5);
-    EXPECT_FALSE(visual->activeInHierarchy());
+    EXPECT_FALSE(visual->IsActiveInTree());
 }
 
 TEST_F(GuidanceTest, ObjectiveIsTypedOnlyTheFirstTimeThePanelOpensInAScene) {
@@ -105,7 +105,7 @@ TEST_F(GuidanceTest, ObjectiveIsTypedOnlyTheFirstTimeThePanelOpensInAScene) {
     Load({Hud()});
     Frames(1);
     const std::string full = ObjectiveTextPrint::ObjectiveDialogues()[2];
-    GameObject* panel = Named("ObjectivePanel");
+    SceneObject* panel = Named("ObjectivePanel");
     Text* text = Get<Text>("Objective");
     Time::SetTimeScale(0);  // the open panel pauses the game; the typing goes on regardless
     panel->SetActive(true);
@@ -126,7 +126,7 @@ TEST_F(GuidanceTest, ClosingThePanelMidwayShowsTheWholeObjective) {
     Global::Level = 2;
     Load({Hud()});
     Frames(1);
-    GameObject* panel = Named("ObjectivePanel");
+    SceneObject* panel = Named("ObjectivePanel");
     panel->SetActive(true);
     Frames(5);
     panel->SetActive(false);
@@ -189,13 +189,13 @@ TEST_F(CompletionPointTest, FiresItsEventsForListedTagsOnly) {
     for (const Case& c : cases) {
         Load({Floor(),
               R"({"id": "zone", "name": "Zone", "transform": {"position": [0, 1, 0]}, "components": [
-                    {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
+                    {"type": "BoxShape", "isTrigger": true, "size": [2, 2, 2]},
                     {"type": "completionPoint", "tags": ["Player", "Bus"], "Limo": "@limo",
                      "events": [[{"target": "@zone", "component": "completionPoint", "method": "SetPoistion", "arg": "@spot"}]]}]})",
               R"({"id": "limo", "name": "Limo", "transform": {"position": [-8, 0, -8]}})",
               R"({"id": "spot", "name": "Spot", "transform": {"position": [6, 0, 2], "rotation": [0, 90, 0]}})",
               std::string(R"({"name": "Visitor", "tag": ")") + c.tag + R"(", "transform": {"position": [5, 1, 0]}, "components": [
-                    {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]})"});
+                    {"type": "PhysicsBody", "isKinematic": true}, {"type": "BoxShape", "size": [0.5, 0.5, 0.5]}]})"});
         Frames(3);
         EXPECT_EQ(Pos("Limo"), Vec3(-8, 0, -8)) << c.tag << ": nothing before it enters";
         Named("Visitor")->transform()->SetPosition({0, 1, 0});

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "engine/anim/Animator.h"
+#include "engine/anim/AnimationController.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/physics/Shape.h"
+#include "engine/physics/PhysicsBody.h"
 #include "game/minigames/FreezeTagGame.h"
 #include "game/world/PositioningEventTrigger.h"
 #include "game/world/ThirdPersonCharacter.h"
@@ -20,7 +20,7 @@ using namespace game;
 class PlayerTest : public WorldFixture {
 protected:
     // Floor, camera and player; the player settles on the floor before the test drives it.
-    void Start(std::vector<std::string> extra = {}, std::string camera = MainCamera()) {
+    void LoadPlayer(std::vector<std::string> extra = {}, std::string camera = MainCamera()) {
         std::vector<std::string> objects = {Floor(), Player()};
         if (!camera.empty()) objects.push_back(camera);
         objects.insert(objects.end(), extra.begin(), extra.end());
@@ -28,11 +28,11 @@ protected:
         Frames(20);
         player = Named("Player");
         ASSERT_TRUE(player);
-        motor = player->GetComponent<ThirdPersonCharacter>();
-        control = player->GetComponent<ThirdPersonUserControl>();
-        body = player->GetComponent<Rigidbody>();
-        capsule = player->GetComponent<CapsuleCollider>();
-        anim = player->GetComponent<Animator>();
+        motor = player->Get<ThirdPersonCharacter>();
+        control = player->Get<ThirdPersonUserControl>();
+        body = player->Get<PhysicsBody>();
+        capsule = player->Get<CapsuleShape>();
+        anim = player->Get<AnimationController>();
         ASSERT_TRUE(motor && control && body && capsule && anim);
     }
     Vec3 Feet() const { return player->transform()->position(); }
@@ -45,12 +45,12 @@ protected:
         }
         return peak;
     }
-    GameObject* player = nullptr;
+    SceneObject* player = nullptr;
     ThirdPersonCharacter* motor = nullptr;
     ThirdPersonUserControl* control = nullptr;
-    Rigidbody* body = nullptr;
-    CapsuleCollider* capsule = nullptr;
-    Animator* anim = nullptr;
+    PhysicsBody* body = nullptr;
+    CapsuleShape* capsule = nullptr;
+    AnimationController* anim = nullptr;
 };
 
 TEST_F(PlayerTest, StickWalksRelativeToTheCameraOnTheGround) {
@@ -62,7 +62,7 @@ TEST_F(PlayerTest, StickWalksRelativeToTheCameraOnTheGround) {
         {180, 0, 0, 1, {0, 0, -1}},  {-90, 0, 1, 0, {0, 0, 1}},   {90, 40, 0, 1, {1, 0, 0}},  // pitched camera: flattened
     };
     for (const Case& c : cases) {
-        Start({}, R"({"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 3, -6], "rotation": [)" +
+        LoadPlayer({}, R"({"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 3, -6], "rotation": [)" +
                       std::to_string(c.camPitch) + ", " + std::to_string(c.camYaw) + R"(, 0]}, "components": [{"type": "Camera"}]})");
         Vec3 from = Feet();
         Stick(c.h, c.v);
@@ -85,7 +85,7 @@ TEST_F(PlayerTest, LongStickRequestsAreClampedAndShortOnesWalkSlower) {
         float h, v, speed;
     } cases[] = {{0, 1, 1.6f}, {0.7071f, 0.7071f, 1.6f}, {1, 1, 1.6f}, {0, 0.5f, 0.8f}};
     for (const Case& c : cases) {
-        Start();
+        LoadPlayer();
         Stick(c.h, c.v);
         Seconds(1.5);
         Vec3 a = Feet();
@@ -123,9 +123,9 @@ TEST_F(PlayerTest, WallStopsTheWalkAndTheDoorwayLetsItThrough) {
 }
 
 TEST_F(PlayerTest, JumpOnlyWhileTheBaseLayerPlaysGrounded) {
-    Start();
-    ASSERT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Grounded"));
-    CrossPlatformInput::PressButton("Jump");
+    LoadPlayer();
+    ASSERT_TRUE(anim->CurrentStateInfo(0).IsName("Grounded"));
+    InputAxes::PressButton("Jump");
     float peak = PeakOver(1.0);
     EXPECT_GT(peak, 1.0f) << "12 m/s take-off under twice the gravity rises about 3.7 m";
     Seconds(2);
@@ -135,27 +135,27 @@ TEST_F(PlayerTest, JumpOnlyWhileTheBaseLayerPlaysGrounded) {
     anim->Play("Cheer");  // a base-layer state other than "Grounded", on the ground all along
     Frames(1);
     ASSERT_TRUE(motor->m_IsGrounded);
-    ASSERT_FALSE(anim->GetCurrentAnimatorStateInfo(0).IsName("Grounded"));
-    CrossPlatformInput::PressButton("Jump");
+    ASSERT_FALSE(anim->CurrentStateInfo(0).IsName("Grounded"));
+    InputAxes::PressButton("Jump");
     EXPECT_LT(PeakOver(0.5), 0.05f);
     EXPECT_FALSE(control->m_Jump) << "the press was used up at the next physics step";
 }
 
 TEST_F(PlayerTest, FreezeTagLockHoldsThePlayerAndDiscardsTheJumpButNotTheGrab) {
-    Start();
+    LoadPlayer();
     FreezeTagGame::ab = true;
     Vec3 from = Feet();
     Stick(0, 1);
-    CrossPlatformInput::PressButton("Jump");
-    CrossPlatformInput::PressButton("Grab");
-    GameObject* hand = motor->GrabHand.Get();
+    InputAxes::PressButton("Jump");
+    InputAxes::PressButton("Grab");
+    SceneObject* hand = motor->GrabHand.Get();
     ASSERT_TRUE(hand);
     EXPECT_LT(PeakOver(0.5), 0.05f);
     EXPECT_TRUE(control->DontCtrl);
     EXPECT_LT(glm::length(Feet() - from), 0.05f);
-    EXPECT_TRUE(hand->activeSelf()) << "the grab plays while locked: the hand is out 0.25 s to 0.75 s after it";
+    EXPECT_TRUE(hand->IsActive()) << "the grab plays while locked: the hand is out 0.25 s to 0.75 s after it";
     Seconds(0.3);
-    EXPECT_FALSE(hand->activeSelf());
+    EXPECT_FALSE(hand->IsActive());
 
     FreezeTagGame::ab = false;
     Stick(0, 0);
@@ -168,7 +168,7 @@ TEST_F(PlayerTest, FreezeTagLockHoldsThePlayerAndDiscardsTheJumpButNotTheGrab) {
 
 TEST_F(PlayerTest, WithoutAMainCameraItWarnsOnceAndWalksAlongWorldAxes) {
     LogCapture log;
-    Start({}, "");
+    LoadPlayer({}, "");
     EXPECT_EQ(log.Count("Warning: no main camera found. Third person character needs a Camera tagged \"MainCamera\", for "
                         "camera-relative controls."),
               1);
@@ -180,8 +180,8 @@ TEST_F(PlayerTest, WithoutAMainCameraItWarnsOnceAndWalksAlongWorldAxes) {
 
 TEST_F(PlayerTest, SeatPointSitsThePlayerDownAndStandingPushesItForwardBeforeCollisionReturns) {
     // A seat 3 m ahead, its trigger box standing on the floor; the seat itself a little aside.
-    Start({R"({"name": "SeatPoint", "transform": {"position": [0, 0, 3]}, "components": [
-                 {"type": "BoxCollider", "isTrigger": true, "center": [0, 1, 0], "size": [1.5, 2, 1.5]},
+    LoadPlayer({R"({"name": "SeatPoint", "transform": {"position": [0, 0, 3]}, "components": [
+                 {"type": "BoxShape", "isTrigger": true, "center": [0, 1, 0], "size": [1.5, 2, 1.5]},
                  {"type": "PositioningEventTrigger", "Sit": true, "sittingPosition": "@seat"}]})",
            R"({"id": "seat", "name": "Seat", "transform": {"position": [0.5, 0, 3.5]}})"});
     auto* point = Get<PositioningEventTrigger>("SeatPoint");
@@ -206,7 +206,7 @@ TEST_F(PlayerTest, SeatPointSitsThePlayerDownAndStandingPushesItForwardBeforeCol
 
     Vec3 seated = Feet();
     Vec3 facing = player->transform()->forward();
-    long stepsBefore = World::Get().fixedStepCount;
+    long stepsBefore = World::Get().physicsStepCount;
     motor->Standing();
     EXPECT_FALSE(anim->GetBool("Sitting"));
     EXPECT_TRUE(motor->enabled());
@@ -216,7 +216,7 @@ TEST_F(PlayerTest, SeatPointSitsThePlayerDownAndStandingPushesItForwardBeforeCol
         EXPECT_TRUE(body->isKinematic());
         Frames(1);
     }
-    steps = World::Get().fixedStepCount - stepsBefore;
+    steps = World::Get().physicsStepCount - stepsBefore;
     ASSERT_TRUE(capsule->enabled());
     EXPECT_FALSE(body->isKinematic());
     EXPECT_GE(steps, 10 + 4) << "0.1 s of real time, then ten physics steps of pushing";
@@ -225,7 +225,7 @@ TEST_F(PlayerTest, SeatPointSitsThePlayerDownAndStandingPushesItForwardBeforeCol
     EXPECT_NEAR(glm::dot(pushed, facing), 0.2f, 0.01f) << "forward by the sum of ten frame times";
     EXPECT_NEAR(glm::length(pushed - facing * glm::dot(pushed, facing)), 0, 1e-3f) << "straight ahead only";
 
-    EXPECT_FALSE(point->GetComponent<BoxCollider>()->enabled()) << "the point never fires again";
+    EXPECT_FALSE(point->Get<BoxShape>()->enabled()) << "the point never fires again";
     Stick(0, 1);
     Vec3 before = Feet();
     Seconds(1);
@@ -233,7 +233,7 @@ TEST_F(PlayerTest, SeatPointSitsThePlayerDownAndStandingPushesItForwardBeforeCol
 }
 
 TEST_F(PlayerTest, StandingWhileAlreadyFreeStillPushesAndTurnsCollisionBackOn) {
-    Start();
+    LoadPlayer();
     motor->m_GroundCheckDistance = 0.25f;  // a value Standing must keep: no re-initialisation
     motor->Standing();
     EXPECT_FLOAT_EQ(motor->m_GroundCheckDistance, 0.25f);
@@ -244,20 +244,20 @@ TEST_F(PlayerTest, StandingWhileAlreadyFreeStillPushesAndTurnsCollisionBackOn) {
     EXPECT_FALSE(body->isKinematic());
 }
 
-TEST_F(PlayerTest, CharacterWithoutAnimatorOrCapsuleIsRefusedByTheSceneLoader) {
+TEST_F(PlayerTest, CharacterWithoutAnimationOrCapsuleIsRefusedByTheSceneLoader) {
     struct Case {
         const char* components;
         const char* missing;
     } cases[] = {
-        {R"({"type": "Rigidbody"}, {"type": "CapsuleCollider"}, {"type": "ThirdPersonCharacter"})", "Animator"},
-        {R"({"type": "Rigidbody"}, {"type": "Animator", "controller": "animators/child"}, {"type": "ThirdPersonCharacter"})",
-         "CapsuleCollider"},
+        {R"({"type": "PhysicsBody"}, {"type": "CapsuleShape"}, {"type": "ThirdPersonCharacter"})", "AnimationController"},
+        {R"({"type": "PhysicsBody"}, {"type": "AnimationController", "controller": "animators/child"}, {"type": "ThirdPersonCharacter"})",
+         "CapsuleShape"},
     };
     for (const Case& c : cases) {
         LogCapture log;
         std::string err;
         std::string scene = Scene({Floor(), std::string(R"({"name": "Kid", "tag": "Player", "components": [)") + c.components + "]}"});
-        EXPECT_FALSE(SceneManager::Get().LoadSceneFromText("bad", scene, &err));
+        EXPECT_FALSE(Scenes::Get().LoadSceneFromText("bad", scene, &err));
         EXPECT_THAT(err, ::testing::HasSubstr(std::string("Kid: ThirdPersonCharacter needs a ") + c.missing)) << err;
         EXPECT_EQ(log.Lines().size(), 1u);
         EXPECT_EQ(Named("Kid"), nullptr) << "nothing of the refused scene is left";

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "game/world/WorldTypes.h"
 #include "support/GameFixture.h"
 
@@ -21,7 +21,7 @@ protected:
 
     static void Load(const std::vector<std::string>& objects) {
         std::string err;
-        ASSERT_TRUE(SceneManager::Get().LoadSceneFromText("world", Scene(objects), &err)) << err;
+        ASSERT_TRUE(Scenes::Get().LoadSceneFromText("world", Scene(objects), &err)) << err;
     }
     static std::string Scene(const std::vector<std::string>& objects) {
         std::string s = R"({"objects": [)";
@@ -35,12 +35,12 @@ protected:
     // A static floor whose top is at y = 0, centred on the origin.
     static std::string Floor(float sizeX = 20, float sizeZ = 20, Vec3 centre = {0, 0, 0}) {
         return R"({"name": "Floor", "static": true, "transform": {"position": )" + V3(centre - Vec3(0, 0.5f, 0)) +
-               R"(}, "components": [{"type": "BoxCollider", "size": )" + V3({sizeX, 1, sizeZ}) + "}]}";
+               R"(}, "components": [{"type": "BoxShape", "size": )" + V3({sizeX, 1, sizeZ}) + "}]}";
     }
     // A static wall box standing on the floor, 3 high.
     static std::string Wall(const std::string& name, Vec3 centreXZ, Vec3 size) {
         return R"({"name": ")" + name + R"(", "static": true, "transform": {"position": )" +
-               V3({centreXZ.x, size.y / 2, centreXZ.z}) + R"(}, "components": [{"type": "BoxCollider", "size": )" + V3(size) + "}]}";
+               V3({centreXZ.x, size.y / 2, centreXZ.z}) + R"(}, "components": [{"type": "BoxShape", "size": )" + V3(size) + "}]}";
     }
     // The wall along x = wallX from z = -10 to 10, with a doorway 2 wide centred on z = doorZ.
     static std::vector<std::string> WallWithDoorway(float wallX, float doorZ) {
@@ -59,20 +59,20 @@ protected:
                R"(, "rotation": [0, )" + std::to_string(yaw) + R"(, 0]}})";
     }
 
-    static GameObject* Named(const std::string& name) {
-        GameObject* found = nullptr;
-        World::Get().ForEachObject([&](GameObject* g) {
+    static SceneObject* Named(const std::string& name) {
+        SceneObject* found = nullptr;
+        World::Get().ForEachObject([&](SceneObject* g) {
             if (!found && g->name == name) found = g;
         });
         return found;
     }
     template <class T>
     static T* Get(const std::string& name) {
-        GameObject* go = Named(name);
-        return go ? go->GetComponent<T>() : nullptr;
+        SceneObject* go = Named(name);
+        return go ? go->Get<T>() : nullptr;
     }
     static Vec3 Pos(const std::string& name) {
-        GameObject* go = Named(name);
+        SceneObject* go = Named(name);
         return go ? go->transform()->position() : Vec3(NAN);
     }
     static void Stick(float h, float v) {

@@ -86,7 +86,7 @@ protected:
         static bool factoryAdded = false;  // factories stay for the process
         if (!factoryAdded) {
             factoryAdded = true;
-            SceneManager::Get().AddLoadTaskFactory([](const Scene&) -> std::unique_ptr<SceneLoadTask> {
+            Scenes::Get().AddLoadTaskFactory([](const Scene&) -> std::unique_ptr<SceneLoadTask> {
                 if (!TheGate().enabled) return nullptr;
                 return std::make_unique<GateTask>();
             });
@@ -101,20 +101,20 @@ protected:
         Write("scenes/build.json", R"({"scenes": ["Old", "New"]})");
         Write("scenes/Old.json", R"({"objects": [{"name": "Old"}]})");
         Assets::SetRoot(root.string());
-        ASSERT_TRUE(SceneManager::Get().LoadBuildList());
-        ASSERT_TRUE(SceneManager::Get().LoadSceneNow("Old"));
-        SceneManager::Get().headlessLoadsWait = false;  // as in a window
+        ASSERT_TRUE(Scenes::Get().LoadBuildList());
+        ASSERT_TRUE(Scenes::Get().LoadSceneNow("Old"));
+        Scenes::Get().headlessLoadsWait = false;  // as in a window
     }
     void TearDown() override {
-        SceneManager::Get().headlessLoadsWait = true;
+        Scenes::Get().headlessLoadsWait = true;
         TheGate() = Gate{};
         CoreTest::TearDown();
         Assets::SetRoot("");
         fs::remove_all(root);
     }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
-    static std::string Active() { return SceneManager::Get().GetActiveScene().name; }
-    static void RunUntilDone(const AsyncOperation& op) {
+    static std::string Active() { return Scenes::Get().GetActiveScene().name; }
+    static void RunUntilDone(const LoadProgress& op) {
         for (int i = 0; i < 3000 && !op.isDone(); ++i) {
             Frames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -127,7 +127,7 @@ protected:
 TEST_F(AsyncLoadTest, TheFileIsReadOnAWorkerAndABadOneIsReportedOnceFramesLater) {
     Write("scenes/New.json", R"({"objects": [ {"name": "Broken" ]})");
     LogCapture log;
-    auto op = SceneManager::Get().LoadSceneAsync("New");
+    auto op = Scenes::Get().LoadInBackground("New");
     EXPECT_FALSE(op->failed()) << "the file is not even read yet";
     RunUntilDone(*op);
     EXPECT_TRUE(op->failed());
@@ -140,7 +140,7 @@ TEST_F(AsyncLoadTest, AssetsDecodeOnWorkersWhenTheirLoaderAllowsIt) {
     Write("scenes/New.json", R"({"objects": [
       {"name": "H1", "components": [{"type": "Holder", "blob": "a", "blobs": ["b", "c", "a"], "plain": "p"}]},
       {"name": "H2", "components": [{"type": "Holder", "blob": "b"}]} ]})");
-    auto op = SceneManager::Get().LoadSceneAsync("New");
+    auto op = Scenes::Get().LoadInBackground("New");
     RunUntilDone(*op);
     ASSERT_FALSE(op->failed());
     const auto main = std::this_thread::get_id();
@@ -150,7 +150,7 @@ TEST_F(AsyncLoadTest, AssetsDecodeOnWorkersWhenTheirLoaderAllowsIt) {
     }
     ASSERT_EQ(Loads().threads["p"].size(), 1u);
     EXPECT_EQ(Loads().threads["p"][0], main) << "a loader not marked for workers stays on the main thread";
-    Holder* h = GameObject::Find("H1")->GetComponent<Holder>();
+    Holder* h = SceneObject::Find("H1")->Get<Holder>();
     ASSERT_TRUE(h->blob && h->blobs.size() == 3u && h->plain);
     EXPECT_EQ(h->blobs[2], h->blob) << "one asset per name";
     EXPECT_EQ(h->blob->name, "a");
@@ -159,7 +159,7 @@ TEST_F(AsyncLoadTest, AssetsDecodeOnWorkersWhenTheirLoaderAllowsIt) {
 TEST_F(AsyncLoadTest, AnAssetTheWorkerCannotLoadIsReportedOnceByTheScene) {
     Write("scenes/New.json", R"({"objects": [{"name": "H", "components": [{"type": "Holder", "blob": "missing"}]}]})");
     LogCapture log;
-    auto op = SceneManager::Get().LoadSceneAsync("New");
+    auto op = Scenes::Get().LoadInBackground("New");
     RunUntilDone(*op);
     EXPECT_TRUE(op->failed());
     EXPECT_EQ(log.Lines().size(), 1u);
@@ -170,7 +170,7 @@ TEST_F(AsyncLoadTest, AnAssetTheWorkerCannotLoadIsReportedOnceByTheScene) {
 TEST_F(AsyncLoadTest, TheSwitchWaitsForLoadTasksAndAHeadlessLoadWaitsForThemInItsFrame) {
     Write("scenes/New.json", R"({"objects": [{"name": "New"}]})");
     TheGate().enabled = true;
-    auto op = SceneManager::Get().LoadSceneAsync("New");
+    auto op = Scenes::Get().LoadInBackground("New");
     for (int i = 0; i < 50; ++i) {
         Frames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -187,9 +187,9 @@ TEST_F(AsyncLoadTest, TheSwitchWaitsForLoadTasksAndAHeadlessLoadWaitsForThemInIt
     EXPECT_FALSE(TheGate().waited);
 
     // Headless: the frame that finishes the build waits for the task and switches.
-    SceneManager::Get().headlessLoadsWait = true;
+    Scenes::Get().headlessLoadsWait = true;
     TheGate().open = false;
-    op = SceneManager::Get().LoadSceneAsync("Old");
+    op = Scenes::Get().LoadInBackground("Old");
     for (int i = 0; i < 100 && !op->isDone(); ++i) Frames(1);
     EXPECT_TRUE(TheGate().waited);
     EXPECT_EQ(Active(), "Old");

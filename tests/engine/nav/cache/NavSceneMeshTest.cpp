@@ -9,38 +9,38 @@
 #include <unistd.h>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/nav/NavMeshCache.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/EngineTypes.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 
 namespace engine {
 namespace {
 namespace fs = std::filesystem;
 
 // Switches a piece of static scenery off when it wakes, as a day's setup may.
-class HideOnAwake : public Behaviour {
+class HideOnCreate : public Behaviour {
 public:
-    Ref<GameObject> target;
-    void Awake() override {
+    Ref<SceneObject> target;
+    void OnCreate() override {
         if (target) target->SetActive(false);
     }
-    static void Reflect(TypeBuilder<HideOnAwake>& t) { t.Field("target", &HideOnAwake::target); }
+    static void Reflect(TypeBuilder<HideOnCreate>& t) { t.Field("target", &HideOnCreate::target); }
 };
 
 // A 20 x 10 m floor and a wall at x = `wallX` from z = 0 to 8, leaving a gap at z 8..10.
 std::string Level(float wallX, const std::string& extra = "") {
     return R"({"objects": [
       {"name": "Floor", "static": true, "transform": {"position": [10, -0.5, 5]},
-       "components": [{"type": "BoxCollider", "size": [20, 1, 10]}]},
+       "components": [{"type": "BoxShape", "size": [20, 1, 10]}]},
       {"id": "wall", "name": "Wall", "static": true, "transform": {"position": [)" +
            std::to_string(wallX) + R"(, 1, 4]},
-       "components": [{"type": "BoxCollider", "size": [0.4, 2, 8]}]})" +
+       "components": [{"type": "BoxShape", "size": [0.4, 2, 8]}]})" +
            extra + "]}";
 }
 
@@ -51,7 +51,7 @@ protected:
         RegisterCoreTypes();
         RegisterPhysicsTypes();
         RegisterNavTypes();
-        Registry::Get().Register<HideOnAwake>("HideOnAwake");
+        Registry::Get().Register<HideOnCreate>("HideOnCreate");
         root = fs::temp_directory_path() / ("sd_navscene_" + std::to_string(::getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
@@ -61,9 +61,9 @@ protected:
         Write("Empty.json", R"({"objects": [{"name": "Nothing"}]})");
         Write("Level.json", Level(7));
         World::Get().Reset();
-        SceneManager::Get().Install();
-        SceneManager::Get().Reset();
-        ASSERT_TRUE(SceneManager::Get().LoadBuildList());
+        Scenes::Get().Install();
+        Scenes::Get().Reset();
+        ASSERT_TRUE(Scenes::Get().LoadBuildList());
         InstallPhysics();
         NavSystem::Install();
         NavSystem& nav = NavSystem::Get();
@@ -73,7 +73,7 @@ protected:
     }
     void TearDown() override {
         World::Get().Reset();
-        SceneManager::Get().headlessLoadsWait = true;
+        Scenes::Get().headlessLoadsWait = true;
         NavSystem::Get().cacheFolder.clear();
         Assets::SetRoot("");
         fs::remove_all(root);
@@ -81,11 +81,11 @@ protected:
     void Write(const std::string& name, const std::string& text) { std::ofstream(root / "assets" / "scenes" / name) << text; }
     static void Frame() { World::Get().Frame(World::kHeadlessFrame); }
     static void LoadAndStart(const char* name) {
-        ASSERT_TRUE(SceneManager::Get().LoadSceneNow(name));
+        ASSERT_TRUE(Scenes::Get().LoadSceneNow(name));
         Frame();
     }
     // Frames at a real pace, as a window gives them, until the load is done.
-    static void RunUntilDone(const AsyncOperation& op) {
+    static void RunUntilDone(const LoadProgress& op) {
         for (int i = 0; i < 3000 && !op.isDone(); ++i) {
             Frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -93,8 +93,8 @@ protected:
         ASSERT_TRUE(op.isDone());
     }
     static size_t Corners(Vec3 from, Vec3 to) {
-        NavMeshPath path;
-        EXPECT_TRUE(NavMeshQuery::CalculatePath(from, to, path));
+        NavPath path;
+        EXPECT_TRUE(NavQuery::CalculatePath(from, to, path));
         return path.corners.size();
     }
     fs::path CacheFile() const { return NavMeshCache(NavSystem::Get().cacheFolder).FileFor("Level"); }
@@ -145,12 +145,12 @@ TEST_F(NavSceneMeshTest, AStartBakesOnceThenReadsTheCacheAndBakesAgainWhenItIsSt
 TEST_F(NavSceneMeshTest, AnAsynchronousLoadHasTheMeshReadyWhenTheSceneStarts) {
     for (bool windowed : {true, false}) {
         SCOPED_TRACE(windowed ? "windowed" : "headless");
-        SceneManager::Get().headlessLoadsWait = !windowed;
+        Scenes::Get().headlessLoadsWait = !windowed;
         fs::remove(CacheFile());
         LoadAndStart("Empty");
-        auto op = SceneManager::Get().LoadSceneAsync("Level");
+        auto op = Scenes::Get().LoadInBackground("Level");
         RunUntilDone(*op);
-        EXPECT_EQ(SceneManager::Get().GetActiveScene().name, "Level");
+        EXPECT_EQ(Scenes::Get().GetActiveScene().name, "Level");
         Frame();
         EXPECT_EQ(NavSystem::Get().meshSource(), NavSystem::MeshSource::Prepared);
         EXPECT_GT(Corners({3, 0, 2}, {15, 0, 2}), 2u);
@@ -159,10 +159,10 @@ TEST_F(NavSceneMeshTest, AnAsynchronousLoadHasTheMeshReadyWhenTheSceneStarts) {
 }
 
 TEST_F(NavSceneMeshTest, AMeshPreparedForSceneryThatAwakeChangedIsNotUsed) {
-    Write("Level.json", Level(7, R"(, {"name": "Setup", "components": [{"type": "HideOnAwake", "target": "@wall"}]})"));
-    SceneManager::Get().headlessLoadsWait = false;
+    Write("Level.json", Level(7, R"(, {"name": "Setup", "components": [{"type": "HideOnCreate", "target": "@wall"}]})"));
+    Scenes::Get().headlessLoadsWait = false;
     LoadAndStart("Empty");
-    auto op = SceneManager::Get().LoadSceneAsync("Level");
+    auto op = Scenes::Get().LoadInBackground("Level");
     RunUntilDone(*op);
     Frame();
     EXPECT_EQ(NavSystem::Get().meshSource(), NavSystem::MeshSource::Baked);
@@ -170,18 +170,18 @@ TEST_F(NavSceneMeshTest, AMeshPreparedForSceneryThatAwakeChangedIsNotUsed) {
 }
 
 TEST_F(NavSceneMeshTest, ADroppedLoadStopsItsBakeAndItsSceneNeverStarts) {
-    SceneManager::Get().headlessLoadsWait = false;
+    Scenes::Get().headlessLoadsWait = false;
     NavSystem::Get().cacheFolder.clear();
     LoadAndStart("Empty");
-    auto op = SceneManager::Get().LoadSceneAsync("Level");
+    auto op = Scenes::Get().LoadInBackground("Level");
     for (int i = 0; i < 3000 && op->progress() < 0.5f; ++i) Frame();  // the objects are built, the bake begun
-    SceneManager::Get().LoadScene("Empty");
+    Scenes::Get().LoadScene("Empty");
     Frame();
     Frame();
-    EXPECT_EQ(SceneManager::Get().GetActiveScene().name, "Empty");
+    EXPECT_EQ(Scenes::Get().GetActiveScene().name, "Empty");
     EXPECT_FALSE(op->isDone());
     EXPECT_EQ(NavSystem::Get().meshSource(), NavSystem::MeshSource::None) << "no mesh of the dropped scene";
-    EXPECT_EQ(GameObject::Find("Wall"), nullptr);
+    EXPECT_EQ(SceneObject::Find("Wall"), nullptr);
 }
 
 }  // namespace
