@@ -119,7 +119,7 @@ bool PlayGamesPlayer::PlayPuzzle() {
         if (!place || !piece || place->Placed || !piece->enabled() || !piece->object()->IsActiveInTree()) continue;
         Vec2 from = ScreenOf(piece->object()), to = ScreenOf(place->object());
         if (std::getenv("SD_AUTOPLAY_TRACE")) {
-            SceneObject* hit = ui.Raycast(from);
+            SceneObject* hit = ui.CastRay(from);
             std::printf("autoplay: trace drag %s (%.0f %.0f) -> %s (%.0f %.0f), hit %s\n", piece->name().c_str(), from.x, from.y,
                         place->name().c_str(), to.x, to.y, hit ? hit->name.c_str() : "nothing");
         }

@@ -69,7 +69,7 @@ SceneObject* CoverOf(SceneObject* go) {
     if (!n || !n->rect) return nullptr;
     const float scale = ui.Canvases()[n->canvas].scale;
     const Vec2 centre = (Vec2(n->bounds.x, n->bounds.y) + Vec2(n->bounds.z, n->bounds.w) * 0.5f) * scale;
-    SceneObject* hit = ui.Raycast(centre);
+    SceneObject* hit = ui.CastRay(centre);
     for (SceneObject* up = hit; up; up = up->transform()->parent() ? up->transform()->parent()->object() : nullptr)
         if (up == go) return nullptr;
     return hit;

@@ -77,7 +77,7 @@ bool Runtime::Init(const RuntimeOptions& o, std::string* error) {
     w.Reset();
     Application::ResetQuit();
     w.SetHeadless(o.headless);
-    Application::SetPlatform(o.platform == "android" ? RuntimePlatform::Android : RuntimePlatform::LinuxPlayer);
+    Application::SetPlatform(o.platform == "android" ? PlatformKind::Android : PlatformKind::Desktop);
     if (!o.assets.empty()) Assets::SetRoot(o.assets);
     Assets::Get().Clear();
 

@@ -79,7 +79,7 @@ static bool VisiblePoint(SceneObject* go, Vec2& out) {
     for (float fy : {0.5f, 0.2f, 0.8f, 0.35f, 0.65f})
         for (float fx : {0.5f, 0.2f, 0.8f, 0.35f, 0.65f}) {
             Vec2 p = (Vec2(n->bounds.x, n->bounds.y) + Vec2(n->bounds.z * fx, n->bounds.w * fy)) * scale;
-            SceneObject* hit = ui.Raycast(p);
+            SceneObject* hit = ui.CastRay(p);
             if (hit && FindPointerHandler(hit, PointerHook::Down) == go) {
                 out = p;
                 return true;

@@ -48,7 +48,7 @@ void Sight::Look() {
         t.name = handler->name;
         t.size = Vec2(n->bounds.z, n->bounds.w) * scale;
         t.centre = Vec2(n->bounds.x, n->bounds.y) * scale + t.size * 0.5f;
-        if (SceneObject* hit = ui.Raycast(t.centre)) {
+        if (SceneObject* hit = ui.CastRay(t.centre)) {
             t.reachable = HandlerOf(hit) == handler;
             if (!t.reachable) t.coveredBy = hit->name;
         }

@@ -130,17 +130,17 @@ void BM_LayoutPassAllMoved500(benchmark::State& st) {
 BENCHMARK(BM_LayoutPassAllMoved500)->Unit(benchmark::kMicrosecond);
 
 // A hit test at a random screen point.
-void BM_Raycast500(benchmark::State& st) {
+void BM_CastRay500(benchmark::State& st) {
     BuildCanvas();
     UiSystem& ui = UiSystem::Get();
     ui.UpdateLayout();
     std::mt19937 rng(3);
     const long before = sd::alloc::Count();
-    for (auto _ : st) benchmark::DoNotOptimize(ui.Raycast(Vec2(float(rng() % 1920), float(rng() % 1080))));
+    for (auto _ : st) benchmark::DoNotOptimize(ui.CastRay(Vec2(float(rng() % 1920), float(rng() % 1080))));
     Report(st, sd::alloc::Count() - before);
     World::Get().Reset();
 }
-BENCHMARK(BM_Raycast500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CastRay500)->Unit(benchmark::kMicrosecond);
 
 // The 2D trigger pass after a physics step for 200 rectangles, 20 of them moving every step.
 void BM_Triggers200(benchmark::State& st) {

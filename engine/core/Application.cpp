@@ -4,13 +4,13 @@
 
 namespace engine {
 namespace {
-RuntimePlatform gPlatform = RuntimePlatform::LinuxPlayer;
+PlatformKind gPlatform = PlatformKind::Desktop;
 bool gQuit = false;
 int gExit = 0;
 }  // namespace
 
-RuntimePlatform Application::platform() { return gPlatform; }
-void Application::SetPlatform(RuntimePlatform p) { gPlatform = p; }
+PlatformKind Application::platform() { return gPlatform; }
+void Application::SetPlatform(PlatformKind p) { gPlatform = p; }
 void Application::Quit(int code) {
     if (!gQuit) Log::Info("Application.Quit");
     gQuit = true;

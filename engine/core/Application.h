@@ -4,12 +4,12 @@
 
 namespace engine {
 
-enum class RuntimePlatform { LinuxPlayer, Android };
+enum class PlatformKind { Desktop, Android };
 
 struct Application {
-    static RuntimePlatform platform();
-    static void SetPlatform(RuntimePlatform p);  // --platform android takes the Android paths
-    static bool IsAndroid() { return platform() == RuntimePlatform::Android; }
+    static PlatformKind platform();
+    static void SetPlatform(PlatformKind p);  // --platform android takes the Android paths
+    static bool IsAndroid() { return platform() == PlatformKind::Android; }
     // Asks the main loop to end after this frame.
     static void Quit(int exitCode = 0);
     static bool QuitRequested();

@@ -3,10 +3,10 @@
 // time and the engine layers (systems). One World per process; tests reset it between cases.
 //
 // One frame, in order (the only place this order is written in code is World::Frame):
-//   input -> pointer events -> Start of newly enabled components -> physics steps (each:
-//   OnPhysicsStep, routines waiting for a physics step, simulation, trigger notices) -> Update ->
+//   input -> pointer events -> OnFirstFrame of newly running behaviours -> physics steps (each:
+//   OnPhysicsStep, routines waiting for a physics step, simulation, trigger notices) -> OnFrame ->
 //   due delayed calls -> routines -> navigation agents -> animation and root motion ->
-//   OnAfterFrame -> draw -> debug GUI -> destruction and scene changes take effect.
+//   OnAfterFrame -> draw -> debug GUI -> removals and scene changes take effect.
 // While a phase walks its list, components created or destroyed are only marked; lists are
 // compacted and memory freed in the last phase, so nothing a phase holds can dangle.
 #include <cstdint>

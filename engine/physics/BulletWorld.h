@@ -46,7 +46,7 @@ constexpr int TriggerMask(BodyType type) {
 }  // namespace physics_group
 
 // Bullet puts dynamic bodies to sleep below 0.8 m/s by default, which would freeze a slowly
-// rolling ball; these are close to Unity's sleep threshold.
+// rolling ball; at 0.1 a ball rolls on until it has nearly stopped.
 constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
 

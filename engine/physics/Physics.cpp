@@ -11,7 +11,7 @@
 
 namespace engine {
 
-bool Physics::queriesHitTriggers = false;
+bool Physics::castsHitTriggers = false;
 
 namespace {
 
@@ -35,10 +35,10 @@ bool Castable(glm::vec3 origin, glm::vec3 dir, float& maxDistance, const char* o
     return true;
 }
 
-QueryOptions Options(int layerMask, QueryTriggerInteraction q) {
+QueryOptions Options(int layerMask, TriggerQuery q) {
     QueryOptions o;
-    o.ignoreTriggers = q == QueryTriggerInteraction::Ignore ||
-                       (q == QueryTriggerInteraction::UseGlobal && !Physics::queriesHitTriggers);
+    o.ignoreTriggers = q == TriggerQuery::Ignore ||
+                       (q == TriggerQuery::UseGlobal && !Physics::castsHitTriggers);
     o.layerMask = static_cast<uint32_t>(layerMask);
     return o;
 }
@@ -50,7 +50,7 @@ struct StartedInside {
 };
 StartedInside gStartedInside;
 
-void Fill(RaycastHit* out, const RayHit& h) {
+void Fill(CastHit* out, const RayHit& h) {
     if (!out) return;
     const PhysicsWorld& w = PhysicsSystem::Get().world();
     int tag = w.Tag(h.body);
@@ -72,9 +72,9 @@ void Fill(RaycastHit* out, const RayHit& h) {
 
 }  // namespace
 
-bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit* hit, int layerMask,
-                      QueryTriggerInteraction q) {
-    if (!Castable(origin, direction, maxDistance, "Physics.Raycast")) return false;
+bool Physics::CastRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, CastHit* hit, int layerMask,
+                      TriggerQuery q) {
+    if (!Castable(origin, direction, maxDistance, "Physics.CastRay")) return false;
     PhysicsSystem& s = PhysicsSystem::Get();
     s.SyncBodies();
     RayHit h;
@@ -83,16 +83,16 @@ bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, 
     return true;
 }
 
-bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit* hit, float maxDistance, int layerMask,
-                      QueryTriggerInteraction q) {
-    return Raycast(origin, direction, maxDistance, hit, layerMask, q);
+bool Physics::CastRay(glm::vec3 origin, glm::vec3 direction, CastHit* hit, float maxDistance, int layerMask,
+                      TriggerQuery q) {
+    return CastRay(origin, direction, maxDistance, hit, layerMask, q);
 }
 
-bool Physics::SphereCast(glm::vec3 origin, float radius, glm::vec3 direction, RaycastHit* hit, float maxDistance,
-                         int layerMask, QueryTriggerInteraction q) {
-    if (!Castable(origin, direction, maxDistance, "Physics.SphereCast")) return false;
+bool Physics::CastSphere(glm::vec3 origin, float radius, glm::vec3 direction, CastHit* hit, float maxDistance,
+                         int layerMask, TriggerQuery q) {
+    if (!Castable(origin, direction, maxDistance, "Physics.CastSphere")) return false;
     if (!(radius > 0.0f) || !std::isfinite(radius)) {
-        Log::Error("Physics.SphereCast: radius " + std::to_string(radius) +
+        Log::Error("Physics.CastSphere: radius " + std::to_string(radius) +
                    " must be above 0; pass the sphere's radius (nothing was cast)");
         return false;
     }
@@ -108,19 +108,19 @@ bool Physics::SphereCast(glm::vec3 origin, float radius, glm::vec3 direction, Ra
     if (w.IsValid(inside.body) && w.UserValue(inside.body) == inside.user && PhysicsSystem::BodyHolds(inside.user, inside.tag, origin)) {
         QueryOptions without = o;
         without.ignoreBody = inside.body;
-        if (!w.SphereCast(origin, radius, direction, maxDistance, &h, without)) return false;
+        if (!w.CastSphere(origin, radius, direction, maxDistance, &h, without)) return false;
         if (!PhysicsSystem::BodyHolds(h.userValue, w.Tag(h.body), origin)) {
             Fill(hit, h);
             return true;
         }
     }
-    if (!w.SphereCast(origin, radius, direction, maxDistance, &h, o)) return false;
+    if (!w.CastSphere(origin, radius, direction, maxDistance, &h, o)) return false;
     // Bullet reports the shape the sweep starts inside at distance 0. The caster's own capsule
     // (a headroom check from the feet up) is the usual one; cast again without it.
     if (PhysicsSystem::BodyHolds(h.userValue, w.Tag(h.body), origin)) {
         inside = {h.body, h.userValue, w.Tag(h.body)};
         o.ignoreBody = h.body;
-        if (!w.SphereCast(origin, radius, direction, maxDistance, &h, o)) return false;
+        if (!w.CastSphere(origin, radius, direction, maxDistance, &h, o)) return false;
     }
     Fill(hit, h);
     return true;

@@ -14,13 +14,13 @@ class Shape;
 class PhysicsBody;
 class Transform;
 
-enum class QueryTriggerInteraction {
-    UseGlobal,  // as Physics::queriesHitTriggers says
+enum class TriggerQuery {
+    UseGlobal,  // as Physics::castsHitTriggers says
     Ignore,
     Collide,
 };
 
-struct RaycastHit {
+struct CastHit {
     glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f};
     float distance = 0.0f;
@@ -38,23 +38,23 @@ public:
 
     // The closest hit along `direction` within maxDistance. A ray that starts inside a collider
     // does not see that collider. Layers are SceneObject::layer bits of layerMask.
-    static bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit* hit = nullptr,
-                        int layerMask = AllLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    // The same with the hit first, as scripts written for Unity pass them.
-    static bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit* hit, float maxDistance = kInfinity,
-                        int layerMask = AllLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+    static bool CastRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, CastHit* hit = nullptr,
+                        int layerMask = AllLayers, TriggerQuery q = TriggerQuery::UseGlobal);
+    // The same with the hit before the distance, for callers that want every hit and no limit.
+    static bool CastRay(glm::vec3 origin, glm::vec3 direction, CastHit* hit, float maxDistance = kInfinity,
+                        int layerMask = AllLayers, TriggerQuery q = TriggerQuery::UseGlobal);
     // Sweeps a sphere of `radius` from origin. A collider holding the sphere's centre at the
     // start (the caster's own capsule) is not hit, nor is a surface the sphere moves away from;
     // one it already touches ahead is hit at distance 0. `distance` is how far the centre moved.
-    static bool SphereCast(glm::vec3 origin, float radius, glm::vec3 direction, RaycastHit* hit,
+    static bool CastSphere(glm::vec3 origin, float radius, glm::vec3 direction, CastHit* hit,
                            float maxDistance = kInfinity, int layerMask = AllLayers,
-                           QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+                           TriggerQuery q = TriggerQuery::UseGlobal);
 
     static glm::vec3 gravity();  // (0, -9.81, 0) unless set
     static void SetGravity(glm::vec3 g);
 
     // Whether UseGlobal casts hit triggers; false at start and after a reset.
-    static bool queriesHitTriggers;
+    static bool castsHitTriggers;
 };
 
 }  // namespace engine

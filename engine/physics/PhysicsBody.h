@@ -21,7 +21,7 @@ namespace engine {
 class Shape;
 class PhysicsSystem;
 
-// Bit values as scenes written for Unity give them.
+// Bit values as the scene files give them: 2, 4, 8 hold x, y, z still; 16, 32, 64 stop turning about x, y, z.
 enum class BodyConstraints : int {
     None = 0,
     FreezePositionX = 1 << 1,
@@ -60,7 +60,7 @@ public:
     float mass() const { return mass_; }
     // Rebuilds the body: trigger zones it is in hear it leave and enter again.
     void SetMass(float kg);
-    // Unity-style drag: each step the velocity shrinks by (1 - drag · dt).
+    // Linear drag: each step the velocity shrinks by (1 - drag · dt).
     float drag() const { return drag_; }
     void SetDrag(float d);
     float angularDrag() const { return angularDrag_; }

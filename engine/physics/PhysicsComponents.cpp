@@ -24,7 +24,7 @@ void RegisterPhysicsTypes() {
         resetAdded = true;
         // Class-wide settings of the physics queries start clean for every run.
         World::AddStaticReset([] {
-            Physics::queriesHitTriggers = false;
+            Physics::castsHitTriggers = false;
             Physics::SetGravity({0.0f, -9.81f, 0.0f});
         });
     }

@@ -105,9 +105,9 @@ bool PhysicsWorld::RayCast(glm::vec3 origin, glm::vec3 dir, float maxDist, RayHi
     return true;
 }
 
-bool PhysicsWorld::SphereCast(glm::vec3 origin, float radius, glm::vec3 dir, float maxDist,
+bool PhysicsWorld::CastSphere(glm::vec3 origin, float radius, glm::vec3 dir, float maxDist,
                               RayHit* out, const QueryOptions& options) const {
-    constexpr std::string_view op = "PhysicsWorld::SphereCast";
+    constexpr std::string_view op = "PhysicsWorld::CastSphere";
     if (!ValidCast(origin, dir, maxDist, op)) return false;
     if (!(radius > 0.0f) || !std::isfinite(radius)) {
         Log::Error(std::string(op) + ": radius is " + std::to_string(radius) +

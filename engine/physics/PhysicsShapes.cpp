@@ -70,7 +70,7 @@ ShapeDesc Sanitised(const ShapeDesc& in, std::string_view op) {
         case ShapeType::Capsule:
             s.radius = Checked(s.radius, op, s.type, "radius");
             s.height = Checked(s.height, op, s.type, "height");
-            // As in Unity, a capsule shorter than its width is a sphere.
+            // A capsule shorter than its width is a sphere, never a shape with negative sides.
             if (s.height < 2.0f * s.radius) s.height = 2.0f * s.radius;
             break;
     }

@@ -261,7 +261,8 @@ void PhysicsSystem::BuildBody(PhysicsBody* rb) {
     d.userValue = rb->InstanceId();
     d.tag = kPhysicsBodyTag;
     d.layer = LayerOf(rb->object());
-    // Drag is applied here each step the way Unity does; Bullet's damping is another curve.
+    // Drag is applied here each step as a linear shrink (see PhysicsBody::drag); Bullet's damping
+    // is an exponential curve that scenes were not tuned for.
     d.linearDamping = 0.0f;
     d.angularDamping = 0.0f;
     rb->body_ = world_->CreateBody(d);
@@ -279,7 +280,7 @@ void PhysicsSystem::BuildBody(PhysicsBody* rb) {
 
 void PhysicsSystem::Reset() {
     world_ = std::make_unique<PhysicsWorld>();
-    Physics::queriesHitTriggers = false;
+    Physics::castsHitTriggers = false;
     // Whatever still takes part (nothing, after World::Reset) gets a body in the new world.
     for (Shape* c : owned_) {
         c->body_ = {};

@@ -14,7 +14,7 @@
 //      other. Inactive objects are not told. Handlers may create, destroy, enable and disable
 //      anything: the world defers destruction, and body changes show from the next step. An
 //      exit is told only while the collider that left still exists (a destroyed one is gone
-//      by the next step, as in Unity).
+//      by the next step, and its object cannot be told about anyway).
 // Objects deactivated, colliders disabled and components destroyed leave the physics world at
 // once; the zones they were in report the exit after the next step.
 #include <memory>

@@ -79,7 +79,7 @@ public:
     int Tag(BodyId id) const;
 
     // Trigger contacts of the last Step. Reported pairs: a trigger and any other enabled body
-    // (trigger or not), provided at least one of the two is Dynamic or Kinematic, as in Unity: a
+    // (trigger or not), provided at least one of the two is Dynamic or Kinematic, so that a
     // static trigger zone sunk into the static floor never reports the floor. Touching means
     // the shapes really overlap (contact distance below zero), not merely their bounding boxes.
     // Contacts are those Bullet finds during the step, at the poses the bodies had as it began.
@@ -99,7 +99,7 @@ public:
     // Sweeps a sphere from origin along dir. Surfaces the sphere is leaving at the start (the
     // floor under an upward cast from the feet) are not hits; an obstacle it already touches
     // ahead is a hit at distance 0.
-    bool SphereCast(glm::vec3 origin, float radius, glm::vec3 dir, float maxDist, RayHit* out,
+    bool CastSphere(glm::vec3 origin, float radius, glm::vec3 dir, float maxDist, RayHit* out,
                     const QueryOptions& options = {}) const;
 
     // Defined in BulletWorld.h; named here only so the layer's own sources can reach it.

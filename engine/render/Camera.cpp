@@ -10,22 +10,22 @@
 
 namespace engine {
 
-Color RenderSettings::ambientLight{0.45f, 0.45f, 0.5f, 1};
-void RenderSettings::Reset() { ambientLight = {0.45f, 0.45f, 0.5f, 1}; }
+Color SceneLighting::ambientLight{0.45f, 0.45f, 0.5f, 1};
+void SceneLighting::Reset() { ambientLight = {0.45f, 0.45f, 0.5f, 1}; }
 
 namespace {
 int gQuality = 2;
 }
-int QualitySettings::GetQualityLevel() { return gQuality; }
-void QualitySettings::SetQualityLevel(int level, bool) {
+int QualityLevels::GetQualityLevel() { return gQuality; }
+void QualityLevels::SetQualityLevel(int level, bool) {
     if (level < 0 || level >= LevelCount()) {
-        Log::Warning("QualitySettings: level " + std::to_string(level) + " out of range 0.." + std::to_string(LevelCount() - 1) + ", kept " +
+        Log::Warning("QualityLevels: level " + std::to_string(level) + " out of range 0.." + std::to_string(LevelCount() - 1) + ", kept " +
                      std::to_string(gQuality));
         return;
     }
     gQuality = level;
 }
-void QualitySettings::Reset() { gQuality = 2; }
+void QualityLevels::Reset() { gQuality = 2; }
 
 Camera* Camera::main() {
     Camera* found = nullptr;
@@ -82,8 +82,8 @@ void RegisterRenderTypes() {
     r.Register<Light>("Light");
     r.Register<OrbitCamera>("OrbitCamera");
     World::AddStaticReset([] {
-        RenderSettings::Reset();
-        QualitySettings::Reset();
+        SceneLighting::Reset();
+        QualityLevels::Reset();
     });
 }
 

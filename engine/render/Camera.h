@@ -31,13 +31,13 @@ public:
     static void Reflect(TypeBuilder<Light>& t);
 };
 
-struct RenderSettings {
+struct SceneLighting {
     static Color ambientLight;
     static void Reset();
 };
 
 // Quality levels 0, 1, 2 ("Low", "Medium", "High"), as the main menu's drop-down offers them.
-struct QualitySettings {
+struct QualityLevels {
     static int GetQualityLevel();
     static void SetQualityLevel(int level, bool applyExpensiveChanges = true);
     static int LevelCount() { return 3; }

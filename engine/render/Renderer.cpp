@@ -241,7 +241,7 @@ void Renderer::Impl::Draw3D(const Camera& cam, int w, int h) {
         lightColor = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
         break;
     }
-    const Color& amb = RenderSettings::ambientLight;
+    const Color& amb = SceneLighting::ambientLight;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -9,28 +9,28 @@
 namespace engine {
 namespace {
 
-std::optional<NetworkReachability>& Forced() {
-    static std::optional<NetworkReachability> forced;
+std::optional<NetworkState>& Forced() {
+    static std::optional<NetworkState> forced;
     return forced;
 }
 
 }  // namespace
 
-NetworkReachability Reachability::Current() {
+NetworkState Reachability::Current() {
     if (Forced()) return *Forced();
     const std::string name = Settings().GetString("sdk.reachability", "NotReachable");
-    if (name == "NotReachable") return NetworkReachability::NotReachable;
+    if (name == "NotReachable") return NetworkState::NotReachable;
     if (name == "ReachableViaCarrierDataNetwork")
-        return NetworkReachability::ReachableViaCarrierDataNetwork;
+        return NetworkState::ReachableViaCarrierDataNetwork;
     if (name == "ReachableViaLocalAreaNetwork")
-        return NetworkReachability::ReachableViaLocalAreaNetwork;
+        return NetworkState::ReachableViaLocalAreaNetwork;
     Log::Warning("Reachability: setting 'sdk.reachability' is not NotReachable, "
                  "ReachableViaCarrierDataNetwork or ReachableViaLocalAreaNetwork; "
                  "answering NotReachable.");
-    return NetworkReachability::NotReachable;
+    return NetworkState::NotReachable;
 }
 
-void Reachability::SetForTests(NetworkReachability value) { Forced() = value; }
+void Reachability::SetForTests(NetworkState value) { Forced() = value; }
 
 void Reachability::ResetForTests() { Forced().reset(); }
 

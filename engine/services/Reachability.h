@@ -4,7 +4,7 @@
 // ("ReachableViaCarrierDataNetwork" or "ReachableViaLocalAreaNetwork") or a test sets one.
 namespace engine {
 
-enum class NetworkReachability {
+enum class NetworkState {
     NotReachable,
     ReachableViaCarrierDataNetwork,
     ReachableViaLocalAreaNetwork,
@@ -12,8 +12,8 @@ enum class NetworkReachability {
 
 class Reachability {
 public:
-    static NetworkReachability Current();
-    static void SetForTests(NetworkReachability value);
+    static NetworkState Current();
+    static void SetForTests(NetworkState value);
     // Back to the setting.
     static void ResetForTests();
 };

@@ -51,9 +51,9 @@ bool Canvas::IsRootCanvas() const {
 void Canvas::OnCreate() {
     if (!uiRect())
         Log::Warning("Canvas on '" + name() + "' is not a UI object; create it with a UiRect (\"rect\" in a scene) or it is not drawn");
-    if (renderMode != RenderMode::ScreenSpaceOverlay)
+    if (renderMode != RenderMode::Overlay)
         Log::Warning("Canvas on '" + name() + "': render mode " + NamedEnumTraits<RenderMode>::NameOf(renderMode) +
-                     " is drawn as ScreenSpaceOverlay");
+                     " is drawn as Overlay");
 }
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
@@ -63,33 +63,33 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
 }
 
 float CanvasScale::ScaleFor(Vec2 screen) const {
-    if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
+    if (scaling == ScaleMode::FixedPixels) return scaleFactor > 0 ? scaleFactor : 1.0f;
     if (!(referenceResolution.x > 0 && referenceResolution.y > 0) || !(screen.x > 0 && screen.y > 0)) return 1;
     const float sx = screen.x / referenceResolution.x, sy = screen.y / referenceResolution.y;
     switch (screenMatchMode) {
-        case ScreenMatchMode::Expand: return std::min(sx, sy);
-        case ScreenMatchMode::Shrink: return std::max(sx, sy);
-        case ScreenMatchMode::MatchWidthOrHeight: break;
+        case ScreenFit::Expand: return std::min(sx, sy);
+        case ScreenFit::Shrink: return std::max(sx, sy);
+        case ScreenFit::BlendWidthHeight: break;
     }
     // Interpolating the logarithms keeps a half-way match fair: doubling the width and halving
     // the height at 0.5 gives a scale of 1, where a plain average would give 1.25.
-    const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    const float m = std::clamp(widthOrHeight, 0.0f, 1.0f);
     return std::exp2(std::log2(sx) * (1 - m) + std::log2(sy) * m);
 }
 
 void CanvasScale::OnCreate() {
-    if (uiScaleMode == ScaleMode::ScaleWithScreenSize && !(referenceResolution.x > 0 && referenceResolution.y > 0))
+    if (scaling == ScaleMode::ScaleWithScreen && !(referenceResolution.x > 0 && referenceResolution.y > 0))
         Log::Warning("CanvasScale on '" + name() + "': referenceResolution " + std::to_string(referenceResolution.x) + " x " +
                      std::to_string(referenceResolution.y) + " is not a size; the canvas is drawn unscaled until it is set above 0");
-    if (uiScaleMode == ScaleMode::ConstantPixelSize && !(scaleFactor > 0))
+    if (scaling == ScaleMode::FixedPixels && !(scaleFactor > 0))
         Log::Warning("CanvasScale on '" + name() + "': scaleFactor must be above 0; 1 is used");
 }
 
 void CanvasScale::Reflect(TypeBuilder<CanvasScale>& t) {
-    t.Field("uiScaleMode", &CanvasScale::uiScaleMode);
+    t.Field("scaling", &CanvasScale::scaling);
     t.Field("referenceResolution", &CanvasScale::referenceResolution);
     t.Field("screenMatchMode", &CanvasScale::screenMatchMode);
-    t.Field("matchWidthOrHeight", &CanvasScale::matchWidthOrHeight);
+    t.Field("widthOrHeight", &CanvasScale::widthOrHeight);
     t.Field("scaleFactor", &CanvasScale::scaleFactor);
     t.Requires<Canvas>();
 }

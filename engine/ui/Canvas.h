@@ -17,13 +17,13 @@
 namespace engine {
 
 // Only screen-space overlay is drawn; the other modes are read from scenes and treated as it.
-enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+enum class RenderMode { Overlay = 0, OnCamera = 1, InWorld = 2 };
 template <>
 struct EnumNames<RenderMode> {
     static constexpr EnumName<RenderMode> kNames[] = {
-        {"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
-        {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
-        {"WorldSpace", RenderMode::WorldSpace}};
+        {"Overlay", RenderMode::Overlay},
+        {"OnCamera", RenderMode::OnCamera},
+        {"InWorld", RenderMode::InWorld}};
 };
 template <>
 struct FieldTraits<RenderMode> : NamedEnumTraits<RenderMode> {};
@@ -33,7 +33,7 @@ public:
     Canvas();
     ~Canvas() override;
 
-    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    RenderMode renderMode = RenderMode::Overlay;
     int sortingOrder = 0;  // higher is drawn later, on top, and hit first
 
     // Pixels per canvas unit, from the CanvasScale on this object and the current screen.
@@ -56,32 +56,32 @@ private:
     uint64_t order_;
 };
 
-enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+enum class ScaleMode { FixedPixels = 0, ScaleWithScreen = 1 };
 template <>
 struct EnumNames<ScaleMode> {
-    static constexpr EnumName<ScaleMode> kNames[] = {{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
-                                                     {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize}};
+    static constexpr EnumName<ScaleMode> kNames[] = {{"FixedPixels", ScaleMode::FixedPixels},
+                                                     {"ScaleWithScreen", ScaleMode::ScaleWithScreen}};
 };
 template <>
 struct FieldTraits<ScaleMode> : NamedEnumTraits<ScaleMode> {};
 
-enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
+enum class ScreenFit { BlendWidthHeight = 0, Expand = 1, Shrink = 2 };
 template <>
-struct EnumNames<ScreenMatchMode> {
-    static constexpr EnumName<ScreenMatchMode> kNames[] = {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
-                                                           {"Expand", ScreenMatchMode::Expand},
-                                                           {"Shrink", ScreenMatchMode::Shrink}};
+struct EnumNames<ScreenFit> {
+    static constexpr EnumName<ScreenFit> kNames[] = {{"BlendWidthHeight", ScreenFit::BlendWidthHeight},
+                                                           {"Expand", ScreenFit::Expand},
+                                                           {"Shrink", ScreenFit::Shrink}};
 };
 template <>
-struct FieldTraits<ScreenMatchMode> : NamedEnumTraits<ScreenMatchMode> {};
+struct FieldTraits<ScreenFit> : NamedEnumTraits<ScreenFit> {};
 
 class CanvasScale : public Component {
 public:
-    ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    ScaleMode scaling = ScaleMode::ScaleWithScreen;
     Vec2 referenceResolution{1280, 720};
-    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
-    float matchWidthOrHeight = 0;  // 0 follows the width, 1 the height, between them in log space
-    float scaleFactor = 1;         // ConstantPixelSize only
+    ScreenFit screenMatchMode = ScreenFit::BlendWidthHeight;
+    float widthOrHeight = 0;  // 0 follows the width, 1 the height, between them in log space
+    float scaleFactor = 1;         // FixedPixels only
 
     // Pixels per canvas unit for a screen of this size.
     float ScaleFor(Vec2 screen) const;

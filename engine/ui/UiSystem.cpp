@@ -207,7 +207,7 @@ bool UiSystem::OnDown(PointerState& p, Vec2 pos) {
     bool ran = false;
     if (p.down) ran = OnUp(p, p.position);  // a press without a release: release it where it was
     Gui::PressAtScreen(pos);
-    SceneObject* hit = Raycast(pos);
+    SceneObject* hit = CastRay(pos);
     p.down = true;
     p.dragging = false;
     p.eligibleForClick = true;
@@ -231,7 +231,7 @@ bool UiSystem::OnDown(PointerState& p, Vec2 pos) {
 bool UiSystem::OnMove(PointerState& p, Vec2 pos) {
     const Vec2 delta = pos - p.position;
     p.position = pos;
-    p.enter = Raycast(pos);
+    p.enter = CastRay(pos);
     if (!p.down || !p.drag || (delta.x == 0 && delta.y == 0)) return false;
     if (!p.dragging) {
         if (glm::length(pos - p.pressPosition) < dragThreshold) return false;
@@ -253,7 +253,7 @@ bool UiSystem::OnMove(PointerState& p, Vec2 pos) {
 bool UiSystem::OnUp(PointerState& p, Vec2 pos) {
     const Vec2 delta = pos - p.position;
     p.position = pos;
-    SceneObject* hit = Raycast(pos);
+    SceneObject* hit = CastRay(pos);
     p.enter = hit;
     SceneObject* press = p.press.Get();
     const bool click = press && p.eligibleForClick && FindPointerHandler(hit, PointerHook::Click) == press;
@@ -282,7 +282,7 @@ bool UiSystem::ItemContains(const UiDrawItem& item, Vec2 c) const {
     return local.x >= n.localMin.x && local.x < n.localMax.x && local.y >= n.localMin.y && local.y < n.localMax.y;
 }
 
-SceneObject* UiSystem::Raycast(Vec2 screenPx) const {
+SceneObject* UiSystem::CastRay(Vec2 screenPx) const {
     // Back to front reversed: the last drawn is the first hit.
     for (size_t i = drawList_.size(); i-- > 0;) {
         const UiDrawItem& item = drawList_[i];

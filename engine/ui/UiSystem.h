@@ -109,8 +109,8 @@ public:
     static SceneObject* FindPath(std::string_view path);
 
     // The topmost UI object a pointer at this screen point would hit, or null.
-    SceneObject* Raycast(Vec2 screenPx) const;
-    bool IsPointerOverUi(Vec2 screenPx) const { return Raycast(screenPx) != nullptr; }
+    SceneObject* CastRay(Vec2 screenPx) const;
+    bool IsPointerOverUi(Vec2 screenPx) const { return CastRay(screenPx) != nullptr; }
 
     // Lays out every canvas now (Canvas.ForceUpdateCanvases); the frame does it by itself.
     void UpdateLayout() { LayoutPass(); }

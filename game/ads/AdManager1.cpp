@@ -86,8 +86,8 @@ void AdManager1::hideBannerAd() {
 }
 
 bool AdManager1::isWifi_OR_Data_Availble() {
-    NetworkReachability r = Reachability::Current();
-    return r == NetworkReachability::ReachableViaCarrierDataNetwork || r == NetworkReachability::ReachableViaLocalAreaNetwork;
+    NetworkState r = Reachability::Current();
+    return r == NetworkState::ReachableViaCarrierDataNetwork || r == NetworkState::ReachableViaLocalAreaNetwork;
 }
 
 Routine AdManager1::OpenMenuScene(float waitTime, bool IsFromXml) {

@@ -49,7 +49,7 @@ Routine Manager::LevelBegin() {
         if (DirectionalLight) DirectionalLight->SetActive(true);
     } else if (quality == 0) {
         if (DirectionalLight) DirectionalLight->SetActive(false);
-        RenderSettings::ambientLight = Color::White();
+        SceneLighting::ambientLight = Color::White();
     }
     if (!showCutscene) {
         EndCutScene = true;

@@ -39,7 +39,7 @@ void Fade::EnsureCanvas() {
     Canvas* c = go->Add<Canvas>();
     c->sortingOrder = 1000;  // above every other canvas
     CanvasScale* s = go->Add<CanvasScale>();
-    s->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    s->scaling = ScaleMode::ScaleWithScreen;
     s->referenceResolution = Vec2(float(Screen::Width()), float(Screen::Height()));
     go->Add<PointerTarget>();
     canvas = go;

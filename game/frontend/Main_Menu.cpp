@@ -267,7 +267,7 @@ void Main_Menu::QualitySetting() {
     int entry = d->value();
     // Entries 0 and 1 both run the engine at its lowest level; 2 leaves the level as it is.
     // The saved entry is what the level scene reads for its lighting.
-    if (entry == 0 || entry == 1) QualitySettings::SetQualityLevel(0, true);
+    if (entry == 0 || entry == 1) QualityLevels::SetQualityLevel(0, true);
     if (entry >= 0 && entry <= 2) {
         Prefs().SetInt("Quality", entry);
         if (Image* img = QImage.Get(); img && entry < int(QualitySprites.size())) img->sprite = QualitySprites[size_t(entry)];

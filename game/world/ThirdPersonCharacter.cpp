@@ -46,9 +46,9 @@ void ThirdPersonCharacter::Move(Vec3 move, bool crouch, bool jump) {
 }
 
 void ThirdPersonCharacter::CheckGroundStatus() {
-    RaycastHit hit;
+    CastHit hit;
     Vec3 origin = transform()->position() + Vec3(0, 0.1f, 0);
-    if (Physics::Raycast(origin, Vec3(0, -1, 0), &hit, m_GroundCheckDistance)) {
+    if (Physics::CastRay(origin, Vec3(0, -1, 0), &hit, m_GroundCheckDistance)) {
         m_GroundNormal = hit.normal;
         m_IsGrounded = true;
         rootMotion_ = true;
@@ -98,8 +98,8 @@ bool ThirdPersonCharacter::CeilingAbove() {
     float r = c->radius() * k_Half;
     Vec3 origin = rb->position() + Vec3(0, 1, 0) * r;
     float len = m_CapsuleHeight - r;
-    RaycastHit hit;
-    return Physics::SphereCast(origin, r, Vec3(0, 1, 0), &hit, len, ~0, QueryTriggerInteraction::Ignore);
+    CastHit hit;
+    return Physics::CastSphere(origin, r, Vec3(0, 1, 0), &hit, len, ~0, TriggerQuery::Ignore);
 }
 
 void ThirdPersonCharacter::ScaleCapsuleForCrouching(bool crouch) {

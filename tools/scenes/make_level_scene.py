@@ -379,7 +379,7 @@ def lunch_canvas():
     """Lunch on a canvas of its own: a food to tap flies to the player."""
     # Under the HUD canvas: the pause and objective panels must cover the lunch screen too.
     return {"id": "lunchCanvas", "name": "LunchCanvas", "rect": {"anchor": "stretch"},
-            "components": [{"type": "Canvas", "sortingOrder": -1}, {"type": "CanvasScale", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+            "components": [{"type": "Canvas", "sortingOrder": -1}, {"type": "CanvasScale", "referenceResolution": [1280, 720], "widthOrHeight": 0.5},
                            {"type": "PointerTarget"}],
             "children": [{"id": "lunch", "name": "Lunch", "active": False, "rect": {"anchor": "stretch"},
                           "components": [{"type": "Lunch", "TotalNumFoods": 3,
@@ -461,7 +461,7 @@ def bus_cut_scene():
                          "Players": ["@busBoy", "@busGirl"], "DoorSound": "sounds/door", "SkipBtn": "@skipCutScene"}]},
         *kids, *boarders,
         {"id": "cutCam", "name": "CutSceneCanvas", "rect": {"anchor": "stretch"},
-         "components": [{"type": "Canvas", "sortingOrder": 10}, {"type": "CanvasScale", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+         "components": [{"type": "Canvas", "sortingOrder": 10}, {"type": "CanvasScale", "referenceResolution": [1280, 720], "widthOrHeight": 0.5},
                         {"type": "PointerTarget"}],
          "children": [button("skipCutScene", "SkipCutScene", "Skip", [("@busStopZone", "StopBus", "EndCutScene")], (-40, -40),
                              size=(200, 90), color="#607d8b", anchor="topRight")]}]}
@@ -518,7 +518,7 @@ def life():
 def hud():
     return {"id": "hud", "name": "HUDCanvas", "rect": {"anchor": "stretch"},
             "components": [{"type": "Canvas", "sortingOrder": 0},
-                           {"type": "CanvasScale", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+                           {"type": "CanvasScale", "referenceResolution": [1280, 720], "widthOrHeight": 0.5},
                            {"type": "PointerTarget"},
                            {"type": "GamePlayUIController", "GameControls": "@controls", "PlayerControls": "@playerControls",
                             "FreezeVid_Panel": "@freezeVid", "isTime": False}],

@@ -70,7 +70,7 @@ def panel(id_, name, title, children, size=(900, 560), color="#1e3a5fee", active
 def canvas(name, children, order=0, id_=None):
     o = {"name": name, "rect": {"anchor": "stretch"},
          "components": [{"type": "Canvas", "sortingOrder": order},
-                        {"type": "CanvasScale", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+                        {"type": "CanvasScale", "referenceResolution": [1280, 720], "widthOrHeight": 0.5},
                         {"type": "PointerTarget"}],
          "children": children}
     if id_:

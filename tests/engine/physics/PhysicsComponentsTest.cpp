@@ -80,8 +80,8 @@ TEST_F(PhysicsComponentsTest, DisabledZoneStopsTriggeringAndCastingUntilEnabledA
     EXPECT_THAT(Take(), ElementsAre("Zone.Exit(Player:Player)"));
     Steps(10);
     EXPECT_THAT(Take(), IsEmpty());
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0}, {0, -1, 0}, 10, &hit, Physics::AllLayers, QueryTriggerInteraction::Collide));
+    CastHit hit;
+    ASSERT_TRUE(Physics::CastRay({0.5f, 5, 0}, {0, -1, 0}, 10, &hit, Physics::AllLayers, TriggerQuery::Collide));
     EXPECT_NE(hit.collider, box) << "a disabled collider is not hit";
     box->SetEnabled(true);
     Steps(1);
@@ -98,13 +98,13 @@ TEST_F(PhysicsComponentsTest, KinematicBodyFollowsItsTransformAndRestsWhenDynami
 
     player->transform()->SetPosition({5, 3, 0});
     Steps(1);
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({5, 3.8f, -5}, {0, 0, 1}, 10, &hit));
+    CastHit hit;
+    ASSERT_TRUE(Physics::CastRay({5, 3.8f, -5}, {0, 0, 1}, 10, &hit));
     EXPECT_EQ(hit.collider, player->Get<CapsuleShape>());
     EXPECT_EQ(hit.rigidbody, rb);
     EXPECT_EQ(hit.transform, player->transform());
     EXPECT_NEAR(hit.point.z, -0.3f, 1e-3f);
-    EXPECT_FALSE(Physics::Raycast({0, 3.8f, -5}, {0, 0, 1}, 10)) << "nothing left where it was";
+    EXPECT_FALSE(Physics::CastRay({0, 3.8f, -5}, {0, 0, 1}, 10)) << "nothing left where it was";
 
     rb->SetIsKinematic(false);
     Steps(1);
@@ -180,15 +180,15 @@ TEST_F(PhysicsComponentsTest, ChildShapesOfThePhysicsBodyNotifyItsObjectToo) {
     EXPECT_NEAR(Find("Player")->transform()->position().z, 0.0f, 1e-3f) << "the hand pushed nothing";
 }
 
-TEST_F(PhysicsComponentsTest, RaycastHitsTheFloorThroughATriggerUnlessAskedFor) {
+TEST_F(PhysicsComponentsTest, CastRayHitsTheFloorThroughATriggerUnlessAskedFor) {
     Load(SceneJson({R"({"name": "Floor", "static": true, "layer": 8, "transform": {"position": [0, -0.5, 0]},
                         "components": [{"type": "BoxShape", "size": [40, 1, 40]}]})",
                     ZoneJson("Zone", 3), PlayerJson(-3, 0)}));
     Steps(30);
     auto* floor = Find("Floor")->Get<BoxShape>();
     auto* zone = Find("Zone")->Get<BoxShape>();
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({3, 5, 0}, {0, -1, 0}, 10, &hit));
+    CastHit hit;
+    ASSERT_TRUE(Physics::CastRay({3, 5, 0}, {0, -1, 0}, 10, &hit));
     EXPECT_EQ(hit.collider, floor);
     EXPECT_EQ(hit.transform, floor->transform());
     EXPECT_EQ(hit.rigidbody, nullptr);
@@ -197,26 +197,26 @@ TEST_F(PhysicsComponentsTest, RaycastHitsTheFloorThroughATriggerUnlessAskedFor) 
     EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
 
     struct Case {
-        QueryTriggerInteraction q;
-        bool hitsTriggers;  // Physics::queriesHitTriggers
+        TriggerQuery q;
+        bool hitsTriggers;  // Physics::castsHitTriggers
         BoxShape* expected;
     };
-    for (Case c : {Case{QueryTriggerInteraction::Collide, false, zone}, Case{QueryTriggerInteraction::UseGlobal, true, zone},
-                   Case{QueryTriggerInteraction::Ignore, true, floor}, Case{QueryTriggerInteraction::UseGlobal, false, floor}}) {
-        Physics::queriesHitTriggers = c.hitsTriggers;
-        ASSERT_TRUE(Physics::Raycast({3, 5, 0}, {0, -1, 0}, 10, &hit, Physics::AllLayers, c.q));
+    for (Case c : {Case{TriggerQuery::Collide, false, zone}, Case{TriggerQuery::UseGlobal, true, zone},
+                   Case{TriggerQuery::Ignore, true, floor}, Case{TriggerQuery::UseGlobal, false, floor}}) {
+        Physics::castsHitTriggers = c.hitsTriggers;
+        ASSERT_TRUE(Physics::CastRay({3, 5, 0}, {0, -1, 0}, 10, &hit, Physics::AllLayers, c.q));
         EXPECT_EQ(hit.collider, c.expected) << int(c.q) << " " << c.hitsTriggers;
     }
-    Physics::queriesHitTriggers = false;
+    Physics::castsHitTriggers = false;
 
-    EXPECT_TRUE(Physics::Raycast({3, 5, 0}, {0, -1, 0}, 10, &hit, 1 << 8));
-    EXPECT_FALSE(Physics::Raycast({3, 5, 0}, {0, -1, 0}, 10, &hit, ~(1 << 8))) << "the floor is on layer 8";
-    EXPECT_FALSE(Physics::Raycast({3, 5, 0}, {0, -1, 0}, 4.9f)) << "ends above the floor";
-    EXPECT_TRUE(Physics::Raycast({3, 5, 0}, {0, -1, 0}, &hit)) << "no length given: no limit";
+    EXPECT_TRUE(Physics::CastRay({3, 5, 0}, {0, -1, 0}, 10, &hit, 1 << 8));
+    EXPECT_FALSE(Physics::CastRay({3, 5, 0}, {0, -1, 0}, 10, &hit, ~(1 << 8))) << "the floor is on layer 8";
+    EXPECT_FALSE(Physics::CastRay({3, 5, 0}, {0, -1, 0}, 4.9f)) << "ends above the floor";
+    EXPECT_TRUE(Physics::CastRay({3, 5, 0}, {0, -1, 0}, &hit)) << "no length given: no limit";
 
     // The motor's ground probe starts inside its own capsule and must find the floor.
     glm::vec3 feet = Find("Player")->transform()->position();
-    ASSERT_TRUE(Physics::Raycast(feet + glm::vec3(0, 0.1f, 0), {0, -1, 0}, 0.2f, &hit));
+    ASSERT_TRUE(Physics::CastRay(feet + glm::vec3(0, 0.1f, 0), {0, -1, 0}, 0.2f, &hit));
     EXPECT_EQ(hit.collider, floor);
 }
 
@@ -231,44 +231,44 @@ TEST_F(PhysicsComponentsTest, CastsWithBadArgumentsSayWhatIsWrongAndMiss) {
     for (Case c : {Case{{0, 0, 0}, 5, 0.2f, 1}, Case{{0, -1, 0}, -1, 0.2f, 1}, Case{{0, -1, 0}, 0, 0.2f, 0},
                    Case{{0, -1, 0}, 5, 0, 1}}) {
         LogCapture log;
-        RaycastHit hit;
-        bool any = Physics::SphereCast({0, 2, 0}, c.radius, c.dir, &hit, c.length);
-        if (c.radius > 0) any |= Physics::Raycast({0, 2, 0}, c.dir, c.length, &hit);
+        CastHit hit;
+        bool any = Physics::CastSphere({0, 2, 0}, c.radius, c.dir, &hit, c.length);
+        if (c.radius > 0) any |= Physics::CastRay({0, 2, 0}, c.dir, c.length, &hit);
         EXPECT_FALSE(any);
         EXPECT_EQ(int(log.Lines().size()), c.radius > 0 ? 2 * c.lines : c.lines) << c.length << " " << c.radius;
     }
 }
 
-TEST_F(PhysicsComponentsTest, HeadroomSphereCastSeesTheCeilingNotTheCastersOwnCapsule) {
+TEST_F(PhysicsComponentsTest, HeadroomCastSphereSeesTheCeilingNotTheCastersOwnCapsule) {
     std::string ceiling = R"({"name": "Ceiling", "transform": {"position": [0, 1.9, 0]},
         "components": [{"type": "BoxShape", "size": [2, 0.4, 2]}]})";
     Load(SceneJson({FloorJson(), PlayerJson(0, 0), ceiling}));
     Steps(10);
     glm::vec3 feet = Find("Player")->transform()->position();
     const float r = 0.15f;  // half the capsule radius, as the motor casts
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::SphereCast(feet + glm::vec3(0, r, 0), r, {0, 1, 0}, &hit, 1.6f - r));
+    CastHit hit;
+    ASSERT_TRUE(Physics::CastSphere(feet + glm::vec3(0, r, 0), r, {0, 1, 0}, &hit, 1.6f - r));
     EXPECT_EQ(hit.collider, Find("Ceiling")->Get<BoxShape>());
     EXPECT_NEAR(hit.distance, 1.7f - feet.y - 2 * r, 0.01f);
     // The motor casts like this every step; the next cast leaves out the capsule it started in.
     const float first = hit.distance;
     hit = {};
-    ASSERT_TRUE(Physics::SphereCast(feet + glm::vec3(0, r, 0), r, {0, 1, 0}, &hit, 1.6f - r));
+    ASSERT_TRUE(Physics::CastSphere(feet + glm::vec3(0, r, 0), r, {0, 1, 0}, &hit, 1.6f - r));
     EXPECT_EQ(hit.collider, Find("Ceiling")->Get<BoxShape>());
     EXPECT_FLOAT_EQ(hit.distance, first);
     Find("Ceiling")->SetActive(false);
-    EXPECT_FALSE(Physics::SphereCast(feet + glm::vec3(0, r, 0), r, {0, 1, 0}, &hit, 1.6f - r));
+    EXPECT_FALSE(Physics::CastSphere(feet + glm::vec3(0, r, 0), r, {0, 1, 0}, &hit, 1.6f - r));
 }
 
 TEST_F(PhysicsComponentsTest, CrouchedCapsuleIsSmallerForTheNextCastAlready) {
     Load(SceneJson({FloorJson(), PlayerJson(0, 0)}));
     Steps(10);
     auto* capsule = Find("Player")->Get<CapsuleShape>();
-    EXPECT_TRUE(Physics::Raycast({0, 1.2f, -5}, {0, 0, 1}, 10));
+    EXPECT_TRUE(Physics::CastRay({0, 1.2f, -5}, {0, 0, 1}, 10));
     capsule->SetHeight(capsule->height() / 2);
     capsule->SetCenter(capsule->center() / 2.0f);
-    EXPECT_FALSE(Physics::Raycast({0, 1.2f, -5}, {0, 0, 1}, 10)) << "no step needed";
-    EXPECT_TRUE(Physics::Raycast({0, 0.6f, -5}, {0, 0, 1}, 10));
+    EXPECT_FALSE(Physics::CastRay({0, 1.2f, -5}, {0, 0, 1}, 10)) << "no step needed";
+    EXPECT_TRUE(Physics::CastRay({0, 0.6f, -5}, {0, 0, 1}, 10));
     Steps(30);
     EXPECT_NEAR(Find("Player")->transform()->position().y, 0.0f, 0.02f) << "the feet stay on the floor";
 }
@@ -362,10 +362,10 @@ TEST_F(PhysicsComponentsTest, PhysicsBodyAddedByCodeTakesOverTheStaticShape) {
 TEST_F(PhysicsComponentsTest, ScaledStaticBoxBlocksWithItsScaledSize) {
     Load(SceneJson({R"({"name": "Floor", "transform": {"position": [0, -1, 0], "scale": [20, 2, 20]},
                         "components": [{"type": "BoxShape"}]})"}));
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({9, 5, 9}, {0, -1, 0}, 10, &hit));
+    CastHit hit;
+    ASSERT_TRUE(Physics::CastRay({9, 5, 9}, {0, -1, 0}, 10, &hit));
     EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
-    EXPECT_FALSE(Physics::Raycast({11, 5, 0}, {0, -1, 0}, 10));
+    EXPECT_FALSE(Physics::CastRay({11, 5, 0}, {0, -1, 0}, 10));
     EXPECT_NEAR(hit.collider->bounds().size().x, 20.0f, 1e-4f);
 }
 
@@ -393,7 +393,7 @@ TEST_F(PhysicsComponentsTest, ResetEmptiesThePhysicsWorld) {
     World::Get().Reset();
     EXPECT_EQ(PhysicsSystem::Get().world().BodyCount(), 0);
     EXPECT_FLOAT_EQ(Physics::gravity().y, -9.81f);
-    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10));
+    EXPECT_FALSE(Physics::CastRay({0, 5, 0}, {0, -1, 0}, 10));
 }
 
 }  // namespace

@@ -87,10 +87,10 @@ bool Headroom(const PhysicsWorld& w, BodyId player, RayHit* hit) {
     own.ignoreBody = player;
     glm::vec3 feet = w.GetPose(player).position;
     float r = kRadius * 0.5f;
-    return w.SphereCast(feet + kUp * r, r, kUp, kHeight - r, hit, own);
+    return w.CastSphere(feet + kUp * r, r, kUp, kHeight - r, hit, own);
 }
 
-TEST_F(PhysicsQueriesTest, SphereCastUpHitsALowCeilingButNotTheFloorItStartsOn) {
+TEST_F(PhysicsQueriesTest, CastSphereUpHitsALowCeilingButNotTheFloorItStartsOn) {
     BodyId player = AddCharacter(world, {0.0f, 0.0f, 0.0f});
     StepN(world, 30);
     RayHit hit;
@@ -107,18 +107,18 @@ TEST_F(PhysicsQueriesTest, SphereCastUpHitsALowCeilingButNotTheFloorItStartsOn) 
     EXPECT_NEAR(glm::length(hit.normal - kDown), 0.0f, 1e-3f);
 
     // Already pressed against the underside, the sphere is blocked at once.
-    ASSERT_TRUE(world.SphereCast({0.0f, 1.2f - 0.1f, 0.0f}, 0.15f, kUp, 1.0f, &hit));
+    ASSERT_TRUE(world.CastSphere({0.0f, 1.2f - 0.1f, 0.0f}, 0.15f, kUp, 1.0f, &hit));
     EXPECT_EQ(hit.body, ceiling);
     EXPECT_NEAR(hit.distance, 0.0f, 1e-4f);
 }
 
-TEST_F(PhysicsQueriesTest, SphereCastIgnoresTriggersUnlessAsked) {
+TEST_F(PhysicsQueriesTest, CastSphereIgnoresTriggersUnlessAsked) {
     AddBox(world, {0.0f, 2.0f, 0.0f}, glm::vec3(0.5f), BodyType::Static, true, 80);
     RayHit hit;
-    EXPECT_FALSE(world.SphereCast({0.0f, 0.5f, 0.0f}, 0.2f, kUp, 3.0f, &hit));
+    EXPECT_FALSE(world.CastSphere({0.0f, 0.5f, 0.0f}, 0.2f, kUp, 3.0f, &hit));
     QueryOptions withTriggers;
     withTriggers.ignoreTriggers = false;
-    ASSERT_TRUE(world.SphereCast({0.0f, 0.5f, 0.0f}, 0.2f, kUp, 3.0f, &hit, withTriggers));
+    ASSERT_TRUE(world.CastSphere({0.0f, 0.5f, 0.0f}, 0.2f, kUp, 3.0f, &hit, withTriggers));
     EXPECT_EQ(hit.userValue, 80u);
     EXPECT_NEAR(hit.distance, 0.8f, 0.01f);
 }
@@ -129,11 +129,11 @@ TEST_F(PhysicsQueriesTest, DisabledBodyIsNotHitUntilEnabledAgain) {
     RayHit hit;
     ASSERT_TRUE(world.RayCast({0.0f, 5.0f, 0.0f}, kDown, 10.0f, &hit));
     EXPECT_EQ(hit.body, floor);
-    EXPECT_FALSE(world.SphereCast({0.0f, 5.0f, 0.0f}, 0.3f, kDown, 3.0f, &hit));
+    EXPECT_FALSE(world.CastSphere({0.0f, 5.0f, 0.0f}, 0.3f, kDown, 3.0f, &hit));
     world.SetEnabled(box, true);
     ASSERT_TRUE(world.RayCast({0.0f, 5.0f, 0.0f}, kDown, 10.0f, &hit));
     EXPECT_EQ(hit.body, box);
-    ASSERT_TRUE(world.SphereCast({0.0f, 5.0f, 0.0f}, 0.3f, kDown, 3.0f, &hit));
+    ASSERT_TRUE(world.CastSphere({0.0f, 5.0f, 0.0f}, 0.3f, kDown, 3.0f, &hit));
     EXPECT_EQ(hit.body, box);
 }
 
@@ -150,11 +150,11 @@ TEST_F(PhysicsQueriesTest, BadArgumentsLogAndMiss) {
     RayHit hit;
     EXPECT_FALSE(world.RayCast({0.0f, 5.0f, 0.0f}, glm::vec3(0.0f), 10.0f, &hit));
     EXPECT_FALSE(world.RayCast({0.0f, 5.0f, 0.0f}, kDown, -1.0f, &hit));
-    EXPECT_FALSE(world.SphereCast({0.0f, 5.0f, 0.0f}, 0.0f, kDown, 10.0f, &hit));
+    EXPECT_FALSE(world.CastSphere({0.0f, 5.0f, 0.0f}, 0.0f, kDown, 10.0f, &hit));
     ASSERT_EQ(log.Lines().size(), 3u);
     EXPECT_TRUE(log.Contains("PhysicsWorld::RayCast: the origin or direction"));
     EXPECT_TRUE(log.Contains("PhysicsWorld::RayCast: maxDist is"));
-    EXPECT_TRUE(log.Contains("PhysicsWorld::SphereCast: radius is"));
+    EXPECT_TRUE(log.Contains("PhysicsWorld::CastSphere: radius is"));
     EXPECT_TRUE(world.RayCast({0.0f, 5.0f, 0.0f}, kDown, 10.0f, nullptr));  // out is optional
 }
 

@@ -101,7 +101,7 @@ TEST_F(PhysicsTriggersTest, OverlappingBoundingBoxesAloneReportNothing) {
     d.shapes = {ShapeDesc::Box(glm::vec3(0.5f))};
     BodyId tilted = world.CreateBody(d);
     AddBox(world, {cx + 0.8f, 0.25f, 0.0f}, glm::vec3(0.25f), BodyType::Dynamic, false, 600);
-    // A static zone sunk into the static floor: as in Unity, two static colliders never report.
+    // A static zone sunk into the static floor: two static shapes never report.
     AddBox(world, {0.0f, 0.0f, 8.0f}, glm::vec3(1.0f), BodyType::Static, true, 400);
     for (int i = 0; i < 30; ++i) EXPECT_EQ(StepEvents(world), Strings{}) << i;
 

@@ -143,7 +143,7 @@ TEST_F(RendererTest, LightAmbientAndEmissionLightTheSurface) {
     SceneObject* sun = SceneObject::Create("Sun");
     sun->transform()->SetEulerAngles({0, 0, 0});  // shining along +z, straight at the box's front
     Light* light = sun->Add<Light>();
-    RenderSettings::ambientLight = Color::Black();
+    SceneLighting::ambientLight = Color::Black();
     auto centre = [&] {
         Frames(1);
         return Rgb(Shot(), kWidth / 2, kHeight / 2);
@@ -152,9 +152,9 @@ TEST_F(RendererTest, LightAmbientAndEmissionLightTheSurface) {
     EXPECT_NEAR(lit.r, 0.8f, 0.03f);
     sun->SetActive(false);
     EXPECT_LT(centre().r, 0.02f) << "no light, no ambient: black";
-    RenderSettings::ambientLight = {0.5f, 0.5f, 0.5f, 1};
+    SceneLighting::ambientLight = {0.5f, 0.5f, 0.5f, 1};
     EXPECT_NEAR(centre().r, 0.4f, 0.03f);
-    RenderSettings::ambientLight = Color::Black();
+    SceneLighting::ambientLight = Color::Black();
     box->material().SetColor("_EmissionColor", {0, 1, 0, 1});
     Vec3 glow = centre();
     EXPECT_GT(glow.g, 0.95f);

@@ -12,16 +12,16 @@ class ReachabilityTest : public testing::ServicesTest {};
 TEST_F(ReachabilityTest, ComesFromTheSettingUnlessATestSetsIt) {
     struct Case {
         const char* settings;
-        NetworkReachability expected;
+        NetworkState expected;
         std::size_t logLines;
     };
     const Case cases[] = {
-        {"{}", NetworkReachability::NotReachable, 0},
+        {"{}", NetworkState::NotReachable, 0},
         {R"({"sdk": {"reachability": "ReachableViaLocalAreaNetwork"}})",
-         NetworkReachability::ReachableViaLocalAreaNetwork, 0},
+         NetworkState::ReachableViaLocalAreaNetwork, 0},
         {R"({"sdk": {"reachability": "ReachableViaCarrierDataNetwork"}})",
-         NetworkReachability::ReachableViaCarrierDataNetwork, 0},
-        {R"({"sdk": {"reachability": "wifi"}})", NetworkReachability::NotReachable, 1},
+         NetworkState::ReachableViaCarrierDataNetwork, 0},
+        {R"({"sdk": {"reachability": "wifi"}})", NetworkState::NotReachable, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
@@ -30,11 +30,11 @@ TEST_F(ReachabilityTest, ComesFromTheSettingUnlessATestSetsIt) {
         EXPECT_EQ(Reachability::Current(), c.expected);
         EXPECT_EQ(log.Lines().size(), c.logLines);
     }
-    Reachability::SetForTests(NetworkReachability::ReachableViaCarrierDataNetwork);
-    EXPECT_EQ(Reachability::Current(), NetworkReachability::ReachableViaCarrierDataNetwork);
+    Reachability::SetForTests(NetworkState::ReachableViaCarrierDataNetwork);
+    EXPECT_EQ(Reachability::Current(), NetworkState::ReachableViaCarrierDataNetwork);
     Reachability::ResetForTests();
     UseSettings("{}");
-    EXPECT_EQ(Reachability::Current(), NetworkReachability::NotReachable);
+    EXPECT_EQ(Reachability::Current(), NetworkState::NotReachable);
 }
 
 }  // namespace

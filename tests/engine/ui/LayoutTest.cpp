@@ -70,7 +70,7 @@ TEST_F(LayoutTest, MovingByTransformOrByAnchoredPositionAgree) {
 
 TEST_F(LayoutTest, SteadyFramesLeaveTransformsAloneAndResizesReachChildren) {
     Load(Scene(R"({"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"},
-        {"type": "CanvasScale", "referenceResolution": [1280, 720], "matchWidthOrHeight": 1}],
+        {"type": "CanvasScale", "referenceResolution": [1280, 720], "widthOrHeight": 1}],
       "children": [{"name": "Bar", "rect": {"anchor": "top", "size": [400, 60]}, "children": [
         {"name": "Fill", "rect": {"anchor": "stretch", "size": [-10, -10]}}]}]})"));
     Frames(2);
@@ -97,26 +97,26 @@ TEST_F(LayoutTest, SteadyFramesLeaveTransformsAloneAndResizesReachChildren) {
 TEST_F(LayoutTest, ScalerFollowsTheScreenInLogSpace) {
     struct Case {
         Vec2 screen;
-        ScreenMatchMode mode;
+        ScreenFit mode;
         float match;
         float scale;
     } cases[] = {
-        {{2560, 1440}, ScreenMatchMode::MatchWidthOrHeight, 0, 2},
-        {{2560, 720}, ScreenMatchMode::MatchWidthOrHeight, 0, 2},
-        {{2560, 720}, ScreenMatchMode::MatchWidthOrHeight, 1, 1},
-        {{2560, 720}, ScreenMatchMode::MatchWidthOrHeight, 0.5f, 1.41421356f},  // sqrt(2 x 1), not (2 + 1) / 2
-        {{2560, 360}, ScreenMatchMode::MatchWidthOrHeight, 0.5f, 1},
-        {{2560, 720}, ScreenMatchMode::Expand, 0, 1},
-        {{2560, 720}, ScreenMatchMode::Shrink, 0, 2},
-        {{640, 360}, ScreenMatchMode::MatchWidthOrHeight, 0.3f, 0.5f},
+        {{2560, 1440}, ScreenFit::BlendWidthHeight, 0, 2},
+        {{2560, 720}, ScreenFit::BlendWidthHeight, 0, 2},
+        {{2560, 720}, ScreenFit::BlendWidthHeight, 1, 1},
+        {{2560, 720}, ScreenFit::BlendWidthHeight, 0.5f, 1.41421356f},  // sqrt(2 x 1), not (2 + 1) / 2
+        {{2560, 360}, ScreenFit::BlendWidthHeight, 0.5f, 1},
+        {{2560, 720}, ScreenFit::Expand, 0, 1},
+        {{2560, 720}, ScreenFit::Shrink, 0, 2},
+        {{640, 360}, ScreenFit::BlendWidthHeight, 0.3f, 0.5f},
     };
     CanvasScale s;
     for (const Case& c : cases) {
         s.screenMatchMode = c.mode;
-        s.matchWidthOrHeight = c.match;
+        s.widthOrHeight = c.match;
         EXPECT_NEAR(s.ScaleFor(c.screen), c.scale, 1e-5) << c.screen.x << " x " << c.screen.y << " match " << c.match;
     }
-    s.uiScaleMode = ScaleMode::ConstantPixelSize;
+    s.scaling = ScaleMode::FixedPixels;
     s.scaleFactor = 1.5f;
     EXPECT_FLOAT_EQ(s.ScaleFor({100, 100}), 1.5f);
 }
@@ -131,8 +131,8 @@ TEST_F(LayoutTest, RotatedElementsAreHitInsideTheirOwnRectangleOnly) {
     const Vec2 centre(640, 360), corner(640 + 130, 360 + 130);  // inside the bounds, outside the square
     EXPECT_TRUE(RectContainsScreenPoint(rt, centre));
     EXPECT_FALSE(RectContainsScreenPoint(rt, corner));
-    EXPECT_EQ(UiSystem::Get().Raycast(centre), rt->object());
-    EXPECT_EQ(UiSystem::Get().Raycast(corner), nullptr);
+    EXPECT_EQ(UiSystem::Get().CastRay(centre), rt->object());
+    EXPECT_EQ(UiSystem::Get().CastRay(corner), nullptr);
     EXPECT_TRUE(RectContainsScreenPoint(rt, centre + Vec2(135, 0))) << "the square's tip points along x";
 }
 

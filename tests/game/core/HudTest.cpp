@@ -176,7 +176,7 @@ TEST_F(HudTest, PanelsThatPauseOrEndPlayLieAboveTheTaskScreens) {
         if (!n) return nullptr;
         const float scale = ui.Canvases()[n->canvas].scale;
         Vec2 centre = (Vec2(n->bounds.x, n->bounds.y) + Vec2(n->bounds.z, n->bounds.w) * 0.5f) * scale;
-        SceneObject* hit = ui.Raycast(centre);
+        SceneObject* hit = ui.CastRay(centre);
         return hit ? FindPointerHandler(hit, PointerHook::Click) : nullptr;
     };
     SceneObject* quiz = named("BalloonQuiz");

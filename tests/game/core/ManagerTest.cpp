@@ -226,7 +226,7 @@ TEST_F(ManagerTest, SavedVolumeZeroMutesTheSceneAndQualityZeroSwitchesTheSunOff)
     Begin(1);
     EXPECT_TRUE(M()->GamePlayMusic->mute);
     EXPECT_FALSE(Active("Directional Light"));
-    EXPECT_TRUE(RenderSettings::ambientLight == Color::White());
+    EXPECT_TRUE(SceneLighting::ambientLight == Color::White());
     Prefs().SetInt("Volume", 1);
     Prefs().SetInt("Quality", 1);
     Begin(1);

@@ -39,7 +39,7 @@ protected:
         game::RegisterFrontendTypes();
         Scenes::Get().SetBuildList({"Consent", "Splash", "MainMenu", "LevelSelection", "SchoolSceneDay"});
         UrlOpener::SetBackend([this](const std::string& u) { opened.push_back(u); });
-        QualitySettings::Reset();
+        QualityLevels::Reset();
         Screen::Reset();
     }
     void TearDown() override {
@@ -208,7 +208,7 @@ TEST_F(MenuTest, BackKeyWithSettingsOpenDoesNothingAndWithExitOpenAsksAgain) {
 }
 
 TEST_F(MenuTest, QualityEntryTwoAfterZeroLeavesEngineAtLevelZero) {
-    QualitySettings::SetQualityLevel(2);
+    QualityLevels::SetQualityLevel(2);
     Load("MainMenu");
     Frames(2);
     Dropdown* q = Main_Menu::Instance->QDropDown.Get();
@@ -216,7 +216,7 @@ TEST_F(MenuTest, QualityEntryTwoAfterZeroLeavesEngineAtLevelZero) {
     struct Step { int entry, engine, saved; };
     for (Step s : {Step{1, 0, 1}, Step{0, 0, 0}, Step{2, 0, 2}}) {
         q->SetValue(s.entry);
-        EXPECT_EQ(QualitySettings::GetQualityLevel(), s.engine) << s.entry;
+        EXPECT_EQ(QualityLevels::GetQualityLevel(), s.engine) << s.entry;
         EXPECT_EQ(Key("Quality"), s.saved) << s.entry;
         EXPECT_EQ(Global::QIndex, s.entry);
         EXPECT_EQ(Main_Menu::Instance->QImage->sprite, Main_Menu::Instance->QualitySprites[size_t(s.entry)]);
