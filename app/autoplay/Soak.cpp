@@ -114,7 +114,8 @@ int RunSoak(AutoPlayer& p, int days) {
         // The end of a cycle, and of the soak, is always the main menu: the figures to compare.
         const bool checkpoint = day == 10 || k == days;
         const char* leave = checkpoint ? "MainMenu" : k % 7 == 3 ? "MainMenu" : k % 7 == 5 ? "Days" : "NextLevel";
-        if (day == 5 && !checkpoint) leave = "Days";  // the game hides day 5's next-day button
+        // Day 5 always leaves through the level selection; the game hides only day 10's next-day button.
+        if (day == 5 && !checkpoint) leave = "Days";
         // Day 5's balloons stay on screen, over the panel: a child taps a button they leave free.
         for (const char* other : {"MainMenu", "Days"}) {
             SceneObject* b = FindActive(leave);

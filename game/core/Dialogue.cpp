@@ -60,6 +60,8 @@ void GoodGame::OnCreate() {
 void GoodGame::ShowGoodGame(float time) {
     object()->SetActive(true);
     if (ScaleTween* tw = tween.Get()) {
+        // The last showing hid the tween's own object; without this a second praise stays invisible.
+        tw->object()->SetActive(true);
         tw->Rewind();
         tw->Forward();
     }

@@ -94,15 +94,18 @@ void Rewarded_timer::OnCreate() { Instance = this; }
 
 void Rewarded_timer::OnActivate() {
     PanelOff = true;
+    framesLeft_ = kCountdownFrames;
     if (Image* c = Circle.Get()) c->SetFillAmount(1);
 }
 
 void Rewarded_timer::OnFrame() {
     Image* c = Circle.Get();
-    if (!c) return;
-    // A fixed step per frame: it runs on while the game is paused.
-    if (!PanelOff) c->SetFillAmount(c->fillAmount() - 0.002f);
-    if (c->fillAmount() <= 0 && !PanelOff) {
+    if (!c || PanelOff) return;
+    // 0.002 of the circle a frame, counted in whole frames: float steps of 0.002 reach zero a
+    // frame late. A fixed step per frame, so it runs on while the game is paused.
+    if (framesLeft_ > 0) --framesLeft_;
+    c->SetFillAmount(float(framesLeft_) / float(kCountdownFrames));
+    if (framesLeft_ == 0) {
         PanelOff = true;
         if (Manager* m = Manager::manager.Get()) m->LevelFailProcessing();
     }

@@ -60,6 +60,10 @@ public:
     // Starts the countdown (nothing else clears PanelOff; a scene may bind this to its offer).
     void StartCountdown() { PanelOff = false; }
     static void Reflect(TypeBuilder<Rewarded_timer>& t);
+
+private:
+    static constexpr int kCountdownFrames = 500;
+    int framesLeft_ = kCountdownFrames;
 };
 
 class Video_Panel : public Behaviour {

@@ -24,16 +24,21 @@ protected:
 };
 
 TEST_F(HudTest, DayTwoClockCountsDownFromItsLimitOnceItRuns) {
-    Begin(2);
+    Time::SetTimeScale(1);
+    Global::Level = 2;
+    LoadLevel();
+    Frames(120);  // the bus is still on its way: the day has not begun
     TimeController* clock = TimeController::Instance.Get();
     ASSERT_TRUE(clock && GamePlayUIController::Instance);
     Text* label = clock->timeText.Get();
     ASSERT_TRUE(label);
-    std::string before = label->text;
-    Frames(10);
+    const std::string before = label->text;
+    Frames(60);
+    EXPECT_FALSE(GamePlayUIController::Instance->isTime);
     EXPECT_EQ(label->text, before) << "the clock stands still until the day has begun";
-    GamePlayUIController::Instance->isTime = true;
-    Frames(1);
+    SkipBus();  // the end of the cut scene starts the clock
+    EXPECT_TRUE(GamePlayUIController::Instance->isTime);
+    Frames(2);
     EXPECT_EQ(label->text, "179/180");
     M()->Pause();
     Seconds(5);
@@ -126,10 +131,13 @@ TEST_F(HudTest, RewardedTimerFailsTheLevelAfterFiveHundredFramesOnceStarted) {
     Frames(10);
     EXPECT_FLOAT_EQ(img->fillAmount(), 1) << "stopped until started";
     t->StartCountdown();
-    Frames(499);
-    EXPECT_FALSE(M()->LevelFailPenal->IsActive());
-    Frames(2);
-    EXPECT_TRUE(M()->LevelFailPenal->IsActive());
+    Time::SetTimeScale(0);  // a fixed step per frame: it runs on while the game stands still
+    Frames(250);
+    EXPECT_FLOAT_EQ(img->fillAmount(), 0.5f);
+    Frames(249);
+    EXPECT_FALSE(M()->LevelFailPenal->IsActive()) << "499 frames";
+    Frames(1);
+    EXPECT_TRUE(M()->LevelFailPenal->IsActive()) << "the 500th frame fails the level";
 }
 }  // namespace gametest
 

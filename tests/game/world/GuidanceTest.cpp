@@ -98,6 +98,12 @@ TEST_F(GuidanceTest, SecondPraiseRestartsTheTransitionButTheFirstCallStillHidesI
     EXPECT_FALSE(visual->IsActiveInTree()) << "2 s after the first call";
     Seconds(1.5);
     EXPECT_FALSE(visual->IsActiveInTree());
+    praise->ShowGoodGame(2);
+    EXPECT_TRUE(visual->IsActiveInTree()) << "a later praise in the same scene shows again";
+    Seconds(1);
+    EXPECT_FLOAT_EQ(tween->progress(), 1);
+    Seconds(1.1);
+    EXPECT_FALSE(visual->IsActiveInTree());
 }
 
 TEST_F(GuidanceTest, ObjectiveIsTypedOnlyTheFirstTimeThePanelOpensInAScene) {
