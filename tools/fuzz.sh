@@ -47,7 +47,9 @@ for t in "${targets[@]}"; do
   (
     cd "$work"
     rc=0
-    "$build/fuzz/fuzz_$t" -max_total_time="$secs" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
+    # -max_len: libFuzzer would stay near the largest seed (27 KB); 256 KB reaches files nested
+    # 100,000 deep and scenes of many objects.
+    "$build/fuzz/fuzz_$t" -max_total_time="$secs" -max_len=262144 -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
       "${dict[@]}" -artifact_prefix="$work/artifacts/" "$work/corpus" >"$work/log.txt" 2>&1 || rc=$?
     date +%s >"$work/ended"
     exit $rc

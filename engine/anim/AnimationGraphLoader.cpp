@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonDepth.h"
 #include "engine/anim/AnimationGraph.h"
 #include "engine/core/Log.h"
 
@@ -439,8 +440,11 @@ std::shared_ptr<const AnimationGraph> AnimationGraphLoader::Run(std::string_view
     asset_ = std::make_shared<Asset>();
     asset_->name_ = source_;
     json root;
+    if (JsonNestedDeeperThan(text)) {
+        error_ = source_ + ": " + JsonTooDeepMessage() + "; no controller needs that";
+    }
     try {
-        root = json::parse(text.begin(), text.end());
+        if (error_.empty()) root = json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
         // nlohmann's text repeats the position in its own words; keep only the reason.
         std::string what = e.what();

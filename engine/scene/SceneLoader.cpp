@@ -1,3 +1,4 @@
+#include "engine/core/JsonDepth.h"
 #include "engine/scene/SceneLoader.h"
 
 #include <algorithm>
@@ -114,6 +115,11 @@ SceneBuild::SceneText SceneBuild::ReadFile(const std::string& path) {
 
 SceneBuild::SceneText SceneBuild::ParseText(const std::string& text) {
     SceneText out;
+    if (JsonNestedDeeperThan(text)) {
+        out.doc = json(json::value_t::discarded);
+        out.error = JsonTooDeepMessage();
+        return out;
+    }
     out.doc = json::parse(text, nullptr, false);
     if (out.doc.is_discarded()) {
         // Parse again with exceptions on: report where it broke.
@@ -173,7 +179,9 @@ const json* SceneBuild::LoadPrefabJson(const std::string& asset, std::string& fi
     if (!f) { Fail(asset, "", "prefab file not found"); return nullptr; }
     std::stringstream ss;
     ss << f.rdbuf();
-    json doc = json::parse(ss.str(), nullptr, false);
+    const std::string text = ss.str();
+    if (JsonNestedDeeperThan(text)) { Fail(asset, "", JsonTooDeepMessage()); return nullptr; }
+    json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) { Fail(asset, "", "malformed JSON"); return nullptr; }
     if (!doc.is_object() || !doc.contains("object") || !doc["object"].is_object()) {
         Fail(asset, "", "a prefab file is an object with \"object\": {...}");

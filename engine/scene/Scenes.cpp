@@ -1,3 +1,4 @@
+#include "engine/core/JsonDepth.h"
 #include "engine/scene/Scenes.h"
 
 #include <algorithm>
@@ -53,7 +54,9 @@ bool Scenes::LoadBuildList(std::string* error) {
     if (!f) return fail("cannot open the build list");
     std::stringstream ss;
     ss << f.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+    const std::string text = ss.str();
+    if (JsonNestedDeeperThan(text)) return fail(JsonTooDeepMessage());
+    auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
         return fail("expected {\"scenes\": [\"Name\", ...]}");
     std::vector<std::string> names;

@@ -1,3 +1,4 @@
+#include "engine/core/JsonDepth.h"
 #include "engine/services/Settings.h"
 
 #include <fstream>
@@ -47,6 +48,10 @@ bool SettingsFile::LoadFromText(const std::string& text, const std::string& name
     Clear();
     source_ = name;
     nlohmann::json parsed;
+    if (JsonNestedDeeperThan(text)) {
+        Log::Error("Settings: '" + name + "' is " + JsonTooDeepMessage() + "; using empty settings. Fix the file.");
+        return false;
+    }
     try {
         parsed = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {  // also a number too large for a double

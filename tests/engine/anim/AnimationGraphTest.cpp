@@ -76,6 +76,7 @@ TEST(AnimationGraph, MalformedFilesAreRefusedWithOneLineNamingThePlace) {
     const Case cases[] = {
         {"{ \"layers\": [\n  { \"name\": \"Base\",\n    \"states\": [ } ] }", "test.json: line 3, column 17: invalid JSON"},
         {"[]", "test.json: /: expected an object"},
+        {"{\"layers\": " + std::string(100000, '[') + std::string(100000, ']') + "}", "test.json: nested more than 64 levels deep"},
         {R"({ "layers": [], "x": 1e400 })", "test.json: invalid JSON (number overflow parsing '1e400')"},
         {"{}", "test.json: /: missing \"layers\""},
         {R"({ "layers": [] })", "test.json: /layers: layer 0 is required"},

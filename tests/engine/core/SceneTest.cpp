@@ -127,6 +127,36 @@ TEST_F(SceneTest, BadScenesAreRefusedWithOneLineNamingFileObjectAndField) {
     EXPECT_EQ(World::Get().ObjectCount(), 0u) << "a refused scene leaves nothing behind";
 }
 
+// 100,000 levels once overflowed the stack when an event's argument was copied.
+static std::string Nested(int depth) { return std::string(size_t(depth), '[') + std::string(size_t(depth), ']'); }
+
+TEST_F(SceneTest, TextNestedTooDeepIsRefusedBeforeItIsParsed) {
+    const std::string deepArg = R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Recorder"}, {"type": "Clicker",
+        "onClick": [{"target": "@a", "component": "Recorder", "method": "Ping", "arg": )" + Nested(100000) + "}]}]}]}";
+    EXPECT_THAT(LoadError(deepArg), ::testing::HasSubstr("bad.json: nested more than 64 levels deep"));
+    std::string err;
+    EXPECT_TRUE(Scenes::Get().LoadSceneFromText("name.json", R"({"objects": [{"name": "\")" + Nested(100000) + R"("}]})", &err))
+        << "brackets inside a string are text: " << err;
+
+    Write("prefabs/deep.json", R"({"object": {"name": "P", "tag": )" + Nested(5000) + "}}");
+    EXPECT_THAT(LoadError(R"({"objects": [{"name": "A", "prefab": "prefabs/deep.json"}]})"),
+                ::testing::HasSubstr("nested more than 64 levels deep"));
+
+    Write("scenes/build.json", R"({"scenes": )" + Nested(5000) + "}");
+    LogCapture log;
+    EXPECT_FALSE(Scenes::Get().LoadBuildList(&err));
+    EXPECT_THAT(err, ::testing::HasSubstr("nested more than 64 levels deep"));
+    EXPECT_EQ(log.Lines().size(), 1u);
+
+    // The deepest shipped scene nests 13 levels; at 64 the file is read (and refused for the argument's type).
+    std::string ok = R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Recorder"}, {"type": "Clicker",
+        "onClick": [{"target": "@a", "component": "Recorder", "method": "Ping", "arg": )" + Nested(57) + "}]}]}]}";
+    EXPECT_THAT(LoadError(ok), ::testing::Not(::testing::HasSubstr("nested")));
+    std::string over = R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Recorder"}, {"type": "Clicker",
+        "onClick": [{"target": "@a", "component": "Recorder", "method": "Ping", "arg": )" + Nested(58) + "}]}]}]}";
+    EXPECT_THAT(LoadError(over), ::testing::HasSubstr("nested more than 64 levels deep"));
+}
+
 TEST_F(SceneTest, ReloadEmptiesHandlesAndKeepsSurvivors) {
     Write("scenes/build.json", R"({"scenes": ["One", "Two"]})");
     Write("scenes/One.json", R"({"objects": [{"name": "Stay", "components": [{"type": "Recorder"}]}, {"name": "Go"}]})");

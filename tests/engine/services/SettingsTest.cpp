@@ -53,7 +53,7 @@ TEST_F(SettingsTest, WrongTypeGivesDefaultAndNamesThePathNotTheValue) {
 TEST_F(SettingsTest, MalformedFileLogsOneLineWithTheErrorAndLeavesSettingsEmpty) {
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
         const char* expected;  // part of the one log line
     };
     const Case cases[] = {
@@ -65,6 +65,7 @@ TEST_F(SettingsTest, MalformedFileLogsOneLineWithTheErrorAndLeavesSettingsEmpty)
         {"empty file", "", "not valid JSON"},
         {"number beyond a double", "{\"sdk\": {\"loadDelay\": 1e400}}", "number overflow"},
         {"array at the top", "[\"TOPSECRET-42\"]", "must hold a JSON object"},
+        {"nested 100,000 deep", "{\"ads\": " + std::string(100000, '[') + std::string(100000, ']') + "}", "nested more than 64 levels deep"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
