@@ -1,5 +1,7 @@
 #include "app/common/Runtime.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 #include "engine/anim/AnimationController.h"
@@ -122,8 +124,10 @@ bool CommandLine::Parse(int argc, char** argv, std::string* error) {
             std::string v;
             if (!value(v)) return false;
             char* end = nullptr;
+            errno = 0;
             out = std::strtol(v.c_str(), &end, 10);
-            if (!end || *end || out < 0) { if (error) *error = a + " needs a whole number, got '" + v + "'"; return false; }
+            if (v.empty() || !end || *end || out < 0) { if (error) *error = a + " needs a whole number, got '" + v + "'"; return false; }
+            if (errno == ERANGE) { if (error) *error = a + " is out of range (at most " + std::to_string(LONG_MAX) + ")"; return false; }
             return true;
         };
         if (a == "--headless") runtime.headless = true;
@@ -152,6 +156,14 @@ bool CommandLine::Parse(int argc, char** argv, std::string* error) {
         else if (a == "--soak") { if (!number(soakDays)) return false; }
         else if (a == "--help" || a == "-h") help = true;
         else { if (error) *error = "unknown option " + a; return false; }
+    }
+    if (!scene.empty() && !engine::Assets::ValidName(scene)) {
+        if (error) *error = "--scene takes a scene name of the assets folder, not a path ('" + scene + "')";
+        return false;
+    }
+    if (!screenshot.empty() && frames >= 0 && atFrame >= frames) {
+        if (error) *error = "--at-frame " + std::to_string(atFrame) + " is past the last frame (--frames " + std::to_string(frames) + " runs frames 0 to " + std::to_string(frames - 1) + ")";
+        return false;
     }
     return true;
 }

@@ -54,13 +54,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     World& w = World::Get();
+    bool shotFailed = false;
     long frames = cl.frames >= 0 ? cl.frames : (headless ? 60L * 60 * 60 : -1);
     long shotAt = cl.atFrame >= 0 ? cl.atFrame : (frames > 0 ? frames - 1 : 0);
     for (long i = 0; (frames < 0 || i < frames) && !Application::QuitRequested() && !sceneError; ++i) {
         double dt = headless || !schoolday::DisplayOpen() ? World::kHeadlessFrame : schoolday::DisplayFrameSeconds();
         w.Frame(dt);
         if (wantScreenshot && i == shotAt) {
-            if (!schoolday::Screenshot(cl.screenshot)) std::fprintf(stderr, "schoolday: could not write %s\n", cl.screenshot.c_str());
+            if (!schoolday::Screenshot(cl.screenshot)) {
+                std::fprintf(stderr, "schoolday: could not write the screenshot %s\n", cl.screenshot.c_str());
+                shotFailed = true;
+            }
             std::printf("%s\n", schoolday::RenderStatsLine().c_str());
             if (cl.frames < 0) break;
         }
@@ -68,5 +72,6 @@ int main(int argc, char** argv) {
     if (schoolday::DisplayOpen()) schoolday::CloseDisplay();
     schoolday::Runtime::Shutdown();
     if (sceneError) return 2;
+    if (shotFailed) return 1;
     return Application::ExitCode();
 }

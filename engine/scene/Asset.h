@@ -75,10 +75,11 @@ public:
     std::unique_ptr<Prefetch> StartPrefetch(const std::vector<std::pair<std::type_index, std::string>>& typeAndName,
                                             int threads = 1);
     size_t CachedCount() const { return cache_.size(); }
+    // A path inside the assets folder that cannot climb out of it.
+    static bool ValidName(const std::string& name);
 
 private:
     std::shared_ptr<Asset> LoadAny(std::type_index type, const std::string& name, std::string& error);
-    static bool ValidName(const std::string& name);
     struct Entry {
         std::string kind;
         Loader loader;

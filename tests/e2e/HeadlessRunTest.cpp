@@ -60,6 +60,39 @@ TEST_F(HeadlessRun, AndroidPlatformSendsTheStartedScreenToTheAnalyticsFile) {
     EXPECT_THAT(ss.str(), ::testing::HasSubstr("LogScreen:Level # 1 Started."));
 }
 
+TEST_F(HeadlessRun, CommandLinesThatCannotBeDoneEndWithAReasonAndAFailingStatus) {
+    const std::string data = " --data-dir '" + (dir / "data").string() + "'";
+    struct Case {
+        std::string args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"--headless --frames 99999999999999999999", 64, "--frames is out of range"},
+        {"--headless --frames 5 --screenshot '" + (dir / "a.png").string() + "' --at-frame 5", 64, "--at-frame 5 is past the last frame"},
+        {"--headless --frames 5 --scene ../scenes/SchoolSceneDay", 64, "--scene takes a scene name of the assets folder, not a path"},
+        {"--headless --frames 5 --scene /etc/passwd", 64, "not a path"},
+        {"--headless --frames 3 --screenshot '" + (dir / "a-file" / "a.png").string() + "' --at-frame 1", 1,
+         "could not write the screenshot"},
+    };
+    std::ofstream(dir / "a-file") << "a file where the screenshot's folder should be";
+    for (const Case& c : cases) {
+        RunResult r = RunGame(c.args + data);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
+        EXPECT_THAT(r.out, ::testing::HasSubstr(c.says)) << c.args;
+    }
+}
+
+TEST_F(HeadlessRun, CheckerAnswersHelp) {
+    FILE* p = ::popen((std::string("'") + SD_CHECK_BIN + "' --help 2>&1").c_str(), "r");
+    ASSERT_TRUE(p);
+    std::array<char, 4096> buf{};
+    std::string out;
+    for (size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
+    int st = ::pclose(p);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
+    EXPECT_THAT(out, ::testing::HasSubstr("schoolday-check [--data-dir DIR]"));
+}
+
 TEST_F(HeadlessRun, BadSceneFileExitsWithStatusTwoAndOneLine) {
     fs::path assets = dir / "assets";
     fs::copy(SD_ASSETS_DIR, assets, fs::copy_options::recursive);
