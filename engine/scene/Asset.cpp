@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -18,10 +20,29 @@ Assets& Assets::Get() {
     return a;
 }
 
+// The first folder of these that holds a build list: ./assets (a run from the source tree), the
+// installed folder beside the executable's bin/, an assets folder next to the executable, and
+// the source tree's (a build run from any folder). None: "assets", so the line names what is missing.
+std::string FindRoot() {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> candidates{"assets"};
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && !exe.empty()) {
+        candidates.push_back(exe.parent_path() / SD_INSTALLED_ASSETS_REL);
+        candidates.push_back(exe.parent_path() / "assets");
+    }
+    candidates.push_back(SD_SOURCE_ASSETS_DIR);
+    for (const fs::path& c : candidates)
+        if (fs::is_regular_file(c / "scenes" / "build.json", ec)) return c.lexically_normal().string();
+    return "assets";
+}
+
 std::string Assets::Root() {
     if (!RootOverride().empty()) return RootOverride();
     if (const char* e = std::getenv("SD_ASSETS_DIR"); e && *e) return e;
-    return "assets";
+    static const std::string found = FindRoot();
+    return found;
 }
 
 void Assets::SetRoot(std::string root) { RootOverride() = std::move(root); }

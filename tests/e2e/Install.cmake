@@ -1,0 +1,36 @@
+# cmake --install into a fresh prefix, then the installed game started from the root folder with
+# no assets folder named: it finds its own, and it is the installed copy that it reads.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${rc})")
+endif()
+foreach(f bin/schoolday bin/schoolday-check bin/schoolday-autoplay share/applications/schoolday.desktop
+          share/pixmaps/schoolday.png share/schoolday/assets/scenes/build.json share/schoolday/assets/video/KOASPLASH.mp4)
+  if(NOT EXISTS ${PREFIX}/${f})
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+file(READ ${PREFIX}/share/applications/schoolday.desktop desktop)
+if(NOT desktop MATCHES "Exec=schoolday" OR NOT desktop MATCHES "Icon=schoolday")
+  message(FATAL_ERROR "the desktop entry does not start the game with its icon:\n${desktop}")
+endif()
+
+set(run env -u SD_ASSETS_DIR ${PREFIX}/bin/schoolday --headless --frames 30 --data-dir ${PREFIX}/data)
+execute_process(COMMAND ${run} WORKING_DIRECTORY / RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the installed game started from / exited ${rc}:\n${out}")
+endif()
+execute_process(COMMAND env -u SD_ASSETS_DIR ${PREFIX}/bin/schoolday-check --help WORKING_DIRECTORY / RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the installed checker exited ${rc}")
+endif()
+
+# A build list naming a scene that is nowhere: the installed game must be the one to say so.
+file(WRITE ${PREFIX}/share/schoolday/assets/scenes/build.json "{\"scenes\": [\"OnlyInTheInstalledCopy\"]}")
+execute_process(COMMAND ${run} WORKING_DIRECTORY / RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 2 OR NOT out MATCHES "OnlyInTheInstalledCopy")
+  message(FATAL_ERROR "the installed game did not read its installed assets (exit ${rc}):\n${out}")
+endif()
+file(REMOVE_RECURSE ${PREFIX})
+message(STATUS "installed game runs from anywhere")
