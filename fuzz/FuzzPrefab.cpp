@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     if (!fuzz::WriteFile(fuzz::AssetsDir() / kAsset, text)) std::abort();
 
-    if (engine::InstantiatePrefab(kAsset)) fuzz::StepFrames(1);
+    if (engine::CreateFromPrefab(kAsset)) fuzz::StepFrames(1);
     fuzz::ResetGame();
 
     if (engine::Scenes::Get().LoadSceneFromText("FuzzPrefab", SceneWithInstances(text))) fuzz::StepFrames(1);

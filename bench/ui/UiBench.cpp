@@ -29,7 +29,7 @@ UiRect* Child(const std::string& name, Transform* parent, Vec2 anchor, Vec2 pos,
     UiRect* rt = go->uiRect();
     rt->anchorMin = rt->anchorMax = anchor;
     rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
+    rt->sizeBeyondAnchors = size;
     return rt;
 }
 

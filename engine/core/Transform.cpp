@@ -34,7 +34,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     }
     Vec3 wp = position();
     Quat wr = rotation();
-    Vec3 ws = lossyScale();
+    Vec3 ws = worldScale();
     if (parent_) {
         auto& v = parent_->children_;
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
@@ -46,7 +46,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         if (p) {
             localPosition_ = p->InverseTransformPoint(wp);
             localRotation_ = glm::inverse(p->rotation()) * wr;
-            Vec3 ps = p->lossyScale();
+            Vec3 ps = p->worldScale();
             localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
         } else {
             localPosition_ = wp;
@@ -112,7 +112,7 @@ void Transform::SetLocalScale(Vec3 s) { localScale_ = s; MarkDirty(); }
 
 Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
 Quat Transform::rotation() const { return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_; }
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Transform::worldScale() const { return parent_ ? parent_->worldScale() * localScale_ : localScale_; }
 
 void Transform::SetPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;

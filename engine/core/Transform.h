@@ -33,7 +33,7 @@ public:
 
     Vec3 position() const;
     Quat rotation() const;
-    Vec3 lossyScale() const;
+    Vec3 worldScale() const;
     void SetPosition(Vec3 p);
     void SetRotation(Quat q);
     Vec3 eulerAngles() const { return ToEulerDegrees(rotation()); }
@@ -84,7 +84,7 @@ public:
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{0, 0};
-    Vec2 sizeDelta{100, 100};
+    Vec2 sizeBeyondAnchors{100, 100};  // size less the span between the anchors
 
     // Filled by the UI layout pass: the rectangle in canvas units (x, y = bottom-left corner).
     Vec4 canvasRect{0, 0, 0, 0};

@@ -62,7 +62,7 @@ void AddBox(glm::vec3 center, const glm::mat3& axes, glm::vec3 half, std::vector
 
 void AddShape(Shape* c, std::vector<glm::vec3>& verts, std::vector<int>& tris) {
     Transform* t = c->transform();
-    ShapeDesc s = c->CheckedShape(t->lossyScale());
+    ShapeDesc s = c->CheckedShape(t->worldScale());
     glm::vec3 half = s.halfExtents;
     if (s.type == ShapeType::Sphere) half = glm::vec3(s.radius);
     if (s.type == ShapeType::Capsule) {

@@ -191,7 +191,7 @@ void PhysicsSystem::SyncBodies() {
     pending_.clear();
     for (Shape* c : reshaped_) {
         c->shapeDirty_ = false;
-        c->seenScale_ = c->tf_->lossyScale();
+        c->seenScale_ = c->tf_->worldScale();
         ShapeDesc s = c->CheckedShape(c->seenScale_);
         world_->SetShapes(c->body_, std::span<const ShapeDesc>(&s, 1));
     }
@@ -228,7 +228,7 @@ void PhysicsSystem::Place(Shape* c) {
     d.isTrigger = c->isTrigger_;
     d.position = t->position();
     d.rotation = t->rotation();
-    c->seenScale_ = t->lossyScale();
+    c->seenScale_ = t->worldScale();
     d.shapes = {c->CheckedShape(c->seenScale_)};
     d.userValue = c->InstanceId();
     d.tag = kShapeTag;

@@ -35,7 +35,7 @@ bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
 bool PhysicsSystem::UpdatePartShape(Shape* c, PhysicsBody* rb) {
     Transform* ct = c->tf_;
     Transform* rt = rb->transform();
-    ShapeDesc s = c->CheckedShape(ct->lossyScale());
+    ShapeDesc s = c->CheckedShape(ct->worldScale());
     if (ct != rt) {
         glm::quat inv = glm::inverse(rt->rotation());
         bool exact = true;
@@ -113,7 +113,7 @@ void PhysicsSystem::PushPoses(float dt) {
         Transform* t = c->tf_;
         if (t->Version() == c->seenVersion_) continue;
         c->seenVersion_ = t->Version();
-        glm::vec3 scale = t->lossyScale();
+        glm::vec3 scale = t->worldScale();
         if (scale != c->seenScale_) {
             c->seenScale_ = scale;
             ShapeDesc s = c->CheckedShape(scale);
@@ -168,7 +168,7 @@ Shape* PhysicsSystem::PartNear(PhysicsBody* rb, glm::vec3 point) {
     float bestDistance = std::numeric_limits<float>::infinity();
     for (Shape* c : rb->parts_) {
         Transform* t = c->tf_;
-        float d = std::fabs(shape_math::SignedDistance(c->ScaledShape(t->lossyScale()), t->position(), t->rotation(), point));
+        float d = std::fabs(shape_math::SignedDistance(c->ScaledShape(t->worldScale()), t->position(), t->rotation(), point));
         if (d < bestDistance) {
             bestDistance = d;
             best = c;
@@ -183,7 +183,7 @@ Shape* PhysicsSystem::PartNear(PhysicsBody* rb, glm::vec3 point) {
 bool PhysicsSystem::BodyHolds(uint64_t userValue, int tag, glm::vec3 point) {
     auto holds = [&](const Shape* c) {
         const Transform* t = c->tf_;
-        return shape_math::SignedDistance(c->ScaledShape(t->lossyScale()), t->position(), t->rotation(), point) < 0.0f;
+        return shape_math::SignedDistance(c->ScaledShape(t->worldScale()), t->position(), t->rotation(), point) < 0.0f;
     };
     if (Shape* c = ShapeOfBody(userValue, tag)) return holds(c);
     if (PhysicsBody* rb = PhysicsBodyOfBody(userValue, tag))

@@ -54,7 +54,7 @@ PhysicsBody* Shape::attachedBody() const {
 Bounds Shape::bounds() const {
     Transform* t = transform();
     if (!t) return {};
-    return shape_math::WorldBounds(ScaledShape(t->lossyScale()), t->position(), t->rotation());
+    return shape_math::WorldBounds(ScaledShape(t->worldScale()), t->position(), t->rotation());
 }
 
 ShapeDesc Shape::CheckedShape(glm::vec3 scale) const {

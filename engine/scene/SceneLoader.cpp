@@ -382,7 +382,7 @@ bool SceneBuild::ApplyObjectFields(const json& node, SceneObject* go, const Item
             const std::string& key = k.key();
             if (key == "anchor") {
                 Vec2 a;
-                if (k->is_string() && k->get<std::string>() == "stretch") { rt->anchorMin = {0, 0}; rt->anchorMax = {1, 1}; rt->sizeDelta = {0, 0}; continue; }
+                if (k->is_string() && k->get<std::string>() == "stretch") { rt->anchorMin = {0, 0}; rt->anchorMax = {1, 1}; rt->sizeBeyondAnchors = {0, 0}; continue; }
                 if (!k->is_string() || !AnchorPreset(k->get<std::string>(), a))
                     return Fail(it.file, it.path, "rect.anchor: expected one of center, top, bottom, left, right, topLeft, topRight, bottomLeft, bottomRight, stretch");
                 rt->anchorMin = rt->anchorMax = rt->pivot = a;
@@ -393,7 +393,7 @@ bool SceneBuild::ApplyObjectFields(const json& node, SceneObject* go, const Item
                 else if (key == "anchorMax") rt->anchorMax = v;
                 else if (key == "pivot") rt->pivot = v;
                 else if (key == "pos") rt->anchoredPosition = v;
-                else rt->sizeDelta = v;
+                else rt->sizeBeyondAnchors = v;
             } else if (key == "rotation") {
                 if (!k->is_number()) return Fail(it.file, it.path, "rect.rotation: expected degrees");
                 rt->SetLocalRotation(EulerDegrees({0, 0, k->get<float>()}));
@@ -519,10 +519,10 @@ void SceneBuild::DiscardBuilt() {
     built_.clear();
 }
 
-SceneObject* InstantiatePrefab(const std::string& assetName, Transform* parent) {
+SceneObject* CreateFromPrefab(const std::string& assetName, Transform* parent) {
     SceneBuild b(assetName, World::Get().activeScene, parent);
     if (!b.StartPrefab(assetName) || !b.RunToEnd()) {
-        Log::Error("Instantiate: " + b.Error());
+        Log::Error("CreateFromPrefab: " + b.Error());
         return nullptr;
     }
     SceneObject* go = b.Roots().empty() ? nullptr : b.Roots().front();

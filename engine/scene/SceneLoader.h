@@ -102,6 +102,6 @@ private:
 };
 
 // Loads a prefab asset under `parent` and starts it playing. Null (with a log line) on error.
-SceneObject* InstantiatePrefab(const std::string& assetName, Transform* parent = nullptr);
+SceneObject* CreateFromPrefab(const std::string& assetName, Transform* parent = nullptr);
 
 }  // namespace engine

@@ -19,7 +19,7 @@ UiRect* MakeChild(const std::string& name, Transform* parent) {
 void Stretch(UiRect* rt) {
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
+    rt->sizeBeyondAnchors = {0, 0};
     SetAnchoredPosition(rt, {0, 0});
 }
 }  // namespace
@@ -83,7 +83,7 @@ void Dropdown::Show() {
 
     UiRect* list = MakeChild("Dropdown List", root);
     list->anchorMin = list->anchorMax = {0, 0};
-    list->sizeDelta = {b.z, total};
+    list->sizeBeyondAnchors = {b.z, total};
     if (b.y - total >= 0) {
         list->pivot = {0, 1};  // below the drop-down
         SetAnchoredPosition(list, {b.x, b.y});
@@ -98,7 +98,7 @@ void Dropdown::Show() {
         item->anchorMin = {0, 1};
         item->anchorMax = {1, 1};
         item->pivot = {0.5f, 1};
-        item->sizeDelta = {0, h};
+        item->sizeBeyondAnchors = {0, h};
         SetAnchoredPosition(item, {0, -h * float(i)});
         item->object()->Add<Image>()->color = int(i) == value_ ? selectedItemColor : itemColor;
         auto* di = item->object()->Add<DropdownItem>();

@@ -90,7 +90,7 @@ void Image::SetNativeSize() {
     UiRect* rt = uiRect();
     if (!sprite || !rt) return;
     float unit = sprite->pixelsPerUnit > 0 ? 100.0f / sprite->pixelsPerUnit : 1.0f;
-    rt->sizeDelta = sprite->Size() * unit;
+    rt->sizeBeyondAnchors = sprite->Size() * unit;
 }
 
 Vec4 Image::DrawRect(Vec4 r) const {
@@ -140,7 +140,7 @@ void Image::Reflect(TypeBuilder<Image>& t) {
 void TextureImage::SetNativeSize() {
     UiRect* rt = uiRect();
     if (!texture || !rt) return;
-    rt->sizeDelta = Vec2(texture->Size().x * uvRect.z, texture->Size().y * uvRect.w);
+    rt->sizeBeyondAnchors = Vec2(texture->Size().x * uvRect.z, texture->Size().y * uvRect.w);
 }
 
 void TextureImage::Reflect(TypeBuilder<TextureImage>& t) {

@@ -22,7 +22,7 @@ Vec2 WorldToScreenPoint(const Canvas* canvas, Vec3 worldPosition) { return Canva
 Vec4 LocalRect(const UiRect* rect) {
     if (!rect) return Vec4(0);
     if (const UiNode* n = UiSystem::Get().KnownNode(rect)) return Vec4(n->localMin, n->localMax - n->localMin);
-    return Vec4(-rect->pivot * rect->sizeDelta, rect->sizeDelta);
+    return Vec4(-rect->pivot * rect->sizeBeyondAnchors, rect->sizeBeyondAnchors);
 }
 
 bool ScreenPointToLocalPointInRectangle(const UiRect* rect, Vec2 screenPx, Vec2& localPoint) {

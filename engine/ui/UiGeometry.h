@@ -22,7 +22,7 @@ inline Vec3 CanvasToWorld(const Canvas*, Vec2 canvasPoint) { return {canvasPoint
 Vec2 WorldToScreenPoint(const Canvas* canvas, Vec3 worldPosition);
 
 // The element's rectangle around its pivot in its own units (x, y = lower-left corner), as the
-// last layout pass found it; the sizeDelta when it has not been laid out yet.
+// last layout pass found it; the sizeBeyondAnchors when it has not been laid out yet.
 Vec4 LocalRect(const UiRect* rect);
 // Whether a screen point falls in the element's rectangle (rotation and scale included).
 bool RectContainsScreenPoint(const UiRect* rect, Vec2 screenPx);

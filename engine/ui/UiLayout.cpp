@@ -186,11 +186,11 @@ void UiSystem::LayoutRoot(uint32_t index, const UiCanvas& c) {
     const Vec2 want = rt->pivot * c.size;
     const Vec3 at = rt->position();
     if (at.x != want.x || at.y != want.y) rt->SetPosition(Vec3(want, at.z));
-    rt->sizeDelta = c.size;
-    const bool same = n.laidOut && n.version == rt->Version() && n.sizeDelta == c.size && n.pivot == rt->pivot;
+    rt->sizeBeyondAnchors = c.size;
+    const bool same = n.laidOut && n.version == rt->Version() && n.sizeBeyondAnchors == c.size && n.pivot == rt->pivot;
     n.pass = pass_;
     if (same) return;
-    n.sizeDelta = c.size;
+    n.sizeBeyondAnchors = c.size;
     n.pivot = rt->pivot;
     n.localMin = -rt->pivot * c.size;
     n.localMax = n.localMin + c.size;
@@ -211,12 +211,12 @@ void UiSystem::LayoutChild(uint32_t index, uint32_t parentIndex) {
     UiRect* rt = n.rect;
     const bool parentSame = n.parentMin == pmin && n.parentSize == psize;
     const bool inputsSame = !rt || (n.anchorMin == rt->anchorMin && n.anchorMax == rt->anchorMax && n.pivot == rt->pivot &&
-                                    n.anchoredPosition == rt->anchoredPosition && n.sizeDelta == rt->sizeDelta);
+                                    n.anchoredPosition == rt->anchoredPosition && n.sizeBeyondAnchors == rt->sizeBeyondAnchors);
     if (n.laidOut && parentSame && inputsSame && n.version == t->Version()) return;
 
     if (rt) {
         const Vec2 span = rt->anchorMax - rt->anchorMin;
-        const Vec2 size = span * psize + rt->sizeDelta;
+        const Vec2 size = span * psize + rt->sizeBeyondAnchors;
         const Vec2 reference = pmin + (rt->anchorMin + rt->pivot * span) * psize;
         const Vec3 lp = t->localPosition();
         const Vec2 local(lp.x, lp.y);
@@ -232,7 +232,7 @@ void UiSystem::LayoutChild(uint32_t index, uint32_t parentIndex) {
         n.anchorMax = rt->anchorMax;
         n.pivot = rt->pivot;
         n.anchoredPosition = rt->anchoredPosition;
-        n.sizeDelta = rt->sizeDelta;
+        n.sizeBeyondAnchors = rt->sizeBeyondAnchors;
         n.reference = reference;
         n.localMin = -rt->pivot * size;
         n.localMax = n.localMin + size;

@@ -46,7 +46,7 @@ struct UiNode {
     bool laidOut = false;
     bool axisAligned = true;  // no rotation in its world matrix: the bounds are exact
     // Inputs as last used.
-    Vec2 anchorMin{0}, anchorMax{0}, pivot{0}, anchoredPosition{0}, sizeDelta{0};
+    Vec2 anchorMin{0}, anchorMax{0}, pivot{0}, anchoredPosition{0}, sizeBeyondAnchors{0};
     Vec2 parentMin{0}, parentSize{0};
     Vec2 lastLocal{0};  // localPosition.xy after the last pass
     Vec2 reference{0};  // where anchoredPosition (0, 0) puts the pivot, in the parent's space

@@ -97,7 +97,7 @@ void VideoPlayer::BuildCover() {
     UiRect* r = go->uiRect();
     r->anchorMin = {0, 0};
     r->anchorMax = {1, 1};
-    r->sizeDelta = {0, 0};
+    r->sizeBeyondAnchors = {0, 0};
     Image* black = go->Add<Image>();
     black->color = Color{0, 0, 0, 1};
     go->Add<VideoCover>()->player = this;
@@ -117,7 +117,7 @@ void VideoPlayer::FitPicture() {
     float k = std::min(sw / float(shown_.width), sh / float(shown_.height));
     UiRect* r = raw->object()->uiRect();
     r->anchorMin = r->anchorMax = {0.5f, 0.5f};
-    r->sizeDelta = {float(shown_.width) * k, float(shown_.height) * k};
+    r->sizeBeyondAnchors = {float(shown_.width) * k, float(shown_.height) * k};
 }
 
 void VideoPlayer::ShowFrame() {

@@ -35,7 +35,7 @@ void Fade::EnsureCanvas() {
     auto* rt = go->uiRect();
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
+    rt->sizeBeyondAnchors = {0, 0};
     Canvas* c = go->Add<Canvas>();
     c->sortingOrder = 1000;  // above every other canvas
     CanvasScale* s = go->Add<CanvasScale>();
@@ -56,7 +56,7 @@ void Fade::FadeIn(float speed) {
     auto* rt = go->uiRect();
     rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
     rt->anchoredPosition = {0, 0};
-    rt->sizeDelta = Vec2(float(Screen::Width()), float(Screen::Height()));
+    rt->sizeBeyondAnchors = Vec2(float(Screen::Width()), float(Screen::Height()));
     Image* img = go->Add<Image>();
     img->color = Color(0, 0, 0, 0);
     FadingImg = go;

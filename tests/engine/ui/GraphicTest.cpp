@@ -70,7 +70,7 @@ TEST_F(GraphicTest, SpritesLoadFromPicturesAndSizeTheirImage) {
     EXPECT_NEAR(img->sprite->PixelAt(0, 1).a, 128 / 255.0f, 1e-6);
     EXPECT_EQ(img->sprite, Get<Image>("Canvas/Same")->sprite) << "loaded once, shared";
     img->SetNativeSize();
-    EXPECT_EQ(Go("Canvas/Icon")->uiRect()->sizeDelta, Vec2(3, 2));
+    EXPECT_EQ(Go("Canvas/Icon")->uiRect()->sizeBeyondAnchors, Vec2(3, 2));
     img->preserveAspect = true;
     EXPECT_EQ(img->DrawRect({0, 0, 300, 100}), Vec4(75, 0, 150, 100)) << "centred by the pivot, sprite proportions";
 }

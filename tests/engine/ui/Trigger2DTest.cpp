@@ -90,7 +90,7 @@ TEST_F(Trigger2DTest, TheSweepFindsExactlyTheOverlappingPairs) {
         UiRect* rt = go->uiRect();
         rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
         rt->anchoredPosition = {float(rng() % 1200), float(rng() % 680)};
-        rt->sizeDelta = {float(10 + rng() % 60), float(10 + rng() % 60)};
+        rt->sizeBeyondAnchors = {float(10 + rng() % 60), float(10 + rng() % 60)};
         go->Add<RectTrigger>()->isTrigger = true;
         go->Add<TriggerProbe>()->label = go->name;
         boxes.push_back(go);
