@@ -31,7 +31,7 @@ Obtained ObtainMesh(const std::string& cacheFolder, const std::string& sceneName
                     std::span<const Vec3> verts, std::span<const int> tris, const NavMeshBuildSettings& settings,
                     NavBuildControl* control) {
     Obtained out;
-    const bool cached = !cacheFolder.empty() && !sceneName.empty();
+    bool cached = !cacheFolder.empty() && !sceneName.empty();
     const NavMeshCache cache(cacheFolder);
     if (cached) {
         NavMeshCache::Found found = cache.Find(sceneName, key);
@@ -49,6 +49,12 @@ Obtained ObtainMesh(const std::string& cacheFolder, const std::string& sceneName
             case NavMeshCache::Outcome::Damaged:
                 out.lines.emplace_back(LogLevel::Warning, "NavMesh cache " + file + " is damaged (" + found.why +
                                                               "); baking it again and rewriting it");
+                break;
+            case NavMeshCache::Outcome::Blocked:
+                // A write would fail on it every start: one line, and no second one for the write.
+                out.lines.emplace_back(LogLevel::Warning, "NavMesh cache " + file + " is " + found.why +
+                                                              "; baking the mesh without caching it (remove it to cache again)");
+                cached = false;
                 break;
         }
     }

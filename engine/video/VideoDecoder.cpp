@@ -40,9 +40,23 @@ struct Stream {
     }
 
     bool Open(const std::string& path, AVMediaType type, std::string* error) {
-        int rc = avformat_open_input(&fmt, path.c_str(), nullptr, nullptr);
+        // FFmpeg's own messages may quote the file's bytes; the caller logs the one line.
+        static const bool quiet = (av_log_set_level(AV_LOG_QUIET), true);
+        (void)quiet;
+        // Only MP4 from a local file: left to probing, FFmpeg would also take a playlist or a
+        // concat list named .mp4 and open whatever files or addresses it lists.
+        const AVInputFormat* mp4 = av_find_input_format("mp4");
+        if (!mp4) {
+            if (error) *error = "cannot open: this FFmpeg has no MP4 reader";
+            return false;
+        }
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "protocol_whitelist", "file", 0);
+        av_dict_set(&options, "format_whitelist", mp4->name, 0);
+        int rc = avformat_open_input(&fmt, path.c_str(), mp4, &options);
+        av_dict_free(&options);
         if (rc < 0) {
-            if (error) *error = "cannot open: " + AvError(rc);
+            if (error) *error = "cannot be opened as an MP4 file: " + AvError(rc);
             return false;
         }
         if ((rc = avformat_find_stream_info(fmt, nullptr)) < 0) {
@@ -153,6 +167,7 @@ bool VideoDecoder::IsOpen() const { return bool(impl_); }
 int VideoDecoder::Width() const { return impl_ ? impl_->video.codec->width : 0; }
 int VideoDecoder::Height() const { return impl_ ? impl_->video.codec->height : 0; }
 double VideoDecoder::Duration() const { return impl_ ? impl_->duration : 0; }
+double VideoDecoder::FrameStep() const { return impl_ ? impl_->frameStep : 0; }
 
 bool VideoDecoder::NextFrame(VideoFrame& out, std::string* error) {
     if (!impl_) return false;

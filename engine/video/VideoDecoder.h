@@ -29,8 +29,11 @@ public:
 
     int Width() const;
     int Height() const;
-    // Seconds; from the container, else from the stream; 0 when neither knows.
+    // Seconds; from the container, else from the stream; 0 when neither knows. What the header
+    // says: the pictures may end sooner, and only NextFrame knows where.
     double Duration() const;
+    // Seconds each picture stays up, from the stream's frame rate (1/25 when it has none).
+    double FrameStep() const;
 
     // The next picture in presentation order into `out` (its buffer is reused). False at the
     // end of the stream, after the decoder has been drained, or on a decode error (`error` set).

@@ -49,7 +49,7 @@ void VideoPlayer::Play() {
     finished_ = cancelled_ = false;
     clock_ = duration_ = 0;
     framesShown_ = 0;
-    haveNext_ = false;
+    haveNext_ = streamEnded_ = false;
     shown_ = VideoFrame{};
     const std::string path = Assets::Root() + "/video/" + url;
     decoder_ = std::make_unique<VideoDecoder>();
@@ -138,7 +138,10 @@ void VideoPlayer::OnFrame() {
     std::string err;
     // Skip pictures whose time has passed on a slow frame; show the latest one that is due.
     for (;;) {
-        if (!haveNext_) haveNext_ = decoder_->NextFrame(next_, &err);
+        if (!haveNext_ && !streamEnded_) {
+            haveNext_ = decoder_->NextFrame(next_, &err);
+            streamEnded_ = !haveNext_;
+        }
         if (!haveNext_ || next_.time > clock_) break;
         ShowFrame();
     }
@@ -147,7 +150,12 @@ void VideoPlayer::OnFrame() {
         Finish(false);
         return;
     }
-    if (!haveNext_ && clock_ >= duration_) Finish(false);
+    if (!streamEnded_) return;
+    // The last picture stays up for its own time, or until the header's length if that comes
+    // sooner; a header claiming more than the stream holds must not keep the cover up.
+    double end = shown_.time + decoder_->FrameStep();
+    if (duration_ > shown_.time) end = std::min(end, duration_);
+    if (clock_ >= end) Finish(false);
 }
 
 void VideoPlayer::Cancel() {

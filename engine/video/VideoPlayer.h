@@ -3,7 +3,8 @@
 // assets/video/<name>, puts a black full-screen canvas on top of every other UI and shows the
 // pictures on it by their presentation time, decoding on the main thread as the clock
 // reaches each one. The clock is real time (the game's frames keep running underneath, the UI
-// is only covered), so a headless run at its fixed frame ends after the video's duration.
+// is only covered). It ends when the decoder's stream ends and the last picture has had its
+// time, whatever length the file's header claims.
 // A tap on the cover (with cancelOnTap) or Cancel() ends it early. The sound track, when the
 // file has one, is decoded up front and played through an SoundPlayer on the same object.
 // A missing or undecodable file logs one line and ends at once, so whatever waits for the
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<VideoDecoder> decoder_;
     VideoFrame shown_, next_;
     bool haveNext_ = false;
+    bool streamEnded_ = false;  // the decoder has given its last picture
     bool playing_ = false, finished_ = false, cancelled_ = false;
     double clock_ = 0, duration_ = 0;
     int framesShown_ = 0;

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/nav/NavMeshCache.h"
@@ -116,6 +122,75 @@ TEST_F(NavMeshCacheTest, DamagedFilesAreRefusedWithTheReason) {
     // A good write puts it right.
     ASSERT_TRUE(cache.Store("Level", key, *mesh, nullptr));
     EXPECT_EQ(cache.Find("Level", key).outcome, NavMeshCache::Outcome::Hit);
+}
+
+// A header of this cache's layout for `key`, claiming a mesh of `blobSize` bytes.
+std::vector<char> Header(std::uint64_t key, std::uint64_t blobSize) {
+    std::vector<char> h(NavMeshCache::HeaderSize);
+    auto put = [&](size_t at, std::uint64_t v, int n) {
+        for (int i = 0; i < n; ++i) h[at + size_t(i)] = char(v >> (8 * i));
+    };
+    put(0, NavMeshCache::Magic, 4);
+    put(4, NavMeshCache::FileVersion, 4);
+    put(8, key, 8);
+    put(16, blobSize, 8);
+    return h;
+}
+
+TEST_F(NavMeshCacheTest, WhatCannotBeACacheIsAMissWithoutReadingItAndAGoodWriteReplacesIt) {
+    const NavMeshCache cache(folder);
+    ASSERT_TRUE(cache.Store("Level", key, *mesh, nullptr));
+    const fs::path file = cache.FileFor("Level");
+    const std::vector<char> good = Bytes(file);
+    const std::uint64_t huge = std::uint64_t{5} << 30;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        NavMeshCache::Outcome outcome;
+        const char* reason;  // part of the reason given
+    } cases[] = {
+        {"a folder", [&] { fs::create_directory(file); }, NavMeshCache::Outcome::Blocked, "a folder"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0) << std::strerror(errno); }, NavMeshCache::Outcome::Damaged,
+         "a FIFO"},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }, NavMeshCache::Outcome::Damaged,
+         "a character device"},
+        {"a 5 GB sparse file under a good header",
+         [&] {
+             Rewrite(file, Header(key, huge));
+             fs::resize_file(file, NavMeshCache::HeaderSize + huge);
+         },
+         NavMeshCache::Outcome::Damaged, "more than any mesh"},
+        {"a header cut short", [&] { Rewrite(file, {good.begin(), good.begin() + 10}); }, NavMeshCache::Outcome::Damaged,
+         "shorter than its header"},
+        {"a header claiming more than the file holds",
+         [&] {
+             std::vector<char> bytes = Header(key, huge);
+             bytes.insert(bytes.end(), good.begin() + NavMeshCache::HeaderSize, good.end());
+             Rewrite(file, bytes);
+         },
+         NavMeshCache::Outcome::Damaged, "its header says 5368709120"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file);
+        c.make();
+        auto finding = std::async(std::launch::async, [&] { return cache.Find("Level", key); });
+        if (finding.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "Find is still waiting on it";
+            // Give a reader stuck on the FIFO its writer, so the test ends.
+            if (int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+        }
+        NavMeshCache::Found found = finding.get();
+        EXPECT_EQ(found.outcome, c.outcome);
+        EXPECT_EQ(found.mesh, nullptr);
+        EXPECT_NE(found.why.find(c.reason), std::string::npos) << found.why;
+
+        // The link, the FIFO or the file is replaced, never written through; a folder stays.
+        std::string why;
+        const bool stored = cache.Store("Level", key, *mesh, &why);
+        EXPECT_EQ(stored, c.outcome != NavMeshCache::Outcome::Blocked) << why;
+        EXPECT_EQ(cache.Find("Level", key).outcome, stored ? NavMeshCache::Outcome::Hit : NavMeshCache::Outcome::Blocked);
+    }
 }
 
 TEST_F(NavMeshCacheTest, AFolderThatCannotBeMadeFailsTheWriteWithTheReason) {

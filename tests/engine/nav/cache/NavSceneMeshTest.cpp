@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/Behaviour.h"
@@ -140,6 +141,45 @@ TEST_F(NavSceneMeshTest, AStartBakesOnceThenReadsTheCacheAndBakesAgainWhenItIsSt
     }
     LoadAndStart("Level");
     EXPECT_EQ(nav.meshSource(), NavSystem::MeshSource::Cached) << "the damaged file was rewritten";
+}
+
+TEST_F(NavSceneMeshTest, AFolderOrAFifoAtTheCachePathIsOneLineAndABakeOnEveryStart) {
+    struct Case {
+        const char* what;
+        bool isFolder;
+        const char* line;
+    } cases[] = {
+        {"a folder", true, "is a folder, not a file; baking the mesh without caching it"},
+        {"a FIFO", false, "is damaged (not a regular file but a FIFO)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(CacheFile());
+        fs::create_directories(CacheFile().parent_path());
+        if (c.isFolder) fs::create_directory(CacheFile());
+        else ASSERT_EQ(::mkfifo(CacheFile().c_str(), 0600), 0);
+        for (bool windowed : {false, true}) {
+            LogCapture log;
+            Scenes::Get().headlessLoadsWait = !windowed;
+            if (windowed) {
+                LoadAndStart("Empty");
+                auto op = Scenes::Get().LoadInBackground("Level");
+                RunUntilDone(*op);
+                Frame();
+            } else {
+                LoadAndStart("Level");
+            }
+            EXPECT_NE(NavSystem::Get().meshSource(), NavSystem::MeshSource::None);
+            EXPECT_GT(Corners({3, 0, 2}, {15, 0, 2}), 2u);
+            if (c.isFolder || !windowed) {
+                ASSERT_EQ(log.Lines().size(), 1u);
+                EXPECT_TRUE(log.Contains(c.line)) << log.Lines()[0];
+            } else {
+                EXPECT_TRUE(log.Lines().empty()) << "the FIFO was replaced by the first start's file";
+            }
+        }
+        EXPECT_EQ(fs::is_directory(CacheFile()), c.isFolder);
+    }
 }
 
 TEST_F(NavSceneMeshTest, AnAsynchronousLoadHasTheMeshReadyWhenTheSceneStarts) {
