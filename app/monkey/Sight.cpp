@@ -34,7 +34,7 @@ void Sight::Look() {
     usable_ = 0;
     std::unordered_set<uint64_t> seen;
     for (const UiDrawItem& item : ui.DrawList()) {
-        if (!item.blocksRaycasts || Object::Resolve(item.graphicId) != item.graphic) continue;
+        if (!item.blocksPointer || Object::Resolve(item.graphicId) != item.graphic) continue;
         const Graphic* g = item.graphic;
         if (!g->receivesPointer || !g->IsRunning()) continue;
         SceneObject* handler = HandlerOf(g->object());

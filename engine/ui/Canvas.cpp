@@ -102,7 +102,7 @@ void UiGroup::OnDeactivate() { UiSystem::Get().Track(this, false); }
 void UiGroup::Reflect(TypeBuilder<UiGroup>& t) {
     t.Field("alpha", &UiGroup::alpha);
     t.Field("interactable", &UiGroup::interactable);
-    t.Field("blocksRaycasts", &UiGroup::blocksRaycasts);
+    t.Field("blocksPointer", &UiGroup::blocksPointer);
     t.Field("ignoreParentGroups", &UiGroup::ignoreParentGroups);
 }
 

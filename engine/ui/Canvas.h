@@ -97,13 +97,13 @@ public:
 };
 
 // Fades, blocks or locks a whole subtree: alpha multiplies the drawn alpha of everything below,
-// blocksRaycasts false lets pointers through its graphics, interactable false makes every
+// blocksPointer false lets pointers through its graphics, interactable false makes every
 // Pressable below it non-interactable. ignoreParentGroups stops the groups above it counting.
 class UiGroup : public Component {
 public:
     float alpha = 1;
     bool interactable = true;
-    bool blocksRaycasts = true;
+    bool blocksPointer = true;
     bool ignoreParentGroups = false;
     void OnActivate() override;
     void OnDeactivate() override;

@@ -129,7 +129,7 @@ void UiSystem::CollectCanvases() {
         e.scale = c->ScaleFactor();
         e.size = Vec2(float(Screen::Width()), float(Screen::Height())) / e.scale;
         const auto* r = c->Get<PointerTarget>();
-        e.raycast = !r || r->enabled();
+        e.takesPointer = !r || r->enabled();
         canvases_.push_back(e);
     }
     // Few canvases: an insertion sort keeps equal sorting orders in creation order.
@@ -269,17 +269,17 @@ void UiSystem::Visit(uint32_t index, uint32_t parentIndex, uint16_t canvas) {
     const bool inherit = index != parentIndex;
     n.alpha = inherit ? parent.alpha : 1;
     n.interactable = inherit ? parent.interactable : true;
-    n.blocksRaycasts = inherit ? parent.blocksRaycasts : true;
+    n.blocksPointer = inherit ? parent.blocksPointer : true;
     // Empty handles are skipped before resolving them: most elements have neither.
     if (n.group.Id().index != 0)
         if (const UiGroup* g = n.group.Get(); g && g->IsRunning()) {
             if (g->ignoreParentGroups) {
                 n.alpha = 1;
-                n.interactable = n.blocksRaycasts = true;
+                n.interactable = n.blocksPointer = true;
             }
             n.alpha *= g->alpha;
             n.interactable = n.interactable && g->interactable;
-            n.blocksRaycasts = n.blocksRaycasts && g->blocksRaycasts;
+            n.blocksPointer = n.blocksPointer && g->blocksPointer;
         }
     if (n.selectable.Id().index != 0)
         if (Pressable* s = n.selectable.Get()) {
@@ -298,7 +298,7 @@ void UiSystem::Visit(uint32_t index, uint32_t parentIndex, uint16_t canvas) {
     item.graphicId = n.graphic.Id();
     item.node = index;
     item.canvas = canvas;
-    item.blocksRaycasts = n.blocksRaycasts;
+    item.blocksPointer = n.blocksPointer;
     item.groupAlpha = n.alpha;
     item.bounds = n.bounds;
 }

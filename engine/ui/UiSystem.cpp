@@ -287,7 +287,7 @@ SceneObject* UiSystem::CastRay(Vec2 screenPx) const {
     for (size_t i = drawList_.size(); i-- > 0;) {
         const UiDrawItem& item = drawList_[i];
         const UiCanvas& c = canvases_[item.canvas];
-        if (!c.raycast || !item.blocksRaycasts) continue;
+        if (!c.takesPointer || !item.blocksPointer) continue;
         if (Object::Resolve(item.graphicId) != item.graphic) continue;  // destroyed since the pass
         const Graphic* g = item.graphic;
         if (!g->receivesPointer || !g->IsRunning() || g->IsDestroying()) continue;

@@ -61,7 +61,7 @@ struct UiNode {
     // Canvas group state inherited from above.
     float alpha = 1;
     bool interactable = true;
-    bool blocksRaycasts = true;
+    bool blocksPointer = true;
     int8_t tinted = -1;   // the interactable state last shown by its Pressable's tint
     uint16_t canvas = 0;  // index into Canvases() of the pass
 };
@@ -72,7 +72,7 @@ struct UiDrawItem {
     ObjectId graphicId;
     uint32_t node = 0;  // index for UiSystem::Node
     uint16_t canvas = 0;
-    bool blocksRaycasts = true;
+    bool blocksPointer = true;
     float groupAlpha = 1;  // product of the canvas groups above
     Vec4 bounds{0};        // canvas units
 };
@@ -82,7 +82,7 @@ struct UiCanvas {
     ObjectId id;
     float scale = 1;  // pixels per canvas unit
     Vec2 size{0};     // canvas units
-    bool raycast = true;
+    bool takesPointer = true;  // its PointerTarget is enabled (or it has none)
     uint32_t firstItem = 0, endItem = 0;  // its part of the draw list
 };
 

@@ -51,7 +51,7 @@ TEST_F(PointerTest, AHigherSortingOrderCanvasCoversOneCreatedLater) {
 }
 
 TEST_F(PointerTest, CanvasGroupsLetPointersThroughOrLockControls) {
-    Load(ButtonScene(R"(, {"type": "UiGroup", "blocksRaycasts": false})"));
+    Load(ButtonScene(R"(, {"type": "UiGroup", "blocksPointer": false})"));
     UiSystem::Get().TapPath("Canvas/Button");
     Frames(1);
     EXPECT_EQ(Pings(), 1) << "a group that blocks nothing lets the tap reach the button";
