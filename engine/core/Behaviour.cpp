@@ -16,35 +16,43 @@ void Behaviour::StopRoutine(RoutineRef r) {
 void Behaviour::StopAllRoutines() { World::Get().StopRoutinesOf(this); }
 
 namespace {
-const MethodInfo* ResolveCall(const Behaviour* b, std::string_view method) {
+// Every call by name says so when the name is unknown: a typo would otherwise cancel nothing, or
+// report nothing pending, without a word.
+const MethodInfo* ResolveCall(const Behaviour* b, const char* call, std::string_view method) {
     const MethodInfo* m = b->Type() ? b->Type()->FindMethod(method, ArgKind::None) : nullptr;
     if (!m)
-        Log::Warning("CallLater: '" + b->TypeName() + "' on '" + b->name() + "' has no operation '" + std::string(method) +
-                     "' without arguments; register it with the type");
+        Log::Warning(std::string(call) + ": '" + b->TypeName() + "' on '" + b->name() + "' has no operation '" +
+                     std::string(method) + "' without arguments; register it with the type");
     return m;
 }
 }  // namespace
 
+void Behaviour::Schedule(Operation op, float delay, float repeatRate, bool repeating) {
+    World::Get().ScheduleCall(this, DelayedTarget{nullptr, op}, delay, repeatRate, repeating);
+}
+void Behaviour::CancelOperation(Operation op) { World::Get().CancelCall(this, DelayedTarget{nullptr, op}); }
+bool Behaviour::OperationPending(Operation op) const { return World::Get().IsCallPending(this, DelayedTarget{nullptr, op}); }
+
 void Behaviour::CallLater(std::string_view method, float delay) {
-    if (const MethodInfo* m = ResolveCall(this, method)) World::Get().ScheduleCall(this, m, delay, 0, false);
+    if (const MethodInfo* m = ResolveCall(this, "CallLater", method)) World::Get().ScheduleCall(this, DelayedTarget{m, nullptr}, delay, 0, false);
 }
 
 void Behaviour::CallRepeating(std::string_view method, float delay, float repeatRate) {
-    if (const MethodInfo* m = ResolveCall(this, method)) World::Get().ScheduleCall(this, m, delay, repeatRate, true);
+    if (const MethodInfo* m = ResolveCall(this, "CallRepeating", method))
+        World::Get().ScheduleCall(this, DelayedTarget{m, nullptr}, delay, repeatRate, true);
 }
 
-void Behaviour::CancelCall() { World::Get().CancelCall(this, nullptr); }
+void Behaviour::CancelCall() { World::Get().CancelCall(this, DelayedTarget{}); }
 
 void Behaviour::CancelCall(std::string_view method) {
-    const MethodInfo* m = Type() ? Type()->FindMethod(method, ArgKind::None) : nullptr;
-    if (m) World::Get().CancelCall(this, m);
+    if (const MethodInfo* m = ResolveCall(this, "CancelCall", method)) World::Get().CancelCall(this, DelayedTarget{m, nullptr});
 }
 
-bool Behaviour::IsCallPending() const { return World::Get().IsCallPending(this, nullptr); }
+bool Behaviour::IsCallPending() const { return World::Get().IsCallPending(this, DelayedTarget{}); }
 
 bool Behaviour::IsCallPending(std::string_view method) const {
-    const MethodInfo* m = Type() ? Type()->FindMethod(method, ArgKind::None) : nullptr;
-    return m && World::Get().IsCallPending(this, m);
+    const MethodInfo* m = ResolveCall(this, "IsCallPending", method);
+    return m && World::Get().IsCallPending(this, DelayedTarget{m, nullptr});
 }
 
 }  // namespace engine

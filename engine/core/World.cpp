@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Reflection.h"
@@ -191,7 +192,7 @@ void World::DestroyTree(SceneObject* go) {
             c->destroying_ = true;
             if (c->created_) c->OnRemove();
             if (c->routineCount_) StopRoutinesOf(c.get());
-            CancelCall(c.get(), nullptr);
+            CancelCall(c.get(), DelayedTarget{});
         }
     }
     if (Transform* p = go->transform()->parent()) {
@@ -227,7 +228,7 @@ void World::ProcessDestroyQueue() {
             c->destroying_ = true;
             if (c->created_) c->OnRemove();
             if (c->routineCount_) StopRoutinesOf(c);
-            CancelCall(c, nullptr);
+            CancelCall(c, DelayedTarget{});
             auto& v = owner->components_;
             for (auto it = v.begin(); it != v.end(); ++it)
                 if (it->get() == c) { componentGraveyard_.push_back(std::move(*it)); v.erase(it); break; }
@@ -506,18 +507,18 @@ void World::SweepRoutines() {
 // ---------------------------------------------------------------------------------------------
 // Delayed calls.
 
-void World::ScheduleCall(Component* owner, const MethodInfo* m, double delay, double interval, bool repeating) {
-    delayedCalls_.push_back({owner, m, time + std::max(0.0, delay), interval, repeating, false});
+void World::ScheduleCall(Behaviour* owner, DelayedTarget target, double delay, double interval, bool repeating) {
+    delayedCalls_.push_back({owner, target, time + std::max(0.0, delay), interval, repeating, false});
 }
 
-void World::CancelCall(const Component* owner, const MethodInfo* m) {
+void World::CancelCall(const Component* owner, DelayedTarget target) {
     for (DelayedCall& v : delayedCalls_)
-        if (v.owner.Id() == owner->Id() && (!m || v.method == m)) v.cancelled = true;
+        if (v.owner.Id() == owner->Id() && v.target.Matches(target)) v.cancelled = true;
 }
 
-bool World::IsCallPending(const Component* owner, const MethodInfo* m) const {
+bool World::IsCallPending(const Component* owner, DelayedTarget target) const {
     for (const DelayedCall& v : delayedCalls_)
-        if (!v.cancelled && v.owner.Id() == owner->Id() && (!m || v.method == m)) return true;
+        if (!v.cancelled && v.owner.Id() == owner->Id() && v.target.Matches(target)) return true;
     return false;
 }
 
@@ -536,11 +537,12 @@ void World::RunDelayedCalls() {
         Component* c = v.owner.Get();
         if (!c || c->IsDestroying()) { v.cancelled = true; continue; }
         if (time < v.due) continue;
-        const MethodInfo* m = v.method;
+        const DelayedTarget t = v.target;
         if (v.repeating) v.due += std::max(v.interval, 1e-4);
-        else v.cancelled = true;  // a one-shot call is no longer "invoking" while it runs
-        // The call may schedule more (push_back): copy what we need before calling.
-        m->call(c, Value{});
+        else v.cancelled = true;  // a one-shot call is no longer pending while it runs
+        // The call may schedule more (push_back, `v` may move): only the copy is used from here.
+        if (t.op) (static_cast<Behaviour*>(c)->*t.op)();
+        else t.method->call(c, Value{});
     }
     delayedCalls_.erase(std::remove_if(delayedCalls_.begin(), delayedCalls_.end(), [](const DelayedCall& v) { return v.cancelled; }),
                        delayedCalls_.end());

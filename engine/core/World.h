@@ -56,9 +56,18 @@ struct RoutineState {
     bool done = false;
 };
 
+// What a delayed call runs: an operation registered by name (scene bindings), or a member of
+// the behaviour named in C++. Both empty: any call of the owner (cancel all, any pending).
+struct DelayedTarget {
+    const MethodInfo* method = nullptr;
+    void (Behaviour::*op)() = nullptr;
+    bool Any() const { return !method && !op; }
+    bool Matches(const DelayedTarget& t) const { return t.Any() || (t.method ? method == t.method : op == t.op); }
+};
+
 struct DelayedCall {
     Ref<Component> owner;
-    const MethodInfo* method = nullptr;
+    DelayedTarget target;
     double due = 0;
     double interval = 0;
     bool repeating = false;
@@ -107,9 +116,9 @@ public:
     size_t RoutineCount() const;
 
     // Delayed calls.
-    void ScheduleCall(Component* owner, const MethodInfo* m, double delay, double interval, bool repeating);
-    void CancelCall(const Component* owner, const MethodInfo* m);  // m null: all of them
-    bool IsCallPending(const Component* owner, const MethodInfo* m) const;
+    void ScheduleCall(Behaviour* owner, DelayedTarget target, double delay, double interval, bool repeating);
+    void CancelCall(const Component* owner, DelayedTarget target);  // target empty: all of them
+    bool IsCallPending(const Component* owner, DelayedTarget target) const;
     size_t DelayedCallCount() const;
 
     template <class F>

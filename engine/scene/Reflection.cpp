@@ -44,7 +44,12 @@ TypeInfo& Registry::Add(std::string name, std::type_index t, std::type_index bas
     info->cppType = t;
     if (auto it = byType_.find(base); it != byType_.end()) info->base = it->second;
     TypeInfo* p = info.get();
-    byName_[p->name] = p;
+    // A second type under a taken name would silently take over every scene that names it.
+    if (auto it = byName_.find(p->name); it != byName_.end())
+        Log::Error("Registry: the name '" + p->name + "' is already registered for another type; scenes cannot name this one. "
+                   "Register it under a name of its own");
+    else
+        byName_[p->name] = p;
     byType_.emplace(t, p);
     types_.push_back(std::move(info));
     return *p;

@@ -78,7 +78,7 @@ void Interstitial::OnInterstitialLoadedEvent(const std::string& unit, const AdIn
 
 void Interstitial::OnInterstitialLoadFailedEvent(const std::string&, const ErrorInfo&) {
     ++retryAttempt;
-    CallLater("LoadInterstitial", RetryDelay(retryAttempt));
+    CallLater(&Interstitial::LoadInterstitial, RetryDelay(retryAttempt));
 }
 
 void Interstitial::OnInterstitialAdFailedToDisplayEvent(const std::string&, const ErrorInfo&, const AdInfo&) { LoadInterstitial(); }

@@ -124,10 +124,10 @@ void Manager::PauseSceneAudio() {
     if (SoundPlayer* m = GamePlayMusic.Get()) m->Pause();
 }
 
-void Manager::LevelFailed(float time) { CallLater("LevelFailProcessing", time > 0 ? time : 0.5f); }
+void Manager::LevelFailed(float time) { CallLater(&Manager::LevelFailProcessing, time > 0 ? time : 0.5f); }
 
 void Manager::LevelFailProcessing() {
-    CancelCall("LevelFailProcessing");  // a scheduled failure that meets a direct one runs once
+    CancelCall(&Manager::LevelFailProcessing);  // a scheduled failure that meets a direct one runs once
     PauseSceneAudio();
     PlayOnSource(levelFailSound);
     Time::SetTimeScale(0);
@@ -139,7 +139,7 @@ void Manager::LevelFailProcessing() {
     if (SoundManager* sm = SoundManager::Instance.Get()) sm->PlayIndex(1);
 }
 
-void Manager::LevelComplete(float delay) { CallLater("LevelCompleteProcessing", delay == 0 ? 0.2f : delay); }
+void Manager::LevelComplete(float delay) { CallLater(&Manager::LevelCompleteProcessing, delay == 0 ? 0.2f : delay); }
 
 void Manager::RecordProgress() {
     // Progress is never lowered.
@@ -200,7 +200,7 @@ void Manager::skipNextLevel() {
     Global::Level = target;
     Time::SetTimeScale(1);  // before scheduling: delayed calls stand still at scale 0
     if (loading) loading->SetActive(true);
-    CallLater("snl", 1);
+    CallLater(&Manager::snl, 1);
 }
 
 void Manager::snl() { Scenes::Get().LoadScene(Scenes::Get().GetActiveScene().buildIndex); }
@@ -337,7 +337,7 @@ void Manager::showVidNotPanel() {
         tw->Rewind();
         tw->Forward();
     }
-    CallLater("vidNotPanelOff", 3);
+    CallLater(&Manager::vidNotPanelOff, 3);
 }
 
 void Manager::vidNotPanelOff() { if (vidNotPanel) vidNotPanel->SetActive(false); }

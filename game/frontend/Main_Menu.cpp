@@ -140,7 +140,7 @@ void Main_Menu::ShowCharacterPanel() {
         p->SetActive(true);
         if (MoveTween* t = PositionTweenOf(p)) t->Forward();
     }
-    CallLater("CharactersOnOff", 0.3f);
+    CallLater(&Main_Menu::CharactersOnOff, 0.3f);
 }
 
 void Main_Menu::CharactersOnOff() {
@@ -154,7 +154,7 @@ void Main_Menu::SelectCharacter(int selectedCharacterIndex) {
     if (MoveTween* t = PositionTweenOf(CharacterPanel.Get())) t->Backward();
     if (BoyCharacter) BoyCharacter->SetActive(false);
     if (GirlCharacter) GirlCharacter->SetActive(false);
-    CallLater("HideCharacterPanel", 0.5f);
+    CallLater(&Main_Menu::HideCharacterPanel, 0.5f);
 }
 
 void Main_Menu::HideCharacterPanel() {

@@ -30,7 +30,7 @@ void SplashManage::OnFirstFrame() {
     }
     if (Prefs().GetInt("TermsShown") != 0) {
         userConsent = Prefs().GetInt("userConsent") != 0;
-        CallLater("LoadNextScene", 2);
+        CallLater(&SplashManage::LoadNextScene, 2);
     } else if (TermsPanel) {
         TermsPanel->SetActive(true);
     }
@@ -43,7 +43,7 @@ void SplashManage::Answer(bool yes) {
     // The ad SDK carries the answer on every later request.
     InterstitialSdk::SetConsent(yes);
     if (TermsPanel) TermsPanel->SetActive(false);
-    if (InStartScene()) CallLater("LoadNextScene", 0.5f);
+    if (InStartScene()) CallLater(&SplashManage::LoadNextScene, 0.5f);
 }
 
 void SplashManage::OnClickYes() { Answer(true); }

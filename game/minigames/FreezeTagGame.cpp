@@ -200,7 +200,7 @@ void FriendsController::Reflect(TypeBuilder<FriendsController>& t) {
 // ---------------------------------------------------------------------------------------------
 
 void Set_RandomTarget::OnActivate() {
-    if (FreezeTagGame::GameStarted) CallRepeating("ChangeTarget", 0.1f, 3);
+    if (FreezeTagGame::GameStarted) CallRepeating(&Set_RandomTarget::ChangeTarget, 0.1f, 3);
 }
 
 void Set_RandomTarget::ChangeTarget() {

@@ -104,7 +104,7 @@ void MyQuiz_Handler::AssignAnswer() {
     label(1, Random_Nbr_1);
     Random_Nbr_2 = RandomExcept_2(0, count - 1, Qstn_Nbr, Random_Nbr_1);
     label(2, Random_Nbr_2);
-    CallLater("Stop_BgAnim", 1.5f);
+    CallLater(&MyQuiz_Handler::Stop_BgAnim, 1.5f);
 }
 
 void MyQuiz_Handler::Btn_Designs() {
@@ -161,11 +161,11 @@ void MyQuiz_Handler::Btn_Click(SceneObject* button) {
         Log::Info("Right Answer..");
         if (SceneObject* mark = ChildOf(button, 1)) mark->SetActive(true);
         PlaySound(5);
-        CallLater("Right_Answer", 2);
+        CallLater(&MyQuiz_Handler::Right_Answer, 2);
     } else {
         PlaySound(0);
         if (SceneObject* mark = ChildOf(button, 2)) mark->SetActive(true);
-        CallLater("Wrong_Answer", 2);
+        CallLater(&MyQuiz_Handler::Wrong_Answer, 2);
     }
 }
 
@@ -174,12 +174,12 @@ void MyQuiz_Handler::Right_Answer() {
         Log::Info("All Question are answered...");
         StopCountdown();
         CompleteEffect();
-        CallLater("Complete", 5);
+        CallLater(&MyQuiz_Handler::Complete, 5);
         SetMusicPaused(false);
     } else {
         ++Qstn_Nbr;
         Animate_Bg();
-        CallLater("Ask_Question", 0.5f);
+        CallLater(&MyQuiz_Handler::Ask_Question, 0.5f);
     }
 }
 

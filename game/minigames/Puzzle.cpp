@@ -84,7 +84,7 @@ Routine Puzzle::ElementsCounter() {
 void Puzzle::OnPuzzleComplete() {
     PuzzleCompleted = true;
     if (look) look->SetActive(true);
-    CallLater("TurnOffLook", 2);
+    CallLater(&Puzzle::TurnOffLook, 2);
     if (Manager* m = Manager::manager.Get())
         if (m->GamePlayMusic) m->GamePlayMusic->Play();
 }
@@ -184,7 +184,7 @@ void PBaseElement::Reflect(TypeBuilder<PBaseElement>& t) {
 
 // ---------------------------------------------------------------------------------------------
 
-void Upper_elements::OnActivate() { CallLater("On_Drag", 3); }
+void Upper_elements::OnActivate() { CallLater(&Upper_elements::On_Drag, 3); }
 
 void Upper_elements::On_Drag() {
     for (Transform* child : transform()->children()) {
@@ -209,7 +209,7 @@ void Puzzle_Starter::OnActivate() {
     value = 0;
 }
 
-void Puzzle_Starter::StartPuzzle() { CallLater("Starter", 2); }
+void Puzzle_Starter::StartPuzzle() { CallLater(&Puzzle_Starter::Starter, 2); }
 
 void Puzzle_Starter::Starter() {
     if (UpperElements) UpperElements->SetActive(true);

@@ -26,7 +26,7 @@ void QuizStarter::StartQuiz() {
     // A quiz opened again (a second blackboard point in a day) is a fresh quiz: without this the
     // day would take the old completion and close the screen at once.
     Quiz->Quizecompleted = false;
-    CallLater("TurnOnQuizScreen", 2);
+    CallLater(&QuizStarter::TurnOnQuizScreen, 2);
 }
 
 void QuizStarter::TurnOnQuizScreen() {

@@ -45,7 +45,7 @@ void Testing::OnActivate() {
     if (Qstn && !Questions.empty()) Qstn->SetText("Tap the " + Questions[0] + " Balloon");
 }
 
-void Testing::StartQuiz() { CallLater("Begin", 2); }
+void Testing::StartQuiz() { CallLater(&Testing::Begin, 2); }
 
 void Testing::Begin() {
     for (auto& b : Baloons)
@@ -70,13 +70,13 @@ void Testing::Baloon_BtnClick(Button* value) {
             Log::Info("Quiz Completed....");
             Quiz_Completed = true;
         } else {
-            CallLater("Swap", 1.5f);
+            CallLater(&Testing::Swap, 1.5f);
         }
     } else {
         PlaySound(0);
         StopBaloons();
         ShowMark(value->transform(), 1);
-        CallLater("WrongClick", 1.5f);
+        CallLater(&Testing::WrongClick, 1.5f);
     }
 }
 
@@ -96,8 +96,8 @@ void Testing::Swap() {
         }
         if (i < Positions.size() && Positions[i]) b->SetPosition(Positions[i]->position());
     }
-    CallLater("ChangeBgrnd", 1);
-    CallLater("Reassign", 2);
+    CallLater(&Testing::ChangeBgrnd, 1);
+    CallLater(&Testing::Reassign, 2);
 }
 
 void Testing::Assign_Question() {

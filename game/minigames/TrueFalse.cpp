@@ -7,7 +7,7 @@ namespace game {
 
 void TrueFalse::OnActivate() {
     if (auto* a = Get<AnimationController>()) a->SetEnabled(true);
-    CallLater("Off", 1.5f);
+    CallLater(&TrueFalse::Off, 1.5f);
 }
 
 void TrueFalse::Off() {

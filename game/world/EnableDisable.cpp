@@ -48,7 +48,7 @@ void EnableDisable::Reflect(TypeBuilder<EnableDisable>& t) {
     t.Field("index", &EnableDisable::index);
 }
 
-void Deactivator::OnActivate() { CallLater("Off_It", time); }
+void Deactivator::OnActivate() { CallLater(&Deactivator::Off_It, time); }
 
 void Deactivator::Off_It() { object()->SetActive(false); }
 

@@ -181,11 +181,37 @@ TEST_F(RoutineTest, CallLaterRunsWhileInactiveAndCancelStopsIt) {
     EXPECT_FALSE(w->IsCallPending());
 }
 
-TEST_F(RoutineTest, CallLaterOfUnknownOperationLogsAndDoesNothing) {
+TEST_F(RoutineTest, UnknownOperationNamesAreOneWarningEach) {
+    w->CallLater(&Waiter::Tick, 5);
     LogCapture log;
     w->CallLater("Missing", 0);
+    w->CallRepeating("Missing", 0, 1);
+    w->CancelCall("Missing");
+    EXPECT_FALSE(w->IsCallPending("Missing"));
     Frames(1);
-    EXPECT_TRUE(log.Contains("has no operation 'Missing'"));
-    EXPECT_EQ(World::Get().DelayedCallCount(), 0u);
+    ASSERT_EQ(log.Lines().size(), 4u);
+    for (const char* call : {"CallLater", "CallRepeating", "CancelCall", "IsCallPending"})
+        EXPECT_TRUE(log.Contains(std::string(call) + ": 'Waiter' on 'W' has no operation 'Missing'")) << call;
+    EXPECT_EQ(World::Get().DelayedCallCount(), 1u) << "the call already scheduled is untouched";
+}
+
+TEST_F(RoutineTest, CallsNamedByMemberRunCancelAndReportLikeCallsByName) {
+    w->CallLater(&Waiter::Fire, 0.5f);
+    w->CallRepeating(&Waiter::Tick, 0.1f, 0.1f);
+    EXPECT_TRUE(w->IsCallPending(&Waiter::Fire));
+    EXPECT_FALSE(w->IsCallPending("Fire")) << "a call by member is not the registered operation's call";
+    Frames(30);
+    EXPECT_THAT(w->log, ::testing::ElementsAre("fire@30"));
+    EXPECT_FALSE(w->IsCallPending(&Waiter::Fire));
+    EXPECT_GE(w->ticks, 4);
+    w->CancelCall(&Waiter::Tick);
+    EXPECT_FALSE(w->IsCallPending());
+    const int t = w->ticks;
+    Frames(30);
+    EXPECT_EQ(w->ticks, t);
+    w->CallLater(&Waiter::Fire, 0.1f);
+    w->CallLater("Fire", 0.1f);
+    w->CancelCall();
+    EXPECT_EQ(World::Get().DelayedCallCount(), 0u) << "cancelling everything takes both kinds";
 }
 }  // namespace enginetest

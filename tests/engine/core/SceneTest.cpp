@@ -221,3 +221,17 @@ TEST_F(SceneTest, RequiredComponentsAreChecked) {
     EXPECT_TRUE(Scenes::Get().LoadSceneFromText("ok", R"({"objects": [{"name": "Kid", "components": [{"type": "Needs"}, {"type": "Recorder"}]}]})"));
 }
 }  // namespace enginetest
+
+namespace enginetest {
+TEST_F(SceneTest, ASecondTypeUnderATakenNameIsRefusedAndTheFirstKeepsIt) {
+    struct Impostor : Behaviour {};
+    LogCapture log;
+    Registry::Get().Register<Impostor>("Recorder");
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_THAT(log.Lines()[0], ::testing::HasSubstr("the name 'Recorder' is already registered for another type"));
+    ASSERT_TRUE(Scenes::Get().LoadSceneFromText("ok", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "x"}]}]})"));
+    EXPECT_TRUE(SceneObject::Find("A")->Get<Recorder>()) << "scenes still get the first type";
+    Registry::Get().Register<Impostor>("Recorder");
+    EXPECT_EQ(log.Lines().size(), 1u) << "registering the same type again is quiet";
+}
+}  // namespace enginetest
