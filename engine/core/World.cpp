@@ -550,24 +550,26 @@ void World::RunDelayedCalls() {
 
 // ---------------------------------------------------------------------------------------------
 
-void World::DispatchTrigger(int kind, SceneObject* self, Shape* other) {
+void World::DispatchTrigger(ContactPhase phase, SceneObject* self, Shape* other) {
     if (!self || self->IsDestroying()) return;
     for (size_t i = 0; i < self->components_.size(); ++i) {
         Component* c = self->components_[i].get();
         if (c->IsDestroying()) continue;
-        if (kind == 0) c->OnTriggerBegin(other);
-        else if (kind == 1) c->OnTriggerStay(other);
-        else c->OnTriggerEnd(other);
+        switch (phase) {
+            case ContactPhase::Begin: c->OnTriggerBegin(other); break;
+            case ContactPhase::Stay: c->OnTriggerStay(other); break;
+            case ContactPhase::End: c->OnTriggerEnd(other); break;
+        }
     }
 }
 
-void World::DispatchRectTrigger(int kind, SceneObject* self, RectShape* other) {
+void World::DispatchRectTrigger(ContactPhase phase, SceneObject* self, RectShape* other) {
     if (!self || self->IsDestroying()) return;
     for (size_t i = 0; i < self->components_.size(); ++i) {
         Component* c = self->components_[i].get();
         if (c->IsDestroying()) continue;
-        if (kind == 0) c->OnRectTriggerBegin(other);
-        else c->OnRectTriggerEnd(other);
+        if (phase == ContactPhase::Begin) c->OnRectTriggerBegin(other);
+        else if (phase == ContactPhase::End) c->OnRectTriggerEnd(other);
     }
 }
 

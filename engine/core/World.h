@@ -41,6 +41,9 @@ public:
     virtual void Reset() {}  // a new run (tests, autoplay) starts clean
 };
 
+// Which notice a trigger contact sends.
+enum class ContactPhase : uint8_t { Begin, Stay, End };
+
 struct RoutineState {
     Routine::Handle handle{};
     Ref<Component> owner;
@@ -140,9 +143,9 @@ public:
 
     // Trigger notices from the physics layer.
     // Sends a trigger notice to every component of `self` (disabled ones too, as physics
-    // messages do). kind: 0 enter, 1 stay, 2 exit.
-    void DispatchTrigger(int kind, SceneObject* self, Shape* other);
-    void DispatchRectTrigger(int kind, SceneObject* self, RectShape* other);
+    // messages do). UI rects have no stay notice.
+    void DispatchTrigger(ContactPhase phase, SceneObject* self, Shape* other);
+    void DispatchRectTrigger(ContactPhase phase, SceneObject* self, RectShape* other);
     // The debug GUI pass: OnDebugGui of every component that has one, between the systems' hooks.
     void RunGuiPass();
 

@@ -192,8 +192,8 @@ bool PhysicsSystem::BodyHolds(uint64_t userValue, int tag, glm::vec3 point) {
 }
 
 namespace {
-void Notify(int kind, SceneObject* go, Shape* other) {
-    if (go && go->IsActiveInTree() && !go->IsDestroying()) World::Get().DispatchTrigger(kind, go, other);
+void Notify(ContactPhase phase, SceneObject* go, Shape* other) {
+    if (go && go->IsActiveInTree() && !go->IsDestroying()) World::Get().DispatchTrigger(phase, go, other);
 }
 }  // namespace
 
@@ -216,7 +216,9 @@ void PhysicsSystem::DispatchTriggers() {
         if (!other) continue;
         PhysicsBody* triggerRb = trigger->noticeRb_.Get();
         if (triggerRb && triggerRb == otherRb) continue;  // one body does not touch itself
-        const int kind = e.phase == TriggerPhase::Enter ? 0 : e.phase == TriggerPhase::Stay ? 1 : 2;
+        const ContactPhase kind = e.phase == TriggerPhase::Enter  ? ContactPhase::Begin
+                                  : e.phase == TriggerPhase::Stay ? ContactPhase::Stay
+                                                                  : ContactPhase::End;
         SceneObject* triggerGo = trigger->object();
         SceneObject* otherGo = other->object();
         Notify(kind, triggerGo, other);

@@ -9,7 +9,7 @@
 
 namespace engine {
 namespace {
-constexpr int kEnter = 0, kExit = 2;
+constexpr ContactPhase kEnter = ContactPhase::Begin, kExit = ContactPhase::End;
 
 bool IdLess(ObjectId a, ObjectId b) { return a.index != b.index ? a.index < b.index : a.generation < b.generation; }
 

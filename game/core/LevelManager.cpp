@@ -58,8 +58,7 @@ void LevelManager::BackToOrbitCamera() {
 
 void LevelManager::RegisterOwnBindings() {
     TaskBinding b;
-    b.code = 5;
-    b.seated = false;
+    b.For(OnFootTask::Assignment);
     b.field = "assignment";
     b.present = [](LevelManager& l) { return bool(l.assignment); };
     b.finished = [](LevelManager& l) { return l.assignment && l.assignment->AssignmentGiven; };

@@ -8,6 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/scene/Reflection.h"
 
+#include "game/core/TaskCodes.h"
 namespace game {
 using namespace engine;
 
@@ -27,6 +28,8 @@ class LevelManager;
 struct TaskBinding {
     int code = 0;
     bool seated = false;
+    void For(SeatedTask t) { code = int(t), seated = true; }
+    void For(OnFootTask t) { code = int(t), seated = false; }
     const char* field = "";  // the sequencer field that refers to the task, for the log line
     std::function<bool(LevelManager&)> present;
     std::function<void(LevelManager&)> start;

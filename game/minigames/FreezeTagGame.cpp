@@ -57,9 +57,7 @@ Routine FreezeTagGame::StartGame() {
     if (Dialogue* d = Dialogue::DLG.Get()) d->UpdateDlg("Its Your Turn. Freeze All Your Friend.");
     if (Manager* m = Manager::manager.Get())
         if (m->freezeBtn) m->freezeBtn->SetActive(true);
-#ifdef SD_LEVELMANAGER_HAS_PLAY_GAMES
     if (LevelManager* l = LevelManager::levelManager.Get()) l->freezeGame = this;
-#endif
     if (AssignTargts) AssignTargts->SetActive(true);
 }
 

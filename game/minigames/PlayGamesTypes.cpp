@@ -39,12 +39,10 @@ bool FinishGate::Passed(bool flag, Behaviour& host, bool puzzle) {
 namespace {
 FinishGate balloonGate, puzzleGate;
 
-#ifdef SD_LEVELMANAGER_HAS_PLAY_GAMES
 // Seated 4: the balloon quiz. Seated 3: the puzzle. On foot 2: freeze tag, begun by the scene.
 void AddPlayGameBindings() {
     TaskBinding balloon;
-    balloon.code = 4;
-    balloon.seated = true;
+    balloon.For(SeatedTask::BalloonQuiz);
     balloon.field = "BaloonQuiz";
     balloon.present = [](LevelManager& l) { return l.BaloonQuiz && l.BaloonQuiz->Get<Testing>(); };
     balloon.start = [](LevelManager& l) { l.StartRoutine(Start_BaloonQuiz(l.BaloonQuiz)); };
@@ -55,8 +53,7 @@ void AddPlayGameBindings() {
     LevelManager::AddBinding(std::move(balloon));
 
     TaskBinding puzzle;
-    puzzle.code = 3;
-    puzzle.seated = true;
+    puzzle.For(SeatedTask::Puzzle);
     puzzle.field = "puzzle";
     puzzle.present = [](LevelManager& l) { return bool(l.puzzle); };
     puzzle.start = [](LevelManager& l) { l.puzzle->StartRoutine(l.puzzle->StartPuzzle()); };
@@ -64,15 +61,13 @@ void AddPlayGameBindings() {
     LevelManager::AddBinding(std::move(puzzle));
 
     TaskBinding freeze;
-    freeze.code = 2;
-    freeze.seated = false;
+    freeze.For(OnFootTask::FreezeTag);
     freeze.field = "freezeGame";
     // No presence check: the field stays empty until the game has begun and stored itself.
     freeze.finished = [](LevelManager& l) { return l.freezeGame && l.freezeGame->AllPlayersCaught; };
     freeze.finish = [](LevelManager&) { LevelManager::PlayBell(); };
     LevelManager::AddBinding(std::move(freeze));
 }
-#endif
 }  // namespace
 
 void RegisterPlayGamesTypes() {
@@ -91,9 +86,7 @@ void RegisterPlayGamesTypes() {
     r.Register<FreezeTagGame>("FreezeTagGame");
     r.Register<FriendsController>("FriendsController");
     r.Register<Set_RandomTarget>("Set_RandomTarget");
-#ifdef SD_LEVELMANAGER_HAS_PLAY_GAMES
     AddPlayGameBindings();
-#endif
     World::AddStaticReset([] {
         Testing::Instance = nullptr;
         EndPoint::Instance = nullptr;

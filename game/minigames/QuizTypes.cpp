@@ -42,11 +42,9 @@ NamePictureQuiz* SceneNameQuiz() {
 }
 
 void BindQuizzes() {
-#ifdef SD_LEVELMANAGER_HAS_QUIZ
     {
         TaskBinding b;
-        b.code = 1;
-        b.seated = true;
+        b.For(SeatedTask::Quiz);
         b.field = "Quiz";
         b.present = [](LevelManager& l) { return bool(l.Quiz); };
         b.start = [](LevelManager& l) { l.Quiz->StartQuiz(); };
@@ -60,12 +58,10 @@ void BindQuizzes() {
         };
         LevelManager::AddBinding(std::move(b));
     }
-#endif
     // Nothing in the game's code opens the name quiz: a seated point with this code activates
     // the scene's quiz screen and the day waits for Quizecompleted.
     TaskBinding n;
-    n.code = kNamePictureTask;
-    n.seated = true;
+    n.For(SeatedTask::NameQuiz);
     n.field = "NamePictureQuiz (in the scene)";
     n.present = [](LevelManager&) { return SceneNameQuiz() != nullptr; };
     n.start = [](LevelManager&) {

@@ -5,7 +5,4 @@ namespace game {
 
 void RegisterQuizTypes();
 
-// Seated task code of the name-the-picture quiz (the blackboard quiz is 1).
-constexpr int kNamePictureTask = 6;
-
 }  // namespace game

@@ -28,11 +28,9 @@ HallFinish& Hall() {
     return h;
 }
 
-#ifdef SD_LEVELMANAGER_HAS_DAY_TASKS
 void BindTasks() {
     TaskBinding lunch;
-    lunch.code = 5;
-    lunch.seated = true;
+    lunch.For(SeatedTask::Lunch);
     lunch.field = "lunch";
     lunch.present = [](LevelManager& l) { return bool(l.lunch); };
     lunch.start = [](LevelManager& l) {
@@ -50,14 +48,14 @@ void BindTasks() {
     LevelManager::AddBinding(std::move(lunch));
 
     TaskBinding pick;
-    pick.code = 6;
+    pick.For(OnFootTask::PickUp);
     pick.field = "pickableObject";
     pick.present = [](LevelManager& l) { return bool(l.pickableObject); };
     pick.finished = [](LevelManager& l) { return l.pickableObject && l.pickableObject->picked; };
     LevelManager::AddBinding(std::move(pick));
 
     TaskBinding hall;
-    hall.code = 7;
+    hall.For(OnFootTask::SportsHall);
     hall.field = "SportHallPlay";
     hall.present = [](LevelManager& l) { return bool(l.SportHallPlay); };
     hall.start = [](LevelManager& l) {
@@ -76,7 +74,6 @@ void BindTasks() {
     };
     LevelManager::AddBinding(std::move(hall));
 }
-#endif
 }  // namespace
 
 void RegisterDayTaskTypes() {
@@ -99,9 +96,7 @@ void RegisterDayTaskTypes() {
     r.Register<StopBus>("StopBus");
     r.Register<BusKidsController>("BusKidsController");
     World::AddStaticReset([] { Hall() = {}; });
-#ifdef SD_LEVELMANAGER_HAS_DAY_TASKS
     BindTasks();
-#endif
 }
 
 }  // namespace game
