@@ -63,15 +63,45 @@ void World::OnComponentAttached(Component* c) {
     SceneObject* go = c->object_;
     // Added to an object that already plays: it wakes at once.
     if (go && go->inPlay_ && go->activeInTree_) {
-        c->created_ = true;
-        c->OnCreate();
-        if (go->activeInTree_ && c->enabled_ && !c->running_ && !c->IsDestroying()) {
-            c->running_ = true;
-            c->OnActivate();
-            c->OnEnabledStateChanged();
-            if (!c->started_ && !c->inFirstFrameQueue_) { c->inFirstFrameQueue_ = true; firstFrameQueue_.push_back(c); }
-        }
+        Create(c);
+        if (go->activeInTree_) StartRunning(c);
     }
+}
+
+// The lifecycle of one component: every path (scene load, activation, enabling, adding while
+// playing, removal) goes through these four, so the hooks come in the same order on each.
+
+void World::Create(Component* c) {
+    if (c->created_ || c->IsDestroying()) return;
+    c->created_ = true;
+    c->OnCreate();
+}
+
+void World::StartRunning(Component* c) {
+    if (!c->created_ || !c->enabled_ || c->running_ || c->IsDestroying()) return;
+    c->running_ = true;
+    c->OnActivate();
+    c->OnEnabledStateChanged();
+    if (!c->started_ && !c->inFirstFrameQueue_) {
+        c->inFirstFrameQueue_ = true;
+        firstFrameQueue_.push_back(c);
+    }
+}
+
+void World::StopRunning(Component* c) {
+    if (!c->running_) return;
+    c->running_ = false;
+    c->OnDeactivate();
+    c->OnEnabledStateChanged();
+}
+
+void World::Remove(Component* c) {
+    if (c->IsDestroying()) return;
+    StopRunning(c);
+    c->destroying_ = true;
+    if (c->created_) c->OnRemove();
+    if (c->routineCount_) StopRoutinesOf(c);
+    CancelCall(c, DelayedTarget{});
 }
 
 void World::EnterPlay(SceneObject* root) {
@@ -102,17 +132,9 @@ void World::Activate(SceneObject* go) {
     for (size_t i = 0; i < go->components_.size(); ++i) {
         Component* c = go->components_[i].get();
         if (c->IsDestroying()) continue;
-        if (!c->created_) {
-            c->created_ = true;
-            c->OnCreate();
-        }
+        Create(c);
         if (!go->activeInTree_) return;  // OnCreate switched its own object off
-        if (c->enabled_ && !c->running_ && !c->IsDestroying()) {
-            c->running_ = true;
-            c->OnActivate();
-            c->OnEnabledStateChanged();
-            if (!c->started_ && !c->inFirstFrameQueue_) { c->inFirstFrameQueue_ = true; firstFrameQueue_.push_back(c); }
-        }
+        StartRunning(c);
         if (!go->activeInTree_) return;
     }
     std::vector<Transform*> kids = go->transform()->children();
@@ -128,11 +150,7 @@ void World::Deactivate(SceneObject* go) {
     go->activeInTree_ = false;
     for (size_t i = 0; i < go->components_.size(); ++i) {
         Component* c = go->components_[i].get();
-        if (c->running_) {
-            c->running_ = false;
-            c->OnDeactivate();
-            c->OnEnabledStateChanged();
-        }
+        StopRunning(c);
         // A routine ends with its object's activity; delayed calls go on.
         if (c->routineCount_) StopRoutinesOf(c);
     }
@@ -152,16 +170,10 @@ void World::SetComponentEnabled(Component* c, bool on) {
         return;
     }
     if (on) {
-        if (!c->created_) { c->created_ = true; c->OnCreate(); }
-        if (!c->enabled_ || c->running_) return;
-        c->running_ = true;
-        c->OnActivate();
-        c->OnEnabledStateChanged();
-        if (!c->started_ && !c->inFirstFrameQueue_) { c->inFirstFrameQueue_ = true; firstFrameQueue_.push_back(c); }
-    } else if (c->running_) {
-        c->running_ = false;
-        c->OnDeactivate();
-        c->OnEnabledStateChanged();
+        Create(c);
+        StartRunning(c);
+    } else {
+        StopRunning(c);
     }
 }
 
@@ -187,13 +199,7 @@ void World::DestroyTree(SceneObject* go) {
     }
     for (SceneObject* g : all) {
         g->destroying_ = true;
-        for (auto& c : g->components_) {
-            if (c->IsDestroying()) continue;
-            c->destroying_ = true;
-            if (c->created_) c->OnRemove();
-            if (c->routineCount_) StopRoutinesOf(c.get());
-            CancelCall(c.get(), DelayedTarget{});
-        }
+        for (auto& c : g->components_) Remove(c.get());
     }
     if (Transform* p = go->transform()->parent()) {
         auto& v = p->children_;
@@ -224,11 +230,7 @@ void World::ProcessDestroyQueue() {
             DestroyTree(go);
         } else if (auto* c = dynamic_cast<Component*>(o)) {
             SceneObject* owner = c->object_;
-            if (c->running_) { c->running_ = false; c->OnDeactivate(); }
-            c->destroying_ = true;
-            if (c->created_) c->OnRemove();
-            if (c->routineCount_) StopRoutinesOf(c);
-            CancelCall(c, DelayedTarget{});
+            Remove(c);
             auto& v = owner->components_;
             for (auto it = v.begin(); it != v.end(); ++it)
                 if (it->get() == c) { componentGraveyard_.push_back(std::move(*it)); v.erase(it); break; }

@@ -162,6 +162,10 @@ private:
     void Compact();
     void Activate(SceneObject* go);
     void Deactivate(SceneObject* go);
+    void Create(Component* c);
+    void StartRunning(Component* c);
+    void StopRunning(Component* c);
+    void Remove(Component* c);
     void DestroyTree(SceneObject* go);
     void FreeRoutine(RoutineState* s);
     void SweepRoutines();
