@@ -482,6 +482,7 @@ TEST_F(PrefsStoreTest, ReadOnlyFileInAReadOnlyFolderIsStillRead) {
             if (log.Lines().size() != 1 || log.Lines()[0].find("read-only") == std::string::npos) code |= 4;
             return code;
         });
+        if (code == 9) GTEST_SKIP() << "running as root and cannot run as another user";
         EXPECT_EQ(code, 0) << "1: saved values not read, 2: not playable, 4: not one line saying read-only";
         fs::permissions(ro, fs::perms::owner_all);
         std::vector<std::string> after;
