@@ -1,8 +1,9 @@
 // The bytes as the saved settings file: written as prefs.db (and, after the marker below, the rest
 // as its -wal file) in a folder of this process, then the store opens it, reads the game's keys,
 // writes some, closes and opens again. A writable file in a writable folder leaves the store two
-// outcomes: use the file, or move it aside with one line and start a fresh one. Either way it
-// opens, its writes reach the file, and they are there when it opens again.
+// outcomes: use the file (a -wal that is not a write-ahead log set aside with one line), or move
+// it aside with one line and start a fresh one. Either way it opens, its writes reach the file,
+// and they are there when it opens again.
 #include <climits>
 #include <cstddef>
 #include <cstdint>

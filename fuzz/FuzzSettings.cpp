@@ -1,7 +1,7 @@
 // The bytes as the settings file (assets/settings.json), loaded into the game's settings and read
 // the way the game and the SDK stand-ins read them. The file holds ad ids and keys that must
 // never reach the log, so the target also checks that what loading logs does not depend on what
-// the file's strings say: the same file with every letter and digit inside its strings replaced
+// the file's string values say: the same file with every letter and digit inside them replaced
 // must log exactly the same lines.
 #include <cctype>
 #include <cstddef>
@@ -30,22 +30,24 @@ constexpr const char* kPaths[] = {
     "sdk.failLoads", "sdk.autoCloseSeconds", "sdk.reachability", "", ".", "ads.", ".ads", "ads..bannerAdId",
     "sdk.loadDelay.more"};
 
-// Letters and digits inside JSON strings become 'x'; escapes and everything outside strings stay,
-// so the file parses (or fails) in exactly the same way and at the same place.
+// Letters and digits inside JSON string values become 'x'; escapes and everything outside strings
+// stay, so the file parses (or fails) in exactly the same way and at the same place. Object keys
+// (a string followed by ':') stay too: they are the names the game reads, and a line may name one.
 std::string MaskStrings(const std::string& text) {
     std::string out = text;
-    bool inString = false;
     for (size_t i = 0; i < out.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(out[i]);
-        if (!inString) {
-            inString = c == '"';
-        } else if (c == '"') {
-            inString = false;
-        } else if (c == '\\') {
-            i += (i + 1 < out.size() && out[i + 1] == 'u') ? 5 : 1;
-        } else if (c < 0x80 && std::isalnum(c)) {
-            out[i] = 'x';
+        if (out[i] != '"') continue;
+        size_t end = i + 1;
+        while (end < out.size() && out[end] != '"') end += out[end] == '\\' ? 2 : 1;
+        size_t after = end + 1;
+        while (after < out.size() && std::isspace(static_cast<unsigned char>(out[after]))) ++after;
+        const bool key = after < out.size() && out[after] == ':';
+        for (size_t j = i + 1; !key && j < end && j < out.size(); ++j) {
+            const unsigned char c = static_cast<unsigned char>(out[j]);
+            if (c == '\\') j += (j + 1 < out.size() && out[j + 1] == 'u') ? 5 : 1;
+            else if (c < 0x80 && std::isalnum(c)) out[j] = 'x';
         }
+        i = end;
     }
     return out;
 }

@@ -183,7 +183,11 @@ void PrefsSeeds(const fs::path& out, const fs::path& scratch) {
     store.Open(dir);
     store.SetInt("CompletedLevels", 4);
     store.SetInt("TotalCash", 1700);
-    Write(out / "keys-with-wal", Read(db) + std::string(fuzz::kWalMarker) + Read(scratch / "prefs.db-wal"));
+    const std::string wal = Read(scratch / "prefs.db-wal");
+    Write(out / "keys-with-wal", Read(db) + std::string(fuzz::kWalMarker) + wal);
+    // The same log with its header overwritten: SQLite would ignore it without a word.
+    Write(out / "keys-with-junk-wal",
+          Read(db) + std::string(fuzz::kWalMarker) + std::string(32, 'x') + wal.substr(std::min<size_t>(32, wal.size())));
     store.Close();
     fs::remove_all(scratch);
 }

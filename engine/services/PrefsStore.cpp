@@ -1,27 +1,30 @@
 #include "engine/services/PrefsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cassert>
+#include <cerrno>
 #include <climits>
-#include <ctime>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/services/PrefsFiles.h"
 
 namespace engine {
 namespace {
+
+using namespace prefsfiles;
 
 // Another copy of the game may hold the write lock for a moment; longer than this and the
 // value waits in memory rather than stalling a frame.
 constexpr int kBusyTimeoutMs = 250;
 constexpr int kSchemaVersion = 1;
 
-constexpr const char* kCreateTable =
-    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
-    "STRICT, WITHOUT ROWID";
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
@@ -65,24 +68,8 @@ bool MeansDamaged(int rc, bool fileExisted) {
     }
 }
 
-// prefs.db -> prefs.db.corrupt-<unix time>, and its companions beside it under the same stem.
-std::string MoveAside(const std::string& path, std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::string stem = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    std::string aside = stem;
-    for (int n = 1; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
-        aside = stem + "." + std::to_string(n);
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        std::string from = path + suffix;
-        if (!fs::exists(fs::symlink_status(from, ec))) continue;
-        fs::rename(from, aside + suffix, ec);
-        if (ec) {
-            error = ec.message();
-            return {};
-        }
-    }
-    return aside;
+std::string Count(std::size_t n, const char* what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
 }  // namespace
@@ -94,7 +81,7 @@ bool PrefsStore::Open(const std::string& dir) {
     // file's: they are laid over what the file holds and written straight away.
     ValueMap pending;
     for (const std::string& key : unsaved_) pending.emplace(key, values_[key]);
-    if (db_) Close();
+    if (db_ || lockFd_ >= 0) Close();
     values_.clear();
     unsaved_.clear();
     writeFailing_ = false;
@@ -104,29 +91,93 @@ bool PrefsStore::Open(const std::string& dir) {
 
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    std::string reason;
-    OpenOutcome outcome = ec ? OpenOutcome::Failed : TryOpen(reason);
-    if (ec) reason = ec.message();
+    if (ec) {
+        Log::Error("PrefsStore: cannot open '" + path_ + "' (" + ec.message() +
+                   "); settings this run are kept in memory only. Check that the data "
+                   "folder is writable or pass --data-dir.");
+    } else {
+        const Role role = TakeLock(dir);
+        if (role == Role::Owner)
+            OpenAsOwner();
+        else
+            OpenForReading(role, dir);
+    }
 
+    for (auto& [key, value] : pending) {
+        values_[key] = value;
+        unsaved_.insert(key);
+    }
+    if (db_ && upsert_ && !unsaved_.empty()) {
+        if (WriteRows(nullptr, 0))
+            unsaved_.clear();
+        else
+            ReportWriteFailure();
+    }
+    return db_ != nullptr;
+}
+
+PrefsStore::Role PrefsStore::TakeLock(const std::string& dir) {
+    const std::string lockPath = path_ + ".lock";
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int err = errno;
+    if (fd >= 0) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            lockFd_ = fd;
+            return Role::Owner;
+        }
+        err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) return Role::SecondCopy;
+    } else if ((err == EACCES || err == EPERM || err == EROFS) && access(dir.c_str(), W_OK) != 0) {
+        return Role::ReadOnlyFolder;
+    }
+    Log::Warning("PrefsStore: cannot lock '" + lockPath + "' (" + std::strerror(err) +
+                 "); a second copy of the game on this folder would not be kept from writing "
+                 "over this one's progress.");
+    return Role::Owner;
+}
+
+void PrefsStore::OpenAsOwner() {
+    // A damaged -wal goes aside before SQLite opens the file, which would start a new log over it.
+    std::string walAside;
+    std::string walFound = InspectWal(path_ + "-wal");
+    if (!walFound.empty()) {
+        std::string moveError;
+        walAside = MoveAside(path_, moveError, {"-wal", "-shm"});
+        if (walAside.empty()) {
+            Log::Error("PrefsStore: '" + path_ + "-wal' is not a write-ahead log (" + walFound +
+                       ") and cannot be moved aside (" + moveError +
+                       "); the changes it held are lost. Remove it by hand.");
+            walFound.clear();
+        }
+    }
+
+    std::string reason;
+    OpenOutcome outcome = TryOpen(reason, Role::Owner);
     if (outcome == OpenOutcome::Damaged) {
         // Renamed while still open: closing first would let SQLite delete the -wal and -shm
         // it found beside a damaged file, and they are part of the evidence.
         std::string moveError;
-        std::string aside = MoveAside(path_, moveError);
+        std::string aside =
+            MoveAside(path_, moveError, {"", "-wal", "-shm", "-journal"}, walAside);
         ReleaseDb();
         values_.clear();
+        const std::string walNote =
+            walFound.empty() ? "" : " Its -wal was not a write-ahead log either (" + walFound + ").";
         if (aside.empty()) {
             Log::Error("PrefsStore: '" + path_ + "' is damaged (" + reason +
                        ") and cannot be moved aside (" + moveError +
-                       "); settings this run are kept in memory only. Remove the file by hand.");
+                       "); settings this run are kept in memory only. Remove the file by hand." +
+                       walNote);
             outcome = OpenOutcome::Failed;
             reason.clear();
         } else {
             Log::Error("PrefsStore: '" + path_ + "' is damaged (" + reason + "); moved it to '" +
-                       aside + "' and started a fresh store.");
-            outcome = TryOpen(reason);
+                       aside + "' and started a fresh store." + walNote);
+            outcome = TryOpen(reason, Role::Owner);
             if (outcome == OpenOutcome::Damaged) outcome = OpenOutcome::Failed;
         }
+        walFound.clear();
     }
     if (outcome == OpenOutcome::Failed) {
         ReleaseDb();
@@ -136,25 +187,51 @@ bool PrefsStore::Open(const std::string& dir) {
                        "); settings this run are kept in memory only. Check that the data "
                        "folder is writable or pass --data-dir.");
     }
-
-    for (auto& [key, value] : pending) {
-        values_[key] = value;
-        unsaved_.insert(key);
-    }
-    if (db_ && !unsaved_.empty()) {
-        if (WriteRows(nullptr, 0))
-            unsaved_.clear();
-        else
-            ReportWriteFailure(sqlite3_errmsg(db_));
-    }
-    return db_ != nullptr;
+    if (!walFound.empty())
+        Log::Error("PrefsStore: '" + path_ + "-wal' is not a write-ahead log (" + walFound +
+                   "), so the changes made since its last checkpoint are lost; moved it to '" +
+                   walAside + "-wal' and kept the " + Count(values_.size(), "value") +
+                   " saved in '" + path_ + "'.");
 }
 
-PrefsStore::OpenOutcome PrefsStore::TryOpen(std::string& reason) {
+void PrefsStore::OpenForReading(Role role, const std::string& dir) {
+    std::error_code ec;
+    std::string reason;
+    OpenOutcome outcome = OpenOutcome::Ok;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path_, ec)))
+        outcome = TryOpen(reason, role);
+    // Nothing is ever written from here: the values live in memory from now on.
+    ReleaseDb();
+    std::string read = "read the " + Count(values_.size(), "saved value");
+    if (outcome != OpenOutcome::Ok) {
+        values_.clear();
+        read = "cannot read '" + path_ + "' (" + reason + ") and starts without saved values";
+    }
+    if (role == Role::SecondCopy)
+        Log::Warning("PrefsStore: another copy of the game is using '" + dir + "'; this copy " +
+                     read + " and keeps its changes in memory only, so that neither copy writes "
+                     "over the other's progress. Play in one copy to have progress saved.");
+    else
+        Log::Error("PrefsStore: the data folder '" + dir + "' is read-only; this run " + read +
+                   " and keeps its changes in memory only. Make the folder writable or pass "
+                   "--data-dir to save them.");
+}
+
+PrefsStore::OpenOutcome PrefsStore::TryOpen(std::string& reason, Role role) {
     std::error_code ec;
     const bool existed = std::filesystem::exists(std::filesystem::symlink_status(path_, ec));
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
+    const bool owner = role == Role::Owner;
+    int flags = SQLITE_OPEN_NOMUTEX |
+                (owner ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY);
+    std::string name = path_;
+    // A reader needs a -shm it cannot make in a read-only folder; without a -wal the main file
+    // holds everything, and nobody can change it there.
+    if (role == Role::ReadOnlyFolder &&
+        !std::filesystem::exists(std::filesystem::symlink_status(path_ + "-wal", ec))) {
+        name = FileUri(path_) + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     auto failed = [&](int code, bool damagedIfSqlError = false) {
         reason = FirstLine(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
         const bool damaged =
@@ -175,20 +252,28 @@ PrefsStore::OpenOutcome PrefsStore::TryOpen(std::string& reason) {
         reason = "integrity check: " + FirstLine(check);
         return OpenOutcome::Damaged;
     }
+    std::string found;
+    const Schema schema = ReadSchema(db_, found, rc);
+    if (rc != SQLITE_OK) return failed(rc, existed);
+    // Any other shape hides saved values from the store or makes every write fail.
+    if (schema == Schema::Foreign) {
+        reason = "it is not a settings store: it holds " + found;
+        return OpenOutcome::Damaged;
+    }
 
     // A write-protected file opens read-only: read what it holds, change nothing in it.
     const bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
     // SQLite also opens a file read-only when its header asks for a writer newer than itself;
     // that file is writable, and no copy of the game could ever save into it.
-    if (readOnly && access(path_.c_str(), W_OK) == 0) {
+    if (owner && readOnly && access(path_.c_str(), W_OK) == 0) {
         reason = "its header asks for a newer SQLite to write it";
         return OpenOutcome::Damaged;
     }
-    if (readOnly) {
+    if (owner && readOnly) {
         Log::Error("PrefsStore: '" + path_ + "' is read-only; changes this run are kept in "
                    "memory only. Make the file writable to save them.");
         writeFailing_ = true;
-    } else {
+    } else if (owner) {
         std::string mode;
         rc = RunOnce(db_, "PRAGMA journal_mode=WAL", &mode);
         if (rc != SQLITE_OK) return failed(rc);
@@ -198,9 +283,10 @@ PrefsStore::OpenOutcome PrefsStore::TryOpen(std::string& reason) {
                          "' (WAL refused); writes still survive a crash of the game.");
         rc = RunOnce(db_, "PRAGMA synchronous=NORMAL");
         if (rc != SQLITE_OK) return failed(rc);
-        // A table named prefs of another shape, or an index in the way: not our file.
-        rc = RunOnce(db_, kCreateTable);
-        if (rc != SQLITE_OK) return failed(rc, true);
+        if (schema == Schema::Empty) {
+            rc = RunOnce(db_, kCreateTable);
+            if (rc != SQLITE_OK) return failed(rc);
+        }
         std::string version;
         rc = RunOnce(db_, "PRAGMA user_version", &version);
         if (rc != SQLITE_OK) return failed(rc);
@@ -209,10 +295,12 @@ PrefsStore::OpenOutcome PrefsStore::TryOpen(std::string& reason) {
             if (rc != SQLITE_OK) return failed(rc);
         }
     }
+    const bool writes = owner && !readOnly;
+    if (schema == Schema::Empty && !writes) return OpenOutcome::Ok;  // nothing saved yet
 
     sqlite3_stmt* select = nullptr;
     rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &select, nullptr);
-    if (rc != SQLITE_OK) return failed(rc, !readOnly);
+    if (rc != SQLITE_OK) return failed(rc);
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
         std::string key(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
@@ -232,7 +320,7 @@ PrefsStore::OpenOutcome PrefsStore::TryOpen(std::string& reason) {
     sqlite3_finalize(select);
     if (rc != SQLITE_DONE) return failed(rc);
 
-    if (readOnly) return OpenOutcome::Ok;
+    if (!writes) return OpenOutcome::Ok;
     const unsigned keep = SQLITE_PREPARE_PERSISTENT;
     for (auto [sql, stmt] : {std::pair{"BEGIN IMMEDIATE", &begin_}, std::pair{kUpsert, &upsert_},
                              std::pair{"COMMIT", &commit_}, std::pair{"ROLLBACK", &rollback_}}) {
@@ -274,14 +362,16 @@ void PrefsStore::SetInt(std::string_view key, int value) {
         }
     } else {
         if (unsaved_.find(key) == unsaved_.end()) unsaved_.emplace(key);
-        ReportWriteFailure(sqlite3_errmsg(db_));
+        ReportWriteFailure();
     }
 }
 
 // One transaction: the given key, then every key still waiting from failed writes.
 bool PrefsStore::WriteRows(const std::string_view* key, int value) {
+    writeError_.clear();
     auto step = [this](sqlite3_stmt* stmt) {
-        int rc = sqlite3_step(stmt);
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE && writeError_.empty()) writeError_ = FirstLine(sqlite3_errmsg(db_));
         sqlite3_reset(stmt);
         return rc == SQLITE_DONE;
     };
@@ -300,10 +390,10 @@ bool PrefsStore::WriteRows(const std::string_view* key, int value) {
     return ok;
 }
 
-void PrefsStore::ReportWriteFailure(const char* what) {
+void PrefsStore::ReportWriteFailure() {
     if (writeFailing_) return;
     writeFailing_ = true;
-    Log::Error("PrefsStore: cannot write to '" + path_ + "' (" + what +
+    Log::Error("PrefsStore: cannot write to '" + path_ + "' (" + writeError_ +
                "); the value is kept in memory and saved with the next write that succeeds. "
                "Free disk space or make the data folder writable.");
 }
@@ -313,12 +403,15 @@ void PrefsStore::Close() {
         const std::size_t lost = unsaved_.size();
         if (!WriteRows(nullptr, 0))
             Log::Error("PrefsStore: closing '" + path_ + "' with " + std::to_string(lost) +
-                       " settings not saved (" + sqlite3_errmsg(db_) + ").");
+                       " settings not saved (" + writeError_ + ").");
     }
+    // The last connection checkpoints as it closes: the lock is held until that is done.
     ReleaseDb();
+    ReleaseLock();
     values_.clear();
     unsaved_.clear();
     path_.clear();
+    writeError_.clear();
     writeFailing_ = false;
     warnedNotOpen_ = false;
 }
@@ -333,6 +426,12 @@ void PrefsStore::ReleaseDb() {
         assert(rc == SQLITE_OK && "a statement outlived the settings store");
         db_ = nullptr;
     }
+}
+
+void PrefsStore::ReleaseLock() {
+    if (lockFd_ < 0) return;
+    ::close(lockFd_);  // closing the only descriptor of the lock releases it
+    lockFd_ = -1;
 }
 
 PrefsStore& Prefs() {

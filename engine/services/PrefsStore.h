@@ -7,10 +7,18 @@
 // returned survives a kill of the process, and the file is never left corrupt. A power cut may
 // roll back the last few commits, which is acceptable for settings and progress.
 //
-// A file that cannot be read, is not a database or fails its integrity check is renamed to
-// prefs.db.corrupt-<unix time> (with its -wal and -shm) and a fresh store takes its place.
+// A file that cannot be read, is not a database, fails its integrity check or holds anything but
+// the store's one table is renamed to prefs.db.corrupt-<unix time> (with its -wal and -shm) and a
+// fresh store takes its place. A -wal whose header is not a write-ahead log's is set aside alone,
+// with one line saying how many values prefs.db kept.
 // A write that fails (disk full, read-only, locked) keeps the value in memory so play goes on;
 // it is written again with the next write that succeeds, and at Close.
+//
+// One copy of the game writes a data folder at a time: an open store holds an advisory lock on
+// prefs.db.lock (released at Close, or by the kernel when the process dies). Each copy keeps its
+// values in memory, so two writers would each write back a stale view and lower the other's
+// progress. A second copy reads the saved values and plays on with its changes in memory only;
+// so does a copy whose data folder is read-only.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -58,10 +66,17 @@ private:
     using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
 
     enum class OpenOutcome { Ok, Damaged, Failed };
-    OpenOutcome TryOpen(std::string& reason);
+    // Owner: this copy writes the folder. The others only read it, never move or create files.
+    enum class Role { Owner, SecondCopy, ReadOnlyFolder };
+    Role TakeLock(const std::string& dir);
+    void OpenAsOwner();
+    void OpenForReading(Role role, const std::string& dir);
+    OpenOutcome TryOpen(std::string& reason, Role role);
+    // Leaves the first failing step's message in writeError_: a ROLLBACK after it clears SQLite's.
     bool WriteRows(const std::string_view* key, int value);
-    void ReportWriteFailure(const char* what);
+    void ReportWriteFailure();
     void ReleaseDb();
+    void ReleaseLock();
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
@@ -69,6 +84,8 @@ private:
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
     std::string path_;
+    std::string writeError_;
+    int lockFd_ = -1;
     ValueMap values_;
     KeySet unsaved_;
     bool writeFailing_ = false;   // one line per run of failed writes, not one per write

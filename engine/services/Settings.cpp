@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,54 @@ std::string WithoutQuotedInput(std::string message) {
     if (start != std::string::npos) message.resize(start);
     return message;
 }
+
+// Where the parser stands, as a dotted key path ("[]" for an array's entry). Keys are names the
+// game reads, not values; control bytes and overlong names are cut so the line stays one line.
+class KeyPath {
+public:
+    bool Track(int depth, nlohmann::json::parse_event_t event, const nlohmann::json& parsed) {
+        using E = nlohmann::json::parse_event_t;
+        const auto d = static_cast<std::size_t>(depth);
+        switch (event) {
+            case E::key:
+                parts_.resize(d);
+                parts_[d - 1] = parsed.get_ref<const std::string&>();
+                break;
+            case E::array_start:
+                parts_.resize(d + 1);
+                parts_[d] = "[]";
+                break;
+            case E::object_start:
+            case E::object_end:
+            case E::array_end:
+                parts_.resize(d);
+                break;
+            case E::value:
+                break;
+        }
+        return true;
+    }
+
+    std::string Describe() const {
+        if (parts_.empty()) return "the top level";
+        std::string path;
+        for (const std::string& part : parts_) {
+            if (!path.empty() && part != "[]") path += '.';
+            path += part;
+        }
+        constexpr std::size_t kMax = 80;
+        if (path.size() > kMax) path = path.substr(0, kMax) + "...";
+        for (char& c : path)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        return "'" + path + "'";
+    }
+
+private:
+    std::vector<std::string> parts_;
+};
+
+// nlohmann's id for a number that does not fit a double.
+constexpr int kNumberOverflow = 406;
 
 const char* TypeName(const nlohmann::json& v) {
     return v.is_object() ? "a group" : v.type_name();
@@ -52,9 +101,20 @@ bool SettingsFile::LoadFromText(const std::string& text, const std::string& name
         Log::Error("Settings: '" + name + "' is " + JsonTooDeepMessage() + "; using empty settings. Fix the file.");
         return false;
     }
+    KeyPath at;
     try {
-        parsed = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {  // also a number too large for a double
+        parsed = nlohmann::json::parse(text, [&at](int depth, nlohmann::json::parse_event_t event,
+                                                   nlohmann::json& value) {
+            return at.Track(depth, event, value);
+        });
+    } catch (const nlohmann::json::exception& e) {
+        // The overflow message quotes the digits, which may be part of a secret.
+        if (e.id == kNumberOverflow) {
+            Log::Error("Settings: '" + name + "' is not valid JSON (number overflow at " +
+                       at.Describe() + ": expected a number within the range of a double); "
+                       "using empty settings. Fix the file.");
+            return false;
+        }
         Log::Error("Settings: '" + name + "' is not valid JSON (" + WithoutQuotedInput(e.what()) +
                    "); using empty settings. Fix the file.");
         return false;

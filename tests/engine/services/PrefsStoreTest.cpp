@@ -20,6 +20,31 @@ namespace fs = std::filesystem;
 using testing::ReadFile;
 using testing::WriteFile;
 
+// The table exactly as the store makes it.
+constexpr const char* kStoreTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) STRICT, WITHOUT ROWID";
+
+void RawSchema(const fs::path& db, const std::string& sql) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(raw, ("PRAGMA journal_mode=WAL;" + sql).c_str(), nullptr, nullptr, &error),
+              SQLITE_OK)
+        << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(raw);
+}
+
+// Runs body in a child process and gives its exit status; body returns the child's exit code.
+template <typename Body>
+int InChild(Body body) {
+    const pid_t child = fork();
+    if (child == 0) _exit(body());
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 class PrefsStoreTest : public testing::ServicesTest {
 protected:
     fs::path DbPath() const { return dir_ / "prefs.db"; }
@@ -192,6 +217,40 @@ TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideWithOneLineAndAFreshStoreWorks) {
                        SQLITE_OK);
              sqlite3_close(raw);
          }},
+        // Files that read as settings but are not the store's: each one's values are read from a
+        // shape the store does not write, or every write into it fails.
+        {"prefs without its primary key",
+         [](const fs::path& db) {
+             RawSchema(db, "CREATE TABLE prefs(key TEXT NOT NULL, value INTEGER NOT NULL);"
+                           "INSERT INTO prefs VALUES('Cash', 7)");
+         }},
+        {"a view named prefs",
+         [](const fs::path& db) {
+             RawSchema(db, "CREATE TABLE data(key TEXT PRIMARY KEY, value INTEGER);"
+                           "INSERT INTO data VALUES('Cash', 7);"
+                           "CREATE VIEW prefs AS SELECT key, value FROM data");
+         }},
+        {"an extra NOT NULL column",
+         [](const fs::path& db) {
+             RawSchema(db, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL, "
+                           "owner TEXT NOT NULL) STRICT, WITHOUT ROWID;"
+                           "INSERT INTO prefs VALUES('Cash', 7, 'me')");
+         }},
+        {"a trigger on prefs",
+         [](const fs::path& db) {
+             RawSchema(db, std::string(kStoreTable) + ";INSERT INTO prefs VALUES('Cash', 7);"
+                           "CREATE TRIGGER keep BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END");
+         }},
+        {"a unique index on the values",
+         [](const fs::path& db) {
+             RawSchema(db, std::string(kStoreTable) + ";INSERT INTO prefs VALUES('Cash', 7);"
+                           "CREATE UNIQUE INDEX one_each ON prefs(value)");
+         }},
+        {"prefs without STRICT",
+         [](const fs::path& db) {
+             RawSchema(db, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+                           "WITHOUT ROWID; INSERT INTO prefs VALUES('Cash', 7)");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,6 +358,185 @@ TEST_F(PrefsStoreTest, FailedWriteKeepsValueInMemoryAndIsSavedByTheNextWrite) {
     EXPECT_EQ(store.GetInt("Volume"), 1);
     EXPECT_EQ(store.GetInt("Quality"), 2);
     EXPECT_EQ(store.GetInt("Cash"), 200);
+}
+
+// SQLite clears its message when the transaction is rolled back; the line keeps the cause.
+TEST_F(PrefsStoreTest, FailedWriteLinesNameTheErrorThatStoppedTheWrite) {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(dir_.string()));
+    store.SetInt("Cash", 1);
+    // Added behind the store's back: the write starts, then fails inside its transaction.
+    sqlite3* other = RawOpen();
+    ASSERT_EQ(sqlite3_exec(other,
+                           "CREATE TABLE guard(x INTEGER NOT NULL);"
+                           "CREATE TRIGGER block BEFORE UPDATE ON prefs BEGIN INSERT INTO guard VALUES(NULL); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+
+    LogCapture log;
+    store.SetInt("Cash", 2);
+    EXPECT_EQ(store.UnsavedCount(), 1u);
+    store.Close();
+    ASSERT_EQ(log.Lines().size(), 2u) << "the failed write, then the close with a value unsaved";
+    for (const std::string& line : log.Lines()) {
+        EXPECT_NE(line.find("NOT NULL constraint failed"), std::string::npos) << line;
+        EXPECT_EQ(line.find("not an error"), std::string::npos) << line;
+    }
+}
+
+// Two copies of the game on one data folder: the second reads the saved progress and plays on,
+// but only the first writes, so neither can write its stale view over the other's progress.
+TEST_F(PrefsStoreTest, SecondCopyOnTheFolderNeverWritesOverTheFirstCopysProgress) {
+    int toFirst[2], fromFirst[2];
+    ASSERT_EQ(pipe(toFirst), 0);
+    ASSERT_EQ(pipe(fromFirst), 0);
+    const std::string dir = dir_.string();
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        PrefsStore store;
+        if (!store.Open(dir)) _exit(3);
+        store.SetInt("CompletedLevels", 3);
+        store.SetInt("TotalCash", 450);
+        char c = 'r';
+        if (write(fromFirst[1], &c, 1) != 1 || read(toFirst[0], &c, 1) != 1) _exit(4);
+        store.SetInt("Volume", 1);
+        raise(SIGKILL);  // a crash must free the folder too
+        _exit(5);
+    }
+    char c = 0;
+    ASSERT_EQ(read(fromFirst[0], &c, 1), 1);
+
+    const int second = InChild([&dir] {
+        LogCapture log;
+        PrefsStore store;
+        store.Open(dir);
+        int code = 0;
+        if (store.GetInt("CompletedLevels") != 3 || store.GetInt("TotalCash") != 450) code |= 1;
+        store.SetInt("CompletedLevels", 1);
+        store.SetInt("TotalCash", 100);
+        if (store.GetInt("CompletedLevels") != 1 || store.GetInt("TotalCash") != 100) code |= 2;
+        store.Close();
+        if (log.Lines().size() != 1 || log.Lines()[0].find("another copy of the game") == std::string::npos)
+            code |= 4;
+        return code;
+    });
+    EXPECT_EQ(second, 0) << "1: saved progress not read, 2: not playable, 4: not one line naming the other copy";
+
+    ASSERT_EQ(write(toFirst[1], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    for (int fd : {toFirst[0], toFirst[1], fromFirst[0], fromFirst[1]}) close(fd);
+
+    LogCapture log;
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(dir));
+    EXPECT_EQ(store.GetInt("CompletedLevels"), 3);
+    EXPECT_EQ(store.GetInt("TotalCash"), 450);
+    EXPECT_EQ(store.GetInt("Volume"), 1);
+    store.SetInt("TotalCash", 500);
+    EXPECT_EQ(store.UnsavedCount(), 0u) << "the folder is free again once the first copy is gone";
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+// A folder nobody may write to: the file is still read, the run keeps changes in memory, and
+// nothing is moved or created there. Run as another user when the tests run as root.
+TEST_F(PrefsStoreTest, ReadOnlyFileInAReadOnlyFolderIsStillRead) {
+    for (bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "left with its write-ahead log" : "closed cleanly");
+        const fs::path ro = dir_ / (killed ? "killed" : "clean");
+        fs::create_directories(ro);
+        ASSERT_EQ(InChild([&ro, killed] {
+                      PrefsStore store;
+                      if (!store.Open(ro.string())) return 1;
+                      store.SetInt("CompletedLevels", 4);
+                      store.SetInt("Cash", 70);
+                      if (killed) _exit(0);
+                      store.Close();
+                      return 0;
+                  }),
+                  0);
+        std::vector<std::string> before;
+        for (auto& e : fs::directory_iterator(ro)) {
+            before.push_back(e.path().filename().string());
+            fs::permissions(e.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        }
+        std::sort(before.begin(), before.end());
+        fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+        const int code = InChild([&ro] {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 9;
+            LogCapture log;
+            PrefsStore store;
+            store.Open(ro.string());
+            int code = 0;
+            if (store.GetInt("CompletedLevels") != 4 || store.GetInt("Cash") != 70) code |= 1;
+            store.SetInt("Cash", 90);
+            if (store.GetInt("Cash") != 90) code |= 2;
+            store.Close();
+            if (log.Lines().size() != 1 || log.Lines()[0].find("read-only") == std::string::npos) code |= 4;
+            return code;
+        });
+        if (code == 9) GTEST_SKIP() << "running as root and cannot run as another user";
+        EXPECT_EQ(code, 0) << "1: saved values not read, 2: not playable, 4: not one line saying read-only";
+        fs::permissions(ro, fs::perms::owner_all);
+        std::vector<std::string> after;
+        for (auto& e : fs::directory_iterator(ro)) after.push_back(e.path().filename().string());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before);
+    }
+}
+
+// Junk over the write-ahead log hides every change since the last checkpoint; SQLite says
+// nothing about it, so the store must.
+TEST_F(PrefsStoreTest, JunkOverTheWriteAheadLogIsReportedWithWhatWasKept) {
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.Open(dir_.string()));
+        store.SetInt("CompletedLevels", 2);  // closing checkpoints it into prefs.db
+    }
+    const std::string dir = dir_.string();
+    ASSERT_EQ(InChild([&dir] {
+                  PrefsStore store;
+                  if (!store.Open(dir)) return 1;
+                  store.SetInt("CompletedLevels", 3);
+                  store.SetInt("TotalCash", 450);
+                  _exit(0);  // without closing: the two values live in the log only
+              }),
+              0);
+    const fs::path wal = DbPath().string() + "-wal";
+    const auto size = fs::file_size(wal);
+    ASSERT_GT(size, 32u);
+    std::string junk(size, '\0');
+    for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = "TOPSECRET-"[i % 10];
+    WriteFile(wal, junk);
+
+    LogCapture log;
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(dir));
+    EXPECT_EQ(store.GetInt("CompletedLevels"), 2);
+    EXPECT_FALSE(store.HasKey("TotalCash"));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    const std::string& line = log.Lines()[0];
+    EXPECT_NE(line.find(wal.string()), std::string::npos) << line;
+    EXPECT_NE(line.find("kept the 1 value"), std::string::npos) << line;
+    EXPECT_EQ(line.find("TOPSECRET"), std::string::npos) << line;
+    EXPECT_TRUE(Aside().empty()) << "prefs.db stays";
+    const auto aside = Aside(true);
+    ASSERT_EQ(aside.size(), 2u) << "the log and its index go aside";
+    EXPECT_TRUE(aside[1].string().ends_with("-wal"));
+    EXPECT_TRUE(ReadFile(aside[1]) == junk);
+
+    store.SetInt("TotalCash", 500);
+    store.Close();
+    ASSERT_TRUE(store.Open(dir));
+    EXPECT_EQ(store.GetInt("TotalCash"), 500);
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 TEST_F(PrefsStoreTest, ValuesSetBeforeOpenWinOverTheFileAndAreWritten) {

@@ -84,6 +84,34 @@ TEST_F(SettingsTest, MalformedFileLogsOneLineWithTheErrorAndLeavesSettingsEmpty)
     }
 }
 
+// The parser quotes the digits of a number it cannot hold; the line names where it stands.
+TEST_F(SettingsTest, NumberBeyondADoubleNamesItsKeyNeverItsDigits) {
+    struct Case {
+        std::string text;
+        const char* where;
+    };
+    const Case cases[] = {
+        {R"({"sdk": {"loadDelay": 4242e400}})", "'sdk.loadDelay'"},
+        {R"({"sdk": {"a": {"b": 1}, "failLoads": -4242e999}})", "'sdk.failLoads'"},
+        {R"({"ads": {"list": [1, {"x": 2}, 4242e400]}})", "'ads.list[]'"},
+        {"{\"urls\": {\"big\": 4242" + std::string(400, '7') + "}}", "'urls.big'"},
+        {"[4242e400]", "'[]'"},
+        {"4242e400", "the top level"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SettingsFile s;
+        LogCapture log;
+        EXPECT_FALSE(s.LoadFromText(c.text, "settings.json"));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        const std::string& line = log.Lines()[0];
+        EXPECT_NE(line.find(c.where), std::string::npos) << line;
+        EXPECT_NE(line.find("expected a number"), std::string::npos) << line;
+        EXPECT_EQ(line.find("4242"), std::string::npos) << line;
+        EXPECT_EQ(line.find("777"), std::string::npos) << line;
+    }
+}
+
 TEST_F(SettingsTest, MissingFileLogsOneLine) {
     SettingsFile s;
     LogCapture log;
