@@ -261,10 +261,23 @@ void World::Compact() {
     listsDirty_ = false;
 }
 
+void World::FlushDestroyed() {
+    if (RefuseInPhase("FlushDestroyed", "Destroy, which takes effect at the end of the frame")) return;
+    listsDirty_ = true;
+    Compact();
+}
+
+bool World::RefuseInPhase(const char* call, const char* instead) const {
+    if (!inPhase_) return false;
+    Log::Error(std::string(call) + ": refused inside a phase of the frame, while its lists are walked; use " + instead);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The frame.
 
 void World::Frame(double unscaledDt) {
+    inPhase_ = true;
     ++frameCount;
     realDeltaTime = float(unscaledDt);
     realTime += unscaledDt;
@@ -294,6 +307,7 @@ void World::Frame(double unscaledDt) {
     RunHook(afterFrameList_, &Component::OnAfterFrame);
     for (System* s : systems_) s->Draw();
     RunGuiPass();
+    inPhase_ = false;
 
     ProcessDestroyQueue();
     if (onEndOfFrame) onEndOfFrame();
@@ -576,6 +590,7 @@ void World::DispatchRectTrigger(ContactPhase phase, SceneObject* self, RectShape
 }
 
 void World::Reset() {
+    inPhase_ = false;
     // Destroy everything, survivors included, then forget all state.
     for (size_t i = 0; i < objects_.size(); ++i) {
         SceneObject* go = objects_[i].get();

@@ -110,7 +110,12 @@ public:
     void DestroyNow(SceneObject* go);
     // Frees what was destroyed so that handles to it read empty now. Only between phases
     // (a scene switch at the end of a frame, tests): nothing may be walking the lists.
-    void FlushDestroyed() { listsDirty_ = true; Compact(); }
+    void FlushDestroyed();
+    // True while the frame walks its phases (input to the debug GUI): lists are being walked and
+    // the calls above that free or replace objects refuse, naming the call to use instead.
+    bool InPhase() const { return inPhase_; }
+    // Logs the refusal of `call` inside a phase; true when refused.
+    bool RefuseInPhase(const char* call, const char* instead) const;
 
     // Routines.
     RoutineRef StartRoutine(Component* owner, Routine r);
@@ -191,6 +196,7 @@ private:
     uint64_t nextSerial_ = 1;
     double fixedAccumulator_ = 0;
     bool listsDirty_ = false;
+    bool inPhase_ = false;
     friend class SceneObject;
     friend class Component;
 

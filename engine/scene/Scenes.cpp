@@ -175,6 +175,10 @@ bool Scenes::Activate(std::unique_ptr<SceneBuild> build, std::unique_ptr<Scene> 
 }
 
 bool Scenes::LoadSceneNow(const std::string& name, std::string* error) {
+    if (World::Get().RefuseInPhase("LoadSceneNow", "LoadScene, which switches at the end of the frame")) {
+        if (error) *error = "LoadSceneNow inside a frame phase";
+        return false;
+    }
     auto scene = std::make_unique<Scene>();
     scene->name = name;
     scene->path = ScenePath(name);
@@ -189,6 +193,10 @@ bool Scenes::LoadSceneNow(const std::string& name, std::string* error) {
 }
 
 bool Scenes::LoadSceneFromText(const std::string& name, const std::string& text, std::string* error) {
+    if (World::Get().RefuseInPhase("LoadSceneFromText", "LoadScene, which switches at the end of the frame")) {
+        if (error) *error = "LoadSceneFromText inside a frame phase";
+        return false;
+    }
     auto scene = std::make_unique<Scene>();
     scene->name = name;
     scene->buildIndex = BuildIndexOf(name);

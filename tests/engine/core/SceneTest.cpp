@@ -235,3 +235,34 @@ TEST_F(SceneTest, ASecondTypeUnderATakenNameIsRefusedAndTheFirstKeepsIt) {
     EXPECT_EQ(log.Lines().size(), 1u) << "registering the same type again is quiet";
 }
 }  // namespace enginetest
+
+namespace enginetest {
+// Freeing objects or replacing the scene while a phase walks its lists would pull objects out
+// from under it: inside a phase these calls refuse and say what to use; between frames they work.
+TEST_F(SceneTest, CallsThatOnlyWorkBetweenPhasesRefuseInsideOne) {
+    struct Meddler : Behaviour {
+        bool flushed = false, loaded = true;
+        void OnFrame() override {
+            if (flushed) return;
+            flushed = true;
+            World::Get().FlushDestroyed();
+            loaded = Scenes::Get().LoadSceneFromText("other", R"({"objects": [{"name": "Other"}]})");
+        }
+    };
+    Ref<SceneObject> gone = SceneObject::Create("Gone");
+    Destroy(gone.Get());
+    auto* m = SceneObject::Create("M")->Add<Meddler>();
+    LogCapture log;
+    Frames(1);
+    EXPECT_FALSE(m->loaded);
+    EXPECT_FALSE(SceneObject::Find("Other"));
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_THAT(log.Lines()[0], ::testing::HasSubstr("FlushDestroyed: refused inside a phase of the frame"));
+    EXPECT_THAT(log.Lines()[0], ::testing::HasSubstr("use Destroy"));
+    EXPECT_THAT(log.Lines()[1], ::testing::HasSubstr("LoadSceneFromText: refused inside a phase of the frame"));
+    EXPECT_THAT(log.Lines()[1], ::testing::HasSubstr("use LoadScene"));
+    EXPECT_FALSE(gone) << "the destruction still took effect at the end of the frame";
+    EXPECT_TRUE(Scenes::Get().LoadSceneFromText("other", R"({"objects": [{"name": "Other"}]})")) << "between frames it works";
+    EXPECT_TRUE(SceneObject::Find("Other"));
+}
+}  // namespace enginetest
