@@ -1,6 +1,8 @@
 #pragma once
 // The frame loop and everything it owns: objects, behaviours by hook, routines, delayed calls,
 // time and the engine layers (systems). One World per process; tests reset it between cases.
+// World.cpp runs the frame, WorldLifecycle.cpp creates, runs, stops and removes components and
+// objects, Scheduler.cpp runs step routines and delayed calls.
 //
 // One frame, in order (the only place this order is written in code is World::Frame):
 //   input -> pointer events -> OnFirstFrame of newly running behaviours -> physics steps (each:
@@ -17,6 +19,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Scheduler.h"
 
 namespace engine {
 
@@ -43,39 +46,6 @@ public:
 
 // Which notice a trigger contact sends.
 enum class ContactPhase : uint8_t { Begin, Stay, End };
-
-struct RoutineState {
-    Routine::Handle handle{};
-    Ref<Component> owner;
-    uint64_t id = 0;
-    WaitKind kind = WaitKind::None;
-    double until = 0;
-    long frame = 0;       // frame in which it suspended
-    long fixedStep = 0;   // physics step in which it suspended
-    std::function<bool()> cond;
-    RoutineRef other;
-    bool running = false;  // inside resume: stopping only marks it
-    bool stopped = false;
-    bool done = false;
-};
-
-// What a delayed call runs: an operation registered by name (scene bindings), or a member of
-// the behaviour named in C++. Both empty: any call of the owner (cancel all, any pending).
-struct DelayedTarget {
-    const MethodInfo* method = nullptr;
-    void (Behaviour::*op)() = nullptr;
-    bool Any() const { return !method && !op; }
-    bool Matches(const DelayedTarget& t) const { return t.Any() || (t.method ? method == t.method : op == t.op); }
-};
-
-struct DelayedCall {
-    Ref<Component> owner;
-    DelayedTarget target;
-    double due = 0;
-    double interval = 0;
-    bool repeating = false;
-    bool cancelled = false;
-};
 
 class World {
 public:
