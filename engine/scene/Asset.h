@@ -12,6 +12,10 @@
 
 namespace engine {
 
+// Pictures (sprites, textures) larger than this on a side are refused from their header, before
+// anything is decoded: a small file can claim a picture that takes gigabytes.
+inline constexpr int kMaxPictureSide = 4096;
+
 class Asset {
 public:
     virtual ~Asset() = default;

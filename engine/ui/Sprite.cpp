@@ -39,16 +39,15 @@ std::string PlainReason(const char* stbReason) {
 
 std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& path, std::string* error) {
     int w = 0, h = 0, channels = 0;
-    // The header alone: a small file can claim a picture that takes gigabytes to decode.
     stbi__g_failure_reason = nullptr;
     if (!stbi_info(path.c_str(), &w, &h, &channels)) {
         if (error) *error = "cannot read the picture's size: " + PlainReason(stbi_failure_reason());
         return nullptr;
     }
-    if (w > kMaxSide || h > kMaxSide) {
+    if (w > kMaxPictureSide || h > kMaxPictureSide) {
         if (error)
             *error = "the picture is " + std::to_string(w) + "x" + std::to_string(h) + " pixels; pictures are limited to " +
-                     std::to_string(kMaxSide) + "x" + std::to_string(kMaxSide);
+                     std::to_string(kMaxPictureSide) + "x" + std::to_string(kMaxPictureSide);
         return nullptr;
     }
     // stb keeps the last reason, and stbi_info's probing of other formats leaves one behind.
