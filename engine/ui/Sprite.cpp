@@ -39,6 +39,8 @@ std::string PlainReason(const char* stbReason) {
 
 std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& path, std::string* error) {
     int w = 0, h = 0, channels = 0;
+    // stb keeps the last reason, and stbi_info's probing of other formats leaves one behind:
+    // each call starts from none. The size comes from the header, before anything is decoded.
     stbi__g_failure_reason = nullptr;
     if (!stbi_info(path.c_str(), &w, &h, &channels)) {
         if (error) *error = "cannot read the picture's size: " + PlainReason(stbi_failure_reason());
@@ -50,7 +52,6 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& path, std::string* e
                      std::to_string(kMaxPictureSide) + "x" + std::to_string(kMaxPictureSide);
         return nullptr;
     }
-    // stb keeps the last reason, and stbi_info's probing of other formats leaves one behind.
     stbi__g_failure_reason = nullptr;
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!data) {
