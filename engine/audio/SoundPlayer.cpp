@@ -127,9 +127,10 @@ void RegisterAudioTypes() {
             return nullptr;
         }
         std::string e;
-        auto clip = SoundClip::LoadWav(path, &e);
-        if (!clip) error = "audio clip '" + name + "': " + e;
-        return clip;
+        if (auto clip = SoundClip::LoadWav(path, &e)) return clip;
+        // A damaged sound is silence, not a refused scene: the game plays on without it.
+        error = "audio clip '" + name + "': " + e + "; it plays as silence";
+        return SoundClip::FromSamples(name, kMixerSampleRate, 1, {});
     }, /*anyThread=*/true);  // the decoder touches only the file and the clip
 }
 

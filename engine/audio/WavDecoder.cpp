@@ -26,11 +26,12 @@ std::uint32_t U32(const std::uint8_t* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 bool Is(const std::uint8_t* p, const char (&tag)[5]) { return std::memcmp(p, tag, 4) == 0; }
-std::string Tag(const std::uint8_t* p) {
-    std::string s(reinterpret_cast<const char*>(p), 4);
-    for (char& c : s)
-        if (c < 32 || c > 126) c = '?';
-    return s;
+// Messages name the chunks this decoder reads and place any other by offset: the bytes of a
+// damaged file never go into a log line.
+std::string ChunkName(const std::uint8_t* p, std::size_t pos) {
+    if (Is(p, "fmt ")) return "the 'fmt ' chunk";
+    if (Is(p, "data")) return "the 'data' chunk";
+    return "the chunk at byte " + std::to_string(pos);
 }
 
 struct Format {
@@ -83,7 +84,7 @@ std::shared_ptr<SoundClip> SoundClip::DecodeWav(std::span<const std::uint8_t> by
     if (bytes.size() < 12) return refuse("file is too short to be a WAV file");
     const std::uint8_t* base = bytes.data();
     if (!Is(base, "RIFF") || !Is(base + 8, "WAVE"))
-        return refuse("not a RIFF/WAVE file (starts with '" + Tag(base) + "')");
+        return refuse("not a RIFF/WAVE file");
 
     // Writers often get the RIFF size wrong (zero when streamed, stale after editing), so only
     // the bytes really present bound the chunks.
@@ -99,7 +100,7 @@ std::shared_ptr<SoundClip> SoundClip::DecodeWav(std::span<const std::uint8_t> by
         const std::size_t size = U32(chunk + 4);
         const std::size_t left = end - pos - 8;
         if (size > left)
-            return refuse("chunk '" + Tag(chunk) + "' declares " + std::to_string(size) +
+            return refuse(ChunkName(chunk, pos) + " declares " + std::to_string(size) +
                           " bytes but only " + std::to_string(left) +
                           " remain; the file is truncated or corrupt");
         const std::uint8_t* body = chunk + 8;

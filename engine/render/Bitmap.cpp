@@ -8,6 +8,8 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include "engine/scene/Asset.h"
+
 namespace engine {
 
 void Bitmap::Fill(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
@@ -34,9 +36,20 @@ void Bitmap::FlipVertically() {
 bool LoadPng(const std::string& path, Bitmap& out, std::string* error) {
     out = Bitmap{};
     int w = 0, h = 0, n = 0;
+    // stb's reasons may be left over from an earlier call, or carry bytes of the file: not used.
+    if (!stbi_info(path.c_str(), &w, &h, &n)) {
+        if (error) *error = "cannot read image '" + path + "' (missing, damaged or not a PNG)";
+        return false;
+    }
+    if (w > kMaxPictureSide || h > kMaxPictureSide) {
+        if (error)
+            *error = "image '" + path + "' is " + std::to_string(w) + "x" + std::to_string(h) + " pixels; pictures are limited to " +
+                     std::to_string(kMaxPictureSide) + "x" + std::to_string(kMaxPictureSide);
+        return false;
+    }
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
-        if (error) *error = "cannot read image '" + path + "' (" + (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")";
+        if (error) *error = "cannot decode image '" + path + "' (the file is damaged)";
         return false;
     }
     out = Bitmap(w, h);

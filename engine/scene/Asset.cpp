@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 namespace {
 std::string& RootOverride() {
@@ -68,6 +70,10 @@ std::shared_ptr<Asset> Assets::LoadAny(std::type_index type, const std::string& 
         if (error.empty()) error = l->second.kind + " '" + name + "' not found";
         return nullptr;
     }
+    if (!error.empty()) {
+        Log::Warning(error);
+        error.clear();
+    }
     a->name = name;
     cache_[{type, name}] = a;
     return a;
@@ -90,6 +96,7 @@ std::unique_ptr<Assets::Prefetch> Assets::StartPrefetch(const std::vector<std::p
                 Prefetch::Job& j = (*jobs)[i];
                 std::string error;
                 j.asset = j.loader(j.name, root, error);
+                if (!error.empty()) j.asset = nullptr;  // a stand-in: the main thread's Load logs why
             }
         }));
     return p;

@@ -12,6 +12,10 @@
 
 namespace engine {
 
+// Pictures (sprites, textures) larger than this on a side are refused from their header, before
+// anything is decoded: a small file can claim a picture that takes gigabytes.
+inline constexpr int kMaxPictureSide = 4096;
+
 class Asset {
 public:
     virtual ~Asset() = default;
@@ -27,6 +31,9 @@ public:
     static std::string Root();
     static void SetRoot(std::string root);
 
+    // A loader returns null with an error, or an asset. A file it finds but cannot use may give
+    // a stand-in with the error set (a sound that plays nothing): Load logs the error once as a
+    // warning and keeps the stand-in, so the scene naming it still loads.
     // anyThread: the loader touches nothing but its files and the asset it returns, so it may
     // run on a worker thread (Prefetch).
     template <class T>
@@ -54,8 +61,8 @@ public:
     // Loads ahead, on `threads` worker threads, the assets named by (type, name) that are not
     // loaded yet and whose loaders may run there (an asynchronous scene load, so that decoding
     // stays out of its frames). Take, on the main thread, puts what loaded into the registry;
-    // what failed is left for the main thread's own Load, which reports it. Destroying it
-    // unfinished waits.
+    // what failed or stood in is left for the main thread's own Load, which reports it.
+    // Destroying it unfinished waits.
     class Prefetch {
     public:
         bool Ready() const;

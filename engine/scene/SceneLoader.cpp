@@ -250,6 +250,9 @@ bool SceneBuild::Step(double budget) {
 
 bool SceneBuild::BuildItem(const Item& it) {
     if (it.depth > 48) return Fail(it.file, it.path, "objects nested too deep (more than 48 levels, or a prefab includes itself)");
+    // A few small prefabs that instance each other can multiply into millions of objects.
+    if (built_.size() >= kMaxObjects)
+        return Fail(name_, "", "more than " + std::to_string(kMaxObjects) + " objects (prefabs that include each other many times?)");
     const json& node = *it.node;
     if (!node.is_object()) return Fail(it.file, it.path, "an object must be a JSON object");
     std::string nm = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : std::string("SceneObject");

@@ -31,6 +31,8 @@ struct FieldInfo;
 
 class SceneBuild {
 public:
+    // A build that would make more objects than this is refused once it gets there.
+    static constexpr size_t kMaxObjects = 100000;
     // `displayName` is the file name used in error lines.
     SceneBuild(std::string displayName, Scene* scene, Transform* parent = nullptr);
     ~SceneBuild();

@@ -26,11 +26,36 @@ std::shared_ptr<Sprite> Sprite::FromPixels(int width, int height, std::vector<ui
     return s;
 }
 
+namespace {
+// stb's reasons are fixed strings but one: an unknown chunk's message carries the chunk's type
+// bytes from the file, and a few failures leave no reason at all.
+std::string PlainReason(const char* stbReason) {
+    const std::string r = stbReason ? stbReason : "";
+    if (r.empty()) return "the file is damaged or truncated";
+    if (r.find("chunk not known") != std::string::npos) return "the file is damaged (an unknown chunk)";
+    return "the file is damaged or not a PNG (" + r + ")";
+}
+}  // namespace
+
 std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& path, std::string* error) {
     int w = 0, h = 0, channels = 0;
+    // stb keeps the last reason, and stbi_info's probing of other formats leaves one behind:
+    // each call starts from none. The size comes from the header, before anything is decoded.
+    stbi__g_failure_reason = nullptr;
+    if (!stbi_info(path.c_str(), &w, &h, &channels)) {
+        if (error) *error = "cannot read the picture's size: " + PlainReason(stbi_failure_reason());
+        return nullptr;
+    }
+    if (w > kMaxPictureSide || h > kMaxPictureSide) {
+        if (error)
+            *error = "the picture is " + std::to_string(w) + "x" + std::to_string(h) + " pixels; pictures are limited to " +
+                     std::to_string(kMaxPictureSide) + "x" + std::to_string(kMaxPictureSide);
+        return nullptr;
+    }
+    stbi__g_failure_reason = nullptr;
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!data) {
-        if (error) *error = std::string("cannot decode the picture (") + stbi_failure_reason() + ")";
+        if (error) *error = "cannot decode the picture: " + PlainReason(stbi_failure_reason());
         return nullptr;
     }
     std::vector<uint8_t> rgba(data, data + size_t(w) * size_t(h) * 4);

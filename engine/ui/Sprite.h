@@ -25,7 +25,8 @@ public:
     // A sprite from pixels made in code (tests, generated pictures). Null with an error when
     // the buffer does not hold width x height x 4 bytes.
     static std::shared_ptr<Sprite> FromPixels(int width, int height, std::vector<uint8_t> rgba, std::string* error = nullptr);
-    // Decodes a PNG (or any picture stb_image reads). Null with an error on failure.
+    // Decodes a PNG (or any picture stb_image reads), up to kMaxPictureSide a side. Null with an
+    // error on failure; the error names no bytes of the file.
     static std::shared_ptr<Sprite> LoadFile(const std::string& path, std::string* error = nullptr);
 };
 

@@ -1,11 +1,21 @@
 // The SoundPlayer component over the mixer: the state model the game relies on.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <unistd.h>
 
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/core/Log.h"
 #include "engine/scene/EngineTypes.h"
+#include "engine/scene/Scenes.h"
 
 namespace {
 using namespace engine;
@@ -91,5 +101,63 @@ TEST_F(SoundPlayerTest, DestroyedSourceLeavesNoVoice) {
     Destroy(go);
     Frames(1);
     EXPECT_EQ(AudioSystem::Get().mixer().ActiveVoiceCount(), 0);
+}
+
+// A shipped sound cut short, in an assets folder of its own: the scenes naming it still load,
+// whether built at once or in the background with the clips decoded on workers.
+TEST_F(SoundPlayerTest, ATruncatedClipIsOneLineAndSilenceNotARefusedScene) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("sd_sound_" + std::to_string(::getpid()));
+    fs::create_directories(root / "sounds");
+    fs::create_directories(root / "scenes");
+    {
+        std::ifstream in(std::string(SD_ASSETS_DIR) + "/sounds/click.wav", std::ios::binary);
+        std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_GT(whole.size(), 1000u);
+        std::ofstream(root / "sounds/click.wav", std::ios::binary) << whole.substr(0, 1000);
+    }
+    std::ofstream(root / "scenes/build.json") << R"({"scenes": ["Menu"]})";
+    std::ofstream(root / "scenes/Menu.json") << R"({"objects": [
+        {"name": "Button", "components": [{"type": "SoundPlayer", "clip": "sounds/click", "playOnCreate": true}]},
+        {"name": "Other", "components": [{"type": "SoundPlayer", "clip": "sounds/click", "playOnCreate": false}]}]})";
+    Assets::SetRoot(root.string());
+    Scenes::Get().Install();
+    Scenes::Get().Reset();
+    ASSERT_TRUE(Scenes::Get().LoadBuildList());
+
+    for (bool background : {false, true}) {
+        SCOPED_TRACE(background ? "in the background" : "at once");
+        Assets::Get().Clear();
+        LogCapture log;
+        if (background) {
+            Scenes::Get().headlessLoadsWait = false;  // as in a window: workers decode
+            auto op = Scenes::Get().LoadInBackground("Menu");
+            for (int i = 0; i < 3000 && !op->isDone(); ++i) {
+                Frames(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            Scenes::Get().headlessLoadsWait = true;
+            ASSERT_TRUE(op->isDone());
+        } else {
+            ASSERT_TRUE(Scenes::Get().LoadSceneNow("Menu"));
+        }
+        Frames(1);
+        SceneObject* button = SceneObject::Find("Button");
+        ASSERT_NE(button, nullptr);
+        auto* src = button->Get<SoundPlayer>();
+        ASSERT_TRUE(src->clip);
+        EXPECT_EQ(src->clip->Frames(), 0);
+        EXPECT_EQ(src->clip, SceneObject::Find("Other")->Get<SoundPlayer>()->clip) << "decoded once, shared";
+        src->Play();
+        src->PlayOnce(src->clip);
+        Frames(1);
+        EXPECT_FALSE(src->isPlaying());
+        ASSERT_EQ(log.Lines().size(), 1u) << ::testing::PrintToString(log.Lines());
+        EXPECT_THAT(log.Lines()[0], ::testing::HasSubstr("audio clip 'sounds/click': WAV '"));
+        EXPECT_THAT(log.Lines()[0], ::testing::HasSubstr("the file is truncated or corrupt; it plays as silence"));
+    }
+    Assets::Get().Clear();
+    Assets::SetRoot("");
+    fs::remove_all(root);
 }
 }  // namespace

@@ -178,6 +178,26 @@ TEST(WavDecoder, RefusesMalformedFiles) {
     }
 }
 
+TEST(WavDecoder, RefusalsNameNoBytesOfTheFile) {
+    struct Case {
+        const char* what;
+        std::function<Bytes()> make;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not RIFF", [] { Bytes b = ValidWav(); std::memcpy(b.data(), "QZQZ", 4); return b; }, "not a RIFF/WAVE file"},
+        {"an unknown chunk cut short", [] { Bytes b = ValidWav(); std::memcpy(b.data() + 12, "QZQZ", 4); Put32(b, kFmtSize, 0x7FFFFFFFu); return b; },
+         "the chunk at byte 12 declares 2147483647 bytes"},
+        {"samples cut short", [] { Bytes b = ValidWav(); b.resize(b.size() - 20); return b; }, "the 'data' chunk declares 128 bytes but only 108 remain"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Decode(c.make(), &error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(error.find("QZQZ"), std::string::npos) << c.what << ": " << error;
+    }
+}
+
 TEST(WavDecoder, RefusalWithoutErrorStringIsLoggedOnce) {
     LogCapture log;
     EXPECT_FALSE(SoundClip::DecodeWav(Bytes{'R', 'I', 'F', 'F'}, "short.wav", nullptr));

@@ -211,6 +211,41 @@ TEST_F(SceneTest, AsyncLoadReportsRisingProgressAndSwitchesWhenBuilt) {
     EXPECT_EQ(FindAll<Recorder>().size(), 3000u);
 }
 
+// Small prefabs that instance each other ten times a level: p(n) is 1 + 10 x p(n+1) objects,
+// so p1 is 11111 and p0 111111.
+TEST_F(SceneTest, ASceneOfMoreThanTheObjectLimitIsRefusedOnceItGetsThere) {
+    Write("prefabs/p5.json", R"({"object": {"name": "Leaf"}})");
+    for (int level = 4; level >= 0; --level) {
+        std::string kids;
+        for (int i = 0; i < 10; ++i) kids += std::string(i ? "," : "") + R"({"prefab": "prefabs/p)" + std::to_string(level + 1) + R"(.json"})";
+        Write("prefabs/p" + std::to_string(level) + ".json", R"({"object": {"name": "L", "children": [)" + kids + "]}}");
+    }
+    auto scene = [](int instances, const char* prefab, int extraRoots) {
+        std::string kids;
+        for (int i = 0; i < instances; ++i) kids += std::string(i ? "," : "") + R"({"prefab": ")" + prefab + R"("})";
+        std::string s = R"({"objects": [{"name": "Root", "children": [)" + kids + "]}";
+        for (int i = 0; i < extraRoots; ++i) s += R"(, {"name": "Extra"})";
+        return s + "]}";
+    };
+    ASSERT_EQ(SceneBuild::kMaxObjects, 100000u);
+    ASSERT_TRUE(Scenes::Get().LoadSceneFromText("full.json", scene(9, "prefabs/p1.json", 0))) << "the limit itself loads";
+    EXPECT_EQ(World::Get().ObjectCount(), 100000u);
+    World::Get().Reset();
+
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"one object over", scene(9, "prefabs/p1.json", 1)},
+        {"over a million", scene(10, "prefabs/p0.json", 0)},
+    };
+    for (auto& c : cases) {
+        EXPECT_THAT(LoadError(c.text), ::testing::HasSubstr("bad.json: more than 100000 objects (prefabs that include each other")) << c.what;
+        World::Get().FlushDestroyed();
+        EXPECT_EQ(World::Get().ObjectCount(), 0u) << c.what << ": a refused scene leaves nothing behind";
+    }
+}
+
 TEST_F(SceneTest, RequiredComponentsAreChecked) {
     struct Needs : Behaviour {
         static void Reflect(TypeBuilder<Needs>& t) { t.Requires<Recorder>(); }

@@ -1,4 +1,10 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 
 #include "RenderFixture.h"
 
@@ -74,6 +80,46 @@ TEST_F(MaterialTest, SceneWithUnknownMeshOrMissingTextureIsRefusedWithOneLine) {
         EXPECT_NE(err.find("X"), std::string::npos) << err;
         EXPECT_EQ(SceneObject::Find("X"), nullptr);
     }
+}
+
+// A texture file that is there but unusable: one line with its name and a plain reason, never
+// the file's bytes, and nothing decoded when its header claims more than the limit.
+TEST_F(MaterialTest, ADamagedOrOversizedTextureIsRefusedWithOnePlainLine) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("sd_texture_" + std::to_string(::getpid()));
+    fs::create_directories(root / "pictures");
+    std::string cow;
+    {
+        std::ifstream in(std::string(SD_ASSETS_DIR) + "/pictures/pics/cow.png", std::ios::binary);
+        cow.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_EQ(cow.substr(37, 4), "IDAT");
+    std::string unknownChunk = cow;
+    unknownChunk.replace(37, 4, "QZQZ");
+    // Signature and header chunk of an 8-bit grey picture of 20000 x 20000 pixels.
+    const std::string huge = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + std::string("\0\0\x4e\x20\0\0\x4e\x20\x08\0\0\0\0\0\0\0\0", 17);
+    struct Case {
+        std::string file;
+        const char* expect;
+    } cases[] = {
+        {unknownChunk, "(the file is damaged)"},
+        {huge, "is 20000x20000 pixels; pictures are limited to 4096x4096"},
+    };
+    Assets::SetRoot(root.string());
+    for (auto& c : cases) {
+        Assets::Get().Clear();
+        std::ofstream(root / "pictures/t.png", std::ios::binary) << c.file;
+        LogCapture log;
+        EXPECT_FALSE(Scenes::Get().LoadSceneFromText(
+            "bad", R"({ "objects": [ { "name": "X", "components": [ { "type": "MeshDraw", "mainTexture": "t" } ] } ] })"));
+        ASSERT_EQ(log.Lines().size(), 1u) << c.expect;
+        EXPECT_THAT(log.Lines()[0], ::testing::HasSubstr("bad: X: MeshDraw.mainTexture: texture 't': "));
+        EXPECT_THAT(log.Lines()[0], ::testing::HasSubstr(c.expect));
+        EXPECT_THAT(log.Lines()[0], ::testing::Not(::testing::HasSubstr("QZQZ")));
+    }
+    Assets::Get().Clear();
+    Assets::SetRoot("");
+    fs::remove_all(root);
 }
 
 }  // namespace rendertest

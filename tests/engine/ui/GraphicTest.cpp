@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <unistd.h>
 
@@ -84,6 +86,66 @@ TEST_F(GraphicTest, AMissingSpriteRefusesTheSceneWithOneLineNamingIt) {
     EXPECT_THAT(log.Lines()[0], ::testing::HasSubstr(
         "menu.json: Canvas/Play: Image.sprite: sprite 'ui/play_button' not found (pictures/ui/play_button.png in the assets folder)"));
     EXPECT_EQ(UiSystem::FindPath("Canvas"), nullptr) << "nothing of the refused scene is left";
+}
+
+// Damaged copies of a shipped picture and pictures too large to decode are refused like a
+// missing one: one line naming the sprite and its file, never the file's own bytes.
+TEST_F(GraphicTest, ADamagedOrOversizedPictureRefusesTheSceneWithOnePlainLine) {
+    std::vector<char> cow;
+    {
+        std::ifstream f(std::string(SD_ASSETS_DIR) + "/pictures/pics/cow.png", std::ios::binary);
+        cow.assign(std::istreambuf_iterator<char>(f), {});
+    }
+    ASSERT_GT(cow.size(), 100u);
+    ASSERT_EQ(std::string(&cow[37], 4), "IDAT");
+    auto damaged = [&](size_t at, const std::string& bytes) {
+        std::vector<char> b = cow;
+        std::copy(bytes.begin(), bytes.end(), b.begin() + long(at));
+        return b;
+    };
+    // Signature and header chunk only: enough for the size, nothing to decode. Grey pixels,
+    // which stb lets through up to 2^30 of them, and decodes to four bytes each.
+    auto headerOnly = [](uint32_t w, uint32_t h) {
+        std::vector<char> b = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        for (uint32_t v : {w, h})
+            for (int s = 24; s >= 0; s -= 8) b.push_back(char(v >> s));
+        for (char c : {8, 0, 0, 0, 0, 0, 0, 0, 0}) b.push_back(c);  // 8-bit grey, then a CRC stb does not check
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<char> file;
+        const char* expect;
+    } cases[] = {
+        {"the data chunk's length changed", damaged(33, "\xff\xff\xff"), "cannot decode the picture: the file is damaged or truncated"},
+        {"the data chunk's type changed", damaged(37, "QZQZ"), "cannot decode the picture: the file is damaged (an unknown chunk)"},
+        {"zlib data changed", damaged(41, "\x87\xa1\x9c"), "cannot decode the picture: the file is damaged or not a PNG (bad zlib header)"},
+        {"not a picture", std::vector<char>(64, 'x'), "cannot read the picture's size: the file is damaged or not a PNG"},
+        {"a small file of 20000 x 20000 pixels", headerOnly(20000, 20000),
+         "the picture is 20000x20000 pixels; pictures are limited to 4096x4096"},
+        {"one pixel too tall", headerOnly(1, 4097), "the picture is 1x4097 pixels"},
+    };
+    for (auto& c : cases) {
+        Assets::Get().Clear();
+        std::ofstream(root / "pictures/ui/dot.png", std::ios::binary).write(c.file.data(), long(c.file.size()));
+        LogCapture log;
+        EXPECT_FALSE(Scenes::Get().LoadSceneFromText(
+            "menu.json", Scene(Canvas(R"({"name": "Icon", "rect": {}, "components": [{"type": "Image", "sprite": "ui/dot"}]})"))))
+            << c.what;
+        ASSERT_EQ(log.Lines().size(), 1u) << c.what;
+        EXPECT_THAT(log.Lines()[0], ::testing::HasSubstr(std::string("menu.json: Canvas/Icon: Image.sprite: sprite 'ui/dot' (pictures/ui/dot.png): ") + c.expect))
+            << c.what;
+        EXPECT_THAT(log.Lines()[0], ::testing::Not(::testing::HasSubstr("QZQZ"))) << c.what;
+        EXPECT_EQ(UiSystem::FindPath("Canvas"), nullptr) << c.what;
+    }
+
+    // The limit itself is allowed.
+    Assets::Get().Clear();
+    std::vector<unsigned char> row(4096 * 4, 255);
+    ASSERT_TRUE(stbi_write_png((root / "pictures/ui/dot.png").c_str(), 4096, 1, 4, row.data(), 4096 * 4));
+    ASSERT_TRUE(Scenes::Get().LoadSceneFromText(
+        "menu.json", Scene(Canvas(R"({"name": "Icon", "rect": {}, "components": [{"type": "Image", "sprite": "ui/dot"}]})"))));
+    EXPECT_EQ(Get<Image>("Canvas/Icon")->sprite->width, 4096);
 }
 
 TEST_F(GraphicTest, FillAmountsAreClampedAndVisibleAreasMatchThem) {

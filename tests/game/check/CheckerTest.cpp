@@ -109,6 +109,43 @@ TEST_F(CheckerTest, EachBrokenInvariantIsReportedWithFileAndObjectPath) {
     }
 }
 
+// Small files that would cost gigabytes: each refused from what it claims, before it is built.
+TEST_F(CheckerTest, PicturesAndPrefabsOverTheLimitsAreReported) {
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        std::function<void(json&)> edit;
+        std::vector<std::string> expect;
+    } cases[] = {
+        {"a 20000 x 20000 picture", [&] {
+             // Signature and header chunk of an 8-bit grey picture; its size is all the checker may read.
+             std::string png = "\x89PNG\r\n\x1a\n";
+             png += std::string("\0\0\0\x0dIHDR", 8) + std::string("\0\0\x4e\x20\0\0\x4e\x20\x08\0\0\0\0", 13) + std::string(4, '\0');
+             std::ofstream(root / "assets/pictures/pics/cow.png", std::ios::binary) << png;
+         }, [](json&) {},
+         {"scenes/SchoolSceneDay.json: HUDCanvas/QuizScreen/QuizPanel: MyQuiz_Handler.Quiz_Images: [10]: sprite 'pics/cow' "
+          "(pictures/pics/cow.png): the picture is 20000x20000 pixels; pictures are limited to 4096x4096"}},
+        {"six prefabs nesting ten of each other, 111111 objects", [&] {
+             fs::create_directories(root / "assets/prefabs/nest");
+             for (int n = 1; n <= 6; ++n) {
+                 json obj = {{"name", "P" + std::to_string(n)}};
+                 for (int i = 0; n < 6 && i < 10; ++i) obj["children"].push_back({{"prefab", "prefabs/nest/p" + std::to_string(n + 1) + ".json"}});
+                 std::ofstream(root / ("assets/prefabs/nest/p" + std::to_string(n) + ".json")) << json{{"object", obj}}.dump();
+             }
+         }, [](json& o) { o.push_back({{"prefab", "prefabs/nest/p1.json"}}); },
+         {"scenes/SchoolSceneDay.json: more than 100000 objects", "prefabs/nest/p1.json: more than 100000 objects"}},
+    };
+    for (auto& c : cases) {
+        c.write();
+        auto problems = CheckWith(c.edit);
+        EXPECT_EQ(problems.size(), c.expect.size()) << c.what << ": got\n" << ::testing::PrintToString(problems);
+        for (auto& e : c.expect) EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr(e))) << c.what;
+        schoolday::Runtime::Shutdown();
+        fs::remove_all(root / "assets");
+        fs::copy(SD_ASSETS_DIR, root / "assets", fs::copy_options::recursive);
+    }
+}
+
 TEST_F(CheckerTest, BuildListNamingAMissingSceneIsReported) {
     std::ofstream(root / "assets" / "scenes" / "build.json") << R"({"scenes": ["Consent", "Playground", "SchoolSceneDay"]})";
     auto problems = CheckWith([](json&) {});
