@@ -38,7 +38,7 @@ bool OpenDisplay(const DisplayOptions& o, std::string* error) {
         else if (k == KeyCode::Left) ui.Key(UiKey::Left);
         else if (k == KeyCode::Right) ui.Key(UiKey::Right);
     };
-    Renderer::Install();  // last: the UI layout has run when it draws
+    Renderer::Install();
     if (o.sound) {
         if (auto out = SdlAudioOutput::Open(AudioSystem::Get().mixer())) AudioSystem::Get().UseOutput(std::move(out));
     }

@@ -35,6 +35,7 @@ namespace {
 // The SDK stand-ins advance in real time, once per frame.
 class SdkSystem : public System {
 public:
+    SystemPlace Place() const override { return SystemPlace::Services; }
     void EndOfFrame() override {
         double dt = World::Get().realDeltaTime;
         AdSdk::Tick(dt);

@@ -90,6 +90,7 @@ double ThreadCpuMicroseconds() {
 // Stands in for the renderer in the frame and times its two hooks.
 class TimedRenderer : public System {
 public:
+    SystemPlace Place() const override { return SystemPlace::Render; }
     void Draw() override {
         const double t0 = ThreadCpuMicroseconds();
         Renderer::Get().Draw();
@@ -178,7 +179,7 @@ void RunScreen(benchmark::State& state, const ScreenCase& c) {
         w.Frame(World::kHeadlessFrame);
     }
     static TimedRenderer timed;
-    w.AddSystem(&timed);  // last, where the renderer stands
+    w.AddSystem(&timed);  // in the renderer's place
     for (int i = 0; i < kWarmFrames; ++i) w.Frame(World::kHeadlessFrame);
 
     int drawCalls = 0, triangles = 0;

@@ -63,6 +63,7 @@ private:
 // kept by the animators themselves so the frame never searches the scene for them.
 class AnimationSystem : public System {
 public:
+    SystemPlace Place() const override { return SystemPlace::Animation; }
     static AnimationSystem& Get();
     static void Install();
     void Animation(float dt) override;

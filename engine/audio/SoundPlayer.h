@@ -53,6 +53,7 @@ private:
 // Owns the mixer and the output; advances sound once per frame in real time.
 class AudioSystem : public System {
 public:
+    SystemPlace Place() const override { return SystemPlace::Audio; }
     static AudioSystem& Get();
     Mixer& mixer() { return mixer_; }
     // Headless runs keep the null output; the window layer may switch to the SDL device.

@@ -27,7 +27,10 @@ void World::RunStaticResets() {
 }
 
 void World::AddSystem(System* s) {
-    if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
+    if (std::find(systems_.begin(), systems_.end(), s) != systems_.end()) return;
+    // After every system of its place or an earlier one: installs of one place keep their order.
+    auto at = std::find_if(systems_.begin(), systems_.end(), [s](System* o) { return o->Place() > s->Place(); });
+    systems_.insert(at, s);
 }
 void World::RemoveSystem(System* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
 

@@ -28,10 +28,17 @@ class Behaviour;
 struct Scene;
 struct MethodInfo;
 
+// Where a system stands among the others: within every hook of the frame the systems run in
+// this order, whatever order they were installed in. The input layer clears last frame's
+// presses before the window feeds this frame's events; the renderer draws after the UI layout
+// has run; watchers (test and trace hooks) see everything the frame did.
+enum class SystemPlace : uint8_t { Scenes, Input, Ui, Physics, Navigation, Animation, Audio, Services, Window, Render, Watch };
+
 // An engine layer plugged into the frame. Each hook runs at its place in the frame order.
 class System {
 public:
     virtual ~System() = default;
+    virtual SystemPlace Place() const { return SystemPlace::Watch; }
     virtual void Input() {}
     virtual void PointerEvents() {}
     virtual void PhysicsStep(float dt) {}  // simulate one step and send trigger notices
@@ -59,7 +66,7 @@ public:
     bool Headless() const { return headless_; }
     static constexpr double kHeadlessFrame = 1.0 / 60.0;
 
-    // Systems are not owned; they register once and stay for the process.
+    // Systems are not owned; they register once and stay for the process, in their Place() order.
     void AddSystem(System* s);
     void RemoveSystem(System* s);
 

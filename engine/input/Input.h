@@ -43,6 +43,7 @@ struct Input {
 // after this one to turn platform events into presses.
 class InputSystem : public System {
 public:
+    SystemPlace Place() const override { return SystemPlace::Input; }
     static void Install();
     void Input() override { ::engine::Input::BeginFrame(); }
     void EndOfFrame() override { ::engine::Input::EndFrame(); }

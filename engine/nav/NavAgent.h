@@ -65,6 +65,7 @@ private:
 
 class NavSystem : public System {
 public:
+    SystemPlace Place() const override { return SystemPlace::Navigation; }
     static NavSystem& Get();
     static void Install();
     // Where the static walkable geometry comes from (the physics layer's static colliders).

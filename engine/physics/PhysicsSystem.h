@@ -30,6 +30,7 @@ class PhysicsBody;
 
 class PhysicsSystem : public System {
 public:
+    SystemPlace Place() const override { return SystemPlace::Physics; }
     static PhysicsSystem& Get();
 
     void PhysicsStep(float dt) override;

@@ -29,6 +29,7 @@ struct RenderStats {
 
 class Renderer : public System {
 public:
+    SystemPlace Place() const override { return SystemPlace::Render; }
     static Renderer& Get();
     // Adds the renderer to the world's systems; add it after the window and the UI layer.
     static void Install();

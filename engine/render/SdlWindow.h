@@ -41,6 +41,7 @@ struct WindowOptions {
 
 class Window : public System {
 public:
+    SystemPlace Place() const override { return SystemPlace::Window; }
     static Window& Get();
     // The open window, or null (headless runs).
     static Window* Current();

@@ -45,6 +45,7 @@ using SceneLoadTaskFactory = std::function<std::unique_ptr<SceneLoadTask>(const 
 
 class Scenes : public System {
 public:
+    SystemPlace Place() const override { return SystemPlace::Scenes; }
     static Scenes& Get();
 
     // The build list: assets/scenes/build.json, {"scenes": ["Consent", "Splash", ...]}.

@@ -88,6 +88,7 @@ struct UiCanvas {
 
 class UiSystem : public System {
 public:
+    SystemPlace Place() const override { return SystemPlace::Ui; }
     static UiSystem& Get();
 
     // Input from the window layer (or tests and the autoplay), queued and dispatched in the

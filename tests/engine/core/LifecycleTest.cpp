@@ -169,3 +169,24 @@ TEST_F(CoreTest, TransformHierarchyAndWorldQueries) {
     EXPECT_TRUE(log.Contains("child index 5 out of range"));
 }
 }  // namespace enginetest
+
+namespace enginetest {
+TEST_F(CoreTest, SystemsRunInTheirPlaceWhateverTheOrderTheyWereInstalledIn) {
+    struct Probe : System {
+        SystemPlace place;
+        const char* name;
+        std::vector<std::string>* seen;
+        Probe(SystemPlace p, const char* n, std::vector<std::string>* s) : place(p), name(n), seen(s) {}
+        SystemPlace Place() const override { return place; }
+        void Draw() override { seen->push_back(name); }
+    };
+    std::vector<std::string> seen;
+    Probe render(SystemPlace::Render, "render", &seen), input(SystemPlace::Input, "input", &seen),
+        ui(SystemPlace::Ui, "ui", &seen), watch(SystemPlace::Watch, "watch", &seen), ui2(SystemPlace::Ui, "ui2", &seen);
+    World& w = World::Get();
+    for (System* s : std::initializer_list<System*>{&watch, &render, &ui, &input, &ui2}) w.AddSystem(s);
+    Frames(1);
+    for (System* s : std::initializer_list<System*>{&watch, &render, &ui, &input, &ui2}) w.RemoveSystem(s);
+    EXPECT_THAT(seen, ::testing::ElementsAre("input", "ui", "ui2", "render", "watch")) << "one place keeps its install order";
+}
+}  // namespace enginetest
