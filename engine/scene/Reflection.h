@@ -53,6 +53,9 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     std::vector<std::type_index> requires_;  // components the object must also carry
+    // A check of the whole component once every field of the scene is set (lists that must
+    // match each other); false refuses the scene with the message it wrote.
+    std::function<bool(const Component*, std::string&)> check;
 
     const FieldInfo* FindField(std::string_view n) const;
     const MethodInfo* FindMethod(std::string_view n) const;
@@ -125,6 +128,13 @@ public:
     template <class U>
     TypeBuilder& Requires() {
         info_.requires_.push_back(typeid(U));
+        return *this;
+    }
+
+    // Checks the whole component after the scene has set all its fields, in whatever order the
+    // file gave them; the loader and the checker refuse the scene with the message.
+    TypeBuilder& Check(std::function<bool(const T&, std::string&)> check) {
+        info_.check = [check](const Component* c, std::string& err) { return check(*static_cast<const T*>(c), err); };
         return *this;
     }
 

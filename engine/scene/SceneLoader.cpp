@@ -496,18 +496,20 @@ bool SceneBuild::Assign(const Assignment& a) {
 bool SceneBuild::CheckRequirements() {
     for (SceneObject* go : built_) {
         for (auto& c : go->components()) {
-            const TypeInfo* t = c->Type();
-            for (; t; t = t->base) {
+            auto path = [go] {
+                std::string p = go->name;
+                for (Transform* t = go->transform()->parent(); t; t = t->parent()) p = t->object()->name + "/" + p;
+                return p;
+            };
+            for (const TypeInfo* t = c->Type(); t; t = t->base) {
                 for (auto& req : t->requires_) {
                     const TypeInfo* rt = Registry::Get().Find(req);
                     bool ok = false;
                     for (auto& o : go->components()) ok |= o->Type() && rt && o->Type()->IsA(rt);
-                    if (!ok) {
-                        std::string path = go->name;
-                        for (Transform* p = go->transform()->parent(); p; p = p->parent()) path = p->object()->name + "/" + path;
-                        return Fail(name_, path, c->TypeName() + " needs a " + (rt ? rt->name : std::string("?")) + " on the same object");
-                    }
+                    if (!ok) return Fail(name_, path(), c->TypeName() + " needs a " + (rt ? rt->name : std::string("?")) + " on the same object");
                 }
+                std::string err;
+                if (t->check && !t->check(c.get(), err)) return Fail(name_, path(), c->TypeName() + ": " + err);
             }
         }
     }

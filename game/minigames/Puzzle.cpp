@@ -1,6 +1,5 @@
 #include "game/minigames/Puzzle.h"
 
-#include <cstddef>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
@@ -18,15 +17,6 @@ void PlayTween(Component* c) {
     if (!c) return;
     if (auto* tw = c->object()->Get<ScaleTween>()) tw->Forward();
 }
-
-// The field check only sees the list it checks; the puzzle holding it is found from the
-// member's place. Scene fields are read in key order, so BaseElements is already there.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-const Puzzle& OwnerOf(const std::vector<Ref<DragElement>>& pieces) {
-    return *reinterpret_cast<const Puzzle*>(reinterpret_cast<const char*>(&pieces) - offsetof(Puzzle, UperElements));
-}
-#pragma GCC diagnostic pop
 
 std::string TooFewPieces(size_t pieces, size_t places) {
     return "the puzzle has " + std::to_string(pieces) + " pieces for " + std::to_string(places) +
@@ -125,13 +115,13 @@ void Puzzle::ShowLook(bool active) {
 void Puzzle::Reflect(TypeBuilder<Puzzle>& t) {
     t.Field("PuzzleCanvasScreen", &Puzzle::PuzzleCanvasScreen);
     t.Field("BaseElements", &Puzzle::BaseElements);
-    t.Field<std::vector<Ref<DragElement>>>("UperElements", &Puzzle::UperElements,
-                                           [](const std::vector<Ref<DragElement>>& pieces, std::string& err) {
-                                               size_t places = OwnerOf(pieces).BaseElements.size();
-                                               if (pieces.size() >= places) return true;
-                                               err = TooFewPieces(pieces.size(), places);
-                                               return false;
-                                           });
+    t.Field("UperElements", &Puzzle::UperElements);
+    // A place without a piece could never be filled: such a scene is refused.
+    t.Check([](const Puzzle& p, std::string& err) {
+        if (p.UperElements.size() >= p.BaseElements.size()) return true;
+        err = TooFewPieces(p.UperElements.size(), p.BaseElements.size());
+        return false;
+    });
     t.Field("ElementsAdjusted", &Puzzle::ElementsAdjusted);
     t.Field("PuzzleCompleted", &Puzzle::PuzzleCompleted);
     t.Field("look", &Puzzle::look);

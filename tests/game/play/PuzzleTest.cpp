@@ -167,7 +167,7 @@ TEST_F(PuzzleTest, WholePictureOfferOnceThenDirect) {
 
 TEST_F(PuzzleTest, FewerPiecesThanPlacesAreRefusedAtLoad) {
     std::string err = Refuse(PuzzleScene(R"("@u0", "@u1")"));
-    EXPECT_NE(err.find("2 pieces for 3 places"), std::string::npos) << err;
+    EXPECT_NE(err.find("Canvas/Board: Puzzle: the puzzle has 2 pieces for 3 places"), std::string::npos) << err;
 }
 
 }  // namespace gametest
