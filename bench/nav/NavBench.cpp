@@ -103,7 +103,7 @@ struct CrowdScene {
         for (std::size_t i = 0; i < ids.size(); ++i) crowd.SetDestination(ids[i], Goal(static_cast<int>(i), round));
     }
     NavCrowd crowd;
-    std::vector<int> ids;
+    std::vector<AgentId> ids;
 };
 
 // The same agents in a DetourCrowd of its own, driven the plain Detour way.

@@ -18,7 +18,7 @@ void NavSystem::Register(NavAgent* a) {
     if (std::find(agents_.begin(), agents_.end(), Ref<NavAgent>(a)) == agents_.end()) agents_.push_back(a);
     // The crowd is made on the scene's first navigation phase; until then the old scene's crowd
     // (if any) is not this agent's.
-    if (!crowd_ || a->id_ != 0 || builtFor_ != World::Get().activeScene) return;
+    if (!crowd_ || a->id_ || builtFor_ != World::Get().activeScene) return;
     AgentParams p;
     p.radius = a->radius;
     p.height = a->height;
@@ -30,7 +30,7 @@ void NavSystem::Register(NavAgent* a) {
     p.autoBraking = a->autoBraking;
     a->id_ = crowd_->AddAgent(a->transform()->position(), p);
     a->syncedPosition_ = a->transform()->position();
-    if ((a->id_ == 0 || !crowd_->IsOnMesh(a->id_)) && !a->warnedNoMesh_) {
+    if ((!a->id_ || !crowd_->IsOnMesh(a->id_)) && !a->warnedNoMesh_) {
         a->warnedNoMesh_ = true;
         Log::Warning("NavAgent on '" + a->name() + "' is not on the navigation mesh; it stays where it is");
     }
@@ -38,7 +38,7 @@ void NavSystem::Register(NavAgent* a) {
 
 void NavSystem::Unregister(NavAgent* a) {
     if (crowd_ && a->id_) crowd_->RemoveAgent(a->id_);
-    a->id_ = 0;
+    a->id_ = {};
 }
 
 void NavSystem::Navigation(float dt) {

@@ -58,7 +58,7 @@ public:
 
 private:
     friend class NavSystem;
-    int id_ = 0;
+    AgentId id_;
     bool warnedNoMesh_ = false;
     Vec3 syncedPosition_{0};  // where the agent last put its object
 };

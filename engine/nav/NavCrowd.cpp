@@ -96,23 +96,23 @@ struct NavCrowd::Impl {
     }
 
     // --- ids -------------------------------------------------------------------------------
-    static int MakeId(int slot, int generation) { return (generation << SlotBits) | slot; }
+    static AgentId MakeId(int slot, int generation) { return AgentId{(generation << SlotBits) | slot}; }
 
-    Agent* Find(int id, const char* who) {
+    Agent* Find(AgentId id, const char* who) {
         return const_cast<Agent*>(static_cast<const Impl*>(this)->Find(id, who));
     }
-    const Agent* Find(int id, const char* who) const {
-        const int slot = id & SlotMask;
-        if (id > 0 && slot < static_cast<int>(agents.size())) {
+    const Agent* Find(AgentId id, const char* who) const {
+        const int slot = id.value & SlotMask;
+        if (id.value > 0 && slot < static_cast<int>(agents.size())) {
             const Agent& a = agents[static_cast<std::size_t>(slot)];
-            if (a.alive && a.generation == id >> SlotBits) return &a;
+            if (a.alive && a.generation == id.value >> SlotBits) return &a;
         }
         Log::Error(Format("NavCrowd::%s: agent id %d is not a live agent (removed, or never added); use the id "
                           "AddAgent returned.",
-                          who, id));
+                          who, id.value));
         return nullptr;
     }
-    int IdOf(const Agent& a) const { return MakeId(static_cast<int>(&a - agents.data()), a.generation); }
+    AgentId IdOf(const Agent& a) const { return MakeId(static_cast<int>(&a - agents.data()), a.generation); }
 
     dtCrowdAgent* CrowdAgent(const Agent& a) const {
         return crowd && a.crowdIndex >= 0 ? crowd->getEditableAgent(a.crowdIndex) : nullptr;
@@ -147,19 +147,19 @@ struct NavCrowd::Impl {
         if (!crowd) {
             Log::Warning(Format("NavCrowd: agent %d at (%.2f, %.2f, %.2f) has no navigation mesh to walk on (the "
                                 "scene's mesh is missing or did not bake); it stays where it is.",
-                                IdOf(a), p.x, p.y, p.z));
+                                IdOf(a).value, p.x, p.y, p.z));
             return;
         }
         const float* ext = crowd->getQueryHalfExtents();
         Log::Warning(Format("NavCrowd: agent %d at (%.2f, %.2f, %.2f) is not on the navigation mesh (nothing "
                             "walkable within %.2f m across or %.2f m up and down); it stays where it is. Place it "
                             "on a walkable floor.",
-                            IdOf(a), p.x, p.y, p.z, ext[0], ext[1]));
+                            IdOf(a).value, p.x, p.y, p.z, ext[0], ext[1]));
     }
     void WarnDestination(Agent& a, glm::vec3 target, const char* why) {
         if (a.warnedDestination) return;
         a.warnedDestination = true;
-        Log::Warning(Format("NavCrowd: agent %d cannot head for (%.2f, %.2f, %.2f): %s.", IdOf(a), target.x, target.y,
+        Log::Warning(Format("NavCrowd: agent %d cannot head for (%.2f, %.2f, %.2f): %s.", IdOf(a).value, target.x, target.y,
                             target.z, why));
     }
 
@@ -392,15 +392,15 @@ NavCrowd::NavCrowd(NavMesh* mesh, const NavCrowdSettings& settings) : impl_(std:
 
 NavCrowd::~NavCrowd() = default;
 
-int NavCrowd::AddAgent(glm::vec3 feet, const AgentParams& params) {
+AgentId NavCrowd::AddAgent(glm::vec3 feet, const AgentParams& params) {
     Impl& m = *impl_;
-    if (!nav::SaneQueryPoint(feet, "NavCrowd::AddAgent")) return 0;
+    if (!nav::SaneQueryPoint(feet, "NavCrowd::AddAgent")) return {};
     auto free = std::find_if(m.agents.begin(), m.agents.end(), [](const Agent& a) { return !a.alive; });
     if (free == m.agents.end()) {
         if (static_cast<int>(m.agents.size()) >= m.settings.maxAgents) {
             Log::Error(Format("NavCrowd::AddAgent: the crowd is full (%d agents); raise NavCrowdSettings::maxAgents.",
                               m.settings.maxAgents));
-            return 0;
+            return {};
         }
         m.agents.emplace_back();
         free = std::prev(m.agents.end());
@@ -420,13 +420,13 @@ int NavCrowd::AddAgent(glm::vec3 feet, const AgentParams& params) {
         if (a.crowdIndex < 0)
             Log::Error(Format("NavCrowd::AddAgent: DetourCrowd could not make room for agent %d (out of memory?); it "
                               "stays where it is.",
-                              m.IdOf(a)));
+                              m.IdOf(a).value));
     }
     if (!m.Walking(a)) m.WarnPlacement(a, feet);
     return m.IdOf(a);
 }
 
-void NavCrowd::RemoveAgent(int id) {
+void NavCrowd::RemoveAgent(AgentId id) {
     Impl& m = *impl_;
     Agent* a = m.Find(id, "RemoveAgent");
     if (!a) return;
@@ -436,17 +436,17 @@ void NavCrowd::RemoveAgent(int id) {
     --m.count;
 }
 
-bool NavCrowd::IsAgent(int id) const {
-    const int slot = id & SlotMask;
-    if (id <= 0 || slot >= static_cast<int>(impl_->agents.size())) return false;
+bool NavCrowd::IsAgent(AgentId id) const {
+    const int slot = id.value & SlotMask;
+    if (id.value <= 0 || slot >= static_cast<int>(impl_->agents.size())) return false;
     const Agent& a = impl_->agents[static_cast<std::size_t>(slot)];
-    return a.alive && a.generation == id >> SlotBits;
+    return a.alive && a.generation == id.value >> SlotBits;
 }
 
 int NavCrowd::AgentCount() const { return impl_->count; }
 int NavCrowd::MaxAgents() const { return impl_->settings.maxAgents; }
 
-bool NavCrowd::SetDestination(int id, glm::vec3 target) {
+bool NavCrowd::SetDestination(AgentId id, glm::vec3 target) {
     Impl& m = *impl_;
     Agent* a = m.Find(id, "SetDestination");
     if (!a || !nav::SaneQueryPoint(target, "NavCrowd::SetDestination")) return false;
@@ -482,7 +482,7 @@ bool NavCrowd::SetDestination(int id, glm::vec3 target) {
     return true;
 }
 
-void NavCrowd::ResetPath(int id) {
+void NavCrowd::ResetPath(AgentId id) {
     Impl& m = *impl_;
     Agent* a = m.Find(id, "ResetPath");
     if (!a) return;
@@ -493,30 +493,30 @@ void NavCrowd::ResetPath(int id) {
     m.ApplySpeed(*a);
 }
 
-void NavCrowd::SetSpeed(int id, float speed) {
+void NavCrowd::SetSpeed(AgentId id, float speed) {
     Impl& m = *impl_;
     Agent* a = m.Find(id, "SetSpeed");
     if (!a) return;
     if (!(speed >= 0.0f) || !std::isfinite(speed)) {
-        Log::Error(Format("NavCrowd::SetSpeed: speed %g for agent %d is not a speed >= 0; using 0.", speed, id));
+        Log::Error(Format("NavCrowd::SetSpeed: speed %g for agent %d is not a speed >= 0; using 0.", speed, id.value));
         speed = 0.0f;
     }
     a->params.speed = speed;
     m.ApplySpeed(*a);
 }
 
-float NavCrowd::Speed(int id) const {
+float NavCrowd::Speed(AgentId id) const {
     const Agent* a = impl_->Find(id, "Speed");
     return a ? a->params.speed : 0.0f;
 }
 
-void NavCrowd::SetStoppingDistance(int id, float distance) {
+void NavCrowd::SetStoppingDistance(AgentId id, float distance) {
     Impl& m = *impl_;
     Agent* a = m.Find(id, "SetStoppingDistance");
     if (!a) return;
     if (!(distance >= 0.0f) || !std::isfinite(distance)) {
         Log::Error(Format("NavCrowd::SetStoppingDistance: %g for agent %d is not a distance >= 0; using 0.", distance,
-                          id));
+                          id.value));
         distance = 0.0f;
     }
     a->params.stoppingDistance = distance;
@@ -527,12 +527,12 @@ void NavCrowd::SetStoppingDistance(int id, float distance) {
         m.Settle(*a, *ag, /*cornersFresh=*/false);
 }
 
-float NavCrowd::StoppingDistance(int id) const {
+float NavCrowd::StoppingDistance(AgentId id) const {
     const Agent* a = impl_->Find(id, "StoppingDistance");
     return a ? a->params.stoppingDistance : 0.0f;
 }
 
-void NavCrowd::SetStopped(int id, bool stopped) {
+void NavCrowd::SetStopped(AgentId id, bool stopped) {
     Impl& m = *impl_;
     Agent* a = m.Find(id, "SetStopped");
     if (!a) return;
@@ -540,12 +540,12 @@ void NavCrowd::SetStopped(int id, bool stopped) {
     m.ApplySpeed(*a);
 }
 
-bool NavCrowd::IsStopped(int id) const {
+bool NavCrowd::IsStopped(AgentId id) const {
     const Agent* a = impl_->Find(id, "IsStopped");
     return a && a->stopped;
 }
 
-bool NavCrowd::Warp(int id, glm::vec3 feet) {
+bool NavCrowd::Warp(AgentId id, glm::vec3 feet) {
     Impl& m = *impl_;
     Agent* a = m.Find(id, "Warp");
     if (!a || !nav::SaneQueryPoint(feet, "NavCrowd::Warp")) return false;
@@ -559,7 +559,7 @@ bool NavCrowd::Warp(int id, glm::vec3 feet) {
     if (!ref) {
         Log::Error(Format("NavCrowd::Warp: agent %d cannot be put at (%.2f, %.2f, %.2f): it is not on the navigation "
                           "mesh; it stays where it is.",
-                          id, feet.x, feet.y, feet.z));
+                          id.value, feet.x, feet.y, feet.z));
         return false;
     }
     // The crowd owns agent positions: a teleport is a removal and a new agent in the same slot.
@@ -574,31 +574,31 @@ bool NavCrowd::Warp(int id, glm::vec3 feet) {
     return true;
 }
 
-glm::vec3 NavCrowd::Position(int id) const {
+glm::vec3 NavCrowd::Position(AgentId id) const {
     const Agent* a = impl_->Find(id, "Position");
     if (!a) return glm::vec3(0.0f);
     const dtCrowdAgent* ag = impl_->CrowdAgent(*a);
     return ag ? ToVec(ag->npos) : a->position;
 }
 
-glm::vec3 NavCrowd::Velocity(int id) const {
+glm::vec3 NavCrowd::Velocity(AgentId id) const {
     const Agent* a = impl_->Find(id, "Velocity");
     const dtCrowdAgent* ag = a ? impl_->Walking(*a) : nullptr;
     return ag ? ToVec(ag->vel) : glm::vec3(0.0f);
 }
 
-glm::vec3 NavCrowd::DesiredVelocity(int id) const {
+glm::vec3 NavCrowd::DesiredVelocity(AgentId id) const {
     const Agent* a = impl_->Find(id, "DesiredVelocity");
     const dtCrowdAgent* ag = a ? impl_->Walking(*a) : nullptr;
     return ag ? ToVec(ag->nvel) : glm::vec3(0.0f);
 }
 
-glm::vec3 NavCrowd::Destination(int id) const {
+glm::vec3 NavCrowd::Destination(AgentId id) const {
     const Agent* a = impl_->Find(id, "Destination");
     return a ? a->destination : glm::vec3(0.0f);
 }
 
-float NavCrowd::RemainingDistance(int id) const {
+float NavCrowd::RemainingDistance(AgentId id) const {
     const Impl& m = *impl_;
     const Agent* a = m.Find(id, "RemainingDistance");
     if (!a || !a->hasPath) return 0.0f;
@@ -612,23 +612,23 @@ float NavCrowd::RemainingDistance(int id) const {
     return a->remaining + (a->stretched ? a->beyondStretch : 0.0f);
 }
 
-bool NavCrowd::HasPath(int id) const {
+bool NavCrowd::HasPath(AgentId id) const {
     const Agent* a = impl_->Find(id, "HasPath");
     return a && a->hasPath;
 }
 
-bool NavCrowd::PathPending(int id) const {
+bool NavCrowd::PathPending(AgentId id) const {
     impl_->Find(id, "PathPending");
     return false;
 }
 
-PathStatus NavCrowd::CurrentPathStatus(int id) const {
+PathStatus NavCrowd::CurrentPathStatus(AgentId id) const {
     const Agent* a = impl_->Find(id, "CurrentPathStatus");
     if (!a || !a->hasPath) return PathStatus::Invalid;
     return a->partial ? PathStatus::Partial : PathStatus::Complete;
 }
 
-bool NavCrowd::IsOnMesh(int id) const {
+bool NavCrowd::IsOnMesh(AgentId id) const {
     const Agent* a = impl_->Find(id, "IsOnMesh");
     return a && impl_->Walking(*a);
 }

@@ -41,6 +41,15 @@ struct NavCrowdSettings {
     glm::vec3 destinationHalfExtents{1.0f, 2.0f, 1.0f};  // how far a destination may be from the mesh
 };
 
+// An agent of a crowd: its slot and the slot's generation, so an id kept past RemoveAgent
+// never reaches the slot's next agent. Null (value 0) when no agent was added.
+struct AgentId {
+    int value = 0;
+    bool IsNull() const { return value == 0; }
+    explicit operator bool() const { return value != 0; }
+    friend bool operator==(AgentId, AgentId) = default;
+};
+
 class NavCrowd {
 public:
     // mesh may be null: agents then stay where they are put.
@@ -49,10 +58,10 @@ public:
     NavCrowd(const NavCrowd&) = delete;
     NavCrowd& operator=(const NavCrowd&) = delete;
 
-    // The new agent's id, or 0 when the crowd is full or feet is not a position.
-    int AddAgent(glm::vec3 feet, const AgentParams& params = {});
-    void RemoveAgent(int id);
-    bool IsAgent(int id) const;
+    // The new agent's id, or a null one when the crowd is full or feet is not a position.
+    AgentId AddAgent(glm::vec3 feet, const AgentParams& params = {});
+    void RemoveAgent(AgentId id);
+    bool IsAgent(AgentId id) const;
     int AgentCount() const;
     int MaxAgents() const;
 
@@ -60,37 +69,37 @@ public:
     // the agent is off the mesh, the target has no mesh near it, or no path starts. An
     // unreachable target still gives true: the agent walks to the nearest reachable point and
     // CurrentPathStatus says Partial.
-    bool SetDestination(int id, glm::vec3 target);
-    void ResetPath(int id);  // forget the path; the agent brakes to a stop
+    bool SetDestination(AgentId id, glm::vec3 target);
+    void ResetPath(AgentId id);  // forget the path; the agent brakes to a stop
 
-    void SetSpeed(int id, float speed);
-    float Speed(int id) const;
-    void SetStoppingDistance(int id, float distance);
-    float StoppingDistance(int id) const;
+    void SetSpeed(AgentId id, float speed);
+    float Speed(AgentId id) const;
+    void SetStoppingDistance(AgentId id, float distance);
+    float StoppingDistance(AgentId id) const;
     // Stopped agents brake and wait; their path is kept and resumed on SetStopped(false).
-    void SetStopped(int id, bool stopped);
-    bool IsStopped(int id) const;
+    void SetStopped(AgentId id, bool stopped);
+    bool IsStopped(AgentId id) const;
 
     // Teleport: the agent is put on the mesh at feet with no path and no velocity. False, and
     // nothing changes, when feet has no mesh near it.
-    bool Warp(int id, glm::vec3 feet);
+    bool Warp(AgentId id, glm::vec3 feet);
 
-    glm::vec3 Position(int id) const;
-    glm::vec3 Velocity(int id) const;
+    glm::vec3 Position(AgentId id) const;
+    glm::vec3 Velocity(AgentId id) const;
     // The velocity the agent wants this frame, after steering round others.
-    glm::vec3 DesiredVelocity(int id) const;
+    glm::vec3 DesiredVelocity(AgentId id) const;
     // The walkable point the last accepted SetDestination resolved to.
-    glm::vec3 Destination(int id) const;
+    glm::vec3 Destination(AgentId id) const;
 
     // Along the path to its end, exact (over every corner, not just the next few). Once the agent
     // has stopped at its stopping distance, the straight distance to the path's end. 0 without
     // a path. Paths of more than 255 polygons are walked in stretches; for those the part beyond
     // the current stretch is its length when it was planned.
-    float RemainingDistance(int id) const;
-    bool HasPath(int id) const;
-    bool PathPending(int id) const;
-    PathStatus CurrentPathStatus(int id) const;  // Invalid without a path
-    bool IsOnMesh(int id) const;
+    float RemainingDistance(AgentId id) const;
+    bool HasPath(AgentId id) const;
+    bool PathPending(AgentId id) const;
+    PathStatus CurrentPathStatus(AgentId id) const;  // Invalid without a path
+    bool IsOnMesh(AgentId id) const;
 
     // Moves every agent by dt seconds; dt 0 only turns them.
     void Advance(float dt);

@@ -164,7 +164,7 @@ bool NavSystem::BuildForActiveScene() {
     builtFor_ = w.activeScene;
     // Agents hold ids of the old crowd: take them off it before it goes.
     for (auto& r : agents_)
-        if (NavAgent* a = r.Get()) a->id_ = 0;
+        if (NavAgent* a = r.Get()) a->id_ = {};
     crowd_.reset();
     mesh_.reset();
     meshSource_ = MeshSource::None;

@@ -50,8 +50,8 @@ TEST_F(NavCrowdTest, WalksACircuitOfFourWaypointsBackToTheFirst) {
     const glm::vec3 waypoints[] = {{3, 0, 5}, {10, 0, 1.5f}, {17, 0, 5}, {10, 0, 8.5f}};
     AgentParams params;
     params.stoppingDistance = 0.5f;
-    const int kid = crowd->AddAgent(waypoints[0], params);
-    ASSERT_NE(kid, 0);
+    const AgentId kid = crowd->AddAgent(waypoints[0], params);
+    ASSERT_FALSE(kid.IsNull());
 
     std::vector<int> reached;
     std::vector<glm::vec3> corners;
@@ -78,7 +78,7 @@ TEST_F(NavCrowdTest, WalksACircuitOfFourWaypointsBackToTheFirst) {
 }
 
 TEST_F(NavCrowdTest, RemainingDistanceFollowsTheWholePathAsTheAgentWalks) {
-    const int kid = crowd->AddAgent({2, 0, 5});
+    const AgentId kid = crowd->AddAgent({2, 0, 5});
     const glm::vec3 target(18, 0, 5);
     ASSERT_TRUE(crowd->SetDestination(kid, target));
     EXPECT_EQ(crowd->CurrentPathStatus(kid), PathStatus::Complete);
@@ -108,7 +108,7 @@ TEST_F(NavCrowdTest, ComesToRestAtTheStoppingDistance) {
         AgentParams params;
         params.stoppingDistance = c.stopping;
         params.autoBraking = c.braking;
-        const int kid = crowd->AddAgent({1, 0, 5}, params);
+        const AgentId kid = crowd->AddAgent({1, 0, 5}, params);
         const glm::vec3 target(6, 0, 5);
         ASSERT_TRUE(crowd->SetDestination(kid, target));
         Step(5.0f);
@@ -125,7 +125,7 @@ TEST_F(NavCrowdTest, ComesToRestAtTheStoppingDistance) {
 TEST_F(NavCrowdTest, StartingWithinTheStoppingDistanceStaysPut) {
     AgentParams params;
     params.stoppingDistance = 3.0f;
-    const int kid = crowd->AddAgent({3, 0, 5}, params);
+    const AgentId kid = crowd->AddAgent({3, 0, 5}, params);
     const glm::vec3 start = crowd->Position(kid);
     ASSERT_TRUE(crowd->SetDestination(kid, {4, 0, 5}));
     Step(1.0f);
@@ -139,7 +139,7 @@ TEST_F(NavCrowdTest, StartingWithinTheStoppingDistanceStaysPut) {
 }
 
 TEST_F(NavCrowdTest, StoppedAgentsKeepTheirPathAndResume) {
-    const int kid = crowd->AddAgent({2, 0, 5});
+    const AgentId kid = crowd->AddAgent({2, 0, 5});
     ASSERT_TRUE(crowd->SetDestination(kid, {18, 0, 5}));
     Step(1.0f);
     crowd->SetStopped(kid, true);
@@ -156,7 +156,7 @@ TEST_F(NavCrowdTest, StoppedAgentsKeepTheirPathAndResume) {
 }
 
 TEST_F(NavCrowdTest, SpeedZeroHoldsTheAgentAndSpeedMovesItAgain) {
-    const int kid = crowd->AddAgent({2, 0, 5});
+    const AgentId kid = crowd->AddAgent({2, 0, 5});
     crowd->SetSpeed(kid, 0.0f);
     ASSERT_TRUE(crowd->SetDestination(kid, {5, 0, 5}));
     Step(1.0f);
@@ -171,7 +171,7 @@ TEST_F(NavCrowdTest, SpeedZeroHoldsTheAgentAndSpeedMovesItAgain) {
 }
 
 TEST_F(NavCrowdTest, WarpTeleportsAndKeepsTheId) {
-    const int kid = crowd->AddAgent({2, 0, 5});
+    const AgentId kid = crowd->AddAgent({2, 0, 5});
     ASSERT_TRUE(crowd->SetDestination(kid, {18, 0, 5}));
     Step(0.5f);
     ASSERT_TRUE(crowd->Warp(kid, {16, 0, 2}));
@@ -193,7 +193,7 @@ TEST_F(NavCrowdTest, WarpTeleportsAndKeepsTheId) {
 }
 
 TEST_F(NavCrowdTest, AnIslandTargetWalksToTheNearestReachablePoint) {
-    const int kid = crowd->AddAgent({15, 0, 5});
+    const AgentId kid = crowd->AddAgent({15, 0, 5});
     ASSERT_TRUE(crowd->SetDestination(kid, {33, 0, 5}));
     EXPECT_EQ(crowd->CurrentPathStatus(kid), PathStatus::Partial);
     EXPECT_GE(StepUntil(10.0f, [&] { return crowd->RemainingDistance(kid) < 0.05f; }), 0.0f);
@@ -201,7 +201,7 @@ TEST_F(NavCrowdTest, AnIslandTargetWalksToTheNearestReachablePoint) {
 }
 
 TEST_F(NavCrowdTest, RefusedDestinationsKeepTheCurrentPathAndLogOnce) {
-    const int kid = crowd->AddAgent({2, 0, 5});
+    const AgentId kid = crowd->AddAgent({2, 0, 5});
     ASSERT_TRUE(crowd->SetDestination(kid, {5, 0, 5}));
     LogCapture log;
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(crowd->SetDestination(kid, {60, 0, 60}));
@@ -211,7 +211,7 @@ TEST_F(NavCrowdTest, RefusedDestinationsKeepTheCurrentPathAndLogOnce) {
 }
 
 TEST_F(NavCrowdTest, ResetPathStopsTheAgent) {
-    const int kid = crowd->AddAgent({2, 0, 5});
+    const AgentId kid = crowd->AddAgent({2, 0, 5});
     ASSERT_TRUE(crowd->SetDestination(kid, {18, 0, 5}));
     Step(1.0f);
     crowd->ResetPath(kid);
@@ -238,8 +238,8 @@ TEST(NavCrowdWithoutMesh, AgentsStayPutAndWarnOnceEach) {
     for (const auto& c : cases) {
         LogCapture log;
         NavCrowd crowd(c.mesh);
-        const int kid = crowd.AddAgent(c.feet);
-        ASSERT_NE(kid, 0) << c.name;
+        const AgentId kid = crowd.AddAgent(c.feet);
+        ASSERT_FALSE(kid.IsNull()) << c.name;
         EXPECT_FALSE(crowd.IsOnMesh(kid)) << c.name;
         for (int i = 0; i < 30; ++i) {
             EXPECT_FALSE(crowd.SetDestination(kid, {5, 0, 5})) << c.name;
@@ -249,7 +249,7 @@ TEST(NavCrowdWithoutMesh, AgentsStayPutAndWarnOnceEach) {
         EXPECT_FALSE(crowd.HasPath(kid)) << c.name;
         EXPECT_EQ(crowd.RemainingDistance(kid), 0.0f) << c.name;
         ASSERT_EQ(log.Lines().size(), 1u) << c.name;
-        EXPECT_NE(log.Lines()[0].find(std::to_string(kid)), std::string::npos) << log.Lines()[0];
+        EXPECT_NE(log.Lines()[0].find(std::to_string(kid.value)), std::string::npos) << log.Lines()[0];
     }
 }
 
@@ -257,20 +257,20 @@ TEST(NavCrowdIds, RemovedIdsReadAsGoneAndSlotsGetNewIds) {
     NavCrowdSettings settings;
     settings.maxAgents = 2;
     NavCrowd crowd(nullptr, settings);
-    const int a = crowd.AddAgent({0, 0, 0});
-    const int b = crowd.AddAgent({1, 0, 0});
-    EXPECT_NE(a, 0);
-    EXPECT_NE(b, 0);
+    const AgentId a = crowd.AddAgent({0, 0, 0});
+    const AgentId b = crowd.AddAgent({1, 0, 0});
+    EXPECT_FALSE(a.IsNull());
+    EXPECT_FALSE(b.IsNull());
     EXPECT_NE(a, b);
     {
         LogCapture log;
-        EXPECT_EQ(crowd.AddAgent({2, 0, 0}), 0) << "full";
+        EXPECT_TRUE(crowd.AddAgent({2, 0, 0}).IsNull()) << "full";
         EXPECT_TRUE(log.Contains("maxAgents"));
     }
     crowd.RemoveAgent(a);
     EXPECT_FALSE(crowd.IsAgent(a));
-    const int c = crowd.AddAgent({3, 0, 0});
-    EXPECT_NE(c, 0);
+    const AgentId c = crowd.AddAgent({3, 0, 0});
+    EXPECT_FALSE(c.IsNull());
     EXPECT_NE(c, a) << "same slot, new id";
     EXPECT_EQ(crowd.AgentCount(), 2);
 
@@ -278,7 +278,7 @@ TEST(NavCrowdIds, RemovedIdsReadAsGoneAndSlotsGetNewIds) {
     EXPECT_EQ(crowd.Position(a), glm::vec3(0));
     EXPECT_FALSE(crowd.SetDestination(a, {1, 0, 1}));
     crowd.RemoveAgent(a);
-    EXPECT_EQ(crowd.Position(0), glm::vec3(0));
+    EXPECT_EQ(crowd.Position(AgentId{}), glm::vec3(0));
     EXPECT_EQ(log.Lines().size(), 4u);
     EXPECT_TRUE(log.Contains("not a live agent"));
     EXPECT_EQ(crowd.Position(c), glm::vec3(3, 0, 0));
@@ -290,11 +290,11 @@ TEST(NavCrowdParams, BadValuesAreLoggedAndReplaced) {
     AgentParams bad;
     bad.radius = -1;
     bad.speed = NAN;
-    const int kid = crowd.AddAgent({0, 0, 0}, bad);
+    const AgentId kid = crowd.AddAgent({0, 0, 0}, bad);
     EXPECT_EQ(crowd.Speed(kid), 0.0f);
     crowd.SetStoppingDistance(kid, -2);
     EXPECT_EQ(crowd.StoppingDistance(kid), 0.0f);
-    EXPECT_EQ(crowd.AddAgent({NAN, 0, 0}), 0);
+    EXPECT_TRUE(crowd.AddAgent({NAN, 0, 0}).IsNull());
     EXPECT_TRUE(log.Contains("AgentParams::radius"));
     EXPECT_TRUE(log.Contains("AgentParams::speed"));
     EXPECT_TRUE(log.Contains("SetStoppingDistance"));
@@ -312,8 +312,8 @@ TEST(NavCrowdAvoidance, AgentsSteerRoundEachOtherOnlyWhenAsked) {
         NavCrowd crowd(mesh.get());
         AgentParams params;
         params.obstacleAvoidance = avoid;
-        const int a = crowd.AddAgent({2, 0, 1.5f}, params);
-        const int b = crowd.AddAgent({18, 0, 1.5f}, params);
+        const AgentId a = crowd.AddAgent({2, 0, 1.5f}, params);
+        const AgentId b = crowd.AddAgent({18, 0, 1.5f}, params);
         ASSERT_TRUE(crowd.SetDestination(a, {18, 0, 1.5f}));
         ASSERT_TRUE(crowd.SetDestination(b, {2, 0, 1.5f}));
         float closest = 100.0f;
@@ -339,19 +339,19 @@ TEST(NavCrowdScale, AThousandAgentsWalk) {
     NavCrowdSettings settings;
     settings.maxAgents = 1000;
     NavCrowd crowd(mesh.get(), settings);
-    std::vector<int> ids;
+    std::vector<AgentId> ids;
     std::vector<glm::vec3> starts;
     for (int i = 0; i < 1000; ++i) {
         const glm::vec3 feet(2.0f + (i % 40) * 2.4f, 0, 2.0f + (i / 40) * 3.8f);
         ids.push_back(crowd.AddAgent(feet));
-        ASSERT_NE(ids.back(), 0);
+        ASSERT_FALSE(ids.back().IsNull());
         ASSERT_TRUE(crowd.IsOnMesh(ids.back())) << i;
         starts.push_back(crowd.Position(ids.back()));
         ASSERT_TRUE(crowd.SetDestination(ids.back(), {100.0f - feet.x, 0, 100.0f - feet.z}));
     }
     {
         LogCapture log;
-        EXPECT_EQ(crowd.AddAgent({50, 0, 50}), 0);
+        EXPECT_TRUE(crowd.AddAgent({50, 0, 50}).IsNull());
         EXPECT_EQ(log.Lines().size(), 1u);
     }
     for (int frame = 0; frame < 120; ++frame) crowd.Advance(Frame);
@@ -376,7 +376,7 @@ TEST(NavCrowdScale, AgentsWalkOnUnchangedWhenTheCrowdGrows) {
     fixed.maxAgents = 64;  // its first slots are all it ever has
     growing.maxAgents = 200;
     NavCrowd a(mesh.get(), fixed), b(mesh.get(), growing);
-    std::vector<int> ids;
+    std::vector<AgentId> ids;
     std::vector<glm::vec3> starts;
     for (int i = 0; i < 64; ++i) {
         const glm::vec3 feet(3.0f + (i % 8) * 1.5f, 0, 3.0f + (i / 8) * 1.5f);
@@ -393,19 +393,19 @@ TEST(NavCrowdScale, AgentsWalkOnUnchangedWhenTheCrowdGrows) {
     }
     // Far from the others, it meets none of them; for its first half second it does not compete
     // for the crowd's one path optimisation per update either.
-    const int late = b.AddAgent({95, 0, 95});
-    ASSERT_NE(late, 0);
+    const AgentId late = b.AddAgent({95, 0, 95});
+    ASSERT_FALSE(late.IsNull());
     ASSERT_TRUE(b.SetDestination(late, {95, 0, 60}));
     for (int frame = 0; frame < 24; ++frame) {
         a.Advance(Frame);
         b.Advance(Frame);
     }
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        const int id = ids[i];
+        const AgentId id = ids[i];
         ASSERT_GT(glm::distance(a.Position(id), starts[i]), 1.0f) << "walking, not standing";
-        EXPECT_EQ(a.Position(id), b.Position(id)) << id;
-        EXPECT_EQ(a.Velocity(id), b.Velocity(id)) << id;
-        EXPECT_EQ(a.RemainingDistance(id), b.RemainingDistance(id)) << id;
+        EXPECT_EQ(a.Position(id), b.Position(id)) << id.value;
+        EXPECT_EQ(a.Velocity(id), b.Velocity(id)) << id.value;
+        EXPECT_EQ(a.RemainingDistance(id), b.RemainingDistance(id)) << id.value;
     }
     EXPECT_LT(b.Position(late).z, 94.5f) << "the agent that made it grow walks too";
 }
@@ -421,7 +421,7 @@ TEST(NavCrowdLongPath, WalksPastTheFirstStretch) {
     NavCrowd crowd(mesh.get());
     AgentParams params;
     params.speed = 10.0f;
-    const int kid = crowd.AddAgent({1, 0, 3}, params);
+    const AgentId kid = crowd.AddAgent({1, 0, 3}, params);
     const glm::vec3 target(699, 0, 3);
     ASSERT_TRUE(crowd.SetDestination(kid, target));
     ASSERT_EQ(crowd.Detour()->getAgent(0)->corridor.getPathCount(), 255) << "the level must need a long path";
