@@ -54,13 +54,7 @@ bool ParseDays(const std::string& list, std::vector<int>& out, std::string* erro
     return !out.empty();
 }
 
-SceneObject* FindActive(const char* name) {
-    SceneObject* found = nullptr;
-    World::Get().ForEachObject([&](SceneObject* go) {
-        if (!found && go->IsActiveInTree() && go->name == name) found = go;
-    });
-    return found;
-}
+SceneObject* FindActive(const char* name) { return SceneObject::Find(name); }
 
 SceneObject* CoverOf(SceneObject* go) {
     UiSystem& ui = UiSystem::Get();

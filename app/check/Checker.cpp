@@ -23,16 +23,11 @@ using namespace engine;
 using namespace game;
 
 namespace {
-std::string PathOf(const SceneObject* go) {
-    std::string p = go->name;
-    for (Transform* t = go->transform()->parent(); t; t = t->parent()) p = t->object()->name + "/" + p;
-    return p;
-}
 
 class SceneProblems {
 public:
     explicit SceneProblems(std::string file) : file_(std::move(file)) {}
-    void Add(const SceneObject* go, const std::string& what) { out.push_back(file_ + ": " + (go ? PathOf(go) + ": " : "") + what); }
+    void Add(const SceneObject* go, const std::string& what) { out.push_back(file_ + ": " + (go ? SceneObject::PathOf(go) + ": " : "") + what); }
     std::vector<std::string> out;
 
 private:

@@ -245,13 +245,7 @@ constexpr float kFrame = static_cast<float>(World::kHeadlessFrame);
 void Frames(long n) { schoolday::Runtime::StepFrames(n); }
 void Seconds(double s) { schoolday::Runtime::StepSeconds(s); }
 
-SceneObject* Named(const std::string& name) {
-    SceneObject* found = nullptr;
-    World::Get().ForEachObject([&](SceneObject* g) {
-        if (!found && g->name == name && g->IsActiveInTree()) found = g;
-    });
-    return found;
-}
+SceneObject* Named(const std::string& name) { return SceneObject::Find(name); }
 bool Active(const std::string& name) { return Named(name) != nullptr; }
 
 Vec2 ScreenOf(SceneObject* go) {

@@ -50,13 +50,7 @@ constexpr long kReachBudget = 60L * 300;  // frames of game allowed to reach a s
 constexpr int kSettleFrames = 120;        // open tweens and fades end before measuring
 constexpr int kWarmFrames = 10;           // first drawn frames upload textures and glyphs
 
-SceneObject* FindActive(const char* name) {
-    SceneObject* found = nullptr;
-    World::Get().ForEachObject([&](SceneObject* go) {
-        if (!found && go->IsActiveInTree() && go->name == name) found = go;
-    });
-    return found;
-}
+SceneObject* FindActive(const char* name) { return SceneObject::Find(name); }
 
 void Tap(const char* name) {
     if (SceneObject* go = FindActive(name)) UiSystem::Get().Tap(go);

@@ -89,6 +89,14 @@ SceneObject* SceneObject::Find(std::string_view n) {
     return found;
 }
 
+SceneObject* SceneObject::FindAny(std::string_view n) {
+    SceneObject* found = nullptr;
+    World::Get().ForEachObject([&](SceneObject* go) {
+        if (!found && go->name == n) found = go;
+    });
+    return found;
+}
+
 SceneObject* SceneObject::FindByTag(std::string_view t) {
     SceneObject* found = nullptr;
     World::Get().ForEachObject([&](SceneObject* go) {
@@ -117,6 +125,12 @@ void KeepAcrossScenes(SceneObject* go) {
 
 void KeepAcrossScenes(Component* c) {
     if (c) KeepAcrossScenes(c->object());
+}
+
+std::string SceneObject::Path() const {
+    std::string p = name;
+    for (const Transform* t = transform_->parent(); t; t = t->parent()) p = t->object()->name + "/" + p;
+    return p;
 }
 
 }  // namespace engine

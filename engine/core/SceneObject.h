@@ -28,6 +28,9 @@ public:
     bool isStatic = false;  // static walkable geometry feeds the navigation mesh
 
     Transform* transform() const { return transform_; }
+    // "Root/Child/Name", as log lines and the checker name an object; "?" for none.
+    std::string Path() const;
+    static std::string PathOf(const SceneObject* go) { return go ? go->Path() : std::string("?"); }
     UiRect* uiRect() const;
     Scene* scene() const { return scene_; }
 
@@ -60,6 +63,7 @@ public:
     bool CallByName(std::string_view method, const Value& arg, bool requireReceiver = true);
 
     static SceneObject* Find(std::string_view name);        // active objects only
+    static SceneObject* FindAny(std::string_view name);     // inactive ones too; the first created
     static SceneObject* FindByTag(std::string_view tag);  // active objects only
     static std::vector<SceneObject*> FindAllByTag(std::string_view tag);
 

@@ -16,7 +16,7 @@ bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && st
 
 bool Refused(const PhysicsBody* rb, glm::vec3 v, const char* op) {
     if (Finite(v)) return false;
-    Log::Error("PhysicsBody on '" + ObjectPath(rb->object()) + "': " + op +
+    Log::Error("PhysicsBody on '" + SceneObject::PathOf(rb->object()) + "': " + op +
                " got numbers that are not finite; pass finite numbers (ignored)");
     return true;
 }
@@ -24,7 +24,7 @@ bool Refused(const PhysicsBody* rb, glm::vec3 v, const char* op) {
 // A drag below zero would speed bodies up every step.
 float CheckedDrag(const PhysicsBody* rb, float d, const char* field) {
     if (std::isfinite(d) && d >= 0.0f) return d;
-    Log::Warning("PhysicsBody on '" + ObjectPath(rb->object()) + "': " + field + " " + std::to_string(d) +
+    Log::Warning("PhysicsBody on '" + SceneObject::PathOf(rb->object()) + "': " + field + " " + std::to_string(d) +
                  " must be 0 or more (using 0)");
     return 0.0f;
 }
@@ -43,7 +43,7 @@ void PhysicsBody::Reflect(TypeBuilder<PhysicsBody>& t) {
 
 void PhysicsBody::SetMass(float kg) {
     if (!(kg > 0.0f) || !std::isfinite(kg)) {
-        Log::Warning("PhysicsBody on '" + ObjectPath(object()) + "': mass " + std::to_string(kg) +
+        Log::Warning("PhysicsBody on '" + SceneObject::PathOf(object()) + "': mass " + std::to_string(kg) +
                      " must be above 0 (kept " + std::to_string(mass_) + ")");
         return;
     }
@@ -135,7 +135,7 @@ bool PhysicsBody::IsSleeping() const { return !body_.IsNull() && PhysicsSystem::
 void PhysicsBody::OnActivate() {
     // Scene values are checked here, once, with the object's name in the line.
     if (!(mass_ > 0.0f) || !std::isfinite(mass_)) {
-        Log::Warning("PhysicsBody on '" + ObjectPath(object()) + "': mass " + std::to_string(mass_) +
+        Log::Warning("PhysicsBody on '" + SceneObject::PathOf(object()) + "': mass " + std::to_string(mass_) +
                      " must be above 0 (using 1)");
         mass_ = 1.0f;
     }
@@ -150,7 +150,7 @@ void PhysicsBody::OnRemove() { PhysicsSystem::Get().Leave(this); }
 
 void PhysicsBody::OnFirstFrame() {
     if (!object()->GetAllInChildren<Shape>(true).empty()) return;
-    Log::Warning("PhysicsBody on '" + ObjectPath(object()) +
+    Log::Warning("PhysicsBody on '" + SceneObject::PathOf(object()) +
                  "' has no collider on its object or its children, so it touches nothing and falls "
                  "through the floor; add a BoxShape, SphereShape or CapsuleShape");
 }

@@ -20,7 +20,7 @@ using Role = Shape::Role;
 
 int LayerOf(const SceneObject* go) {
     if (go->layer >= 0 && go->layer <= 31) return go->layer;
-    Log::Warning("'" + ObjectPath(go) + "' has layer " + std::to_string(go->layer) +
+    Log::Warning("'" + SceneObject::PathOf(go) + "' has layer " + std::to_string(go->layer) +
                  "; layers are 0..31 (its colliders use layer 0)");
     return 0;
 }

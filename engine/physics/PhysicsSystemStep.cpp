@@ -42,8 +42,8 @@ bool PhysicsSystem::UpdatePartShape(Shape* c, PhysicsBody* rb) {
         s = shape_math::InParentFrame(s, inv * ct->rotation(), inv * (ct->position() - rt->position()), &exact);
         if (!exact && !c->turnWarned_) {
             c->turnWarned_ = true;
-            Log::Warning(c->TypeName() + " on '" + ObjectPath(c->object()) + "' is turned against its PhysicsBody on '" +
-                         ObjectPath(rb->object()) + "' by other than quarter turns; a collider in a PhysicsBody keeps the "
+            Log::Warning(c->TypeName() + " on '" + SceneObject::PathOf(c->object()) + "' is turned against its PhysicsBody on '" +
+                         SceneObject::PathOf(rb->object()) + "' by other than quarter turns; a collider in a PhysicsBody keeps the "
                          "PhysicsBody's axes, so its shape is widened to fit (turn it in quarter turns or move it to its own body)");
         }
     }

@@ -26,12 +26,6 @@ float MaxAbs(glm::vec3 v) { return std::max(std::fabs(v.x), std::max(std::fabs(v
 
 }  // namespace
 
-std::string ObjectPath(const SceneObject* go) {
-    if (!go) return "?";
-    std::string path = go->name;
-    for (Transform* p = go->transform()->parent(); p; p = p->parent()) path = p->object()->name + "/" + path;
-    return path;
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -78,7 +72,7 @@ ShapeDesc Shape::CheckedShape(glm::vec3 scale) const {
     }
     if (bad && !sizeWarned_) {
         sizeWarned_ = true;
-        Log::Warning(TypeName() + " on '" + ObjectPath(object()) +
+        Log::Warning(TypeName() + " on '" + SceneObject::PathOf(object()) +
                      "': its size times the object's scale must be positive and its centre finite; "
                      "fix the collider's values or the object's scale (using a tiny size meanwhile)");
     }
@@ -166,7 +160,7 @@ ShapeDesc CapsuleShape::ScaledShape(glm::vec3 scale) const {
     if (dir < 0 || dir > 2) {
         if (!directionWarned_) {
             directionWarned_ = true;
-            Log::Warning("CapsuleShape on '" + ObjectPath(object()) + "': direction " + std::to_string(direction_) +
+            Log::Warning("CapsuleShape on '" + SceneObject::PathOf(object()) + "': direction " + std::to_string(direction_) +
                          " is not an axis; use 0 (x), 1 (y) or 2 (z) (using 1)");
         }
         dir = 1;

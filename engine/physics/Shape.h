@@ -135,7 +135,4 @@ private:
     mutable bool directionWarned_ = false;
 };
 
-// "Root/Child/Object" for log lines.
-std::string ObjectPath(const SceneObject* go);
-
 }  // namespace engine

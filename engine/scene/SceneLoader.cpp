@@ -496,11 +496,7 @@ bool SceneBuild::Assign(const Assignment& a) {
 bool SceneBuild::CheckRequirements() {
     for (SceneObject* go : built_) {
         for (auto& c : go->components()) {
-            auto path = [go] {
-                std::string p = go->name;
-                for (Transform* t = go->transform()->parent(); t; t = t->parent()) p = t->object()->name + "/" + p;
-                return p;
-            };
+            auto path = [go] { return go->Path(); };
             for (const TypeInfo* t = c->Type(); t; t = t->base) {
                 for (auto& req : t->requires_) {
                     const TypeInfo* rt = Registry::Get().Find(req);

@@ -13,11 +13,6 @@
 
 namespace engine {
 namespace {
-std::string PathOf(const SceneObject* go) {
-    std::string p = go->name;
-    for (const Transform* t = go->transform()->parent(); t; t = t->parent()) p = t->object()->name + "/" + p;
-    return p;
-}
 
 Pressable* FirstSelectable(SceneObject* go) {
     for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
@@ -64,13 +59,13 @@ bool UiSystem::Tap(SceneObject* go) {
         return false;
     }
     if (!go->IsActiveInTree()) {
-        Log::Warning("Tap: '" + PathOf(go) + "' is not active; activate it before tapping it");
+        Log::Warning("Tap: '" + SceneObject::PathOf(go) + "' is not active; activate it before tapping it");
         return false;
     }
     LayoutPass();
     const UiNode* n = NodeOf(go->transform());
     if (!n || !n->rect) {
-        Log::Warning("Tap: '" + PathOf(go) + "' is not a UI element on an active canvas");
+        Log::Warning("Tap: '" + SceneObject::PathOf(go) + "' is not a UI element on an active canvas");
         return false;
     }
     const UiCanvas& c = canvases_[n->canvas];

@@ -72,13 +72,7 @@ protected:
             if (t.name == name) return &t;
         return nullptr;
     }
-    static SceneObject* Named(const char* name) {
-        SceneObject* found = nullptr;
-        World::Get().ForEachObject([&](SceneObject* g) {
-            if (!found && g->name == name) found = g;
-        });
-        return found;
-    }
+    static SceneObject* Named(const char* name) { return SceneObject::FindAny(name); }
     static fs::path Dir() { return fs::temp_directory_path() / ("sd_monkey_sight_" + std::to_string(::getpid())); }
     static std::string& OpenError() {
         static std::string e;

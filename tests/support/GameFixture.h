@@ -53,10 +53,7 @@ protected:
     static void Seconds(double s) { schoolday::Runtime::StepSeconds(s); }
     static int Key(const char* k) { return Prefs().GetInt(k); }
     static bool Active(const char* name) {
-        SceneObject* go = nullptr;
-        World::Get().ForEachObject([&](SceneObject* g) {
-            if (!go && g->name == name) go = g;
-        });
+        SceneObject* go = SceneObject::FindAny(name);
         return go && go->IsActiveInTree();
     }
     static bool HasDesignEvent(const std::string& id) {

@@ -16,13 +16,7 @@ protected:
         LoadLevelSkippingTheBus();
         Frames(3);
     }
-    static SceneObject* Named(const char* n) {
-        SceneObject* f = nullptr;
-        World::Get().ForEachObject([&](SceneObject* g) {
-            if (!f && g->name == n && g->IsActiveInTree()) f = g;
-        });
-        return f;
-    }
+    static SceneObject* Named(const char* n) { return SceneObject::Find(n); }
     static Vec2 ScreenCentre(SceneObject* go) {
         UiRect* rt = go->uiRect();
         Vec2 c(rt->canvasRect.x + rt->canvasRect.z / 2, rt->canvasRect.y + rt->canvasRect.w / 2);

@@ -169,13 +169,7 @@ namespace gametest {
 // lunch screen, with game time stopped. The panels that pause or end play must cover every task.
 TEST_F(HudTest, PanelsThatPauseOrEndPlayLieAboveTheTaskScreens) {
     Begin(5);
-    auto named = [](const char* name) {
-        SceneObject* go = nullptr;
-        World::Get().ForEachObject([&](SceneObject* g) {
-            if (!go && g->name == name) go = g;
-        });
-        return go;
-    };
+    auto named = [](const char* name) { return SceneObject::FindAny(name); };
     // What a finger at the centre of `go` would press.
     auto pressedAt = [](SceneObject* go) -> SceneObject* {
         UiSystem& ui = UiSystem::Get();

@@ -74,13 +74,7 @@ protected:
             << err;
         Frames(2);
     }
-    static SceneObject* Obj(const std::string& name) {
-        SceneObject* found = nullptr;
-        World::Get().ForEachObject([&](SceneObject* g) {
-            if (!found && g->name == name) found = g;
-        });
-        return found;
-    }
+    static SceneObject* Obj(const std::string& name) { return SceneObject::FindAny(name); }
     template <class T>
     static T* Get(const std::string& name) {
         SceneObject* g = Obj(name);

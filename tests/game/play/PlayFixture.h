@@ -39,13 +39,7 @@ protected:
         EXPECT_FALSE(Scenes::Get().LoadSceneFromText("SchoolSceneDay", R"({"objects": [)" + ManagerObjects() + "," + objects + "]}", &err));
         return err;
     }
-    static SceneObject* Named(const std::string& name) {
-        SceneObject* go = nullptr;
-        World::Get().ForEachObject([&](SceneObject* g) {
-            if (!go && g->name == name) go = g;
-        });
-        return go;
-    }
+    static SceneObject* Named(const std::string& name) { return SceneObject::FindAny(name); }
     template <class T>
     static T* Get(const std::string& name) {
         SceneObject* go = Named(name);

@@ -59,13 +59,7 @@ protected:
                R"(, "rotation": [0, )" + std::to_string(yaw) + R"(, 0]}})";
     }
 
-    static SceneObject* Named(const std::string& name) {
-        SceneObject* found = nullptr;
-        World::Get().ForEachObject([&](SceneObject* g) {
-            if (!found && g->name == name) found = g;
-        });
-        return found;
-    }
+    static SceneObject* Named(const std::string& name) { return SceneObject::FindAny(name); }
     template <class T>
     static T* Get(const std::string& name) {
         SceneObject* go = Named(name);
