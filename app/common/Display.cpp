@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/common/AdLayer.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/audio/SdlAudioOutput.h"
 #include "engine/core/Log.h"
@@ -39,6 +40,7 @@ bool OpenDisplay(const DisplayOptions& o, std::string* error) {
         else if (k == KeyCode::Right) ui.Key(UiKey::Right);
     };
     Renderer::Install();
+    AddScreenLayer(&AdLayer::Get());  // over the game: banners, and the interstitial that takes every press
     if (o.sound) {
         if (auto out = SdlAudioOutput::Open(AudioSystem::Get().mixer())) AudioSystem::Get().UseOutput(std::move(out));
     }

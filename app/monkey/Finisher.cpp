@@ -11,7 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/render/Overlays.h"
+#include "app/common/AdLayer.h"
 #include "engine/scene/Scenes.h"
 #include "engine/services/AdSdk.h"
 #include "engine/ui/PointerHandlers.h"

@@ -10,7 +10,7 @@
 #include "engine/input/VirtualControls.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Overlays.h"
+#include "app/common/AdLayer.h"
 #include "engine/services/AdSdk.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiGeometry.h"

@@ -13,7 +13,7 @@
 #include "engine/render/GlUtil.h"
 #include "engine/render/Inspector.h"
 #include "engine/render/MeshData.h"
-#include "engine/render/Overlays.h"
+#include "engine/render/ScreenLayer.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/SdlWindow.h"
 #include "engine/render/UiPass.h"
@@ -389,7 +389,7 @@ void Renderer::EndGui() {
     m.draw2d.Begin(m.fbWidth, m.fbHeight);
     DrawGuiButtons(m.draw2d, m.fbWidth, m.fbHeight);
     if (onOverlay) onOverlay(m.draw2d, m.fbWidth, m.fbHeight);
-    DrawAdOverlays(m.draw2d, m.fbWidth, m.fbHeight);
+    for (ScreenLayer* layer : ScreenLayers()) layer->Draw(m.draw2d, m.fbWidth, m.fbHeight);
     m.draw2d.Flush();
     Inspector::Get().Draw();
     m.stats.drawCalls += m.draw2d.DrawCalls();

@@ -11,10 +11,9 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Inspector.h"
-#include "engine/render/Overlays.h"
+#include "engine/render/ScreenLayer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiPass.h"
-#include "engine/services/AdSdk.h"
 
 namespace engine {
 namespace {
@@ -24,9 +23,9 @@ double Now() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerfor
 
 std::string SizeText(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
-// Presses of a tap that started on the ad overlay stay with the overlay, and presses that
-// started in the game stay with the game, whatever opens or closes in between.
-bool gOverlayPress[11] = {};
+// A press that started on a screen layer stays with that layer, and one that started in the
+// game stays with the game, whatever opens or closes in between.
+ScreenLayer* gLayerPress[11] = {};
 bool gGamePress[11] = {};
 }  // namespace
 
@@ -210,26 +209,23 @@ void Window::Reset() {
     axisOwned_[0] = axisOwned_[1] = false;
     mouseDown_ = false;
     fingerCount_ = 0;
-    std::fill(std::begin(gOverlayPress), std::end(gOverlayPress), false);
+    std::fill(std::begin(gLayerPress), std::end(gLayerPress), nullptr);
     std::fill(std::begin(gGamePress), std::end(gGamePress), false);
 }
 
 void Window::Pointer(int id, Vec2 px, int phase) {
     if (id < 0 || id > 10) return;
     if (phase == kPointerDown) {
-        gOverlayPress[id] = AdSdk::ShowingOverlay();
-        gGamePress[id] = !gOverlayPress[id];
+        gLayerPress[id] = LayerTakingPresses();
+        gGamePress[id] = !gLayerPress[id];
     }
-    if (gOverlayPress[id]) {
+    if (ScreenLayer* layer = gLayerPress[id]) {
         if (phase == kPointerUp) {
-            gOverlayPress[id] = false;
-            if (AdSdk::ShowingOverlay()) {
-                Vec4 r = AdOverlayCloseRect(width_, height_);
-                Vec2 top(px.x, float(height_) - px.y);
-                bool onClose = top.x >= r.x && top.x <= r.x + r.z && top.y >= r.y && top.y <= r.y + r.w;
-                if (onClose) AdSdk::CloseOverlay();
-                else AdSdk::ClickOverlay();
-            }
+            gLayerPress[id] = nullptr;
+            const auto& stack = ScreenLayers();
+            // A layer taken off the stack while the finger was down hears nothing.
+            if (std::find(stack.begin(), stack.end(), layer) != stack.end())
+                layer->PressReleased(Vec2(px.x, float(height_) - px.y), width_, height_);
         }
         return;
     }

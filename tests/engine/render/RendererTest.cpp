@@ -9,7 +9,7 @@
 
 #include "RenderFixture.h"
 #include "engine/render/Draw2D.h"
-#include "engine/render/Overlays.h"
+#include "app/common/AdLayer.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/services/AdOverlay.h"
 #include "engine/services/AdSdk.h"
@@ -193,13 +193,14 @@ TEST_F(RendererTest, AdOverlayCoversTheFrameAndItsCloseButtonClosesIt) {
     Classroom();
     AdSdk::ResetForTests();
     ASSERT_TRUE(AdOverlay::Open(AdOverlayOwner::Primary, 0, {}));
+    AddScreenLayer(&schoolday::AdLayer::Get());
     Frames(1);
     Bitmap img = Shot();
     Vec3 mid = Rgb(img, kWidth / 5, kHeight / 2), corner = Rgb(img, 3, kHeight - 3);
     EXPECT_NEAR(corner.r, 0.07f, 0.03f) << "the dark backdrop hides the scene";
     EXPECT_GT(mid.b, 0.6f);
     // A tap on the close button (pointer coordinates from the bottom-left).
-    Vec4 close = AdOverlayCloseRect(kWidth, kHeight);
+    Vec4 close = schoolday::AdOverlayCloseRect(kWidth, kHeight);
     SDL_Event e{};
     auto finger = [&](Uint32 type) {
         e = SDL_Event{};
@@ -217,6 +218,7 @@ TEST_F(RendererTest, AdOverlayCoversTheFrameAndItsCloseButtonClosesIt) {
     Window::Get().onPointer = nullptr;
     EXPECT_FALSE(AdSdk::ShowingOverlay());
     EXPECT_EQ(gamePointer, 0) << "the modal overlay keeps the tap from the game";
+    RemoveScreenLayer(&schoolday::AdLayer::Get());
     AdSdk::ResetForTests();
 }
 

@@ -1,11 +1,13 @@
-#include "engine/render/Overlays.h"
+#include "app/common/AdLayer.h"
 
 #include <algorithm>
 
 #include "engine/render/Draw2D.h"
 #include "engine/services/AdSdk.h"
 
-namespace engine {
+namespace schoolday {
+using namespace engine;
+
 namespace {
 // Banners are 320 x 50 device-independent pixels; a 720-pixel-high frame counts as scale 1.
 float Scale(int width, int height) { return std::max(1.0f, float(std::min(width * 9 / 16, height)) / 720.0f); }
@@ -23,7 +25,22 @@ Vec4 AdBannerRect(bool top, int width, int height) {
     return {(float(width) - w) / 2, top ? 0.0f : float(height) - h, w, h};
 }
 
-void DrawAdOverlays(Draw2D& d, int width, int height) {
+AdLayer& AdLayer::Get() {
+    static AdLayer layer;
+    return layer;
+}
+
+bool AdLayer::TakesPresses() const { return AdSdk::ShowingOverlay(); }
+
+void AdLayer::PressReleased(Vec2 top, int width, int height) {
+    if (!AdSdk::ShowingOverlay()) return;
+    Vec4 r = AdOverlayCloseRect(width, height);
+    bool onClose = top.x >= r.x && top.x <= r.x + r.z && top.y >= r.y && top.y <= r.y + r.w;
+    if (onClose) AdSdk::CloseOverlay();
+    else AdSdk::ClickOverlay();
+}
+
+void AdLayer::Draw(Draw2D& d, int width, int height) {
     for (const auto& banner : AdSdk::VisibleBanners()) {
         Vec4 r = AdBannerRect(banner->Position() == AdPosition::Top, width, height);
         d.Quad({r.x, r.y}, {r.x + r.z, r.y + r.w}, {0.95f, 0.95f, 0.97f, 1});
@@ -50,4 +67,4 @@ void DrawAdOverlays(Draw2D& d, int width, int height) {
     d.TextInBox("\xE2\x9C\x95", {c.x, c.y}, {c.z, c.w}, int(c.w * 0.6f), {0.1f, 0.1f, 0.12f, 1}, GlyphStyle::Bold);
 }
 
-}  // namespace engine
+}  // namespace schoolday
