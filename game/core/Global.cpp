@@ -42,6 +42,14 @@ void Global::SoundOn() {
         if (s->IsRunning()) s->SetMute(false);
 }
 
+bool Global::SwitchVolume() {
+    const bool nowOn = Prefs().GetInt("Volume") == 0;
+    if (nowOn) SoundOn();
+    else SoundOff();
+    VolumeONOFF();
+    return nowOn;
+}
+
 void Global::VolumeONOFF() {
     // Any value other than 0 counts as on, so 5 turns into 0.
     Prefs().SetInt("Volume", Prefs().GetInt("Volume") == 0 ? 1 : 0);

@@ -18,6 +18,9 @@ public:
     static void SoundOff();
     static void SoundOn();
     static void VolumeONOFF();
+    // What every sound button does: off when the saved volume is on, else on, then applied.
+    // True when the sound is now on (the button shows its "on" picture).
+    static bool SwitchVolume();
 
     void OnCreate() override;
     void OnFirstFrame() override;

@@ -317,16 +317,9 @@ void Manager::Rate_yes() {
 }
 
 void Manager::VolumeOffOn() {
-    Image* img = nullptr;
-    if (Button* b = Volume.Get()) img = b->Get<Image>();
-    if (Prefs().GetInt("Volume") != 0) {
-        if (img) img->sprite = volOff;
-        Global::SoundOff();
-    } else {
-        if (img) img->sprite = volOn;
-        Global::SoundOn();
-    }
-    Global::VolumeONOFF();
+    const bool on = Global::SwitchVolume();
+    if (Button* b = Volume.Get())
+        if (Image* img = b->Get<Image>()) img->sprite = on ? volOn : volOff;
 }
 
 void Manager::showVidNotPanel() {

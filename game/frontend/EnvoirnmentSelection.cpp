@@ -122,16 +122,7 @@ void EnvoirnmentSelection::playSound() {
     if (SoundPlayer* s = Get<SoundPlayer>()) s->PlayOnce(buttonClip);
 }
 
-void EnvoirnmentSelection::VolumeOffOn() {
-    if (Prefs().GetInt("Volume") != 0) {
-        ShowVolume(volOff);
-        Global::SoundOff();
-    } else {
-        ShowVolume(volOn);
-        Global::SoundOn();
-    }
-    Global::VolumeONOFF();
-}
+void EnvoirnmentSelection::VolumeOffOn() { ShowVolume(Global::SwitchVolume() ? volOn : volOff); }
 
 // The reward of the video offer; the offer opens days up to the fifth only.
 void EnvoirnmentSelection::UnlockNextLevel() {

@@ -236,16 +236,7 @@ void Main_Menu::YouTube() { OpenSetting("urls.youtube", nullptr); }
 void Main_Menu::FaceBook() { OpenSetting("urls.facebook", nullptr); }
 void Main_Menu::GPlus() { OpenSetting("urls.social", nullptr); }
 
-void Main_Menu::VolumeOffOn() {
-    if (Prefs().GetInt("Volume") != 0) {
-        ShowVolume(volOff);
-        Global::SoundOff();
-    } else {
-        ShowVolume(volOn);
-        Global::SoundOn();
-    }
-    Global::VolumeONOFF();
-}
+void Main_Menu::VolumeOffOn() { ShowVolume(Global::SwitchVolume() ? volOn : volOff); }
 
 void Main_Menu::Settings() {
     if (SceneObject* p = SettingsPanel.Get()) {
