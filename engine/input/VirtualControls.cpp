@@ -22,9 +22,8 @@ void VirtualJoystick::Follow(Vec2 screenPx) {
     UiRect* rt = object()->uiRect();
     Canvas* c = CanvasOf(object());
     if (!rt || !c || movementRange <= 0) return;
-    Vec2 p = ScreenPointToCanvas(c, screenPx);
-    Vec2 centre(rt->canvasRect.x + rt->canvasRect.z * 0.5f, rt->canvasRect.y + rt->canvasRect.w * 0.5f);
-    Vec2 off = p - centre;
+    Vec2 p = ScreenToCanvas(c, screenPx);
+    Vec2 off = p - RectCentre(rt);
     float len = glm::length(off);
     if (len > movementRange) off *= movementRange / len;
     if (UiRect* k = knob.Get()) k->anchoredPosition = off;

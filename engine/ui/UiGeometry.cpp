@@ -13,11 +13,11 @@ Canvas* CanvasOf(const SceneObject* go) {
     return found;
 }
 
-Vec2 ScreenPointToCanvas(const Canvas* canvas, Vec2 screenPx) { return screenPx / (canvas ? canvas->ScaleFactor() : 1.0f); }
+Vec2 ScreenToCanvas(const Canvas* canvas, Vec2 screenPx) { return screenPx / (canvas ? canvas->ScaleFactor() : 1.0f); }
 
 Vec2 CanvasToScreen(const Canvas* canvas, Vec2 canvasPoint) { return canvasPoint * (canvas ? canvas->ScaleFactor() : 1.0f); }
 
-Vec2 WorldToScreenPoint(const Canvas* canvas, Vec3 worldPosition) { return CanvasToScreen(canvas, Vec2(worldPosition)); }
+Vec2 WorldToScreen(const Canvas* canvas, Vec3 worldPosition) { return CanvasToScreen(canvas, Vec2(worldPosition)); }
 
 Vec4 LocalRect(const UiRect* rect) {
     if (!rect) return Vec4(0);
@@ -25,20 +25,20 @@ Vec4 LocalRect(const UiRect* rect) {
     return Vec4(-rect->pivot * rect->sizeBeyondAnchors, rect->sizeBeyondAnchors);
 }
 
-bool ScreenPointToLocalPointInRectangle(const UiRect* rect, Vec2 screenPx, Vec2& localPoint) {
+bool ScreenToLocalInRect(const UiRect* rect, Vec2 screenPx, Vec2& localPoint) {
     const Canvas* canvas = rect ? CanvasOf(rect->object()) : nullptr;
     if (!canvas) return false;
-    localPoint = Vec2(rect->InverseTransformPoint(Vec3(ScreenPointToCanvas(canvas, screenPx), 0)));
+    localPoint = Vec2(rect->InverseTransformPoint(Vec3(ScreenToCanvas(canvas, screenPx), 0)));
     return true;
 }
 
-bool RectContainsScreenPoint(const UiRect* rect, Vec2 screenPx) {
+bool RectHoldsScreenPoint(const UiRect* rect, Vec2 screenPx) {
     if (!rect) {
-        Log::Warning("RectContainsScreenPoint: no rect given");
+        Log::Warning("RectHoldsScreenPoint: no rect given");
         return false;
     }
     Vec2 p;
-    if (!ScreenPointToLocalPointInRectangle(rect, screenPx, p)) return false;
+    if (!ScreenToLocalInRect(rect, screenPx, p)) return false;
     const Vec4 r = LocalRect(rect);
     return p.x >= r.x && p.x < r.x + r.z && p.y >= r.y && p.y < r.y + r.w;
 }
@@ -53,6 +53,16 @@ void SetAnchoredPosition(UiRect* rect, Vec2 anchoredPosition) {
     if (want.x != lp.x || want.y != lp.y) rect->SetLocalPosition(Vec3(want, lp.z));
     n->anchoredPosition = anchoredPosition;
     n->lastLocal = want;
+}
+
+Vec2 RectCentre(const UiRect* rect) {
+    const Vec4& r = rect->canvasRect;
+    return {r.x + r.z * 0.5f, r.y + r.w * 0.5f};
+}
+
+Vec2 ScreenCentreOf(const SceneObject* go) {
+    const UiRect* rect = go ? go->uiRect() : nullptr;
+    return rect ? CanvasToScreen(CanvasOf(go), RectCentre(rect)) : Vec2(0);
 }
 
 }  // namespace engine

@@ -16,7 +16,7 @@ void DragElement::MoveUnder(Vec2 screenPx) {
     // Pieces move in the root canvas's units, whatever canvas they sit under.
     Canvas* root = CanvasOf(object());
     if (!root) return;
-    pos = ScreenPointToCanvas(root, screenPx);
+    pos = ScreenToCanvas(root, screenPx);
     transform()->SetPosition(CanvasToWorld(root, pos));
 }
 

@@ -68,7 +68,7 @@ bool CanvasPointNamed(Vec3 world, const Canvas* canvas, const Who& who, Vec3& ou
     if (std::abs(clip.w) < 1e-6f) clip.w = 1e-6f;
     Vec2 ndc(clip.x / clip.w, clip.y / clip.w);
     Vec2 screen((ndc.x + 1) * 0.5f * w, (ndc.y + 1) * 0.5f * h);
-    out = CanvasToWorld(canvas, ScreenPointToCanvas(canvas, screen));
+    out = CanvasToWorld(canvas, ScreenToCanvas(canvas, screen));
     return true;
 }
 }  // namespace

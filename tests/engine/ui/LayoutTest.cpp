@@ -91,7 +91,7 @@ TEST_F(LayoutTest, SteadyFramesLeaveTransformsAloneAndResizesReachChildren) {
     EXPECT_EQ(Bounds("Canvas/Bar/Fill"), Vec4(165, 665, 390, 50)) << "the child follows its moved parent";
     const auto* canvas = Go("Canvas")->Get<engine::Canvas>();
     EXPECT_EQ(CanvasToScreen(canvas, {160, 660}), Vec2(320, 1320));
-    EXPECT_EQ(ScreenPointToCanvas(canvas, {320, 1320}), Vec2(160, 660));
+    EXPECT_EQ(ScreenToCanvas(canvas, {320, 1320}), Vec2(160, 660));
 }
 
 TEST_F(LayoutTest, ScalerFollowsTheScreenInLogSpace) {
@@ -129,11 +129,11 @@ TEST_F(LayoutTest, RotatedElementsAreHitInsideTheirOwnRectangleOnly) {
     EXPECT_NEAR(b.z, 200 * std::sqrt(2.0f), 1e-2) << "bounds hold the whole turned square";
     UiRect* rt = Go("Canvas/Diamond")->uiRect();
     const Vec2 centre(640, 360), corner(640 + 130, 360 + 130);  // inside the bounds, outside the square
-    EXPECT_TRUE(RectContainsScreenPoint(rt, centre));
-    EXPECT_FALSE(RectContainsScreenPoint(rt, corner));
+    EXPECT_TRUE(RectHoldsScreenPoint(rt, centre));
+    EXPECT_FALSE(RectHoldsScreenPoint(rt, corner));
     EXPECT_EQ(UiSystem::Get().CastRay(centre), rt->object());
     EXPECT_EQ(UiSystem::Get().CastRay(corner), nullptr);
-    EXPECT_TRUE(RectContainsScreenPoint(rt, centre + Vec2(135, 0))) << "the square's tip points along x";
+    EXPECT_TRUE(RectHoldsScreenPoint(rt, centre + Vec2(135, 0))) << "the square's tip points along x";
 }
 
 TEST_F(LayoutTest, EnumFieldsTakeNamesOrNumbersAndRefuseOthersWithOneLine) {

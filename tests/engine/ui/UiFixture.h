@@ -55,7 +55,7 @@ public:
         ++drags;
         Canvas* c = CanvasOf(object());
         Vec2 local;
-        if (c && ScreenPointToLocalPointInRectangle(c->uiRect(), e.position, local))
+        if (c && ScreenToLocalInRect(c->uiRect(), e.position, local))
             transform()->SetPosition(c->transform()->TransformPoint(Vec3(local, 0)));
     }
 };

@@ -17,11 +17,7 @@ protected:
         Frames(3);
     }
     static SceneObject* Named(const char* n) { return SceneObject::Find(n); }
-    static Vec2 ScreenCentre(SceneObject* go) {
-        UiRect* rt = go->uiRect();
-        Vec2 c(rt->canvasRect.x + rt->canvasRect.z / 2, rt->canvasRect.y + rt->canvasRect.w / 2);
-        return CanvasToScreen(CanvasOf(go), c);
-    }
+    static Vec2 ScreenCentre(SceneObject* go) { return ScreenCentreOf(go); }
 };
 
 TEST_F(ControlsTest, JoystickDragPublishesAxesAndReleaseZeroesThem) {
