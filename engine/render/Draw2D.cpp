@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GlUtil.h"
-#include "engine/render/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace engine {
 namespace {
@@ -125,7 +125,7 @@ float Draw2D::Text(std::string_view text, Vec2 baseline, int size, Color c, Glyp
     StartRun(0, true);
     const uint8_t r = ToByte(c.r), g = ToByte(c.g), b = ToByte(c.b), a = ToByte(c.a);
     for (size_t pos = 0; pos < text.size();) {
-        char32_t cp = NextCodePoint(text, pos);
+        char32_t cp = utf8::NextCodePoint(text, pos);
         if (cp == 0xFE0F || cp == 0x200D) continue;  // variation selector, joiner: nothing to draw
         const GlyphInfo* gi = fa.Glyph(cp, size, style);
         if (!gi) continue;

@@ -9,7 +9,7 @@
 #include FT_FREETYPE_H
 
 #include "engine/core/Log.h"
-#include "engine/render/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace engine {
 namespace {
@@ -232,7 +232,7 @@ const GlyphInfo* FontAtlas::Glyph(char32_t cp, int size, GlyphStyle style) {
 float FontAtlas::MeasureWidth(std::string_view text, int size, GlyphStyle style) {
     float w = 0;
     for (size_t pos = 0; pos < text.size();) {
-        char32_t cp = NextCodePoint(text, pos);
+        char32_t cp = utf8::NextCodePoint(text, pos);
         if (cp == 0xFE0F || cp == 0x200D) continue;
         if (const GlyphInfo* g = Glyph(cp, size, style)) w += g->advance;
     }
@@ -246,7 +246,7 @@ bool RenderEmoji(std::string_view utf8, Bitmap& out, std::string* error) {
         return false;
     }
     size_t pos = 0;
-    char32_t cp = NextCodePoint(utf8, pos);
+    char32_t cp = utf8::NextCodePoint(utf8, pos);
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib)) {
         if (error) *error = "FreeType did not start";

@@ -12,7 +12,7 @@
 #include "engine/render/GlUtil.h"
 #include "engine/render/MeshDraw.h"
 #include "engine/render/SdlWindow.h"
-#include "engine/render/Utf8.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Image.h"
@@ -79,7 +79,7 @@ void WrapText(std::string_view text, int px, GlyphStyle style, float maxWidth, s
     float width = 0, widthAtSpace = 0;
     for (size_t pos = 0; pos < text.size();) {
         size_t at = pos;
-        char32_t cp = NextCodePoint(text, pos);
+        char32_t cp = utf8::NextCodePoint(text, pos);
         if (cp == U'\n') {
             out.push_back({lineStart, at, width});
             lineStart = pos;
@@ -158,7 +158,7 @@ void DrawText(Draw2D& d, const Text& t, const Mat4& m, Vec2 lmin, Vec2 lmax, flo
         const float baseline = y + fm.ascender;
         std::string_view s(t.text.data() + l.begin, l.end - l.begin);
         for (size_t pos = 0; pos < s.size();) {
-            char32_t cp = NextCodePoint(s, pos);
+            char32_t cp = utf8::NextCodePoint(s, pos);
             if (cp == 0xFE0F || cp == 0x200D) continue;
             const GlyphInfo* g = fa.Glyph(cp, px, style);
             if (!g) continue;

@@ -1,6 +1,7 @@
 #include "game/core/Dialogue.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Tween.h"
 #include "game/core/Global.h"
@@ -29,16 +30,12 @@ void Dialogue::UpdateDlgAgain() {
 Routine Dialogue::WriteDlg(std::string dlg) {
     if (Text* t = dlgTxt.Get()) t->SetText("");
     // One letter at a time, whole UTF-8 characters.
+    dlg = utf8::Sanitize(dlg);
     size_t i = 0;
     while (i < dlg.size()) {
-        size_t n = 1;
-        unsigned char c = static_cast<unsigned char>(dlg[i]);
-        if (c >= 0xF0) n = 4;
-        else if (c >= 0xE0) n = 3;
-        else if (c >= 0xC0) n = 2;
-        n = std::min(n, dlg.size() - i);
-        if (Text* t = dlgTxt.Get()) t->text.append(dlg, i, n);
-        i += n;
+        const size_t next = utf8::Next(dlg, i);
+        if (Text* t = dlgTxt.Get()) t->text.append(dlg, i, next - i);
+        i = next;
         if (SoundPlayer* s = source.Get(); s && typeSound) s->PlayOnce(typeSound);
         co_await WaitSeconds(0.05);
     }

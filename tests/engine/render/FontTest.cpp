@@ -3,7 +3,7 @@
 #include <set>
 
 #include "engine/render/Font.h"
-#include "engine/render/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace rendertest {
 using namespace engine;
@@ -21,7 +21,7 @@ TEST(Utf8, DecodesCharactersAndReplacesMalformedBytesOneAtATime) {
         {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},         // a surrogate
         {"\xFFz", U"\uFFFDz"},
     };
-    for (auto& c : cases) EXPECT_EQ(DecodeUtf8(c.text), c.want) << c.text;
+    for (auto& c : cases) EXPECT_EQ(utf8::Decode(c.text), c.want) << c.text;
 }
 
 TEST(FontAtlas, RastersGlyphsAtEverySizeAskedFor) {

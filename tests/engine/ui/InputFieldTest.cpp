@@ -5,7 +5,7 @@
 #include "UiFixture.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace uitest {
 using ::testing::ElementsAre;

@@ -1,6 +1,9 @@
 #pragma once
-// UTF-8 helpers for text editing: offsets always land on code point boundaries, so an edit can
-// never split a character's bytes. Everything but Sanitize expects valid UTF-8.
+// The one home of UTF-8 stepping: decoding for text drawing, and offsets for text editing and
+// typing that always land on code point boundaries, so nothing splits a character's bytes.
+// Decode and NextCodePoint take any bytes (malformed ones decode as U+FFFD, one byte at a time,
+// so any string can be drawn without stalling or reading past its end); Count, OffsetOf, Prev
+// and Next expect valid UTF-8 (Sanitize makes it so).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -17,5 +20,9 @@ size_t Count(std::string_view s);                       // code points
 size_t OffsetOf(std::string_view s, size_t codePoint);  // byte offset of a code point index, clamped to the end
 size_t Prev(std::string_view s, size_t offset);         // start of the code point before offset (0 at the start)
 size_t Next(std::string_view s, size_t offset);         // end of the code point at offset (size at the end)
+
+// Decodes the code point at text[pos] and advances pos past it (at least one byte).
+char32_t NextCodePoint(std::string_view text, size_t& pos);
+std::u32string Decode(std::string_view text);
 
 }  // namespace engine::utf8
