@@ -144,7 +144,7 @@ std::string ExitChain(float exitTime, bool guarded, float bLength = 1.0f) {
            " } ] } ] }";
 }
 
-TEST(AnimationExitTime, TakenOnTheUpdateThatPassesTheExitPointWithTheLeftoverCarriedOver) {
+TEST(AnimationExitTime, TakenOnTheUpdateThatPassesTheExitWithTheLeftover) {
     AnimationRuntime rt(Controller(ExitChain(0.75f, false)));
     Step(rt, 7, 0.1f);
     EXPECT_TRUE(rt.CurrentStateInfo(0).IsName("A"));

@@ -68,7 +68,7 @@ TEST(ShippedAnimationControllers, ChildDeclaresEveryParameterTheGameWrites) {
     EXPECT_EQ(Current(rt), "Grounded");
 }
 
-TEST(ShippedAnimationControllers, PlayerIsGroundedOnTheGroundAirborneOffItAndSeatedWhileSitting) {
+TEST(ShippedAnimationControllers, PlayerIsGroundedAirborneOrSeatedAsItStands) {
     AnimationRuntime rt(Shipped("child.json"));
     rt.SetFloat("Forward", 1.0f);
     glm::vec3 moved(0.0f);

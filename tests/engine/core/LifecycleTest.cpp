@@ -24,7 +24,7 @@ TEST_F(CoreTest, LifecycleRunsInTheWrittenFrameOrder) {
     EXPECT_EQ(calls.back(), "a.OnRemove");
 }
 
-TEST_F(CoreTest, InactiveObjectWakesOnFirstActivationAndDisablesOnDeactivation) {
+TEST_F(CoreTest, InactiveObjectWakesOnActivationAndStopsOnDeactivation) {
     SceneObject* parent = SceneObject::Create("P");
     SceneObject* child = SceneObject::Create("C");
     child->transform()->SetParent(parent->transform());

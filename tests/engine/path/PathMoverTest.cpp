@@ -77,7 +77,7 @@ protected:
 
 MATCHER_P2(Near, v, eps, "") { return glm::length(arg - v) <= eps; }
 
-TEST_F(PathMoverTest, StraightOnceRunsAtItsSpeedFiresEachWaypointInOrderAndFacesAlongTheLeg) {
+TEST_F(PathMoverTest, StraightOnceFiresEachWaypointAndFacesAlongTheLeg) {
     PathMover* m = Load(R"({"type": "PathMover", "waypoints": ["@w0", "@w1", "@w2"], "speed": 5,
                             "events": [)" + Hit(0) + "," + Hit(1) + "," + Hit(2) + "]}");
     ASSERT_TRUE(m);
@@ -117,7 +117,7 @@ TEST_F(PathMoverTest, SpeedZeroOrBelowHoldsItOnThePathAndRaisingItCarriesOn) {
     EXPECT_THAT(Pos(m), Near(held + Vec3(3, 0, 0), 0.15f));
 }
 
-TEST_F(PathMoverTest, AnEventThatStopsTheMoverHoldsItExactlyOnItsWaypointWhateverTheFrameStep) {
+TEST_F(PathMoverTest, AStoppingEventHoldsTheMoverExactlyOnItsWaypoint) {
     // 30 units a second: the frame that reaches w1 would carry it 0.5 past without the event.
     PathMover* m = Load(R"({"type": "PathMover", "waypoints": ["@w0", "@w1", "@w2"], "speed": 30,
         "events": [[], [{"target": "@bus", "component": "PathMover", "method": "ChangeSpeed", "arg": 0}]]})");
@@ -188,7 +188,7 @@ TEST_F(PathMoverTest, MovingAWaypointBendsThePathAtOnce) {
     EXPECT_THAT(Pos(m), Near(Vec3(10, 0, -5), 0.2f));
 }
 
-TEST_F(PathMoverTest, PathFromAParentsChildrenAndHeldWhileTimeStandsStillOrInactive) {
+TEST_F(PathMoverTest, PathFromAParentsChildrenHeldWhileTimeStandsStill) {
     std::string parent = R"(, {"id": "route", "name": "Route", "children": [)" + Waypoint("c0", {0, 0, 0}) + "," +
                          Waypoint("c1", {0, 0, 20}) + "]}";
     PathMover* m = Load(R"({"type": "PathMover", "path": "@route", "speed": 2})", parent);

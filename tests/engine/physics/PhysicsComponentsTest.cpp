@@ -127,7 +127,7 @@ TEST_F(PhysicsComponentsTest, DynamicBodyMovedByCodeIsTeleportedThere) {
     EXPECT_NEAR(player->transform()->position().y, 0.0f, 0.02f);
 }
 
-TEST_F(PhysicsComponentsTest, SeatTakesThePlayerFromInsideTheNoticeAndStandingUpDoesNotFling) {
+TEST_F(PhysicsComponentsTest, SeatTakesThePlayerInsideTheNoticeAndStandingDoesNotFling) {
     Load(SceneJson({FloorJson(), PlayerJson(-2, 0, R"(, {"type": "Walker", "speed": [2, 0, 0]})"),
                     ZoneJson("SeatZone", 1, R"(, {"type": "Seat"}, {"type": "TriggerLog"})")}));
     auto* seat = Find("SeatZone")->Get<Seat>();

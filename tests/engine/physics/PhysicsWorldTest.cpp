@@ -152,7 +152,7 @@ TEST_F(PhysicsWorldTest, ShapesOffTheOriginAreHeldAroundTheirCentreOfMass) {
     EXPECT_NEAR(glm::length(world.GetPose(b).position - glm::vec3(2.0f, 5.0f, 0.0f)), 0.0f, 0.02f);
 }
 
-TEST_F(PhysicsWorldTest, DisabledBodyStaysOutOfTheSimulationAndComesBackWhereItWasPlaced) {
+TEST_F(PhysicsWorldTest, DisabledBodyLeavesTheSimulationAndComesBackInPlace) {
     BodyId c = AddCharacter(world, {0.0f, 2.0f, 0.0f});
     world.SetEnabled(c, false);
     EXPECT_FALSE(world.IsEnabled(c));
@@ -184,7 +184,7 @@ TEST_F(PhysicsWorldTest, RestingBodiesSleepUnlessKeptAwake) {
     EXPECT_GT(world.GetPose(sleeper).position.x, 0.05f);
 }
 
-TEST_F(PhysicsWorldTest, DestroyedIdsReadInvalidAndAreNotConfusedWithTheirSlotsNextBody) {
+TEST_F(PhysicsWorldTest, DestroyedIdsReadInvalidAndNeverMatchTheSlotsNextBody) {
     EXPECT_FALSE(world.IsValid(BodyId{}));
     BodyId a = AddBox(world, {0.0f, 1.0f, 0.0f}, glm::vec3(0.5f), BodyType::Static, false, 11);
     EXPECT_TRUE(world.IsValid(a));

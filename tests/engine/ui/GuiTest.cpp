@@ -49,7 +49,7 @@ TEST_F(GuiTest, ButtonsAreRecordedEachFrameAndAPressLandsOnce) {
     EXPECT_EQ(Gui::DrawnButtons().size(), 3u) << "redrawn, not piled up";
 }
 
-TEST_F(GuiTest, NothingDrawnMeansNothingRecordedAndCallsOutsideThePassAreRefused) {
+TEST_F(GuiTest, NothingDrawnRecordsNothingAndCallsOutsideAreRefused) {
     user->draw = false;
     Frames(1);
     EXPECT_TRUE(Gui::DrawnButtons().empty());

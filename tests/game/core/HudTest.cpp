@@ -54,7 +54,7 @@ TEST_F(HudTest, DayTwoClockCountsDownFromItsLimitOnceItRuns) {
     EXPECT_EQ(label->text, "0/180");
 }
 
-TEST_F(HudTest, PauseAndResumeUnpauseExactlyTheCollectedSourcesAndRestartTheMusic) {
+TEST_F(HudTest, PauseAndResumeUnpauseTheCollectedSourcesOnly) {
     Begin(1);
     SoundPlayer* music = M()->GamePlayMusic.Get();
     ASSERT_TRUE(music);

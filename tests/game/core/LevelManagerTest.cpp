@@ -51,7 +51,7 @@ protected:
     bool Done() { return Active("Done"); }
 };
 
-TEST_F(LevelManagerTest, ThreePlainWayPointsLogIndicesThenAllDoneAndCompleteTwoSecondsLater) {
+TEST_F(LevelManagerTest, ThreeWayPointsLogIndicesThenCompleteTwoSecondsLater) {
     Load(DayScene(Point("a", 0) + "," + Point("b", 10) + "," + Point("c", 20), R"("@a", "@b", "@c")"));
     LogCapture log;
     EXPECT_EQ(LevelManager::levelManager->index, 0);

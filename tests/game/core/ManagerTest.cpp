@@ -67,7 +67,7 @@ TEST_F(ManagerTest, OutOfRangeSelectedCharacterFallsBackToTheFirst) {
     EXPECT_FALSE(Active("Boy"));
 }
 
-TEST_F(ManagerTest, CompletingTwiceInOneRunAddsCashEachTimeAndNeverLowersProgress) {
+TEST_F(ManagerTest, CompletingTwiceAddsCashTwiceAndNeverLowersProgress) {
     Prefs().SetInt("CompletedLevels", 4);
     Begin(2);
     LogCapture log;

@@ -94,7 +94,7 @@ std::string PickUps() {
     return Zone("CupA", 0, 0, 4, std::string(parts) + "CupA\"]}") + Zone("CupB", 2, 0, 4, std::string(parts) + "CupB\"]}");
 }
 
-TEST_F(DayTasksTest, OverlappingPickUpsTheButtonBelongsToTheLastEnteredAndLeavingEitherHidesIt) {
+TEST_F(DayTasksTest, OverlappingPickUpsButtonFollowsTheLastEntered) {
     Load(PickUps());
     auto* a = Get<PickAble>("CupA");
     auto* b = Get<PickAble>("CupB");
@@ -144,7 +144,7 @@ TEST_F(DayTasksTest, PickUpWithoutAPickButtonSaysWhereToAddOne) {
 
 // ---- Sports hall and zones ----
 
-TEST_F(DayTasksTest, LeavingTheSportsHallCountsEvenWhenEnteredBeforeItsTaskAndTheHintOnlyShowsWhenAsked) {
+TEST_F(DayTasksTest, SportsHallLeftEarlyStillCountsAndHintWaitsToBeAsked) {
     Load(Zone("Hall", 20, 0, 6, R"(, {"type": "PlayInSportsHall"})"));
     auto* hall = Get<PlayInSportsHall>("Hall");
     auto* dlg = Dialogue::DLG.Get();
@@ -159,7 +159,7 @@ TEST_F(DayTasksTest, LeavingTheSportsHallCountsEvenWhenEnteredBeforeItsTaskAndTh
     EXPECT_EQ(dlg->curDlg, "Play With Balls. After Playing Go Out of The Sports Hall.");
 }
 
-TEST_F(DayTasksTest, InteriorTogglesPerEntryOnerShowsOnlyWhileInsideAndOnOffAnswersAnyShape) {
+TEST_F(DayTasksTest, InteriorOnerShowsWhileInsideAndOnOffAnswersAnyShape) {
     Load(Plain("Room") + Plain("Corridor") + Plain("Lamp1") + Plain("Lamp2") +
          Zone("Door", 0, 0, 3, R"(, {"type": "Interior", "interior": "@Room"})") +
          Zone("Arch", 10, 0, 3, R"(, {"type": "InteriorOner", "Interior": "@Corridor"})") +
@@ -191,7 +191,7 @@ TEST_F(DayTasksTest, InteriorTogglesPerEntryOnerShowsOnlyWhileInsideAndOnOffAnsw
 
 // ---- Switches ----
 
-TEST_F(DayTasksTest, EnableDisableCyclesItsEntriesAndStartsAgainAtZeroAfterTheLast) {
+TEST_F(DayTasksTest, EnableDisableCyclesItsEntriesAndWrapsToZero) {
     Load(R"(, {"id": "d0", "name": "Door0", "components": [{"type": "TurnTween", "enabled": false, "to": [0, 90, 0]}]},
               {"id": "d1", "name": "Door1", "components": [{"type": "TurnTween", "enabled": false, "to": [0, 90, 0]}]},
               {"id": "sw", "name": "Switch", "active": false,
@@ -229,7 +229,7 @@ TEST_F(DayTasksTest, DeactivatorHidesItsObjectAfterItsTimeInGameTime) {
     EXPECT_FALSE(Active("Popup"));
 }
 
-TEST_F(DayTasksTest, BathroomLoopsWhileInsideWithARandomOneShotEveryDurationAndFallsSilentOnExit) {
+TEST_F(DayTasksTest, BathroomLoopsInsideWithRandomOneShotsSilentOnExit) {
     Load(Zone("Bathroom", 0, 0, 4,
               R"(, {"type": "SoundPlayer", "clip": "sounds/tap_water", "loop": true, "playOnCreate": false},
                    {"type": "BathRoomSounds", "clips": ["sounds/flush"], "duration": 1})"));
@@ -287,7 +287,7 @@ TEST_F(LunchTest, ZeroFoodsCompletesAtOnceAfterShowingAndHidingTheBackdrop) {
     EXPECT_FALSE(Active("Backdrop"));
 }
 
-TEST_F(LunchTest, EachTapFliesACopyAboveThePlayerAtAFixedSpeedThenOffersTheNextFood) {
+TEST_F(LunchTest, EachTapFliesAFoodCopyToThePlayerThenOffersTheNext) {
     Begin(2);
     Frames(1);
     Image* fruit = Get<Image>("Fruit");
@@ -330,7 +330,7 @@ TEST_F(LunchTest, EachTapFliesACopyAboveThePlayerAtAFixedSpeedThenOffersTheNextF
     EXPECT_FALSE(Active("Backdrop"));
 }
 
-TEST_F(LunchTest, MovingFruitFliesToThePlayerLoggingEachFrameAndStaysWhereItStops) {
+TEST_F(LunchTest, MovingFruitFliesToThePlayerAndStaysWhereItStops) {
     Load(R"(, {"id": "c", "name": "FlyCanvas", "rect": {"anchor": "stretch"}, "components": [{"type": "Canvas"}],
                "children": [{"id": "m", "name": "Moving", "rect": {"anchor": "bottomLeft", "pos": [100, 100], "size": [50, 50]},
                              "components": [{"type": "Image"}, {"type": "MovingFruit", "enabled": false, "myCanvas": "@c"}]}]})");
@@ -415,7 +415,7 @@ protected:
     }
 };
 
-TEST_F(BusTest, TheStopBrakesBoardsEveryoneClosesPullsAwayFadesAndStartsTheDay) {
+TEST_F(BusTest, TheStopBoardsEveryonePullsAwayAndStartsTheDay) {
     Prefs().SetInt("SelectedCharacter", 1);
     Load(BusScene(-30, 6, R"("@kid0", "@kid1")"), true);
     EXPECT_FALSE(CutSceneOver());
@@ -446,7 +446,7 @@ TEST_F(BusTest, TheStopBrakesBoardsEveryoneClosesPullsAwayFadesAndStartsTheDay) 
     EXPECT_FALSE(Fade::Do->FadingImage()) << "the screen is clear again";
 }
 
-TEST_F(BusTest, ABusStandingStillWithNoChildrenSkipsBrakingBoardsThePlayerWithTheHootAndNeverMoves) {
+TEST_F(BusTest, StillBusWithoutChildrenBoardsThePlayerAndNeverMoves) {
     Load(BusScene(0, 0, ""), true);
     Timeline t = Run(20, 0);
     for (double at : {t.door, t.hoot, t.boy, t.close, t.end}) ASSERT_GE(at, 0);
@@ -458,7 +458,7 @@ TEST_F(BusTest, ABusStandingStillWithNoChildrenSkipsBrakingBoardsThePlayerWithTh
     EXPECT_EQ(t.pullFrames, 0);
 }
 
-TEST_F(BusTest, OnlyTheBusStartsTheStopAndTheSkipButtonEndsTheCutSceneBeforeIt) {
+TEST_F(BusTest, OnlyTheBusStartsTheStopAndSkipEndsTheCutScene) {
     Load(BusScene(-30, 0, R"("@kid0")"), true);
     WalkTo(0, 0);
     Seconds(4);
@@ -503,7 +503,7 @@ std::string Day(const std::string& refs, const std::string& tasks) {
            "}]}";
 }
 
-TEST_F(DayTasksTest, SportsHallTaskLeftBeforeItBeganFinishesWithTheBellAndASecondsWait) {
+TEST_F(DayTasksTest, SportsHallLeftBeforeItBeganEndsWithTheBell) {
     Load(Zone("Hall", 30, 0, 6, R"(, {"type": "PlayInSportsHall"})") + Point("p0", 0, "") +
          Point("p1", 10, R"(, "TaskWithoutSitting": true, "taskIndex": 7)") + Day(R"("@p0", "@p1")", R"("SportHallPlay": "@Hall")"));
     LevelManager* day = LevelManager::levelManager.Get();
@@ -521,7 +521,7 @@ TEST_F(DayTasksTest, SportsHallTaskLeftBeforeItBeganFinishesWithTheBellAndASecon
     EXPECT_EQ(day->index, 2);
 }
 
-TEST_F(DayTasksTest, PickUpTaskWaitsForThePickAndLunchTaskRunsSeatedAndGivesTheControlsBack) {
+TEST_F(DayTasksTest, PickUpWaitsForThePickAndLunchGivesTheControlsBack) {
     Load(PickUps() + LunchScene(1) + Point("pick", 10, R"(, "TaskWithoutSitting": true, "taskIndex": 6)") +
          Point("seat", 20, R"(, "Sit": true, "taskIndex": 5)") +
          Day(R"("@pick", "@seat")", R"("pickableObject": "@CupA", "lunch": "@lunch")"));

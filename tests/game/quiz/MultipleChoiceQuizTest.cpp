@@ -74,7 +74,7 @@ TEST(ListExtensions, ShuffleKeepsEveryElementAndReachesEveryOrder) {
     EXPECT_EQ(one, std::vector<int>{7});
 }
 
-TEST_F(McqTest, RightAnswerOnARandomButtonWrongAnswersDistinctNeverTheLastPictureOrPanelDesign) {
+TEST_F(McqTest, RightAnswerOnARandomButtonWrongOnesDistinctNeverLast) {
     Load(McqScene(kSixPictures));
     quiz->Starter();
     std::set<std::string> rightButtons, panels;
@@ -98,7 +98,7 @@ TEST_F(McqTest, RightAnswerOnARandomButtonWrongAnswersDistinctNeverTheLastPictur
     EXPECT_EQ(panels, (std::set<std::string>{"ui/panel", "ui/star"})) << "the last panel design is never drawn";
 }
 
-TEST_F(McqTest, WrongTapSoundsAtOnceAndTwoSecondsLaterStopsTheCountdownThenAndKeepsTheQuestion) {
+TEST_F(McqTest, WrongTapSoundsNowThenStopsTheCountdownKeepingTheQuestion) {
     Load(SilentScene(kSixPictures));
     quiz->Starter();
     const std::string pic = Shown();
@@ -203,7 +203,7 @@ std::string StarterScene() {
         "onFinished": [{"target": "@panel", "component": "MyQuiz_Handler", "method": "Starter"}]}],)");
 }
 
-TEST_F(McqTest, StarterOpensAfterTwoSecondsStartsThroughTheOpeningAndGivesTheCameraBack) {
+TEST_F(McqTest, StarterOpensAfterTwoSecondsAndGivesTheCameraBack) {
     std::string err;
     ASSERT_TRUE(Scenes::Get().LoadSceneFromText("Quiz", StarterScene(), &err)) << err;
     Frames(2);

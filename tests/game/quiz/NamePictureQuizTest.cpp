@@ -117,7 +117,7 @@ TEST_F(NameQuizTest, AnswersMatchWholeTextIgnoringCaseOnly) {
     }
 }
 
-TEST_F(NameQuizTest, WrongAnswersMarkTheRowInOrderAFullRowTakesNoMoreAndARightAnswerEmptiesIt) {
+TEST_F(NameQuizTest, WrongAnswersFillTheRowInOrderARightOneEmptiesIt) {
     Load(NameScene(3, 1));
     std::string right = E(0).curQuestion->Name;
     Answer(0, "zebra");
@@ -153,7 +153,7 @@ TEST_F(NameQuizTest, EmptyFieldAndEmptySlotTestsDoNothing) {
     EXPECT_EQ(std::count(log.Lines().begin(), log.Lines().end(), "Wrong Answer..."), 0);
 }
 
-TEST_F(NameQuizTest, HintTypesTheNameInTheLowestFilledSlotAndCountsDownToTheVideoButton) {
+TEST_F(NameQuizTest, HintTypesTheLowestSlotAndCountsDownToTheVideo) {
     Load(NameScene(3, 1));
     const std::string name = E(0).curQuestion->Name;
     E(1).input->SetText("x");
@@ -181,7 +181,7 @@ TEST_F(NameQuizTest, HintWithNoFilledSlotStillSpendsOne) {
     EXPECT_EQ(quiz->NumOfHints, 1);
 }
 
-TEST_F(NameQuizTest, FlipSwapsThePictureWithoutCountingAndIsNotOfferedWithoutASparePicture) {
+TEST_F(NameQuizTest, FlipSwapsThePictureUncountedOnlyWithASpare) {
     Load(NameScene(3, 1));
     PictureNameQuestion* before = E(1).curQuestion;
     auto* flip = SceneObject::Find("Flip1")->Get<FlipQstnHandler>();

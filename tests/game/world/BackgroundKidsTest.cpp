@@ -30,7 +30,7 @@ protected:
     static float FlatDistance(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 };
 
-TEST_F(BackgroundKidsTest, WanderingChildWalksItsCircuitThroughTheDoorwayAndBackToTheFirstWaypoint) {
+TEST_F(BackgroundKidsTest, WanderingChildWalksItsCircuitThroughTheDoorway) {
     std::vector<std::string> objects = {Floor(), Point("A", {-5, 0, -5}), Point("B", {5, 0, -5}), Point("C", {5, 0, 5}),
                                         Kid("Wanderer", {-5, 0, -7}, R"({"type": "WanderingKids", "targets": ["@A", "@B", "@C"]})")};
     for (auto& w : WallWithDoorway(0, 7)) objects.push_back(w);
@@ -175,7 +175,7 @@ protected:
     }
 };
 
-TEST_F(RandomClothesTest, OneTextureDressesOutfitAndGlowAlikeAndLeavesOtherChildrenAlone) {
+TEST_F(RandomClothesTest, OneTextureDressesOutfitAndGlowAndNoOtherChild) {
     Load({Floor(), Dressed(0, R"("textures": ["pics/apple"])"), Kid("Plain", {3, 0, 3}, "")});
     Frames(1);
     MeshDraw* r = Get<MeshDraw>("Kid0");

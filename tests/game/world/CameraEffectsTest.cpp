@@ -38,7 +38,7 @@ TEST_F(CameraEffectsTest, RotateCamEffectCirclesTheTargetWhileLookingAtIt) {
     EXPECT_GT(glm::dot(cam->forward(), toCentre), 0.999f) << "looking at the centre";
 }
 
-TEST_F(CameraEffectsTest, RotateCamEffectWithoutSpeedOnlyLooksAndWithoutTargetDoesNothing) {
+TEST_F(CameraEffectsTest, RotateCamEffectWithoutSpeedOnlyLooksWithoutTargetIdles) {
     Circling(R"("target": "@centre", "speed": 0)");
     Seconds(1);
     EXPECT_LT(glm::distance(cam->position(), Vec3(0, 2, -5)), 1e-5f);

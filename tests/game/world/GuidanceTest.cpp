@@ -78,7 +78,7 @@ TEST_F(GuidanceTest, DialogueTypingStandsStillWhileTheGameIsPaused) {
     EXPECT_EQ(Typed(), "Time for lunch!");
 }
 
-TEST_F(GuidanceTest, SecondPraiseRestartsTheTransitionButTheFirstCallStillHidesItOnTime) {
+TEST_F(GuidanceTest, SecondPraiseRestartsButTheFirstCallHidesItOnTime) {
     Load({Hud()});
     Frames(1);
     GoodGame* praise = GoodGame::goodGame.Get();
@@ -169,7 +169,7 @@ TEST_F(ArrowTest, PointsToTheBendOfThePathNotThroughTheWall) {
     EXPECT_LT(glm::dot(Facing(), Vec3(1, 0, 0)), 0.7f) << "not straight at the goal behind the wall";
 }
 
-TEST_F(ArrowTest, TargetWithoutAPathOrWithoutATargetLeavesItPointingWhereItPointed) {
+TEST_F(ArrowTest, NoPathOrNoTargetLeavesTheArrowWhereItPointed) {
     Frames(3);
     const Vec3 before = Facing();
     arrow->target = Named("Unreachable")->transform();

@@ -178,7 +178,7 @@ TEST_F(PlayerTest, WithoutAMainCameraItWarnsOnceAndWalksAlongWorldAxes) {
     EXPECT_NEAR(Feet().z, 0, 0.6f) << "it curves a little while it turns toward +x";
 }
 
-TEST_F(PlayerTest, SeatPointSitsThePlayerDownAndStandingPushesItForwardBeforeCollisionReturns) {
+TEST_F(PlayerTest, SeatSitsThePlayerAndStandingPushesItForward) {
     // A seat 3 m ahead, its trigger box standing on the floor; the seat itself a little aside.
     LoadPlayer({R"({"name": "SeatPoint", "transform": {"position": [0, 0, 3]}, "components": [
                  {"type": "BoxShape", "isTrigger": true, "center": [0, 1, 0], "size": [1.5, 2, 1.5]},

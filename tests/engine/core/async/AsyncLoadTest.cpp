@@ -167,7 +167,7 @@ TEST_F(AsyncLoadTest, AnAssetTheWorkerCannotLoadIsReportedOnceByTheScene) {
     EXPECT_EQ(Active(), "Old");
 }
 
-TEST_F(AsyncLoadTest, TheSwitchWaitsForLoadTasksAndAHeadlessLoadWaitsForThemInItsFrame) {
+TEST_F(AsyncLoadTest, TheSwitchAndAHeadlessLoadWaitForLoadTasks) {
     Write("scenes/New.json", R"({"objects": [{"name": "New"}]})");
     TheGate().enabled = true;
     auto op = Scenes::Get().LoadInBackground("New");

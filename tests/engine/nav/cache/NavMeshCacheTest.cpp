@@ -137,7 +137,7 @@ std::vector<char> Header(std::uint64_t key, std::uint64_t blobSize) {
     return h;
 }
 
-TEST_F(NavMeshCacheTest, WhatCannotBeACacheIsAMissWithoutReadingItAndAGoodWriteReplacesIt) {
+TEST_F(NavMeshCacheTest, WhatCannotBeACacheIsAMissAndAGoodWriteReplacesIt) {
     const NavMeshCache cache(folder);
     ASSERT_TRUE(cache.Store("Level", key, *mesh, nullptr));
     const fs::path file = cache.FileFor("Level");

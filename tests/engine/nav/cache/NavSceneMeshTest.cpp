@@ -102,7 +102,7 @@ protected:
     fs::path root;
 };
 
-TEST_F(NavSceneMeshTest, AStartBakesOnceThenReadsTheCacheAndBakesAgainWhenItIsStaleOrDamaged) {
+TEST_F(NavSceneMeshTest, StartBakesOnceThenReadsTheCacheUntilItIsStale) {
     NavSystem& nav = NavSystem::Get();
     LoadAndStart("Level");
     EXPECT_EQ(nav.meshSource(), NavSystem::MeshSource::Baked);
