@@ -16,20 +16,21 @@ TEST_F(SceneNamesTest, NamesTheEngineDoesNotHaveAreRefusedWithOneLine) {
         const char* components;
         const char* expect;
     } cases[] = {
-        {R"({"type": "BoxCollider"})", "Thing: unknown component type 'BoxCollider'"},
-        {R"({"type": "Rigidbody"})", "Thing: unknown component type 'Rigidbody'"},
-        {R"({"type": "AudioSource"})", "Thing: unknown component type 'AudioSource'"},
-        {R"({"type": "NavMeshAgent"})", "Thing: unknown component type 'NavMeshAgent'"},
-        {R"({"type": "MeshRenderer"})", "Thing: unknown component type 'MeshRenderer'"},
-        {R"({"type": "Animator"})", "Thing: unknown component type 'Animator'"},
-        {R"({"type": "TweenScale"})", "Thing: unknown component type 'TweenScale'"},
-        {R"({"type": "SoundPlayer", "playOnAwake": true})", "Thing: SoundPlayer: unknown field 'playOnAwake'"},
+        // Near misses of the engine's own names: a scene must spell each exactly.
+        {R"({"type": "BoxShapes"})", "Thing: unknown component type 'BoxShapes'"},
+        {R"({"type": "Body"})", "Thing: unknown component type 'Body'"},
+        {R"({"type": "Sound"})", "Thing: unknown component type 'Sound'"},
+        {R"({"type": "NavigationAgent"})", "Thing: unknown component type 'NavigationAgent'"},
+        {R"({"type": "Mesh"})", "Thing: unknown component type 'Mesh'"},
+        {R"({"type": "Animation"})", "Thing: unknown component type 'Animation'"},
+        {R"({"type": "Scale"})", "Thing: unknown component type 'Scale'"},
+        {R"({"type": "SoundPlayer", "playOnStart": true})", "Thing: SoundPlayer: unknown field 'playOnStart'"},
         {R"({"type": "ScaleTween", "method": "EaseOut"})", "Thing: ScaleTween: unknown field 'method'"},
         {R"({"type": "ScaleTween", "style": "Loop"})", "Thing: ScaleTween: unknown field 'style'"},
         {R"({"type": "ScaleTween", "loop": "Loop"})", "Thing: ScaleTween.loop"},
-        {R"({"type": "AnimationController", "applyRootMotion": true})", "Thing: AnimationController: unknown field 'applyRootMotion'"},
-        {R"({"type": "Button", "onClick": [{"target": "@thing", "component": "GameObject", "method": "SetActive", "arg": false}]})",
-         "GameObject"},
+        {R"({"type": "AnimationController", "rootMotion": true})", "Thing: AnimationController: unknown field 'rootMotion'"},
+        {R"({"type": "Button", "onClick": [{"target": "@thing", "component": "Object", "method": "SetActive", "arg": false}]})",
+         "'Object'"},
     };
     for (const Case& c : cases) {
         LogCapture log;
