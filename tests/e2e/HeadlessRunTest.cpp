@@ -19,8 +19,8 @@ struct RunResult {
     std::string out;
 };
 
-RunResult RunGame(const std::string& args, const std::string& assets = SD_ASSETS_DIR) {
-    std::string cmd = "SD_ASSETS_DIR='" + assets + "' '" + std::string(SD_GAME_BIN) + "' " + args + " 2>&1";
+RunResult RunProgram(const char* program, const std::string& args, const std::string& assets = SD_ASSETS_DIR) {
+    std::string cmd = "SD_ASSETS_DIR='" + assets + "' '" + std::string(program) + "' " + args + " 2>&1";
     RunResult r;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -31,6 +31,8 @@ RunResult RunGame(const std::string& args, const std::string& assets = SD_ASSETS
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
 }
+
+RunResult RunGame(const std::string& args, const std::string& assets = SD_ASSETS_DIR) { return RunProgram(SD_GAME_BIN, args, assets); }
 
 class HeadlessRun : public ::testing::Test {
 protected:
@@ -83,14 +85,9 @@ TEST_F(HeadlessRun, CommandLinesThatCannotBeDoneEndWithAReasonAndAFailingStatus)
 }
 
 TEST_F(HeadlessRun, CheckerAnswersHelp) {
-    FILE* p = ::popen((std::string("'") + SD_CHECK_BIN + "' --help 2>&1").c_str(), "r");
-    ASSERT_TRUE(p);
-    std::array<char, 4096> buf{};
-    std::string out;
-    for (size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
-    int st = ::pclose(p);
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
-    EXPECT_THAT(out, ::testing::HasSubstr("schoolday-check [--data-dir DIR]"));
+    RunResult r = RunProgram(SD_CHECK_BIN, "--help");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_THAT(r.out, ::testing::HasSubstr("schoolday-check [--data-dir DIR]"));
 }
 
 TEST_F(HeadlessRun, BadSceneFileExitsWithStatusTwoAndOneLine) {
