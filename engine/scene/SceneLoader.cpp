@@ -496,16 +496,15 @@ bool SceneBuild::Assign(const Assignment& a) {
 bool SceneBuild::CheckRequirements() {
     for (SceneObject* go : built_) {
         for (auto& c : go->components()) {
-            auto path = [go] { return go->Path(); };
             for (const TypeInfo* t = c->Type(); t; t = t->base) {
                 for (auto& req : t->requires_) {
                     const TypeInfo* rt = Registry::Get().Find(req);
                     bool ok = false;
                     for (auto& o : go->components()) ok |= o->Type() && rt && o->Type()->IsA(rt);
-                    if (!ok) return Fail(name_, path(), c->TypeName() + " needs a " + (rt ? rt->name : std::string("?")) + " on the same object");
+                    if (!ok) return Fail(name_, go->Path(), c->TypeName() + " needs a " + (rt ? rt->name : std::string("?")) + " on the same object");
                 }
                 std::string err;
-                if (t->check && !t->check(c.get(), err)) return Fail(name_, path(), c->TypeName() + ": " + err);
+                if (t->check && !t->check(c.get(), err)) return Fail(name_, go->Path(), c->TypeName() + ": " + err);
             }
         }
     }
