@@ -5,7 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/scene/Reflection.h"
+#include "engine/core/TypeRecord.h"
 
 namespace engine {
 
@@ -18,8 +18,8 @@ void Behaviour::StopAllRoutines() { World::Get().StopRoutinesOf(this); }
 namespace {
 // Every call by name says so when the name is unknown: a typo would otherwise cancel nothing, or
 // report nothing pending, without a word.
-const MethodInfo* ResolveCall(const Behaviour* b, const char* call, std::string_view method) {
-    const MethodInfo* m = b->Type() ? b->Type()->FindMethod(method, ArgKind::None) : nullptr;
+const MethodRecord* ResolveCall(const Behaviour* b, const char* call, std::string_view method) {
+    const MethodRecord* m = b->Type() ? b->Type()->FindMethod(method, ArgKind::None) : nullptr;
     if (!m)
         Log::Warning(std::string(call) + ": '" + b->TypeName() + "' on '" + b->name() + "' has no operation '" +
                      std::string(method) + "' without arguments; register it with the type");
@@ -34,24 +34,24 @@ void Behaviour::CancelOperation(Operation op) { World::Get().CancelCall(this, De
 bool Behaviour::OperationPending(Operation op) const { return World::Get().IsCallPending(this, DelayedTarget{nullptr, op}); }
 
 void Behaviour::CallLater(std::string_view method, float delay) {
-    if (const MethodInfo* m = ResolveCall(this, "CallLater", method)) World::Get().ScheduleCall(this, DelayedTarget{m, nullptr}, delay, 0, false);
+    if (const MethodRecord* m = ResolveCall(this, "CallLater", method)) World::Get().ScheduleCall(this, DelayedTarget{m, nullptr}, delay, 0, false);
 }
 
 void Behaviour::CallRepeating(std::string_view method, float delay, float repeatRate) {
-    if (const MethodInfo* m = ResolveCall(this, "CallRepeating", method))
+    if (const MethodRecord* m = ResolveCall(this, "CallRepeating", method))
         World::Get().ScheduleCall(this, DelayedTarget{m, nullptr}, delay, repeatRate, true);
 }
 
 void Behaviour::CancelCall() { World::Get().CancelCall(this, DelayedTarget{}); }
 
 void Behaviour::CancelCall(std::string_view method) {
-    if (const MethodInfo* m = ResolveCall(this, "CancelCall", method)) World::Get().CancelCall(this, DelayedTarget{m, nullptr});
+    if (const MethodRecord* m = ResolveCall(this, "CancelCall", method)) World::Get().CancelCall(this, DelayedTarget{m, nullptr});
 }
 
 bool Behaviour::IsCallPending() const { return World::Get().IsCallPending(this, DelayedTarget{}); }
 
 bool Behaviour::IsCallPending(std::string_view method) const {
-    const MethodInfo* m = ResolveCall(this, "IsCallPending", method);
+    const MethodRecord* m = ResolveCall(this, "IsCallPending", method);
     return m && World::Get().IsCallPending(this, DelayedTarget{m, nullptr});
 }
 

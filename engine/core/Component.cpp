@@ -2,7 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/scene/Reflection.h"
+#include "engine/core/TypeRecord.h"
 
 namespace engine {
 

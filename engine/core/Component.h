@@ -11,7 +11,7 @@ class SceneObject;
 class Transform;
 class Shape;
 class RectShape;
-struct TypeInfo;
+struct TypeRecord;
 struct PointerEvent;
 
 // Which per-frame hooks a component type overrides; the loop only walks components that have one.
@@ -39,7 +39,7 @@ public:
     bool IsRunning() const { return running_; }
     uint32_t Hooks() const { return hooks_; }
 
-    const TypeInfo* Type() const { return type_; }
+    const TypeRecord* Type() const { return type_; }
     std::string TypeName() const;
 
     template <class T>
@@ -72,7 +72,7 @@ private:
     friend class SceneObject;
     friend class World;
     SceneObject* object_ = nullptr;
-    const TypeInfo* type_ = nullptr;
+    const TypeRecord* type_ = nullptr;
     uint64_t serial_ = 0;  // creation order
     uint32_t hooks_ = 0;
     bool enabled_ = true;

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/scene/Reflection.h"
+#include "engine/core/TypeRecord.h"
 
 namespace engine {
 
@@ -11,7 +11,7 @@ SceneObject::SceneObject(std::string n, bool rect, Scene* s) : name(std::move(n)
     if (rect) t = std::make_unique<UiRect>();
     else t = std::make_unique<Transform>();
     transform_ = t.get();
-    const TypeInfo* ti = Registry::Get().Find(rect ? std::type_index(typeid(UiRect)) : std::type_index(typeid(Transform)));
+    const TypeRecord* ti = TypeTable::Get().Find(rect ? std::type_index(typeid(UiRect)) : std::type_index(typeid(Transform)));
     t->object_ = this;
     t->type_ = ti;
     components_.push_back(std::move(t));
@@ -37,7 +37,7 @@ void SceneObject::SetActive(bool on) {
     if (inPlay_) World::Get().PropagateActive(this);
 }
 
-Component* SceneObject::Attach(std::unique_ptr<Component> c, const TypeInfo* type, uint32_t hooks) {
+Component* SceneObject::Attach(std::unique_ptr<Component> c, const TypeRecord* type, uint32_t hooks) {
     c->object_ = this;
     c->type_ = type;
     c->hooks_ = hooks;
@@ -47,7 +47,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c, const TypeInfo* typ
     return p;
 }
 
-Component* SceneObject::AddOfType(const TypeInfo* type) {
+Component* SceneObject::AddOfType(const TypeRecord* type) {
     if (!type || !type->factory) {
         Log::Error("Add: type '" + (type ? type->name : std::string("?")) + "' cannot be created");
         return nullptr;
@@ -56,7 +56,7 @@ Component* SceneObject::AddOfType(const TypeInfo* type) {
 }
 
 Component* SceneObject::GetByTypeName(std::string_view typeName) const {
-    const TypeInfo* t = Registry::Get().Find(typeName);
+    const TypeRecord* t = TypeTable::Get().Find(typeName);
     if (!t) return nullptr;
     for (auto& c : components_)
         if (!c->IsDestroying() && c->Type() && c->Type()->IsA(t)) return c.get();
@@ -71,7 +71,7 @@ bool SceneObject::CallByName(std::string_view method, const Value& arg, bool req
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->IsDestroying() || !c->Type()) continue;
-        const MethodInfo* m = c->Type()->FindMethod(method, arg.kind);
+        const MethodRecord* m = c->Type()->FindMethod(method, arg.kind);
         if (!m) m = c->Type()->FindMethod(method);
         if (!m) continue;
         any = true;

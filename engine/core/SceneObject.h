@@ -10,7 +10,7 @@
 namespace engine {
 
 struct Scene;
-struct MethodInfo;
+struct MethodRecord;
 struct Value;
 
 class SceneObject : public Object {
@@ -41,7 +41,7 @@ public:
 
     template <class T, class... Args>
     T* Add(Args&&... args);
-    Component* AddOfType(const TypeInfo* type);  // scene loader and reflection
+    Component* AddOfType(const TypeRecord* type);  // scene loader and reflection
 
     template <class T>
     T* Get() const;
@@ -72,7 +72,7 @@ private:
     friend class Transform;
     friend class Scenes;
     friend void KeepAcrossScenes(SceneObject*);
-    Component* Attach(std::unique_ptr<Component> c, const TypeInfo* type, uint32_t hooks);
+    Component* Attach(std::unique_ptr<Component> c, const TypeRecord* type, uint32_t hooks);
 
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;

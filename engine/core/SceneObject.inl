@@ -4,12 +4,12 @@
 
 namespace engine {
 
-const TypeInfo* TypeInfoFor(const std::type_info& t);  // registered type or nullptr
+const TypeRecord* TypeRecordFor(const std::type_info& t);  // registered type or nullptr
 
 template <class T, class... Args>
 T* SceneObject::Add(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
-    return static_cast<T*>(Attach(std::move(c), TypeInfoFor(typeid(T)), HookFlagsOf<T>()));
+    return static_cast<T*>(Attach(std::move(c), TypeRecordFor(typeid(T)), HookFlagsOf<T>()));
 }
 
 template <class T>

@@ -12,7 +12,7 @@ namespace engine {
 
 class Behaviour;
 class Component;
-struct MethodInfo;
+struct MethodRecord;
 
 struct RoutineState {
     Routine::Handle handle{};
@@ -32,7 +32,7 @@ struct RoutineState {
 // What a delayed call runs: an operation registered by name (scene bindings), or a member of
 // the behaviour named in C++. Both empty: any call of the owner (cancel all, any pending).
 struct DelayedTarget {
-    const MethodInfo* method = nullptr;
+    const MethodRecord* method = nullptr;
     void (Behaviour::*op)() = nullptr;
     bool Any() const { return !method && !op; }
     bool Matches(const DelayedTarget& t) const { return t.Any() || (t.method ? method == t.method : op == t.op); }

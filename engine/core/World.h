@@ -26,7 +26,7 @@ namespace engine {
 class SceneObject;
 class Behaviour;
 struct Scene;
-struct MethodInfo;
+struct MethodRecord;
 
 // Where a system stands among the others: within every hook of the frame the systems run in
 // this order, whatever order they were installed in. The input layer clears last frame's

@@ -87,15 +87,18 @@ bool FieldTraits<EventList>::Read(const Json& j, EventList& v, LoadContext& ctx,
         b.dynamic = e.value("dynamic", false);
         const Json arg = e.contains("arg") ? e["arg"] : Json(nullptr);
         // Pick the overload that accepts the given argument.
-        const MethodInfo* chosen = nullptr;
+        const MethodRecord* chosen = nullptr;
         std::string argErr;
-        for (const TypeInfo* t = target->Type(); t && !chosen; t = t->base)
-            for (const MethodInfo& m : t->methods) {
+        for (const TypeRecord* t = target->Type(); t && !chosen; t = t->base)
+            for (const MethodRecord& m : t->methods) {
                 if (m.name != methodName) continue;
                 if (b.dynamic) { chosen = &m; break; }
+                const TypeInfo* info = InfoOf(t);
+                const ArgReader* read = info ? info->ReaderOf(m) : nullptr;
+                if (!read) continue;
                 Value val;
                 std::string ae;
-                if (m.readArg(arg, ctx, val, ae)) { chosen = &m; b.arg = val; break; }
+                if ((*read)(arg, ctx, val, ae)) { chosen = &m; b.arg = val; break; }
                 argErr = ae;
             }
         if (!chosen) {

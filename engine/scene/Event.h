@@ -13,7 +13,7 @@ namespace engine {
 struct EventBinding {
     Ref<SceneObject> target;
     const TypeInfo* type = nullptr;
-    const MethodInfo* method = nullptr;
+    const MethodRecord* method = nullptr;
     Value arg;
     bool dynamic = false;
     // "component": "SceneObject", "method": "SetActive": switches the target object itself.

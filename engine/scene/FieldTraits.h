@@ -10,7 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Asset.h"
-#include "engine/scene/Value.h"
+#include "engine/core/Value.h"
 
 namespace engine {
 

@@ -6,30 +6,17 @@
 namespace engine {
 
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {
-    for (const TypeInfo* t = this; t; t = t->base)
-        for (const FieldInfo& f : t->fields)
-            if (f.name == n) return &f;
+    for (const TypeRecord* t = this; t; t = t->base)
+        if (const TypeInfo* info = InfoOf(t))
+            for (const FieldInfo& f : info->fields)
+                if (f.name == n) return &f;
     return nullptr;
 }
 
-const MethodInfo* TypeInfo::FindMethod(std::string_view n) const {
-    for (const TypeInfo* t = this; t; t = t->base)
-        for (const MethodInfo& m : t->methods)
-            if (m.name == n) return &m;
-    return nullptr;
-}
-
-const MethodInfo* TypeInfo::FindMethod(std::string_view n, ArgKind arg) const {
-    for (const TypeInfo* t = this; t; t = t->base)
-        for (const MethodInfo& m : t->methods)
-            if (m.name == n && m.arg == arg) return &m;
-    return nullptr;
-}
-
-bool TypeInfo::IsA(const TypeInfo* other) const {
-    for (const TypeInfo* t = this; t; t = t->base)
-        if (t == other) return true;
-    return false;
+const ArgReader* TypeInfo::ReaderOf(const MethodRecord& m) const {
+    if (methods.empty() || &m < methods.data() || &m >= methods.data() + methods.size()) return nullptr;
+    size_t i = size_t(&m - methods.data());
+    return i < argReaders.size() ? &argReaders[i] : nullptr;
 }
 
 Registry& Registry::Get() {
@@ -37,56 +24,29 @@ Registry& Registry::Get() {
     return r;
 }
 
-TypeInfo& Registry::Add(std::string name, std::type_index t, std::type_index base) {
-    if (auto it = byType_.find(t); it != byType_.end()) return *it->second;  // registered twice: keep one
-    auto info = std::make_unique<TypeInfo>();
-    info->name = std::move(name);
-    info->cppType = t;
-    if (auto it = byType_.find(base); it != byType_.end()) info->base = it->second;
-    TypeInfo* p = info.get();
-    // A second type under a taken name would silently take over every scene that names it.
-    if (auto it = byName_.find(p->name); it != byName_.end())
-        Log::Error("Registry: the name '" + p->name + "' is already registered for another type; scenes cannot name this one. "
-                   "Register it under a name of its own");
-    else
-        byName_[p->name] = p;
-    byType_.emplace(t, p);
-    types_.push_back(std::move(info));
-    return *p;
+TypeInfo* Registry::Kept(std::type_index t) const {
+    return const_cast<TypeInfo*>(InfoOf(TypeTable::Get().Find(t)));
 }
 
-const TypeInfo* Registry::Find(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
-    return it == byName_.end() ? nullptr : it->second;
-}
-
-const TypeInfo* Registry::Find(std::type_index t) const {
-    auto it = byType_.find(t);
-    return it == byType_.end() ? nullptr : it->second;
-}
-
-const TypeInfo* TypeInfoFor(const std::type_info& t) { return Registry::Get().Find(std::type_index(t)); }
-
-std::string ComponentTypeNameOf(const std::type_info& t) {
-    const TypeInfo* i = Registry::Get().Find(std::type_index(t));
-    return i ? i->name : std::string("Component");
-}
-
-const MethodInfo* FindMethod(const Component* c, std::string_view name) {
-    return c && c->Type() ? c->Type()->FindMethod(name) : nullptr;
-}
-
-const char* ArgKindName(ArgKind k) {
-    switch (k) {
-        case ArgKind::None: return "none";
-        case ArgKind::Int: return "int";
-        case ArgKind::Float: return "float";
-        case ArgKind::Bool: return "bool";
-        case ArgKind::String: return "string";
-        case ArgKind::Object: return "object";
-        case ArgKind::Asset: return "asset";
+TypeInfo& Registry::Add(std::unique_ptr<TypeInfo> info, std::type_index base) {
+    if (TypeTable::Get().Find(info->cppType)) {
+        // Only a record made without the registry can be here (Kept found no scene part).
+        Log::Error("Registry: '" + info->name + "' was recorded without its scene fields; scenes cannot name it");
+        unlisted_.push_back(std::move(info));
+        return *unlisted_.back();
     }
-    return "?";
+    return static_cast<TypeInfo&>(TypeTable::Get().Add(std::move(info), base));
+}
+
+const TypeInfo* Registry::Find(std::string_view name) const { return InfoOf(TypeTable::Get().Find(name)); }
+
+const TypeInfo* Registry::Find(std::type_index t) const { return InfoOf(TypeTable::Get().Find(t)); }
+
+std::vector<const TypeInfo*> Registry::Types() const {
+    std::vector<const TypeInfo*> out;
+    for (const auto& r : TypeTable::Get().Records())
+        if (const TypeInfo* info = InfoOf(r.get())) out.push_back(info);
+    return out;
 }
 
 namespace {

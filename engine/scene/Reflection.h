@@ -18,8 +18,9 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/TypeRecord.h"
+#include "engine/core/Value.h"
 #include "engine/scene/FieldTraits.h"
-#include "engine/scene/Value.h"
 
 namespace engine {
 
@@ -35,33 +36,25 @@ struct FieldInfo {
     std::function<Json(const Component*)> write;
 };
 
-struct MethodInfo {
-    std::string name;
-    ArgKind arg = ArgKind::None;
-    std::string argType;  // for Object and Asset arguments: the expected type name
-    std::function<void(Component*, const Value&)> call;
-    // Converts a scene value to this operation's argument; false with error text on a mismatch.
-    std::function<bool(const Json&, LoadContext&, Value&, std::string&)> readArg;
-};
+// Converts a scene value to an operation's argument; false with error text on a mismatch.
+using ArgReader = std::function<bool(const Json&, LoadContext&, Value&, std::string&)>;
 
-struct TypeInfo {
-    std::string name;
-    const TypeInfo* base = nullptr;
-    std::type_index cppType = typeid(void);
-    std::function<std::unique_ptr<Component>()> factory;  // null for abstract types
-    uint32_t hooks = 0;
+// The scene layer's part of a type: what a scene file may set and how its values are read.
+struct TypeInfo : TypeRecord {
     std::vector<FieldInfo> fields;
-    std::vector<MethodInfo> methods;
+    std::vector<ArgReader> argReaders;  // one for each of `methods`, in the same order
     std::vector<std::type_index> requires_;  // components the object must also carry
     // A check of the whole component once every field of the scene is set (lists that must
     // match each other); false refuses the scene with the message it wrote.
     std::function<bool(const Component*, std::string&)> check;
 
-    const FieldInfo* FindField(std::string_view n) const;
-    const MethodInfo* FindMethod(std::string_view n) const;
-    const MethodInfo* FindMethod(std::string_view n, ArgKind arg) const;
-    bool IsA(const TypeInfo* other) const;
+    const FieldInfo* FindField(std::string_view n) const;  // including base types
+    // The reader of one of this type's own operations (not a base type's), or nullptr.
+    const ArgReader* ReaderOf(const MethodRecord& m) const;
 };
+
+// The scene layer's view of a record; nullptr when a record was made without the registry.
+inline const TypeInfo* InfoOf(const TypeRecord* r) { return dynamic_cast<const TypeInfo*>(r); }
 
 template <class T>
 class TypeBuilder {
@@ -97,30 +90,30 @@ public:
 
     template <class R>
     TypeBuilder& Method(std::string name, R (T::*fn)()) {
-        MethodInfo m;
+        MethodRecord m;
         m.name = std::move(name);
         m.call = [fn](Component* c, const Value&) { (static_cast<T*>(c)->*fn)(); };
-        m.readArg = [](const Json& j, LoadContext&, Value& v, std::string& err) {
+        info_.methods.push_back(std::move(m));
+        info_.argReaders.push_back([](const Json& j, LoadContext&, Value& v, std::string& err) {
             if (!j.is_null()) { err = "this operation takes no argument"; return false; }
             v = Value{};
             return true;
-        };
-        info_.methods.push_back(std::move(m));
+        });
         return *this;
     }
 
     template <class R, class A>
     TypeBuilder& Method(std::string name, R (T::*fn)(A)) {
         using Arg = std::remove_cvref_t<A>;
-        MethodInfo m;
+        MethodRecord m;
         m.name = std::move(name);
         m.arg = ArgTraits<Arg>::kKind;
         m.argType = ArgTraits<Arg>::TypeName();
         m.call = [fn](Component* c, const Value& v) { (static_cast<T*>(c)->*fn)(ArgTraits<Arg>::From(v)); };
-        m.readArg = [](const Json& j, LoadContext& ctx, Value& v, std::string& err) {
-            return ArgTraits<Arg>::Read(j, ctx, v, err);
-        };
         info_.methods.push_back(std::move(m));
+        info_.argReaders.push_back([](const Json& j, LoadContext& ctx, Value& v, std::string& err) {
+            return ArgTraits<Arg>::Read(j, ctx, v, err);
+        });
         return *this;
     }
 
@@ -142,6 +135,7 @@ private:
     TypeInfo& info_;
 };
 
+// Registers component types with their scene part; the records live in the core's TypeTable.
 class Registry {
 public:
     static Registry& Get();
@@ -150,27 +144,25 @@ public:
     // unless it has nothing to register. Base is the registered base type, if any.
     template <class T, class Base = Component>
     TypeInfo& Register(std::string name) {
-        if (auto it = byType_.find(typeid(T)); it != byType_.end()) return *it->second;  // once per process
-        TypeInfo& info = Add(std::move(name), typeid(T), typeid(Base));
-        if constexpr (!std::is_abstract_v<T>) info.factory = [] { return std::unique_ptr<Component>(new T()); };
-        info.hooks = HookFlagsOf<T>();
-        TypeBuilder<T> b(info);
+        if (TypeInfo* kept = Kept(typeid(T))) return *kept;  // once per process
+        auto info = std::make_unique<TypeInfo>();
+        info->name = std::move(name);
+        info->cppType = typeid(T);
+        if constexpr (!std::is_abstract_v<T>) info->factory = [] { return std::unique_ptr<Component>(new T()); };
+        info->hooks = HookFlagsOf<T>();
+        TypeBuilder<T> b(*info);
         if constexpr (requires { T::Reflect(b); }) T::Reflect(b);
-        return info;
+        return Add(std::move(info), typeid(Base));
     }
 
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(std::type_index t) const;
-    const std::vector<std::unique_ptr<TypeInfo>>& Types() const { return types_; }
+    std::vector<const TypeInfo*> Types() const;
 
 private:
-    TypeInfo& Add(std::string name, std::type_index t, std::type_index base);
-    std::vector<std::unique_ptr<TypeInfo>> types_;
-    std::unordered_map<std::string, TypeInfo*> byName_;
-    std::unordered_map<std::type_index, TypeInfo*> byType_;
+    TypeInfo* Kept(std::type_index t) const;
+    TypeInfo& Add(std::unique_ptr<TypeInfo> info, std::type_index base);
+    std::vector<std::unique_ptr<TypeInfo>> unlisted_;
 };
-
-// Field and method lookup including base types.
-const MethodInfo* FindMethod(const Component* c, std::string_view name);
 
 }  // namespace engine

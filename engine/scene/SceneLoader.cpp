@@ -448,8 +448,9 @@ bool SceneBuild::AddComponents(const json& list, SceneObject* go, Scope* scope, 
             const FieldInfo* f = type->FindField(k.key());
             if (!f) {
                 std::string known;
-                for (const TypeInfo* t = type; t; t = t->base)
-                    for (auto& fi : t->fields) known += (known.empty() ? "" : ", ") + fi.name;
+                for (const TypeRecord* t = type; t; t = t->base)
+                    if (const TypeInfo* info = InfoOf(t))
+                        for (auto& fi : info->fields) known += (known.empty() ? "" : ", ") + fi.name;
                 return Fail(file, path, typeName + ": unknown field '" + k.key() + "'" + (known.empty() ? " (it has no fields)" : " (fields: " + known + ")"));
             }
             assignments_.push_back({c, f, &k.value(), scope, path, file});
@@ -496,7 +497,9 @@ bool SceneBuild::Assign(const Assignment& a) {
 bool SceneBuild::CheckRequirements() {
     for (SceneObject* go : built_) {
         for (auto& c : go->components()) {
-            for (const TypeInfo* t = c->Type(); t; t = t->base) {
+            for (const TypeRecord* r = c->Type(); r; r = r->base) {
+                const TypeInfo* t = InfoOf(r);
+                if (!t) continue;
                 for (auto& req : t->requires_) {
                     const TypeInfo* rt = Registry::Get().Find(req);
                     bool ok = false;

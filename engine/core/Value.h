@@ -4,9 +4,10 @@
 #include <string>
 
 #include "engine/core/Object.h"
-#include "engine/scene/Asset.h"
 
 namespace engine {
+
+class Asset;  // scene assets: the core only carries them
 
 enum class ArgKind { None, Int, Float, Bool, String, Object, Asset };
 
