@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/Inspector.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlWindow.h"
 #include "engine/ui/InputField.h"
@@ -33,6 +34,7 @@ bool OpenDisplay(const DisplayOptions& o, std::string* error) {
     w.onTextInput = [](std::string_view t) { UiSystem::Get().TypeText(t); };
     w.onKey = [](KeyCode k, bool down) {
         if (!down) return;
+        if (k == KeyCode::F1) Inspector::Get().Toggle();
         UiSystem& ui = UiSystem::Get();
         if (k == KeyCode::Backspace) ui.Key(UiKey::Backspace);
         else if (k == KeyCode::Return) ui.Key(UiKey::Enter);
@@ -41,6 +43,7 @@ bool OpenDisplay(const DisplayOptions& o, std::string* error) {
     };
     Renderer::Install();
     AddScreenLayer(&AdLayer::Get());  // over the game: banners, and the interstitial that takes every press
+    AddScreenLayer(&Inspector::Get());  // topmost: a developer's window over everything
     if (o.sound) {
         if (auto out = SdlAudioOutput::Open(AudioSystem::Get().mixer())) AudioSystem::Get().UseOutput(std::move(out));
     }

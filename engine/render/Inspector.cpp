@@ -16,9 +16,11 @@
 
 namespace engine {
 namespace {
-void FieldsOf(const Component* c, const TypeInfo* t) {
+void FieldsOf(const Component* c, const TypeRecord* r) {
+    if (!r) return;
+    FieldsOf(c, r->base);  // base type's fields first, as the scene files list them
+    const TypeInfo* t = InfoOf(r);
     if (!t) return;
-    FieldsOf(c, t->base);  // base type's fields first, as the scene files list them
     for (const FieldInfo& f : t->fields) {
         std::string v = f.write ? f.write(c).dump() : "?";
         if (v.size() > 200) v = v.substr(0, 200) + "...";
@@ -63,7 +65,7 @@ bool Inspector::Init() {
     return true;
 }
 
-void Inspector::Shutdown() {
+void Inspector::ReleaseGpu() {
     if (!ready_) return;
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
@@ -71,16 +73,14 @@ void Inspector::Shutdown() {
     ready_ = false;
 }
 
-bool Inspector::ProcessEvent(const void* e) {
-    if (!visible_ || !ready_) return false;
-    ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(e));
-    return true;
+void Inspector::Feed(const void* e) {
+    if (visible_ && ready_) ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(e));
 }
 
-bool Inspector::WantsMouse() const { return ready_ && visible_ && ImGui::GetIO().WantCaptureMouse; }
-bool Inspector::WantsKeyboard() const { return ready_ && visible_ && ImGui::GetIO().WantCaptureKeyboard; }
+bool Inspector::TakesPresses() const { return ready_ && visible_ && ImGui::GetIO().WantCaptureMouse; }
+bool Inspector::TakesKeys() const { return ready_ && visible_ && ImGui::GetIO().WantCaptureKeyboard; }
 
-void Inspector::Draw() {
+void Inspector::DrawOwn() {
     if (!visible_ || !Init()) return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();

@@ -1,22 +1,27 @@
 #pragma once
 // The live inspector (Dear ImGui), toggled with F1: the scene's objects as a tree, and for the
 // chosen object each component with its registered fields as the reflection registry writes
-// them, plus the renderer's figures for the frame. Debug only; it draws over the frame.
+// them, plus the renderer's figures for the frame. Debug only. It is a screen layer: the
+// application puts it on the stack (topmost) and decides which key shows it.
+#include "engine/render/ScreenLayer.h"
+
 namespace engine {
 
-class Inspector {
+class Inspector : public ScreenLayer {
 public:
     static Inspector& Get();
     bool Visible() const { return visible_; }
     void SetVisible(bool on) { visible_ = on; }
     void Toggle() { visible_ = !visible_; }
-    // Feeds an SDL event to ImGui while the inspector is shown; true when it was fed.
-    bool ProcessEvent(const void* sdlEvent);
-    bool WantsMouse() const;
-    bool WantsKeyboard() const;
+
+    void Draw(Draw2D&, int, int) override {}
+    // Presses and keys over the inspector's windows are its own while it is shown.
+    bool TakesPresses() const override;
+    bool TakesKeys() const override;
+    void Feed(const void* sdlEvent) override;
     // Builds and renders the inspector into the bound framebuffer (when visible).
-    void Draw();
-    void Shutdown();
+    void DrawOwn() override;
+    void ReleaseGpu() override;
 
 private:
     bool Init();

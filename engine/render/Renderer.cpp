@@ -11,7 +11,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/GlUtil.h"
-#include "engine/render/Inspector.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/ScreenLayer.h"
 #include "engine/render/RenderQueue.h"
@@ -391,7 +390,7 @@ void Renderer::EndGui() {
     if (onOverlay) onOverlay(m.draw2d, m.fbWidth, m.fbHeight);
     for (ScreenLayer* layer : ScreenLayers()) layer->Draw(m.draw2d, m.fbWidth, m.fbHeight);
     m.draw2d.Flush();
-    Inspector::Get().Draw();
+    for (ScreenLayer* layer : ScreenLayers()) layer->DrawOwn();
     m.stats.drawCalls += m.draw2d.DrawCalls();
     m.stats.triangles += m.draw2d.Triangles();
 

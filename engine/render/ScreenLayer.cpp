@@ -29,4 +29,11 @@ ScreenLayer* LayerTakingPresses() {
     return nullptr;
 }
 
+ScreenLayer* LayerTakingKeys() {
+    const auto& s = Stack();
+    for (auto it = s.rbegin(); it != s.rend(); ++it)
+        if ((*it)->TakesKeys()) return *it;
+    return nullptr;
+}
+
 }  // namespace engine

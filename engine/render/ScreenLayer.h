@@ -1,8 +1,10 @@
 #pragma once
-// Layers the application stacks over the game (the ad stand-ins' banners and overlay, ...).
-// Each is drawn after the game's UI, bottom first, and a press that begins while a layer takes
-// presses belongs to the topmost such layer alone: the game never sees it. The window and the
-// renderer only carry out what the layers say; what a layer is stays with the application.
+// Layers the application stacks over the game (the ad stand-ins' banners and overlay, the
+// inspector). Each is drawn after the game's UI, bottom first. The window feeds every layer each
+// event as it came; a press that begins while a layer takes presses belongs to the topmost such
+// layer alone, and key presses go to no one else while a layer takes keys. The window and the
+// renderer only carry out what the layers say; which layers there are, in which order, and which
+// key opens one, stays with the application.
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -20,6 +22,15 @@ public:
     virtual bool TakesPresses() const { return false; }
     // A press this layer took was let go at `topLeft` (pixels from the frame's top-left).
     virtual void PressReleased(Vec2 topLeft, int width, int height) {}
+    // True while key presses belong to this layer (text typed into it); releases still reach
+    // the game, so nothing stays held.
+    virtual bool TakesKeys() const { return false; }
+    // Every window event as the platform gave it (an SDL_Event), before the game has it.
+    virtual void Feed(const void* platformEvent) {}
+    // Draws with its own GPU calls once the 2D pass is flushed (a GUI with its own renderer).
+    virtual void DrawOwn() {}
+    // The GPU context is about to go: let go of what was made in it.
+    virtual void ReleaseGpu() {}
 };
 
 // The stack, bottom first; layers are not owned. Adding one twice keeps one.
@@ -28,5 +39,7 @@ void RemoveScreenLayer(ScreenLayer* layer);
 const std::vector<ScreenLayer*>& ScreenLayers();
 // The topmost layer that takes presses now, or null: the game has them.
 ScreenLayer* LayerTakingPresses();
+// The topmost layer that takes key presses now, or null.
+ScreenLayer* LayerTakingKeys();
 
 }  // namespace engine

@@ -10,7 +10,6 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/render/Inspector.h"
 #include "engine/render/ScreenLayer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiPass.h"
@@ -87,7 +86,7 @@ bool Window::Open(const WindowOptions& o, std::string* error) {
 void Window::Close() {
     if (context_) {
         SDL_GL_MakeCurrent(W(window_), static_cast<SDL_GLContext>(context_));
-        Inspector::Get().Shutdown();
+        for (ScreenLayer* layer : ScreenLayers()) layer->ReleaseGpu();
         Renderer::Get().ReleaseGpu();
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     }
@@ -236,8 +235,8 @@ void Window::Pointer(int id, Vec2 px, int phase) {
 
 void Window::HandleEvent(const void* p) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(p);
-    const bool inspectorTakesMouse = Inspector::Get().ProcessEvent(&e) && Inspector::Get().WantsMouse();
-    const bool inspectorTakesKeys = Inspector::Get().Visible() && Inspector::Get().WantsKeyboard();
+    for (ScreenLayer* layer : ScreenLayers()) layer->Feed(&e);
+    const bool layerTakesKeys = LayerTakingKeys() != nullptr;
     switch (e.type) {
         case SDL_QUIT: Application::Quit(); break;
         case SDL_WINDOWEVENT:
@@ -250,17 +249,13 @@ void Window::HandleEvent(const void* p) {
             const bool down = e.type == SDL_KEYDOWN;
             if (down && e.key.repeat) break;
             const SDL_Keycode k = e.key.keysym.sym;
-            if (down && k == SDLK_F1) {
-                Inspector::Get().Toggle();
-                Input::SetKey(KeyCode::F1, true);
-                break;
-            }
             if (down && (k == SDLK_F11 || ((k == SDLK_RETURN) && (e.key.keysym.mod & KMOD_ALT)))) {
                 ToggleFullscreen();
                 break;
             }
-            // Releases always go through, so nothing stays held when the inspector took the press.
-            if (down && inspectorTakesKeys) break;
+            // Releases always go through, so nothing stays held when a layer took the press. F1
+            // goes through too: the application opens and closes its inspector with it.
+            if (down && layerTakesKeys && k != SDLK_F1) break;
             auto key = [&](KeyCode c) {
                 Input::SetKey(c, down);
                 if (onKey) onKey(c, down);
@@ -295,7 +290,7 @@ void Window::HandleEvent(const void* p) {
             break;
         }
         case SDL_TEXTINPUT:
-            if (!inspectorTakesKeys && onTextInput) onTextInput(e.text.text);
+            if (!layerTakesKeys && onTextInput) onTextInput(e.text.text);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -309,7 +304,6 @@ void Window::HandleEvent(const void* p) {
             int mx = motion ? e.motion.x : e.button.x, my = motion ? e.motion.y : e.button.y;
             Vec2 px(float(mx) * float(width_) / float(std::max(1, ww)), float(height_) - float(my) * float(height_) / float(std::max(1, wh)));
             if (e.type == SDL_MOUSEBUTTONDOWN) {
-                if (inspectorTakesMouse) break;
                 mouseDown_ = true;
                 Pointer(0, px, kPointerDown);
             } else if (mouseDown_) {

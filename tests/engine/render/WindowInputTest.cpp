@@ -141,7 +141,12 @@ TEST_F(WindowInputTest, MouseAndTouchReachThePointerOnceEach) {
     EXPECT_EQ(presses[1].phase, kPointerUp);
 }
 
-TEST_F(WindowInputTest, F1TogglesTheInspectorOverTheFrame) {
+// The application stacks the inspector and binds F1 to it; the window only passes F1 on.
+TEST_F(WindowInputTest, InspectorLayerDrawsOverTheFrame) {
+    AddScreenLayer(&Inspector::Get());
+    Window::Get().onKey = [](KeyCode k, bool down) {
+        if (down && k == KeyCode::F1) Inspector::Get().Toggle();
+    };
     MainCamera({0, 0, -3}, Vec3(0))->backgroundColor = Color::Black();
     SceneObject* kid = Object("Kid", MeshKind::Figure, Vec3(0));
     auto litPixels = [] {
@@ -164,7 +169,37 @@ TEST_F(WindowInputTest, F1TogglesTheInspectorOverTheFrame) {
     Frames(1);
     EXPECT_FALSE(Inspector::Get().Visible());
     EXPECT_EQ(litPixels(), 0);
+    Window::Get().onKey = nullptr;
+    RemoveScreenLayer(&Inspector::Get());
     (void)kid;
+}
+
+// A layer that takes keys (text typed into it) keeps presses from the game but not releases,
+// and every event reaches it first.
+TEST_F(WindowInputTest, LayerTakingKeysHoldsPressesNotReleases) {
+    struct Typing : ScreenLayer {
+        bool typing = false;
+        int fed = 0;
+        void Draw(Draw2D&, int, int) override {}
+        bool TakesKeys() const override { return typing; }
+        void Feed(const void*) override { ++fed; }
+    } layer;
+    AddScreenLayer(&layer);
+    std::vector<std::pair<KeyCode, bool>> keys;
+    Window::Get().onKey = [&](KeyCode k, bool down) { keys.push_back({k, down}); };
+    Key(SDLK_SPACE, true);
+    Frames(1);
+    layer.typing = true;
+    Key(SDLK_SPACE, false);
+    Key(SDLK_e, true);
+    Key(SDLK_F1, true);
+    Frames(1);
+    Window::Get().onKey = nullptr;
+    RemoveScreenLayer(&layer);
+    EXPECT_EQ(keys, (std::vector<std::pair<KeyCode, bool>>{{KeyCode::Space, true}, {KeyCode::Space, false}, {KeyCode::F1, true}}))
+        << "E is the layer's; the release and F1 still reach the game";
+    EXPECT_FALSE(InputAxes::GetButton("Jump"));
+    EXPECT_GE(layer.fed, 4);
 }
 
 TEST_F(WindowInputTest, ClosingTheWindowQuits) {
