@@ -20,7 +20,8 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/EngineTypes.h"
-#include "bench/physics/ClassroomLayout.h"
+#include "bench/physics/ClassroomBodies.h"
+#include "bench/physics/OverheadReporter.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -98,39 +99,12 @@ struct BareScene {
     int step = 0;
 
     BareScene() {
-        const SceneLayout& s = Layout();
-        for (const BoxLayout& b : s.statics) {
-            BodyDesc d;
-            d.position = b.position;
-            d.shapes = {ShapeDesc::Box(b.half)};
-            world.CreateBody(d);
-        }
-        for (const BoxLayout& b : s.staticZones) {
-            BodyDesc d;
-            d.position = b.position;
-            d.shapes = {ShapeDesc::Box(b.half)};
-            d.isTrigger = true;
-            world.CreateBody(d);
-        }
-        for (glm::vec3 feet : s.feet) {
-            BodyDesc d;
-            d.type = BodyType::Dynamic;
-            d.mass = kMass;
-            d.position = feet;
-            d.shapes = {ShapeDesc::Capsule(kRadius, kHeight, {0.0f, kHeight * 0.5f, 0.0f})};
-            d.angularDamping = 0.0f;  // as the layer makes them (it applies drag itself)
-            BodyId id = world.CreateBody(d);
-            world.SetAngularFactor(id, glm::vec3(0.0f));
-            characters.push_back(id);
-        }
+        // Angular damping 0, as the layer's components make them (they apply drag themselves).
+        characters = BuildClassroom(world, Layout(), {.angularDamping = 0.0f}).characters;
     }
 
     void Step() {
-        for (int i = 0; i < kCharacters; ++i) {
-            glm::vec3 v = WalkVelocity(i, step);
-            v.y = world.LinearVelocity(characters[size_t(i)]).y;
-            world.SetLinearVelocity(characters[size_t(i)], v);
-        }
+        SteerWalkers(world, characters, step);
         world.Step(kDt);
         ++step;
     }
@@ -161,39 +135,6 @@ void BM_PhysicsWorldStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsWorldStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);
 
-// Prints the usual table, then the layer's overhead over the bare world.
-class OverheadReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (!median && r.run_type != Run::RT_Iteration) continue;
-            std::string name = r.run_name.function_name;
-            if (median || !medians_.count(name)) times_[name] = r.GetAdjustedRealTime();
-            if (median) medians_[name] = true;
-            if (r.run_type == Run::RT_Iteration && r.counters.count("allocs/step"))
-                worstAllocs_ = std::fmax(worstAllocs_, r.counters.at("allocs/step").value);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto layer = times_.find("BM_PhysicsSystemStep");
-        auto bare = times_.find("BM_PhysicsWorldStep");
-        if (layer == times_.end() || bare == times_.end()) return;
-        double overhead = (layer->second / bare->second - 1.0) * 100.0;
-        std::printf("median PhysicsSystem step %.1f us, PhysicsWorld::Step %.1f us: overhead %.1f %% (goal <= 15 %%); "
-                    "allocations per step %.3f (goal 0)\n",
-                    layer->second, bare->second, overhead, worstAllocs_);
-    }
-
-private:
-    std::map<std::string, double> times_;
-    std::map<std::string, bool> medians_;
-    double worstAllocs_ = 0.0;
-};
-
 // The comparison is only fair if both simulate the same thing: step both and compare where the
 // walkers went.
 void CheckScenesAgree() {
@@ -222,7 +163,8 @@ int main(int argc, char** argv) {
     RegisterPhysicsTypes();
     InstallPhysics();  // so that World::Reset empties the physics world between the scenes
     CheckScenesAgree();
-    OverheadReporter reporter;
+    OverheadReporter reporter("BM_PhysicsSystemStep", "BM_PhysicsWorldStep", "median PhysicsSystem step %.1f us, PhysicsWorld::Step %.1f us: overhead %.1f %% (goal <= 15 %%)");
+    reporter.countsAllocations = true;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

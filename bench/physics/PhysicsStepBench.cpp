@@ -16,7 +16,8 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "bench/physics/ClassroomLayout.h"
+#include "bench/physics/ClassroomBodies.h"
+#include "bench/physics/OverheadReporter.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -37,46 +38,13 @@ struct LayerScene {
     int step = 0;
 
     explicit LayerScene(const SceneLayout& s) {
-        for (const BoxLayout& b : s.statics) {
-            BodyDesc d;
-            d.position = b.position;
-            d.shapes = {ShapeDesc::Box(b.half)};
-            world.CreateBody(d);
-        }
-        for (const BoxLayout& b : s.staticZones) {
-            BodyDesc d;
-            d.position = b.position;
-            d.shapes = {ShapeDesc::Box(b.half)};
-            d.isTrigger = true;
-            world.CreateBody(d);
-        }
-        for (glm::vec3 feet : s.feet) {
-            BodyDesc d;
-            d.type = BodyType::Dynamic;
-            d.mass = kMass;
-            d.position = feet;
-            d.shapes = {ShapeDesc::Capsule(kRadius, kHeight, {0.0f, kHeight * 0.5f, 0.0f})};
-            BodyId id = world.CreateBody(d);
-            world.SetAngularFactor(id, glm::vec3(0.0f));
-            world.SetAlwaysAwake(id, true);
-            characters.push_back(id);
-        }
-        for (const BoxLayout& b : s.movingZones) {
-            BodyDesc d;
-            d.type = BodyType::Kinematic;
-            d.position = b.position;
-            d.shapes = {ShapeDesc::Box(b.half)};
-            d.isTrigger = true;
-            movingZones.push_back(world.CreateBody(d));
-        }
+        ClassroomBodies made = BuildClassroom(world, s, {.alwaysAwake = true, .movingZones = true});
+        characters = std::move(made.characters);
+        movingZones = std::move(made.movingZones);
     }
 
     void Step(const SceneLayout& s) {
-        for (int i = 0; i < kCharacters; ++i) {
-            glm::vec3 v = WalkVelocity(i, step);
-            v.y = world.LinearVelocity(characters[i]).y;
-            world.SetLinearVelocity(characters[i], v);
-        }
+        SteerWalkers(world, characters, step);
         for (size_t i = 0; i < movingZones.size(); ++i)
             world.SetPose(movingZones[i], {ZonePosition(s.movingZones[i], step), glm::quat(1, 0, 0, 0)});
         world.Step(kDt);
@@ -197,37 +165,6 @@ void BM_BulletStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BulletStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);
 
-// Prints the usual table, then the layer's overhead over bare Bullet.
-class OverheadReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // The median of the repetitions when there are some, else the single run.
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (!median && r.run_type != Run::RT_Iteration) continue;
-            std::string name = r.run_name.function_name;
-            if (median || !medians_.count(name)) times_[name] = r.GetAdjustedRealTime();
-            if (median) medians_[name] = true;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto layer = times_.find("BM_PhysicsWorldStep");
-        auto bare = times_.find("BM_BulletStep");
-        if (layer == times_.end() || bare == times_.end()) return;
-        double overhead = (layer->second / bare->second - 1.0) * 100.0;
-        std::printf("median PhysicsWorld::Step %.1f us, bare stepSimulation %.1f us: overhead %.1f %% "
-                    "(goal <= 15 %%)\n",
-                    layer->second, bare->second, overhead);
-    }
-
-private:
-    std::map<std::string, double> times_;
-    std::map<std::string, bool> medians_;
-};
-
 // The comparison is only fair if both builds simulate the same thing: step both and compare
 // where the walkers went.
 void CheckScenesAgree() {
@@ -253,7 +190,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     CheckScenesAgree();
-    OverheadReporter reporter;
+    OverheadReporter reporter("BM_PhysicsWorldStep", "BM_BulletStep", "median PhysicsWorld::Step %.1f us, bare stepSimulation %.1f us: overhead %.1f %% (goal <= 15 %%)");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Scenes.h"
+#include "support/EngineFixture.h"
 
 namespace {
 using namespace engine;
@@ -25,17 +26,13 @@ std::shared_ptr<SoundClip> Tone(double seconds) {
     return SoundClip::FromSamples("tone", kMixerSampleRate, 1, std::move(s));
 }
 
-class SoundPlayerTest : public ::testing::Test {
+class SoundPlayerTest : public enginetest::EngineFixture {
 protected:
     void SetUp() override {
+        EngineFixture::SetUp();
         RegisterCoreTypes();
         RegisterAudioTypes();
-        World::Get().Reset();
         AudioSystem::Install();
-    }
-    void TearDown() override { World::Get().Reset(); }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) World::Get().Frame(World::kHeadlessFrame);
     }
 };
 

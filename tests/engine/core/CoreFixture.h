@@ -13,6 +13,7 @@
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Scenes.h"
+#include "support/EngineFixture.h"
 
 namespace enginetest {
 using namespace engine;
@@ -49,20 +50,14 @@ public:
 // No hooks at all: the frame loop must never walk it.
 class Quiet : public Behaviour {};
 
-class CoreTest : public ::testing::Test {
+class CoreTest : public EngineFixture {
 protected:
     void SetUp() override {
+        EngineFixture::SetUp();
         RegisterCoreTypes();
         Registry::Get().Register<Recorder>("Recorder");
         Registry::Get().Register<Quiet>("Quiet");
-        World::Get().Reset();
-        Scenes::Get().Install();
-        Scenes::Get().Reset();
         Calls().clear();
-    }
-    void TearDown() override { World::Get().Reset(); }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) World::Get().Frame(World::kHeadlessFrame);
     }
     static std::vector<std::string> Take() {
         auto v = Calls();

@@ -13,6 +13,7 @@
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Scenes.h"
+#include "support/EngineFixture.h"
 
 namespace pathtest {
 using namespace engine;
@@ -43,23 +44,15 @@ std::string Waypoint(const std::string& id, Vec3 p) {
 }
 std::string Hit(int i) { return R"([{"target": "@marker", "component": "Marker", "method": "Hit", "arg": )" + std::to_string(i) + "}]"; }
 
-class PathMoverTest : public ::testing::Test {
+class PathMoverTest : public enginetest::EngineFixture {
 protected:
     void SetUp() override {
-        Log::SetStdout(false);
+        EngineFixture::SetUp();
         RegisterCoreTypes();
         RegisterPathTypes();
         Registry::Get().Register<Marker>("Marker");
-        World::Get().Reset();
-        Scenes::Get().Install();
-        Scenes::Get().Reset();
         Marks().clear();
     }
-    void TearDown() override { World::Get().Reset(); }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) World::Get().Frame(World::kHeadlessFrame);
-    }
-    static void Seconds(double s) { Frames(int(s * 60 + 0.5)); }
 
     // An L of three waypoints: 10 along +x, then 10 along +z. `mover` is the PathMover's JSON.
     PathMover* Load(const std::string& mover, const std::string& extraObjects = "") {

@@ -14,6 +14,7 @@
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Scenes.h"
+#include "support/EngineFixture.h"
 
 namespace engine::test {
 
@@ -61,26 +62,20 @@ public:
     static void Reflect(TypeBuilder<Walker>& t) { t.Field("speed", &Walker::speed); }
 };
 
-class PhysicsComponentsTest : public ::testing::Test {
+class PhysicsComponentsTest : public enginetest::EngineFixture {
 protected:
     void SetUp() override {
+        EngineFixture::SetUp();
         RegisterCoreTypes();
         RegisterPhysicsTypes();
         Registry::Get().Register<TriggerLog>("TriggerLog");
         Registry::Get().Register<Seat>("Seat");
         Registry::Get().Register<Walker>("Walker");
-        World::Get().Reset();
-        Scenes::Get().Install();
-        Scenes::Get().Reset();
         InstallPhysics();
         Notices().clear();
     }
-    void TearDown() override { World::Get().Reset(); }
 
-    static void Load(const std::string& json) {
-        std::string error;
-        ASSERT_TRUE(Scenes::Get().LoadSceneFromText("test", json, &error)) << error;
-    }
+    static void Load(const std::string& json) { LoadText(json); }
     // Frames of exactly one physics step each.
     static void Steps(int n) {
         World& w = World::Get();

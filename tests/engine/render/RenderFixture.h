@@ -19,6 +19,7 @@
 #include "engine/scene/Asset.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Scenes.h"
+#include "support/EngineFixture.h"
 
 namespace rendertest {
 using namespace engine;
@@ -30,16 +31,12 @@ inline void RegisterAll() {
     RegisterAnimTypes();
 }
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public enginetest::EngineFixture {
 protected:
     void SetUp() override {
-        Log::SetStdout(false);
+        EngineFixture::SetUp();
         RegisterAll();
-        World::Get().Reset();
-        Scenes::Get().Install();
-        Scenes::Get().Reset();
     }
-    void TearDown() override { World::Get().Reset(); }
 
     static SceneObject* Object(const char* name, MeshKind mesh, Vec3 pos, Vec3 scale = Vec3(1), Color c = Color::White()) {
         SceneObject* go = SceneObject::Create(name);

@@ -20,9 +20,11 @@
 #include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
+#include "support/EngineFixture.h"
 
 namespace uitest {
 using namespace engine;
+using enginetest::EngineFixture;
 
 inline std::vector<std::string>& Calls() {
     static std::vector<std::string> v;
@@ -85,31 +87,20 @@ public:
     }
 };
 
-class UiTest : public ::testing::Test {
+class UiTest : public EngineFixture {
 protected:
     void SetUp() override {
-        Log::SetStdout(false);
+        EngineFixture::SetUp();
         RegisterUiTypes();
         Registry::Get().Register<PointerProbe>("PointerProbe");
         Registry::Get().Register<DragFollower>("DragFollower");
         Registry::Get().Register<TriggerProbe>("TriggerProbe");
         Registry::Get().Register<Receiver>("Receiver");
-        World::Get().Reset();
-        Scenes::Get().Install();
-        Scenes::Get().Reset();
         InstallUi();
         Screen::SetSize(1280, 720);
         Calls().clear();
     }
-    void TearDown() override { World::Get().Reset(); }
-
-    static void Load(const std::string& json) {
-        std::string err;
-        ASSERT_TRUE(Scenes::Get().LoadSceneFromText("test.json", json, &err)) << err;
-    }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) World::Get().Frame(World::kHeadlessFrame);
-    }
+    static void Load(const std::string& json) { LoadText(json, "test.json"); }
     static SceneObject* Go(const char* path) {
         SceneObject* go = UiSystem::FindPath(path);
         EXPECT_NE(go, nullptr) << path;

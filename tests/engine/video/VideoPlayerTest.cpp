@@ -16,6 +16,7 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
+#include "support/EngineFixture.h"
 #include "engine/video/VideoPlayer.h"
 
 namespace engine {
@@ -29,25 +30,20 @@ std::string Bytes(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class VideoPlayerTest : public ::testing::Test {
+class VideoPlayerTest : public enginetest::EngineFixture {
 protected:
     void SetUp() override {
-        Log::SetStdout(false);
+        EngineFixture::SetUp();
         RegisterUiTypes();
         RegisterVideoTypes();
-        World::Get().Reset();
-        Scenes::Get().Install();
-        Scenes::Get().Reset();
         InstallUi();
         Screen::SetSize(1280, 720);
-        root = fs::temp_directory_path() / ("sd_video_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        root = FreshFolder("sd_video");
         fs::create_directories(root / "video");
         Assets::SetRoot(root.string());
     }
     void TearDown() override {
-        World::Get().Reset();
+        EngineFixture::TearDown();
         Assets::SetRoot("");
         fs::remove_all(root);
     }

@@ -21,19 +21,9 @@
 namespace gametest {
 using namespace game;
 
-class McqTest : public GameFixture {
+class McqTest : public QuizFixture<MyQuiz_Handler> {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        RegisterQuizTypes();
-    }
-    void Load(const std::string& text) {
-        std::string err;
-        ASSERT_TRUE(Scenes::Get().LoadSceneFromText("Quiz", text, &err)) << err;
-        Frames(2);
-        quiz = MyQuiz_Handler::Instance.Get();
-        ASSERT_NE(quiz, nullptr);
-    }
+    void Load(const std::string& text) { LoadQuiz("Quiz", text, 2); }
     std::string Shown() { return QuizPictureName(quiz->Qstn_Img->sprite); }
     std::string LabelOn(SceneObject* b) { return MyQuiz_Handler::LabelOf(b)->text; }
     SceneObject* ButtonNamed(const std::string& answer, bool right) {
@@ -44,7 +34,6 @@ protected:
     static int Count(const LogCapture& log, const std::string& line) {
         return int(std::count(log.Lines().begin(), log.Lines().end(), line));
     }
-    MyQuiz_Handler* quiz = nullptr;
 };
 
 // The scene's sound player has an empty list, so every sound the quiz plays shows as a line.

@@ -10,6 +10,7 @@
 #include "game/minigames/FlipQstnHandler.h"
 #include "game/minigames/NamePictureQuiz.h"
 #include "game/minigames/QuizTypes.h"
+#include "QuizScenes.h"
 #include "support/GameFixture.h"
 
 namespace gametest {
@@ -60,19 +61,9 @@ std::string NameScene(int total, int hints, const std::string& pool = kPool) {
     ]})";
 }
 
-class NameQuizTest : public GameFixture {
+class NameQuizTest : public QuizFixture<NamePictureQuiz> {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        RegisterQuizTypes();
-    }
-    void Load(const std::string& text) {
-        std::string err;
-        ASSERT_TRUE(Scenes::Get().LoadSceneFromText("Names", text, &err)) << err;
-        Frames(3);
-        quiz = NamePictureQuiz::Instance.Get();
-        ASSERT_NE(quiz, nullptr);
-    }
+    void Load(const std::string& text) { LoadQuiz("Names", text, 3); }
     QuizUIElements& E(int i) { return quiz->Elements[size_t(i)]; }
     void Answer(int slot, const std::string& text) {
         E(slot).input->SetText(text);
@@ -85,7 +76,6 @@ protected:
             out.push_back(box->children()[0]->object()->IsActive());
         return out;
     }
-    NamePictureQuiz* quiz = nullptr;
 };
 
 TEST_F(NameQuizTest, StartHandsOutAPicturePerSlotAndShowsThePanels) {

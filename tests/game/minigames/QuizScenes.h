@@ -3,7 +3,29 @@
 // routine host.
 #include <string>
 
+#include "game/minigames/QuizTypes.h"
+#include "support/GameFixture.h"
+
 namespace gametest {
+
+// A quiz test: the game's run with the quiz types, and a scene from text that holds one Quiz.
+template <class Quiz>
+class QuizFixture : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        game::RegisterQuizTypes();
+    }
+    // Loads the scene and steps `frames` frames, so the quiz has set out its first question.
+    void LoadQuiz(const char* sceneName, const std::string& text, int frames) {
+        std::string err;
+        ASSERT_TRUE(engine::Scenes::Get().LoadSceneFromText(sceneName, text, &err)) << err;
+        Frames(frames);
+        quiz = Quiz::Instance.Get();
+        ASSERT_NE(quiz, nullptr);
+    }
+    Quiz* quiz = nullptr;
+};
 
 inline std::string Btn(int i) {
     std::string n = std::to_string(i);

@@ -19,6 +19,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Scenes.h"
+#include "support/EngineFixture.h"
 
 namespace engine {
 namespace {
@@ -45,25 +46,20 @@ std::string Level(float wallX, const std::string& extra = "") {
            extra + "]}";
 }
 
-class NavSceneMeshTest : public ::testing::Test {
+class NavSceneMeshTest : public enginetest::EngineFixture {
 protected:
     void SetUp() override {
-        Log::SetStdout(false);
+        EngineFixture::SetUp();
         RegisterCoreTypes();
         RegisterPhysicsTypes();
         RegisterNavTypes();
         Registry::Get().Register<HideOnCreate>("HideOnCreate");
-        root = fs::temp_directory_path() / ("sd_navscene_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        root = FreshFolder("sd_navscene");
         fs::create_directories(root / "assets" / "scenes");
         Assets::SetRoot((root / "assets").string());
         Write("build.json", R"({"scenes": ["Empty", "Level"]})");
         Write("Empty.json", R"({"objects": [{"name": "Nothing"}]})");
         Write("Level.json", Level(7));
-        World::Get().Reset();
-        Scenes::Get().Install();
-        Scenes::Get().Reset();
         ASSERT_TRUE(Scenes::Get().LoadBuildList());
         InstallPhysics();
         NavSystem::Install();
@@ -73,7 +69,7 @@ protected:
         nav.cacheFolder = (root / "data" / "navmesh").string();
     }
     void TearDown() override {
-        World::Get().Reset();
+        EngineFixture::TearDown();
         Scenes::Get().headlessLoadsWait = true;
         NavSystem::Get().cacheFolder.clear();
         Assets::SetRoot("");
