@@ -50,4 +50,14 @@ private:
     double worstAllocs_ = 0.0;
 };
 
+// Both benchmarks first check that their two scenes simulate the same thing, then run.
+inline int RunAgainstBare(int argc, char** argv, void (*checkScenesAgree)(), OverheadReporter& reporter) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    checkScenesAgree();
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
 }  // namespace bench_physics

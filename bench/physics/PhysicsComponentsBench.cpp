@@ -156,16 +156,12 @@ void CheckScenesAgree() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Log::SetStdout(false);
     RegisterCoreTypes();
     RegisterPhysicsTypes();
     InstallPhysics();  // so that World::Reset empties the physics world between the scenes
-    CheckScenesAgree();
-    OverheadReporter reporter("BM_PhysicsSystemStep", "BM_PhysicsWorldStep", "median PhysicsSystem step %.1f us, PhysicsWorld::Step %.1f us: overhead %.1f %% (goal <= 15 %%)");
+    OverheadReporter reporter("BM_PhysicsSystemStep", "BM_PhysicsWorldStep",
+                              "median PhysicsSystem step %.1f us, PhysicsWorld::Step %.1f us: overhead %.1f %% (goal <= 15 %%)");
     reporter.countsAllocations = true;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunAgainstBare(argc, argv, CheckScenesAgree, reporter);
 }

@@ -187,11 +187,7 @@ void CheckScenesAgree() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    CheckScenesAgree();
-    OverheadReporter reporter("BM_PhysicsWorldStep", "BM_BulletStep", "median PhysicsWorld::Step %.1f us, bare stepSimulation %.1f us: overhead %.1f %% (goal <= 15 %%)");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    OverheadReporter reporter("BM_PhysicsWorldStep", "BM_BulletStep",
+                              "median PhysicsWorld::Step %.1f us, bare stepSimulation %.1f us: overhead %.1f %% (goal <= 15 %%)");
+    return RunAgainstBare(argc, argv, CheckScenesAgree, reporter);
 }
