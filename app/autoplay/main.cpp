@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
         schoolday::DisplayOptions d;
         d.hidden = true;
         d.sound = false;
+        d.width = cl.width;
+        d.height = cl.height;
         if (schoolday::OpenDisplay(d, &err)) {
             schoolday::SetDrawEveryFrame(false);
             schoolday::gShotHook = [](const std::string& path) { return schoolday::ShotNow(path); };

@@ -154,6 +154,13 @@ TEST_F(WindowInputTest, F1TogglesTheInspectorOverTheFrame) {
     };
     Frames(1);
     EXPECT_EQ(litPixels(), 0);
+    Inspector::Get().SetAllowed(false);  // a child's game: F1 does nothing
+    Key(SDLK_F1, true);
+    Key(SDLK_F1, false);
+    Frames(2);
+    EXPECT_FALSE(Inspector::Get().Visible());
+    EXPECT_EQ(litPixels(), 0);
+    Inspector::Get().SetAllowed(true);  // --dev
     Key(SDLK_F1, true);
     Key(SDLK_F1, false);
     Frames(2);
