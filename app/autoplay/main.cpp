@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     if (cl.traceWrites) schoolday::InstallPrefsWatch();
     schoolday::AutoPlayer player;
     player.settings.every = cl.settingsEvery;
+    player.watchCamera = cl.watchCamera;
     if (cl.soakDays > 0) {
         int rc = schoolday::RunSoak(player, int(cl.soakDays));
         schoolday::Runtime::Shutdown();

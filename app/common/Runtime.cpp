@@ -169,6 +169,7 @@ bool CommandLine::Parse(int argc, char** argv, std::string* error) {
             height = h;
         }
         else if (a == "--dev") dev = true;
+        else if (a == "--watch-camera") watchCamera = true;
         else if (a == "--help" || a == "-h") help = true;
         else { if (error) *error = "unknown option " + a; return false; }
     }
