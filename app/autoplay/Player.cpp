@@ -13,6 +13,9 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/Shape.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scenes.h"
 #include "engine/services/AdSdk.h"
@@ -78,6 +81,28 @@ void AutoPlayer::Shot(const std::string& what) {
     std::snprintf(name, sizeof name, "%02d_", ++shotCount_);
     std::string path = shotsDir + "/" + name + what + ".png";
     if (gShotHook(path)) std::printf("autoplay: picture %s\n", path.c_str());
+}
+
+void AutoPlayer::WatchCamera(int day) {
+    Camera* cam = Camera::main();
+    OrbitCamera* orbit = cam ? cam->object()->Get<OrbitCamera>() : nullptr;
+    Manager* m = Manager::manager.Get();
+    Transform* child = m ? m->Player() : nullptr;
+    if (!orbit || !orbit->enabled() || !child || !child->object()->IsActiveInTree() || Time::TimeScale() == 0) return;
+    ++cameraFrames;
+    const Vec3 eye = cam->transform()->position();
+    const Vec3 head = child->position() + Vec3(0, orbit->lookHeight, 0);
+    const Vec3 d = head - eye;
+    const float len = glm::length(d);
+    if (len < 1e-3f) return;
+    CastHit hit;
+    if (!Physics::CastRay(eye, d / len, &hit, len - 0.35f, Physics::AllLayers, TriggerQuery::Ignore)) return;
+    if (hit.rigidbody && !hit.rigidbody->isKinematic()) return;  // another child or a ball in the way
+    if (++cameraBlocked <= 5) {
+        const std::string what = hit.collider ? hit.collider->object()->name : std::string("?");
+        std::printf("autoplay: day %d: camera behind a wall: %s between camera (%.1f %.1f %.1f) and child (%.1f %.1f %.1f)\n", day,
+                    what.c_str(), eye.x, eye.y, eye.z, head.x, head.y, head.z);
+    }
 }
 
 bool AutoPlayer::TapIfActive(const char* name) {
@@ -168,6 +193,7 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
     const long maxFrames = long(budgetSeconds * 60 * 3);  // frozen frames count against it too
     while (frames++ < maxFrames) {
         w.Frame(World::kHeadlessFrame);
+        if (watchCamera) WatchCamera(day);
         // The restart interstitial covers the screen: its close button.
         if (AdSdk::ShowingOverlay()) {
             AdSdk::CloseOverlay();
@@ -369,6 +395,13 @@ int AutoPlayer::PlayDays(const std::vector<int>& days, bool fromStart) {
             for (int f = 0; f < 10 && Global::Level != days[i + 1]; ++f) w.Frame(World::kHeadlessFrame);
             w.Frame(World::kHeadlessFrame);
             sceneReady = Global::Level == days[i + 1];
+        }
+    }
+    if (watchCamera) {
+        std::printf("autoplay: camera: %ld of %ld follow frames with a wall between camera and child\n", cameraBlocked, cameraFrames);
+        if (cameraBlocked > 0) {
+            std::printf("autoplay: FAILED: the camera stood behind a wall\n");
+            return 1;
         }
     }
     if (fromStart) {

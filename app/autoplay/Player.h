@@ -46,6 +46,9 @@ public:
     // (when the player next walks); negative: never.
     double restartAfter = -1;
     SettingsPlayer settings;
+    // Each frame the follow camera runs: is a wall between it and the child's head?
+    bool watchCamera = false;
+    long cameraFrames = 0, cameraBlocked = 0;
 
 private:
     // True when the player walks under the joystick toward the arrow's point.
@@ -53,6 +56,7 @@ private:
     // The stick turned aside for a moment when the player has not got on for a while.
     engine::Vec2 Unstick(engine::Vec2 axes);
     void TapVisibleButtons();
+    void WatchCamera(int day);
     QuizPlayState quiz_;
     PlayGamesPlayer games_;
     int day_ = 0;

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     if (cl.traceWrites) schoolday::InstallPrefsWatch();
     schoolday::AutoPlayer player;
     player.settings.every = cl.settingsEvery;
+    player.watchCamera = cl.watchCamera;
     if (cl.soakDays > 0) {
         int rc = schoolday::RunSoak(player, int(cl.soakDays));
         schoolday::Runtime::Shutdown();
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
         schoolday::DisplayOptions d;
         d.hidden = true;
         d.sound = false;
+        d.width = cl.width;
+        d.height = cl.height;
         if (schoolday::OpenDisplay(d, &err)) {
             schoolday::SetDrawEveryFrame(false);
             schoolday::gShotHook = [](const std::string& path) { return schoolday::ShotNow(path); };

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include "app/common/Runtime.h"
 
 #include <cerrno>
@@ -155,6 +156,20 @@ bool CommandLine::Parse(int argc, char** argv, std::string* error) {
         else if (a == "--settings-every") { if (!number(settingsEvery)) return false; }
         else if (a == "--continue") continueDays = true;
         else if (a == "--soak") { if (!number(soakDays)) return false; }
+        else if (a == "--size") {
+            std::string v;
+            if (!value(v)) return false;
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 320 || h < 240 || w > 7680 || h > 4320) {
+                if (error) *error = "--size takes WIDTHxHEIGHT, from 320x240 to 7680x4320, got '" + v + "'";
+                return false;
+            }
+            width = w;
+            height = h;
+        }
+        else if (a == "--dev") dev = true;
+        else if (a == "--watch-camera") watchCamera = true;
         else if (a == "--help" || a == "-h") help = true;
         else { if (error) *error = "unknown option " + a; return false; }
     }

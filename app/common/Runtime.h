@@ -40,6 +40,9 @@ struct CommandLine {
     long settingsEvery = 0;     // ... changes the settings through the game's screens
     bool continueDays = false;  // ... plays on from the saved progress
     long soakDays = 0;          // ... plays that many days in one process (soak)
+    int width = 1280, height = 720;  // --size WxH: the window's (or offscreen picture's) size
+    bool watchCamera = false;  // the autoplay checks that no wall stands between camera and child
+    bool dev = false;                 // --dev: the live inspector on F1
     bool help = false;
     bool Parse(int argc, char** argv, std::string* error);
 };

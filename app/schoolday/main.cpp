@@ -8,6 +8,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/Inspector.h"
 #include "engine/scene/Scenes.h"
 
 using namespace engine;
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
     if (cl.help) {
         std::printf(
             "schoolday [--headless] [--scene NAME] [--frames N] [--data-dir DIR] [--platform android]\n"
-            "          [--screenshot FILE --at-frame N]\n");
+            "          [--screenshot FILE --at-frame N] [--size WIDTHxHEIGHT] [--dev]\n");
         return 0;
     }
     bool headless = false;
@@ -33,11 +34,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     // A window unless headless; a headless screenshot draws into an offscreen window.
+#ifdef SD_DEVELOPER_BUILD
+    cl.dev = true;
+#endif
+    if (cl.dev) Inspector::Get().SetAllowed(true);
     bool wantScreenshot = !cl.screenshot.empty();
     if (!headless || wantScreenshot) {
         schoolday::DisplayOptions d;
         d.hidden = headless;
         d.sound = !headless;
+        d.width = cl.width;
+        d.height = cl.height;
         if (headless && !std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         if (!schoolday::OpenDisplay(d, &err)) {
             std::fprintf(stderr, "schoolday: no window (%s)\n", err.c_str());

@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsBody.h"
 
 namespace engine {
 
@@ -63,6 +65,21 @@ void OrbitCamera::OnAfterFrame() {
     Vec3 back = -Vec3(std::sin(yr) * std::cos(pr), -std::sin(pr), std::cos(yr) * std::cos(pr));
     Vec3 focus = target->position() + Vec3(0, lookHeight, 0);
     Vec3 want = focus + back * distance + Vec3(0, height - lookHeight, 0);
+    // Never behind a wall or a door: pull in along a sphere cast from the child's head at once,
+    // and ease back out once the way is clear. Moving bodies (other children, balls) do not count.
+    Vec3 toCam = want - focus;
+    const float full = glm::length(toCam);
+    float allowed = full;
+    if (full > 1e-4f) {
+        toCam /= full;
+        CastHit hit;
+        if (Physics::CastSphere(focus, wallMargin, toCam, &hit, full) &&
+            (!hit.rigidbody || hit.rigidbody->isKinematic()))
+            allowed = std::max(0.0f, hit.distance - 0.02f);
+    }
+    if (pulledDistance_ < 0 || allowed < pulledDistance_) pulledDistance_ = allowed;
+    else pulledDistance_ += (allowed - pulledDistance_) * (1 - std::exp(-3.0f * std::max(Time::DeltaTime(), 0.0f)));
+    want = focus + toCam * pulledDistance_;
     transform()->SetPosition(want);
     transform()->LookAt(focus);
 }
@@ -74,6 +91,7 @@ void OrbitCamera::Reflect(TypeBuilder<OrbitCamera>& t) {
     t.Field("lookHeight", &OrbitCamera::lookHeight);
     t.Field("pitch", &OrbitCamera::pitch);
     t.Field("followSharpness", &OrbitCamera::followSharpness);
+    t.Field("wallMargin", &OrbitCamera::wallMargin);
 }
 
 void RegisterRenderTypes() {

@@ -55,7 +55,12 @@ public:
     float yaw = 0;        // degrees around the player
     float pitch = 12;     // degrees above the horizon
     float followSharpness = 8;
+    float wallMargin = 0.3f;  // the camera keeps this far from walls
     void OnAfterFrame() override;
+    void OnActivate() override { pulledDistance_ = -1; }
+
+private:
+    float pulledDistance_ = -1;  // how far out the camera stands now; -1 before its first frame
     static void Reflect(TypeBuilder<OrbitCamera>& t);
 };
 

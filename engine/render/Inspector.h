@@ -12,7 +12,10 @@ public:
     static Inspector& Get();
     bool Visible() const { return visible_; }
     void SetVisible(bool on) { visible_ = on; }
-    void Toggle() { visible_ = !visible_; }
+    // F1 opens it only when the program allows it (a developer build, or --dev).
+    void SetAllowed(bool on) { allowed_ = on; if (!on) visible_ = false; }
+    bool Allowed() const { return allowed_; }
+    void Toggle() { visible_ = allowed_ && !visible_; }
 
     void Draw(Draw2D&, int, int) override {}
     // Presses and keys over the inspector's windows are its own while it is shown.
@@ -26,6 +29,7 @@ public:
 private:
     bool Init();
     bool visible_ = false;
+    bool allowed_ = false;
     bool ready_ = false;
     unsigned long long selected_ = 0;  // instance id of the chosen object
 };

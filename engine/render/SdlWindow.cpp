@@ -349,12 +349,18 @@ void Window::Input() {
     const char* axes[2] = {"Horizontal", "Vertical"};
     const float values[2] = {float(keys_[1]) - float(keys_[0]), float(keys_[2]) - float(keys_[3])};
     const bool held[2] = {keys_[0] || keys_[1], keys_[2] || keys_[3]};
+    // A key eases in over about a quarter of a second, so that a short tap only nudges the
+    // child round; letting go stops at once.
+    const float step = float(frameSeconds_) * 4.0f;
     for (int i = 0; i < 2; ++i) {
         if (held[i]) {
-            Joystick::SetAxis(axes[i], values[i]);
+            if (!axisOwned_[i] || keyAxis_[i] * values[i] <= 0) keyAxis_[i] = 0;
+            keyAxis_[i] = values[i] > keyAxis_[i] ? std::min(values[i], keyAxis_[i] + step) : std::max(values[i], keyAxis_[i] - step);
+            Joystick::SetAxis(axes[i], keyAxis_[i]);
             axisOwned_[i] = true;
         } else if (axisOwned_[i]) {
             Joystick::SetAxis(axes[i], 0);
+            keyAxis_[i] = 0;
             axisOwned_[i] = false;
         }
     }

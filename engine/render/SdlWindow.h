@@ -100,6 +100,7 @@ private:
     bool mouseDown_ = false;
     bool keys_[4] = {false, false, false, false};  // left, right, up, down
     bool axisOwned_[2] = {false, false};           // the keyboard set the axis and must reset it
+    float keyAxis_[2] = {0, 0};                    // eased toward the held keys, as a stick is pushed
     struct Finger {
         long long sdlId;
         int id;

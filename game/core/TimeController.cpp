@@ -1,5 +1,6 @@
 #include "game/core/TimeController.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/audio/SoundPlayer.h"
@@ -8,8 +9,11 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiGeometry.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/Global.h"
 #include "game/core/Manager.h"
+#include "game/world/ThirdPersonUserControl.h"
 
 namespace game {
 
@@ -42,16 +46,25 @@ void TimeController::OnFrame() {
     if (!ui || !ui->isTime) return;
     int limit = Limit();
     if (Percentage >= 0) {
-        Percentage -= Time::DeltaTime();
-        if (Image* b = Bar.Get()) b->SetFillAmount(limit > 0 ? Percentage / float(limit) : 0);
+        if (!TaskRunning()) Percentage -= Time::DeltaTime();
+        const float fill = limit > 0 ? std::clamp(Percentage / float(limit), 0.0f, 1.0f) : 0;
+        if (Image* b = Bar.Get()) b->SetFillAmount(fill);
+        if (SceneObject* sun = Sun.Get())
+            if (UiRect* r = sun->uiRect()) SetAnchoredPosition(r, Vec2((fill - 0.5f) * SunTravel, r->anchoredPosition.y));
     }
     if (Percentage < 0 && !isTimeOver) {
         isTimeOver = true;
         Log::Info("Time is Up...");
-        for (SoundPlayer* s : FindAll<SoundPlayer>())
-            if (s->IsRunning()) s->Pause();
-        if (Manager* m = Manager::manager.Get())
-            if (SoundPlayer* music = m->GamePlayMusic.Get()) music->Pause();
+        if (SceneObject* panel = TimeUpPanel.Get()) {
+            // A child of five is never stopped by a clock: the panel offers more time.
+            Time::SetTimeScale(0);
+            panel->SetActive(true);
+        } else {
+            for (SoundPlayer* s : FindAll<SoundPlayer>())
+                if (s->IsRunning()) s->Pause();
+            if (Manager* m = Manager::manager.Get())
+                if (SoundPlayer* music = m->GamePlayMusic.Get()) music->Pause();
+        }
     }
     int shown = int(Percentage);  // truncated toward zero: -0.01 shows as 0
     // Formatting only when the number changes keeps the frame free of work and allocations.
@@ -61,8 +74,28 @@ void TimeController::OnFrame() {
     }
 }
 
+void TimeController::MoreTime() {
+    if (SceneObject* panel = TimeUpPanel.Get()) panel->SetActive(false);
+    Percentage = float(std::max(1, extraSeconds));
+    isTimeOver = false;
+    Time::SetTimeScale(1);
+}
+
+bool TimeController::TaskRunning() {
+    Manager* m = Manager::manager.Get();
+    Transform* p = m ? m->Player() : nullptr;
+    if (!p || !p->object()->IsActiveInTree()) return false;
+    ThirdPersonUserControl* uc = p->object()->Get<ThirdPersonUserControl>();
+    return uc && !uc->enabled();
+}
+
 void TimeController::Reflect(TypeBuilder<TimeController>& t) {
     t.Field("timeText", &TimeController::timeText);
+    t.Field("Sun", &TimeController::Sun);
+    t.Field("SunTravel", &TimeController::SunTravel);
+    t.Field("TimeUpPanel", &TimeController::TimeUpPanel);
+    t.Field("extraSeconds", &TimeController::extraSeconds);
+    t.Method("MoreTime", &TimeController::MoreTime);
     t.Field("timeToCompleteLevels", &TimeController::timeToCompleteLevels);
     t.Field("Bar", &TimeController::Bar);
     t.Method("Starter", &TimeController::Starter);

@@ -21,12 +21,22 @@ public:
     std::vector<int> timeToCompleteLevels{580, 180, 160, 370, 350, 330, 480, 470, 460, 510};
     float Percentage = 0;
     Ref<Image> Bar;
+    // The picture of the day: a sun riding the end of the bar, `SunTravel` wide.
+    Ref<SceneObject> Sun;
+    float SunTravel = 0;
+    // Shown when the time runs out: it offers to go on instead of silencing the game.
+    Ref<SceneObject> TimeUpPanel;
+    int extraSeconds = 180;  // what going on gives
 
     void OnCreate() override;
     void OnFirstFrame() override;
     void OnFrame() override;
     void Starter();
     int Limit() const;
+    // The time-up panel's button: more time, and play on.
+    void MoreTime();
+    // Seated at a task (quiz, puzzle, lunch): the clock stands still meanwhile.
+    static bool TaskRunning();
     static void Reflect(TypeBuilder<TimeController>& t);
 
 private:

@@ -32,6 +32,7 @@ void ThirdPersonCharacter::OnDeactivate() {
 
 void ThirdPersonCharacter::Move(Vec3 move, bool crouch, bool jump) {
     if (glm::length(move) > 1) move = glm::normalize(move);
+    turnScale_ = glm::length(move);
     move = transform()->InverseTransformDirection(move);
     CheckGroundStatus();
     move = move - m_GroundNormal * glm::dot(move, m_GroundNormal);  // onto the ground plane
@@ -65,7 +66,8 @@ void ThirdPersonCharacter::ApplyExtraTurnRotation() {
     // stationary speed instead of not turning at all.
     float blend = std::clamp(m_ForwardAmount, 0.0f, 1.0f);
     float turnSpeed = m_StationaryTurnSpeed + (m_MovingTurnSpeed - m_StationaryTurnSpeed) * blend;
-    transform()->Rotate(Vec3(0, m_TurnAmount * turnSpeed * Time::DeltaTime(), 0));
+    // A light push on the stick (or a short key tap) turns slowly; a full push at full speed.
+    transform()->Rotate(Vec3(0, m_TurnAmount * turnSpeed * turnScale_ * Time::DeltaTime(), 0));
 }
 
 void ThirdPersonCharacter::HandleGroundedMovement(bool crouch, bool jump) {

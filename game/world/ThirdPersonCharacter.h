@@ -35,6 +35,7 @@ public:
     Vec3 m_CapsuleCenter{0};
     Ref<CapsuleShape> m_Capsule;
     bool m_Crouching = false;
+    float turnScale_ = 1;  // the last request's length: turning eases with the push
 
     void OnActivate() override;
     void OnDeactivate() override;

@@ -1,9 +1,14 @@
 #include "game/world/ThirdPersonUserControl.h"
 
+#include <cmath>
+#include <string>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/core/Time.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/render/Camera.h"
 #include "game/minigames/FreezeTagGame.h"
 #include "game/world/ThirdPersonCharacter.h"
@@ -42,6 +47,7 @@ void ThirdPersonUserControl::OnPhysicsStep() {
         if (DontCtrl) ch->Move(Vec3(0), false, false);
         else ch->Move(m_Move, false, m_Jump);
     }
+    WatchForStuck(ch && !DontCtrl && glm::length(m_Move) > 0.3f);
     if (m_Grab) {
         if (ch && ch->object()->IsActiveInTree()) ch->StartRoutine(ch->Grab());
         m_Grab = false;
@@ -49,8 +55,35 @@ void ThirdPersonUserControl::OnPhysicsStep() {
     m_Jump = false;
 }
 
+void ThirdPersonUserControl::WatchForStuck(bool asked) {
+    const Vec3 p = transform()->position();
+    const Vec2 flat(p.x - anchor_.x, p.z - anchor_.z);
+    if (!asked || !anchorSet_ || glm::length(flat) > 0.3f || std::abs(p.y - anchor_.y) > 0.3f) {
+        anchor_ = p;
+        anchorSet_ = true;
+        stuckFor_ = 0;
+        return;
+    }
+    stuckFor_ += Time::FixedDeltaTime();
+    if (stuckFor_ < stuckSeconds) return;
+    stuckFor_ = 0;
+    NavMesh* mesh = NavSystem::Get().Mesh();
+    Vec3 spot;
+    if (!mesh || !mesh->FindNearest(p, Vec3(3, 3, 3), &spot)) return;
+    // Pushing against a wall while standing on the floor is not being stuck: stay put.
+    ThirdPersonCharacter* ch = m_Character.Get();
+    if (ch && ch->m_IsGrounded && glm::length(spot - p) < 0.35f) return;
+    Log::Info("ThirdPersonUserControl: " + object()->name + " could not move for " + std::to_string(int(stuckSeconds)) +
+              " s, back on the walkway");
+    transform()->SetPosition(spot + Vec3(0, 0.05f, 0));
+    if (ch)
+        if (PhysicsBody* rb = ch->m_Rigidbody.Get()) rb->SetVelocity(Vec3(0));
+    anchor_ = spot;
+}
+
 void ThirdPersonUserControl::Reflect(TypeBuilder<ThirdPersonUserControl>& t) {
     t.Field("DontCtrl", &ThirdPersonUserControl::DontCtrl);
+    t.Field("stuckSeconds", &ThirdPersonUserControl::stuckSeconds);
     t.Requires<ThirdPersonCharacter>();
 }
 

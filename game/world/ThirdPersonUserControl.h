@@ -19,11 +19,21 @@ public:
     Vec3 m_Move{0};
     bool m_Jump = false;
     bool m_Grab = false;
+    // A child asked to walk who has not got anywhere for this long is put back on the nearest
+    // walkable point (wedged against furniture, or resting on an edge the ground probe misses).
+    float stuckSeconds = 2.0f;
 
     void OnFirstFrame() override;
+    void OnActivate() override { stuckFor_ = 0; anchorSet_ = false; }
     void OnFrame() override;
     void OnPhysicsStep() override;
     static void Reflect(TypeBuilder<ThirdPersonUserControl>& t);
+
+private:
+    void WatchForStuck(bool asked);
+    float stuckFor_ = 0;
+    bool anchorSet_ = false;
+    Vec3 anchor_{0};
 };
 
 // Drives the same motor from a navigation agent instead of input.

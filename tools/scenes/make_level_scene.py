@@ -49,7 +49,7 @@ def mgr(method, *arg):
     return ("@manager", "Manager", method) + arg
 
 
-def panel(id_, name, title, children, color="#1e3a5fdd", active=False, extra=None):
+def panel(id_, name, title, children, color="#1e3a5f", active=False, extra=None):
     o = {"id": id_, "name": name, "active": active, "rect": {"anchor": "stretch"},
          "components": [{"type": "Image", "sprite": "ui/panel", "color": color}] + (extra or []),
          "children": [text(None, "Title", title, size=64, color="#ffe066", anchor="center", pos=(0, 190), wh=(1000, 120))] + children}
@@ -62,6 +62,9 @@ def panel(id_, name, title, children, color="#1e3a5fdd", active=False, extra=Non
 # a gap between two wall boxes.
 
 WALL_H = 3.0
+# Each day's clock in seconds: at least three times what the autoplay needs (90 to 185 s), and
+# the seated tasks do not count against it.
+DAY_LIMITS = [600, 480, 480, 480, 480, 480, 540, 600, 480, 540]
 WALL_T = 0.4
 COLORS = {
     "grass": "#7cc46a", "road": "#5d6166", "path": "#d9c9a3", "floor": "#e8dcc4", "wall": "#f3e2b3",
@@ -541,13 +544,17 @@ def hud():
                  "children": [{"name": "Coin", "rect": {"anchor": "left", "pos": [12, 0], "size": [56, 56]},
                                "components": [{"type": "Image", "sprite": "ui/coin"}]},
                               text("cashText", "CashText", "0", size=44, anchor="center", pos=(30, 0), wh=(160, 80))]},
-                {"name": "Clock", "rect": {"anchor": "top", "pos": [0, -20], "size": [300, 70]},
-                 "components": [{"type": "Image", "sprite": "ui/button", "color": "#00000088"},
-                                {"type": "TimeController", "timeText": "@clockText", "Bar": "@clockBar"}],
+                # The day as a picture: the green shortens and the sun rides its end toward
+                # home time; no numbers for children who cannot read them.
+                {"id": "clockObj", "name": "Clock", "rect": {"anchor": "top", "pos": [0, -28], "size": [300, 56]},
+                 "components": [{"type": "Image", "sprite": "ui/button", "color": "#37474fcc"},
+                                {"type": "TimeController", "Bar": "@clockBar", "Sun": "@clockSun", "SunTravel": 280,
+                                 "TimeUpPanel": "@timeUpPanel", "timeToCompleteLevels": DAY_LIMITS}],
                  "children": [
                      {"id": "clockBar", "name": "Bar", "rect": {"anchor": "stretch"},
                       "components": [{"type": "Image", "sprite": "ui/button", "color": "#66bb6a", "imageType": "Filled", "fillMethod": "Horizontal"}]},
-                     text("clockText", "TimeText", "--", size=36)]},
+                     text(None, "Home", "🏠", size=40, anchor="left", pos=(-34, 0), wh=(60, 60)),
+                     text("clockSun", "Sun", "☀️", size=52, anchor="center", pos=(140, 0), wh=(72, 72))]},
                 {"id": "volumeBtn", "name": "VolumeButton", "rect": {"anchor": "topLeft", "pos": [20, -20], "size": [90, 90]},
                  "components": [{"type": "Image", "sprite": "ui/sound_on"},
                                 {"type": "Button", "onClick": [{"target": "@manager", "component": "Manager", "method": "VolumeOffOn"}]}]},
@@ -613,6 +620,8 @@ def hud():
                  "components": [{"type": "Image", "color": "#37474fee"},
                                 {"type": "MoveTween", "from": [0, -120, 0], "to": [0, 140, 0], "duration": 0.4, "curve": "EaseOut"}],
                  "children": [text(None, "Text", "No video available right now.", size=32)]},
+                panel("timeUpPanel", "TimeUpPanel", "☀️  More time?", [
+                    button(None, "GoOn", "▶  Go on", [("@clockObj", "TimeController", "MoreTime")], (0, -40), size=(360, 140))]),
                 panel("loading", "Loading", "Loading...", [])
             ]}
 

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -52,24 +53,35 @@ protected:
 };
 
 TEST_F(WindowInputTest, ArrowsAndWasdDriveTheStickOnlyWhileHeld) {
+    // A held key eases the axis in over about a quarter of a second (real time).
+    auto settle = [this] {
+        for (int i = 0; i < 400; ++i) {
+            Frames(1);
+            const float h = std::abs(Joystick::GetAxis("Horizontal")), v = std::abs(Joystick::GetAxis("Vertical"));
+            if ((h == 0 || h == 1) && (v == 0 || v == 1)) return;
+        }
+    };
     Joystick::SetAxis("Horizontal", 0.4f);  // an on-screen stick
     Frames(1);
     EXPECT_FLOAT_EQ(Joystick::GetAxis("Horizontal"), 0.4f) << "no key held: the stick's value stays";
     Key(SDLK_RIGHT, true);
     Key(SDLK_w, true);
     Frames(1);
+    EXPECT_GT(Joystick::GetAxis("Horizontal"), 0);
+    EXPECT_LT(Joystick::GetAxis("Horizontal"), 1) << "a tap is only a nudge";
+    settle();
     EXPECT_FLOAT_EQ(Joystick::GetAxis("Horizontal"), 1);
     EXPECT_FLOAT_EQ(Joystick::GetAxis("Vertical"), 1);
     Key(SDLK_a, true);
     Frames(1);
     EXPECT_FLOAT_EQ(Joystick::GetAxis("Horizontal"), 0) << "left and right cancel";
     Key(SDLK_RIGHT, false);
-    Frames(1);
+    settle();
     EXPECT_FLOAT_EQ(Joystick::GetAxis("Horizontal"), -1);
     Key(SDLK_a, false);
     Key(SDLK_w, false);
     Frames(1);
-    EXPECT_FLOAT_EQ(Joystick::GetAxis("Horizontal"), 0);
+    EXPECT_FLOAT_EQ(Joystick::GetAxis("Horizontal"), 0) << "letting go stops at once";
     EXPECT_FLOAT_EQ(Joystick::GetAxis("Vertical"), 0);
     Joystick::SetAxis("Vertical", -0.7f);
     Frames(2);
@@ -159,6 +171,13 @@ TEST_F(WindowInputTest, InspectorLayerDrawsOverTheFrame) {
     };
     Frames(1);
     EXPECT_EQ(litPixels(), 0);
+    Inspector::Get().SetAllowed(false);  // a child's game: F1 does nothing
+    Key(SDLK_F1, true);
+    Key(SDLK_F1, false);
+    Frames(2);
+    EXPECT_FALSE(Inspector::Get().Visible());
+    EXPECT_EQ(litPixels(), 0);
+    Inspector::Get().SetAllowed(true);  // --dev
     Key(SDLK_F1, true);
     Key(SDLK_F1, false);
     Frames(2);

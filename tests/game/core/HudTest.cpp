@@ -7,6 +7,7 @@
 #include "game/core/Global.h"
 #include "game/core/Manager.h"
 #include "game/core/TimeController.h"
+#include "game/world/ThirdPersonUserControl.h"
 #include "support/GameFixture.h"
 
 namespace gametest {
@@ -30,28 +31,44 @@ TEST_F(HudTest, DayTwoClockCountsDownFromItsLimitOnceItRuns) {
     Frames(120);  // the bus is still on its way: the day has not begun
     TimeController* clock = TimeController::Instance.Get();
     ASSERT_TRUE(clock && GamePlayUIController::Instance);
-    Text* label = clock->timeText.Get();
-    ASSERT_TRUE(label);
-    const std::string before = label->text;
+    Image* bar = clock->Bar.Get();
+    ASSERT_TRUE(bar && clock->Sun && clock->TimeUpPanel);
+    ASSERT_EQ(clock->Limit(), 480);
+    const float before = clock->Percentage;
     Frames(60);
     EXPECT_FALSE(GamePlayUIController::Instance->isTime);
-    EXPECT_EQ(label->text, before) << "the clock stands still until the day has begun";
+    EXPECT_EQ(clock->Percentage, before) << "the clock stands still until the day has begun";
     SkipBus();  // the end of the cut scene starts the clock
     EXPECT_TRUE(GamePlayUIController::Instance->isTime);
-    Frames(2);
-    EXPECT_EQ(label->text, "179/180");
+    Seconds(48);
+    EXPECT_NEAR(bar->fillAmount(), 0.9f, 0.01f);
+    const float sunAt = clock->Sun->uiRect()->anchoredPosition.x;
+    EXPECT_NEAR(sunAt, 0.4f * clock->SunTravel, 3) << "the sun rides the end of the bar";
     M()->Pause();
     Seconds(5);
-    EXPECT_EQ(label->text, "179/180") << "paused: game time stands still";
+    EXPECT_NEAR(bar->fillAmount(), 0.9f, 0.01f) << "paused: game time stands still";
     M()->Resume();
     LogCapture log;
-    Seconds(181);
-    EXPECT_EQ(label->text, "0/180");
+    Seconds(433);
     EXPECT_EQ(log.Count("Time is Up..."), 1);
     EXPECT_TRUE(TimeController::isTimeOver);
+    EXPECT_TRUE(clock->TimeUpPanel->IsActiveInTree()) << "running out offers to go on";
+    EXPECT_FALSE(M()->GamePlayMusic->isPaused()) << "and never silences the game";
+    clock->MoreTime();
+    EXPECT_FALSE(clock->TimeUpPanel->IsActiveInTree());
+    EXPECT_EQ(Time::TimeScale(), 1);
     Seconds(3);
+    EXPECT_NEAR(clock->Percentage, 177, 0.5f);
     EXPECT_EQ(log.Count("Time is Up..."), 1);
-    EXPECT_EQ(label->text, "0/180");
+    // Seated at a task (its controls off), the clock stands still.
+    auto* control = M()->Player()->object()->Get<ThirdPersonUserControl>();
+    ASSERT_TRUE(control);
+    control->SetEnabled(false);
+    Seconds(5);
+    EXPECT_NEAR(clock->Percentage, 177, 0.5f);
+    control->SetEnabled(true);
+    Seconds(2);
+    EXPECT_NEAR(clock->Percentage, 175, 0.5f);
 }
 
 TEST_F(HudTest, PauseAndResumeUnpauseTheCollectedSourcesOnly) {

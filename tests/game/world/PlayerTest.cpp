@@ -127,7 +127,10 @@ TEST_F(PlayerTest, JumpOnlyWhileTheBaseLayerPlaysGrounded) {
     ASSERT_TRUE(anim->CurrentStateInfo(0).IsName("Grounded"));
     InputAxes::PressButton("Jump");
     float peak = PeakOver(1.0);
-    EXPECT_GT(peak, 1.0f) << "12 m/s take-off under twice the gravity rises about 3.7 m";
+    // A child's hop: clearly off the ground, yet not up onto a canteen table (0.76 m) and far
+    // from the top of a wall (3 m).
+    EXPECT_GT(peak, 0.3f);
+    EXPECT_LT(peak, 0.7f);
     Seconds(2);
     EXPECT_NEAR(Feet().y, 0, 0.02f) << "and lands again";
     EXPECT_TRUE(motor->m_IsGrounded);
@@ -262,6 +265,44 @@ TEST_F(PlayerTest, CharacterWithoutAnimationOrCapsuleIsRefusedByTheSceneLoader) 
         EXPECT_EQ(log.Lines().size(), 1u);
         EXPECT_EQ(Named("Kid"), nullptr) << "nothing of the refused scene is left";
     }
+}
+
+}  // namespace gametest
+
+namespace gametest {
+
+// Resting on the very edge of a post (the ground probe under the centre finds nothing) the
+// motor has no root motion and the child would hang in the falling pose for good; asked to walk
+// for 2 s it is put back on the floor, and walks on. Pushing a wall on the floor moves nobody.
+TEST_F(PlayerTest, StuckChildIsPutBackOnTheWalkwayAndWalksOn) {
+    LogCapture capture;
+    LoadPlayer({Wall("Post", {-0.2f, 0, 0}, {0.6f, 1.2f, 0.6f}), Wall("Wall", {0, 0, -3}, {6, 3, 0.4f})});
+    player->transform()->SetPosition({0.15f, 1.25f, 0});
+    Frames(30);
+    ASSERT_GT(Feet().y, 1.1f) << "the fixture: the child rests on the post's edge";
+    ASSERT_FALSE(motor->m_IsGrounded);
+    capture.Clear();
+    Stick(0, 1);
+    Seconds(1.5);
+    EXPECT_GT(Feet().y, 1.1f) << "not before 2 s";
+    Seconds(1.5);
+    EXPECT_LT(Feet().y, 0.1f) << "back on the floor";
+    EXPECT_TRUE(capture.Contains("back on the walkway"));
+    const Vec3 from = Feet();
+    Seconds(2);
+    EXPECT_GT(glm::length(Feet() - from), 1.0f) << "and walking again";
+    Stick(0, 0);
+
+    // Walking into the wall on the floor: held there, never moved.
+    player->transform()->SetPosition({2, 0, -2});
+    player->transform()->SetRotation(glm::quat(glm::radians(Vec3(0, 180, 0))));
+    Frames(20);
+    capture.Clear();
+    Stick(0, -1);
+    Seconds(5);
+    EXPECT_FALSE(capture.Contains("back on the walkway"));
+    EXPECT_NEAR(Feet().x, 2, 0.3f);
+    Stick(0, 0);
 }
 
 }  // namespace gametest
