@@ -41,6 +41,7 @@ void RegisterGameTypes() {
     r.Register<Dialogue>("Dialogue");
     r.Register<DirectionArrow>("DirectionArrow");
     r.Register<ArrowFollow>("ArrowFollow");
+    r.Register<PathTrail>("PathTrail");
     r.Register<GoodGame>("GoodGame");
     r.Register<ObjectiveTextPrint>("ObjectiveTextPrint");
     r.Register<completionPoint>("completionPoint");

@@ -554,7 +554,7 @@ def hud():
                      {"id": "clockBar", "name": "Bar", "rect": {"anchor": "stretch"},
                       "components": [{"type": "Image", "sprite": "ui/button", "color": "#66bb6a", "imageType": "Filled", "fillMethod": "Horizontal"}]},
                      text(None, "Home", "🏠", size=40, anchor="left", pos=(-34, 0), wh=(60, 60)),
-                     text("clockSun", "Sun", "☀️", size=52, anchor="center", pos=(140, 0), wh=(72, 72))]},
+                     text("clockSun", "Sun", "\U0001F31E", size=48, anchor="center", pos=(140, 0), wh=(72, 72))]},
                 {"id": "volumeBtn", "name": "VolumeButton", "rect": {"anchor": "topLeft", "pos": [20, -20], "size": [90, 90]},
                  "components": [{"type": "Image", "sprite": "ui/sound_on"},
                                 {"type": "Button", "onClick": [{"target": "@manager", "component": "Manager", "method": "VolumeOffOn"}]}]},
@@ -626,6 +626,30 @@ def hud():
             ]}
 
 
+def guide_arrow():
+    """A chunky 3D arrow: a round shaft and a chevron head, floating ahead of the child at
+    chest height and bobbing forward, so it reads as "this way" and never hides the child."""
+    def part(name, pos, size, yaw=0, color="#ffca28", mesh="Box"):
+        return {"name": name, "transform": {"position": list(pos), "rotation": [0, yaw, 0] if mesh == "Box" else [90, 0, 0],
+                                            "scale": list(size)},
+                "components": [{"type": "MeshDraw", "mesh": mesh, "color": color, "emissionColor": "#3a2c00"}]}
+    return {"id": "arrow", "name": "DirectionArrow", "transform": {"position": list(START[:1]) + [2.6] + list(START[2:])},
+            "components": [{"type": "DirectionArrow"}, {"type": "ArrowFollow", "height": 1.2, "ahead": 1.6, "bob": 0.08}],
+            "children": [part("Shaft", (0, 0, -0.22), (0.16, 0.14, 0.6)),
+                         part("HeadLeft", (-0.16, 0, 0.2), (0.14, 0.16, 0.5), yaw=45, color="#ff9800"),
+                         part("HeadRight", (0.16, 0, 0.2), (0.14, 0.16, 0.5), yaw=-45, color="#ff9800")]}
+
+
+def guide_trail():
+    """Sparkles on the floor from the arrow along the walkable way to the open point."""
+    dots = [{"id": f"trail{i}", "name": f"Sparkle{i}", "transform": {"position": [0, -5, 0], "scale": [0, 0, 0]},
+             "components": [{"type": "MeshDraw", "mesh": "Cylinder", "color": "#fff59d", "emissionColor": "#ffd54f"}]}
+            for i in range(8)]
+    return {"name": "GuideTrail", "components": [{"type": "PathTrail", "dots": [f"@trail{i}" for i in range(8)],
+                                                  "spacing": 1.1, "speed": 1.4, "size": 0.32}],
+            "children": dots}
+
+
 def scene():
     days = [day_root(d) for d in range(1, 11)]
     objects = [
@@ -661,10 +685,8 @@ def scene():
         child("boy", "Boy", 0, "#1e88e5", "#37474f"),
         child("girl", "Girl", 1, "#ec407a", "#6a1b9a"),
         bus_cut_scene(),
-        {"id": "arrow", "name": "DirectionArrow", "transform": {"position": list(START[:1]) + [2.6] + list(START[2:])},
-         "components": [{"type": "DirectionArrow"}, {"type": "ArrowFollow", "height": 1.95}],
-         "children": [box("Shaft", (0, 0, -0.1), (0.18, 0.12, 0.8), "#ffeb3b", collider=False),
-                      box("Head", (0, 0, 0.45), (0.5, 0.12, 0.35), "#ffc107", collider=False)]},
+        guide_arrow(),
+        guide_trail(),
         {"name": "SchoolDays", "children": days},
         school(),
         minigame_play.puzzle_object(board_target_pos=(-23.3, 1.5, 11), cam_pos=(-19, 1.7, 11)),
