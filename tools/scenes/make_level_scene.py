@@ -572,7 +572,7 @@ def hud():
                 button("pauseBtn", "PauseButton", "II", [mgr("Pause")], (130, -20), size=(90, 90), color="#ef5350", anchor="topLeft"),
                 button("objBtn", "ObjectiveButton", "?", [mgr("obj")], (240, -20), size=(90, 90), color="#ab47bc", anchor="topLeft"),
                 {"id": "dialogueBox", "name": "DialogueBox", "rect": {"anchor": "top", "pos": [0, -110], "size": [860, 100]},
-                 "components": [{"type": "Image", "sprite": "ui/panel", "color": "#fffde7ee"}, {"type": "SoundPlayer", "playOnCreate": False, "volume": 0.4},
+                 "components": [{"type": "Image", "sprite": "ui/panel", "color": "#fffde7ee"}, {"type": "SoundPlayer", "playOnCreate": False, "volume": 0.8},
                                 {"type": "Dialogue", "dlgTxt": "@dialogueText", "typeSound": "sounds/click"}],
                  "children": [text("dialogueText", "Text", "", size=34, color="#3e2723")]},
                 {"id": "goodGame", "name": "GoodGame", "rect": {"anchor": "center", "pos": [0, 120], "size": [520, 140]},
@@ -668,7 +668,7 @@ def scene():
              "vidNotPanel": "@vidNotPanel", "ResumePanel": "@resumePanel"},
             {"type": "PickButton", "pickButton": "@pickBtn"}]},
         {"id": "music", "name": "GamePlayMusic",
-         "components": [{"type": "SoundPlayer", "clip": "sounds/music_level", "loop": True, "playOnCreate": False, "volume": 0.5}]},
+         "components": [{"type": "SoundPlayer", "clip": "sounds/music_level", "loop": True, "playOnCreate": False, "volume": 0.4}]},
         {"id": "soundManager", "name": "SoundManager", "components": [
             {"type": "SoundPlayer", "playOnCreate": False},
             {"type": "SoundManager", "Sound": "@soundManager",
