@@ -151,23 +151,23 @@ def main_menu():
 
     settings = panel("settings", "SettingsPanel", "Settings", [
         text("QualityLabel", "Pictures", size=38, anchor="center", pos=(-230, 130), wh=(300, 60)),
-        {"id": "qDrop", "name": "QualityDropdown", "rect": {"anchor": "center", "pos": [40, 130], "size": [280, 80]},
+        {"id": "qDrop", "name": "QualityDropdown", "rect": {"anchor": "center", "pos": [40, 130], "size": [280, 100]},
          "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffffff"},
                         {"type": "Dropdown", "options": ["Fast", "Nice", "Best"], "captionText": "@qCaption",
                          "onValueChanged": [call(mm, "Main_Menu", "QualitySetting")]}],
          "children": [text("Caption", "Fast", size=36, color="#1e3a5f", id_="qCaption")]},
         {"id": "qImage", "name": "QualityIcon", "rect": {"anchor": "center", "pos": [260, 130], "size": [90, 90]},
          "components": [{"type": "Image", "sprite": "ui/star", "color": "#ffffff"}]},
-        text("ResolutionLabel", "Screen", size=38, anchor="center", pos=(-230, 30), wh=(300, 60)),
-        {"id": "rDrop", "name": "ResolutionDropdown", "rect": {"anchor": "center", "pos": [40, 30], "size": [280, 80]},
+        text("ResolutionLabel", "Screen", size=38, anchor="center", pos=(-230, 20), wh=(300, 60)),
+        {"id": "rDrop", "name": "ResolutionDropdown", "rect": {"anchor": "center", "pos": [40, 20], "size": [280, 100]},
          "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffffff"},
                         {"type": "Dropdown", "options": ["As it is", "854 x 480", "1024 x 600", "1280 x 800"], "captionText": "@rCaption",
                          "onValueChanged": [call(mm, "Main_Menu", "ResolutionSetting")]}],
          "children": [text("Caption", "As it is", size=36, color="#1e3a5f", id_="rCaption")]},
-        text("SoundLabel", "Sound", size=38, anchor="center", pos=(-230, -70), wh=(300, 60)),
-        icon_button("VolumeButton2", "ui/sound_on", [call(mm, "Main_Menu", "VolumeOffOn")], (40, -70), size=(90, 90), id_="volBtn2",
+        text("SoundLabel", "Sound", size=38, anchor="center", pos=(-230, -90), wh=(300, 60)),
+        icon_button("VolumeButton2", "ui/sound_on", [call(mm, "Main_Menu", "VolumeOffOn")], (40, -90), size=(100, 100), id_="volBtn2",
                     click=click),
-        b("Close", "OK", "SeetingsCancel", (0, -190), color=GREEN, size=(240, 100)),
+        b("Close", "OK", "SeetingsCancel", (0, -205), color=GREEN, size=(240, 100)),
     ])
     rate = panel("rateUs", "RateUsPanel", "Do you like it?", [
         text("Ask", "Give us five stars!", size=40, anchor="center", pos=(0, 40), wh=(800, 80)),
@@ -219,20 +219,21 @@ def main_menu():
              "children": [{"name": "Coin", "rect": {"anchor": "left", "pos": [14, 0], "size": [64, 64]},
                            "components": [{"type": "Image", "sprite": "ui/coin", "receivesPointer": False}]},
                           text("CashText", "0", size=46, anchor="center", pos=(36, 0), wh=(170, 90), id_="cashText")]},
-            {**b("PlayButton", "Play", "Play", (0, 20), size=(420, 150), color=GREEN, font=72, id_="playBtn"),
-             "components": b("PlayButton", "Play", "Play", (0, 20), size=(420, 150), color=GREEN)["components"]
+            {**b("PlayButton", "Play", "Play", (0, 90), size=(420, 140), color=GREEN, font=72, id_="playBtn"),
+             "components": b("PlayButton", "Play", "Play", (0, 90), size=(420, 140), color=GREEN)["components"]
              + [{"type": "ScaleTween", "from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.5, "curve": "BounceOut", "enabled": False}]},
-            {**b("ChooseButton", "Boy or Girl", "ShowCharacterPanel", (0, -150), size=(420, 110), color=PURPLE, id_="chooseBtn"),
+            {**b("ChooseButton", "Boy or Girl", "ShowCharacterPanel", (0, -60), size=(420, 110), color=PURPLE, id_="chooseBtn"),
              "components": b("ChooseButton", "", "ShowCharacterPanel", (0, 0))["components"]
              + [{"type": "ScaleTween", "from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.6, "curve": "BounceOut", "enabled": False}]},
-            b("SettingsButton", "Settings", "Settings", (-310, 60), size=(260, 100), color=BLUE, anchor="bottomRight", font=36),
-            b("RateButton", "Rate us", "RateUs", (-40, 60), size=(240, 100), color=ORANGE, anchor="bottomRight", font=36),
-            b("MoreButton", "More games", "MoreApps", (40, 60), size=(280, 100), color=PURPLE, anchor="bottomLeft", font=36),
-            b("FriendsButton", "Friends", "GPlus", (350, 60), size=(240, 100), color=BLUE, anchor="bottomLeft", font=36),
+            # The row stands above the ad banner (bottom centre) and fits a 4:3 tablet's width.
+            b("SettingsButton", "Settings", "Settings", (-250, 90), size=(220, 100), color=BLUE, anchor="bottomRight", font=34),
+            b("RateButton", "Rate us", "RateUs", (-30, 90), size=(200, 100), color=ORANGE, anchor="bottomRight", font=34),
+            b("MoreButton", "More games", "MoreApps", (30, 90), size=(240, 100), color=PURPLE, anchor="bottomLeft", font=34),
+            b("FriendsButton", "Friends", "GPlus", (290, 90), size=(200, 100), color=BLUE, anchor="bottomLeft", font=34),
             icon_button("VolumeButton", "ui/sound_on", [call(mm, "Main_Menu", "VolumeOffOn")], (-40, -20), anchor="topRight", id_="volBtn",
                         click=click),
-            b("ExitButton", "Exit", "OpenExitPanel", (-160, -20), size=(160, 90), color=RED, anchor="topRight", font=36),
-            button("PrivacyButton", "Privacy", [], (20, 170), size=(200, 70), color=GREY, anchor="bottomLeft", id_="privacyBtn", font=28,
+            b("ExitButton", "Exit", "OpenExitPanel", (-160, -20), size=(160, 100), color=RED, anchor="topRight", font=36),
+            button("PrivacyButton", "Privacy", [], (30, 215), size=(200, 100), color=GREY, anchor="bottomLeft", id_="privacyBtn", font=30,
                    active=False, click=click),
             chars, settings, rate, exit_panel, quit_panel, note]),
     ]}
@@ -245,7 +246,7 @@ def level_selection():
     cols = 5
     for d in range(1, DAYS + 1):
         r, c = (d - 1) // cols, (d - 1) % cols
-        pos = (-440 + c * 220, 110 - r * 200)
+        pos = (-440 + c * 220, 85 - r * 170)
         kids = [text("Number", str(d), size=72, anchor="center", pos=(0, 8), wh=(160, 110)),
                 text("Day", "Day", size=26, anchor="bottom", pos=(0, 10), wh=(160, 36))]
         if d >= 2:
@@ -255,7 +256,7 @@ def level_selection():
                          "components": [{"type": "Image", "sprite": "ui/button", "color": "#37474fcc"}],
                          "children": [{"name": "Padlock", "rect": {"anchor": "center", "size": [90, 90]},
                                        "components": [{"type": "Image", "sprite": "ui/lock", "receivesPointer": False}]}]})
-        day_buttons.append(button(f"Day{d}", None, [call(es, "EnvoirnmentSelection", "Level", d)], pos, size=(180, 170),
+        day_buttons.append(button(f"Day{d}", None, [call(es, "EnvoirnmentSelection", "Level", d)], pos, size=(180, 150),
                                   color=[GREEN, BLUE, ORANGE, PINK, PURPLE][(d - 1) % 5], children=kids, interactable=(d == 1),
                                   click=click, id_=f"dayBtn{d}"))
     # The offer pops up by a scale tween (there is no plain show binding): shown at scale 1,
@@ -280,16 +281,16 @@ def level_selection():
                          "VideoPanel": "@videoPanel", "Msg": "@videoMsg", "Watch_btn": "@watchBtn"}]},
         canvas("LevelCanvas", [
             {"name": "Background", "rect": {"anchor": "stretch"}, "children": background("Choose a day")},
-            {"id": "grid", "name": "Days", "rect": {"anchor": "center", "pos": [0, -20], "size": [1200, 440]},
-             "components": [{"type": "MoveTween", "from": [0, -700, 0], "to": [0, -20, 0], "duration": 0.45, "curve": "EaseOut",
+            {"id": "grid", "name": "Days", "rect": {"anchor": "center", "pos": [0, -10], "size": [1200, 340]},
+             "components": [{"type": "MoveTween", "from": [0, -700, 0], "to": [0, -10, 0], "duration": 0.45, "curve": "EaseOut",
                              "enabled": False}],
              "children": day_buttons},
-            button("BackButton", "Back", [call(es, "EnvoirnmentSelection", "Back")], (30, -20), size=(180, 90), color=RED,
+            button("BackButton", "Back", [call(es, "EnvoirnmentSelection", "Back")], (30, -20), size=(180, 100), color=RED,
                    anchor="topLeft", font=36, click=click),
             icon_button("VolumeButton", "ui/sound_on", [call(es, "EnvoirnmentSelection", "VolumeOffOn")], (-40, -20), anchor="topRight",
                         id_="volBtn", click=click),
-            button("OpenDayButton", "Open a day", [call("@videoPanel", "ScaleTween", "Forward")], (-40, 40), size=(300, 100),
-                   color=ORANGE, anchor="bottomRight", id_="wathBtn", font=36, click=click),
+            button("OpenDayButton", "Open a day", [call("@videoPanel", "ScaleTween", "Forward")], (30, 30), size=(260, 100),
+                   color=ORANGE, anchor="bottomLeft", id_="wathBtn", font=34, click=click),
             video,
             {"id": "loading", "name": "Loading", "active": False, "rect": {"anchor": "stretch"},
              "components": [{"type": "Image", "color": "#1e3a5f"}],
