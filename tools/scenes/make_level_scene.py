@@ -587,11 +587,14 @@ def hud():
             ] + minigame_quiz.hud_objects() + [
                 # Later siblings lie on top: the panels that pause or end play, and the loading
                 # screen, cover every task screen, so nothing of a task is tapped behind them.
-                panel("completePanel", "LevelCompletePanel", "Well done!", [
-                    button("nextBtn", "NextLevel", "Next day", [mgr("NextLevel")], (0, -10)),
-                    button(None, "Restart", "Play again", [mgr("RestartLCLF")], (-300, -150), color="#ff9800"),
-                    button(None, "Days", "Days", [mgr("Days")], (0, -150), color="#7e57c2"),
-                    button(None, "MainMenu", "Menu", [mgr("MainMenu")], (300, -150), color="#26a69a")]),
+                panel("completePanel", "LevelCompletePanel", "Well done!", celebration() + [
+                    button("nextBtn", "NextLevel", "\u25B6  Next day", [mgr("NextLevel")], (0, -75), size=(340, 110)),
+                    button(None, "Restart", "Play again", [mgr("RestartLCLF")], (-320, -200), color="#ff9800"),
+                    button(None, "Days", "Days", [mgr("Days")], (0, -200), color="#7e57c2"),
+                    button(None, "MainMenu", "Menu", [mgr("MainMenu")], (320, -200), color="#26a69a")],
+                      extra=[{"type": "SoundPlayer", "playOnCreate": False},
+                             {"type": "Celebration", "CoinText": "@celebrateCoins", "Stars": [f"@star{i}" for i in range(3)],
+                              "Confetti": [f"@confetti{i}" for i in range(CONFETTI)], "cheer": "sounds/celebrate"}]),
                 panel("failPanel", "LevelFailPanel", "Try again!", [
                     button(None, "Restart", "Try again", [mgr("Restart")], (0, -10), color="#ff9800"),
                     # No video stands before a skip: a stuck child may go on to the next day.
@@ -624,6 +627,25 @@ def hud():
                     button(None, "GoOn", "▶  Go on", [("@clockObj", "TimeController", "MoreTime")], (0, -40), size=(360, 140))]),
                 panel("loading", "Loading", "Loading...", [])
             ]}
+
+
+CONFETTI = 28
+
+
+def celebration():
+    """Up to three stars, the day's coins counting up, and confetti over the panel."""
+    colors = ["#ef5350", "#ffca28", "#66bb6a", "#42a5f5", "#ab47bc", "#ff7043"]
+    confetti = [{"id": f"confetti{i}", "name": f"Bit{i}", "rect": {"anchor": "center", "pos": [0, 500], "size": [16, 26]},
+                 "components": [{"type": "Image", "color": colors[i % len(colors)], "receivesPointer": False}]}
+                for i in range(CONFETTI)]
+    stars = [{"id": f"star{i}", "name": f"Star{i}", "active": False, "rect": {"anchor": "center", "pos": [-130 + 130 * i, 95 + (12 if i == 1 else 0)],
+                                                                                 "size": [110, 110]},
+              "components": [{"type": "Image", "sprite": "ui/star", "color": "#ffd54f", "receivesPointer": False}]} for i in range(3)]
+    coins = {"name": "Coins", "rect": {"anchor": "center", "pos": [0, 15], "size": [300, 70]},
+             "children": [{"name": "Coin", "rect": {"anchor": "left", "pos": [10, 0], "size": [60, 60]},
+                           "components": [{"type": "Image", "sprite": "ui/coin", "receivesPointer": False}]},
+                          text("celebrateCoins", "Count", "+0", size=50, color="#ffe066", anchor="center", pos=(40, 0), wh=(200, 70))]}
+    return [{"name": "Confetti", "rect": {"anchor": "stretch"}, "children": confetti}] + stars + [coins]
 
 
 def guide_arrow():
