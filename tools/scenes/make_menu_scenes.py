@@ -249,16 +249,24 @@ def level_selection():
         pos = (-440 + c * 220, 85 - r * 170)
         kids = [text("Number", str(d), size=72, anchor="center", pos=(0, 8), wh=(160, 110)),
                 text("Day", "Day", size=26, anchor="bottom", pos=(0, 10), wh=(160, 36))]
+        # A finished day wears a star in its corner.
+        kids.append({"id": f"dayStar{d}", "name": "Star", "active": False, "rect": {"anchor": "topRight", "pos": [14, 14], "size": [64, 64]},
+                     "components": [{"type": "Image", "sprite": "ui/star", "color": "#ffd54f", "receivesPointer": False}]})
+        face = {"type": "DayButtonFace", "day": d, "Star": f"@dayStar{d}"}
         if d >= 2:
             lock_id = f"lock{d}"
             locks.append("@" + lock_id)
+            face["Lock"] = "@" + lock_id
+            # The number still shows through: a locked day is greyed with a small padlock.
             kids.append({"id": lock_id, "name": "Lock", "rect": {"anchor": "stretch"},
-                         "components": [{"type": "Image", "sprite": "ui/button", "color": "#37474fcc"}],
-                         "children": [{"name": "Padlock", "rect": {"anchor": "center", "size": [90, 90]},
+                         "components": [{"type": "Image", "sprite": "ui/button", "color": "#37474f99"}],
+                         "children": [{"name": "Padlock", "rect": {"anchor": "bottomRight", "pos": [-6, 6], "size": [58, 58]},
                                        "components": [{"type": "Image", "sprite": "ui/lock", "receivesPointer": False}]}]})
-        day_buttons.append(button(f"Day{d}", None, [call(es, "EnvoirnmentSelection", "Level", d)], pos, size=(180, 150),
-                                  color=[GREEN, BLUE, ORANGE, PINK, PURPLE][(d - 1) % 5], children=kids, interactable=(d == 1),
-                                  click=click, id_=f"dayBtn{d}"))
+        btn = button(f"Day{d}", None, [call(es, "EnvoirnmentSelection", "Level", d)], pos, size=(180, 150),
+                     color=[GREEN, BLUE, ORANGE, PINK, PURPLE][(d - 1) % 5], children=kids, interactable=(d == 1),
+                     click=click, id_=f"dayBtn{d}")
+        btn["components"].append(face)
+        day_buttons.append(btn)
     # The offer pops up by a scale tween (there is no plain show binding): shown at scale 1,
     # hidden at 0. Watching only says that no video is available; the reward stays unreached.
     video = panel("videoPanel", "VideoPanel", "Open the next day?", [
