@@ -1,4 +1,5 @@
 #include "game/frontend/DayButtonFace.h"
+#include "game/frontend/Turntable.h"
 #include "game/frontend/FrontendTypes.h"
 
 #include "engine/core/World.h"
@@ -30,6 +31,7 @@ void RegisterFrontendTypes() {
     r.Register<Character_Selection>("Character_Selection");
     r.Register<EnvoirnmentSelection>("EnvoirnmentSelection");
     r.Register<DayButtonFace>("DayButtonFace");
+    r.Register<Turntable>("Turntable");
     r.Register<Interstitial>("Interstitial");
     r.Register<OffBanner>("OffBanner");
     World::AddStaticReset([] {

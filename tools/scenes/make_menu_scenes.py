@@ -56,10 +56,11 @@ def icon_button(name, sprite, calls, pos, size=(100, 100), anchor="center", id_=
     return o
 
 
-def panel(id_, name, title, children, size=(900, 560), color="#1e3a5fee", active=False, tween=True):
+def panel(id_, name, title, children, size=(900, 560), color="#1e3a5f", active=False, tween=True, shade="#0d1b2ae6"):
+    # Solid: nothing of the screen behind shows through the box, and little round it.
     comps = [{"type": "Image", "sprite": "ui/panel", "color": color}]
     o = {"id": id_, "name": name, "active": active, "rect": {"anchor": "stretch"},
-         "components": [{"type": "Image", "color": "#00000088"}],
+         "components": [{"type": "Image", "color": shade}],
          "children": [{"id": id_ + "Box", "name": "Box", "rect": {"anchor": "center", "size": list(size)}, "components": comps + (
              [{"type": "MoveTween", "from": [0, -720, 0], "to": [0, 0, 0], "duration": 0.35, "curve": "EaseOut", "enabled": False}]
              if tween else []),
@@ -137,9 +138,10 @@ def splash():
     ]}
 
 
-def figure(id_, name, figure_no, shirt, trousers, x):
+def figure(id_, name, figure_no, shirt, trousers, x, turn):
     return {"id": id_, "name": name, "active": False, "transform": {"position": [x, 0, 0], "rotation": [0, 180, 0]},
-            "components": [{"type": "MeshDraw", "mesh": "Figure", "figure": figure_no, "color": shirt, "secondaryColor": trousers}]}
+            "components": [{"type": "MeshDraw", "mesh": "Figure", "figure": figure_no, "color": shirt, "secondaryColor": trousers},
+                           {"type": "Turntable", "degreesPerSecond": turn}]}
 
 
 def main_menu():
@@ -150,25 +152,25 @@ def main_menu():
         return button(name, label, [call(mm, "Main_Menu", method, arg)], pos, click=click, **kw)
 
     settings = panel("settings", "SettingsPanel", "Settings", [
-        text("QualityLabel", "Pictures", size=38, anchor="center", pos=(-230, 130), wh=(300, 60)),
-        {"id": "qDrop", "name": "QualityDropdown", "rect": {"anchor": "center", "pos": [40, 130], "size": [280, 100]},
+        text("QualityLabel", "Pictures", size=38, anchor="center", pos=(-230, 115), wh=(300, 60)),
+        {"id": "qDrop", "name": "QualityDropdown", "rect": {"anchor": "center", "pos": [40, 115], "size": [280, 100]},
          "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffffff"},
                         {"type": "Dropdown", "options": ["Fast", "Nice", "Best"], "captionText": "@qCaption",
                          "onValueChanged": [call(mm, "Main_Menu", "QualitySetting")]}],
          "children": [text("Caption", "Fast", size=36, color="#1e3a5f", id_="qCaption")]},
-        {"id": "qImage", "name": "QualityIcon", "rect": {"anchor": "center", "pos": [260, 130], "size": [90, 90]},
+        {"id": "qImage", "name": "QualityIcon", "rect": {"anchor": "center", "pos": [260, 115], "size": [90, 90]},
          "components": [{"type": "Image", "sprite": "ui/star", "color": "#ffffff"}]},
-        text("ResolutionLabel", "Screen", size=38, anchor="center", pos=(-230, 20), wh=(300, 60)),
-        {"id": "rDrop", "name": "ResolutionDropdown", "rect": {"anchor": "center", "pos": [40, 20], "size": [280, 100]},
+        text("ResolutionLabel", "Screen", size=38, anchor="center", pos=(-230, 5), wh=(300, 60)),
+        {"id": "rDrop", "name": "ResolutionDropdown", "rect": {"anchor": "center", "pos": [40, 5], "size": [280, 100]},
          "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffffff"},
                         {"type": "Dropdown", "options": ["As it is", "854 x 480", "1024 x 600", "1280 x 800"], "captionText": "@rCaption",
                          "onValueChanged": [call(mm, "Main_Menu", "ResolutionSetting")]}],
          "children": [text("Caption", "As it is", size=36, color="#1e3a5f", id_="rCaption")]},
-        text("SoundLabel", "Sound", size=38, anchor="center", pos=(-230, -90), wh=(300, 60)),
-        icon_button("VolumeButton2", "ui/sound_on", [call(mm, "Main_Menu", "VolumeOffOn")], (40, -90), size=(100, 100), id_="volBtn2",
+        text("SoundLabel", "Sound", size=38, anchor="center", pos=(-230, -105), wh=(300, 60)),
+        icon_button("VolumeButton2", "ui/sound_on", [call(mm, "Main_Menu", "VolumeOffOn")], (40, -105), size=(100, 100), id_="volBtn2",
                     click=click),
-        b("Close", "OK", "SeetingsCancel", (0, -205), color=GREEN, size=(240, 100)),
-    ])
+        b("Close", "OK", "SeetingsCancel", (0, -215), color=GREEN, size=(240, 100)),
+    ], size=(900, 600))
     rate = panel("rateUs", "RateUsPanel", "Do you like it?", [
         text("Ask", "Give us five stars!", size=40, anchor="center", pos=(0, 40), wh=(800, 80)),
         b("RateYes", "Rate", "Rate_yes", (-170, -150), color=GREEN),
@@ -193,14 +195,15 @@ def main_menu():
          "components": [{"type": "Image", "color": "#ffffff00"}, {"type": "DragArea", "axisName": "GirlH", "sensitivity": 0.5}]},
         b("Boy", "Boy", "SelectCharacter", (-210, -200), arg=0, color=BLUE),
         b("Girl", "Girl", "SelectCharacter", (210, -200), arg=1, color=PINK),
-    ], size=(1000, 620), color="#1e3a5f66")
-    return {"objects": [
+    ], size=(1000, 620), color="#00000000", shade="#00000000")
+    menu = {"objects": [
         {"name": "Global", "components": [{"type": "Global"}]},
         *ads(),
         {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 1.1, 4.2], "rotation": [0, 180, 0]},
          "components": [{"type": "Camera", "backgroundColor": SKY}]},
-        figure("boy", "BoyPreview", 0, "#1e88e5", "#37474f", 0.9),
-        figure("girl", "GirlPreview", 1, "#ec407a", "#6a1b9a", -0.9),
+        {"name": "Sun", "transform": {"rotation": [35, 200, 0]}, "components": [{"type": "Light", "intensity": 1.1}]},
+        figure("boy", "BoyPreview", 0, "#1e88e5", "#37474f", 0.9, 35),
+        figure("girl", "GirlPreview", 1, "#ec407a", "#6a1b9a", -0.9, -35),
         {"name": "Privacy", "components": [{"type": "SplashManage", "MainMenuName": "MainMenu", "PrivacyButton": "@privacyBtn"}]},
         {"id": "menu", "name": "MainMenu",
          "components": [{"type": "SoundPlayer", "playOnCreate": False, "volume": 0.5},
@@ -237,6 +240,20 @@ def main_menu():
                    active=False, click=click),
             chars, settings, rate, exit_panel, quit_panel, note]),
     ]}
+    canvas_kids = menu["objects"][-1]["children"]
+    front = [o for o in canvas_kids if o["name"] not in ("PrivacyButton", "CharacterPanel", "SettingsPanel", "RateUsPanel", "ExitPanel",
+                                                            "QuitPanel", "NotePanel")]
+    for o in front:
+        o.setdefault("id", "front" + o["name"])
+    away = [{"target": "@" + o["id"], "component": "SceneObject", "method": "SetActive", "arg": False} for o in front]
+    back = [{"target": "@" + o["id"], "component": "SceneObject", "method": "SetActive", "arg": True} for o in front]
+    for o in canvas_kids:
+        if o["name"] == "ChooseButton":
+            next(c for c in o["components"] if c["type"] == "Button")["onClick"] += away
+    for o in chars["children"][0]["children"]:
+        if o["name"] in ("Boy", "Girl"):
+            next(c for c in o["components"] if c["type"] == "Button")["onClick"] += back
+    return menu
 
 
 def level_selection():
