@@ -9,6 +9,7 @@
 #include "game/core/TimeController.h"
 #include "game/frontend/Fade.h"
 #include "game/core/Dialogue.h"
+#include "game/core/Celebration.h"
 #include "game/core/DirectionArrow.h"
 #include "game/core/LevelManager.h"
 #include "game/frontend/FrontendTypes.h"
@@ -41,6 +42,8 @@ void RegisterGameTypes() {
     r.Register<Dialogue>("Dialogue");
     r.Register<DirectionArrow>("DirectionArrow");
     r.Register<ArrowFollow>("ArrowFollow");
+    r.Register<PathTrail>("PathTrail");
+    r.Register<Celebration>("Celebration");
     r.Register<GoodGame>("GoodGame");
     r.Register<ObjectiveTextPrint>("ObjectiveTextPrint");
     r.Register<completionPoint>("completionPoint");

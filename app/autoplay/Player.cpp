@@ -177,6 +177,7 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
     quiz_ = QuizPlayState{};
     games_ = PlayGamesPlayer{};
     games_.wrongOnPurpose = day == failDay;
+    walkShot_ = false;
     auto wall0 = std::chrono::steady_clock::now();
     World& w = World::Get();
     if (loadScene) {
@@ -243,6 +244,10 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
                 auto& np = lm->ProgressingPositions[size_t(lastIndex_)];
                 if (np && (np->Sit || np->TaskWithoutSitting)) taskShotPending_ = lastIndex_;
             }
+        }
+        if (!walkShot_ && w.time - t0 > 20) {
+            walkShot_ = true;
+            Shot("day" + std::to_string(day) + "_walking");
         }
         // A picture of each task while it runs: 8 s after its point was reached.
         if (taskShotPending_ >= 0) {
@@ -316,6 +321,28 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
     return res;
 }
 
+// The picture tour's look at the main menu's panels: settings, then the boy-or-girl panel,
+// where choosing the boy goes on to the day selection as a child would.
+void AutoPlayer::MenuTour() {
+    menuToured_ = true;
+    World& w = World::Get();
+    auto settle = [&](int n) {
+        for (int k = 0; k < n; ++k) w.Frame(World::kHeadlessFrame);
+    };
+    if (UiSystem::Get().TapPath("MenuCanvas/SettingsButton")) {
+        settle(60);
+        Shot("MainMenu_settings");
+        UiSystem::Get().TapPath("MenuCanvas/SettingsPanel/Box/Close");
+        settle(30);
+    }
+    if (UiSystem::Get().TapPath("MenuCanvas/ChooseButton")) {
+        settle(75);
+        Shot("MainMenu_boy_or_girl");
+        UiSystem::Get().TapPath("MenuCanvas/CharacterPanel/Box/Boy");
+        settle(5);
+    }
+}
+
 bool AutoPlayer::NavigateToDay(int day, std::string* reason) {
     World& w = World::Get();
     for (long f = 0; f < 60L * 120; ++f) {
@@ -345,6 +372,10 @@ bool AutoPlayer::NavigateToDay(int day, std::string* reason) {
             continue;
         }
         if (scene == "MainMenu") {
+            if (!shotsDir.empty() && !menuToured_) {
+                MenuTour();
+                continue;
+            }
             if (settings.TickMenu()) continue;
             TapIfActive("PlayButton");
             continue;

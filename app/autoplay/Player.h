@@ -57,6 +57,9 @@ private:
     engine::Vec2 Unstick(engine::Vec2 axes);
     void TapVisibleButtons();
     void WatchCamera(int day);
+    void MenuTour();
+    bool menuToured_ = false;
+    bool walkShot_ = false;
     QuizPlayState quiz_;
     PlayGamesPlayer games_;
     int day_ = 0;

@@ -252,8 +252,17 @@ void Mixer::Mix(float* out, int frames) {
         Voice& v = voices_[s];
         if (v.active && !v.paused && MixVoice(v, out, frames)) Free(s);
     }
-    for (float* p = out; p != out + 2 * static_cast<std::size_t>(frames); ++p)
-        *p = std::clamp(*p, -1.0f, 1.0f);
+    // A peak limiter instead of hard clipping: when sounds pile up (the bell, the bus and the
+    // music at a day's start) the whole mix is turned down at once to stay under the ceiling,
+    // then eases back up over a few tenths of a second.
+    const float release = 1.0f - std::exp(-1.0f / (kLimiterReleaseSeconds * float(sampleRate_)));
+    for (float* p = out; p != out + 2 * static_cast<std::size_t>(frames); p += 2) {
+        const float peak = std::max(std::abs(p[0]), std::abs(p[1]));
+        limiterGain_ += (1.0f - limiterGain_) * release;
+        if (peak * limiterGain_ > kLimiterCeiling) limiterGain_ = kLimiterCeiling / peak;
+        p[0] = std::clamp(p[0] * limiterGain_, -1.0f, 1.0f);
+        p[1] = std::clamp(p[1] * limiterGain_, -1.0f, 1.0f);
+    }
 }
 
 }  // namespace engine

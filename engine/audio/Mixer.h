@@ -68,9 +68,12 @@ public:
     // Moves every unpaused voice on by that much real time, as if it had been heard, and frees the
     // voices that reach their end. The null output calls this once per frame.
     void Advance(double seconds);
-    // Renders frames of interleaved stereo float into out, clamped to [-1, 1], and advances every
-    // unpaused voice by frames / SampleRate().
+    // Renders frames of interleaved stereo float into out and advances every unpaused voice by
+    // frames / SampleRate(). A limiter keeps every sample within kLimiterCeiling.
     void Mix(float* out, int frames);
+    static constexpr float kLimiterCeiling = 0.89f;  // -1 dB of full scale
+    static constexpr float kLimiterReleaseSeconds = 0.25f;
+    float LimiterGain() const { return limiterGain_; }
 
 private:
     struct Voice {
@@ -92,6 +95,7 @@ private:
 
     int sampleRate_;
     float master_ = 1.0f;
+    float limiterGain_ = 1.0f;
     int activeCount_ = 0;
     bool warnedFull_ = false;
     std::vector<Voice> voices_;

@@ -1,6 +1,10 @@
 #include "game/core/DirectionArrow.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Shape.h"
 #include "engine/scene/Event.h"
 #include "game/core/Manager.h"
@@ -31,10 +35,62 @@ void DirectionArrow::Reflect(TypeBuilder<DirectionArrow>& t) { t.Field("target",
 void ArrowFollow::OnAfterFrame() {
     Manager* m = Manager::manager.Get();
     Transform* p = m ? m->Player() : nullptr;
-    if (p && p->object()->IsActiveInTree()) transform()->SetPosition(p->position() + Vec3(0, height, 0));
+    if (!p || !p->object()->IsActiveInTree()) return;
+    Vec3 f = transform()->forward();
+    f.y = 0;
+    f = glm::length(f) > 1e-4f ? glm::normalize(f) : Vec3(0, 0, 1);
+    const float w = float(std::sin(Time::UnscaledTime() * 4.0));
+    transform()->SetPosition(p->position() + Vec3(0, height + bob * w, 0) + f * (ahead + bob * w));
 }
 
-void ArrowFollow::Reflect(TypeBuilder<ArrowFollow>& t) { t.Field("height", &ArrowFollow::height); }
+void ArrowFollow::Reflect(TypeBuilder<ArrowFollow>& t) {
+    t.Field("height", &ArrowFollow::height);
+    t.Field("ahead", &ArrowFollow::ahead);
+    t.Field("bob", &ArrowFollow::bob);
+}
+
+void PathTrail::Hide(size_t from) {
+    for (size_t i = from; i < dots.size(); ++i)
+        if (SceneObject* d = dots[i].Get()) d->transform()->SetLocalScale(Vec3(0));
+}
+
+void PathTrail::OnAfterFrame() {
+    DirectionArrow* a = DirectionArrow::arrow.Get();
+    if (!a || !a->object()->IsActiveInTree() || !a->target || a->curPath.corners.size() < 2) return Hide(0);
+    const std::vector<Vec3>& c = a->curPath.corners;
+    // The first dot sits a little way along, the rest follow at `spacing`; all flow forward.
+    const float phase = std::fmod(float(Time::UnscaledTime()) * speed, spacing);
+    size_t seg = 0, placed = 0;
+    float segStart = 0, want = phase;
+    while (placed < dots.size() && seg + 1 < c.size()) {
+        const Vec3 from = c[seg], to = c[seg + 1];
+        const float len = glm::length(Vec2(to.x - from.x, to.z - from.z));
+        if (want > segStart + len) {
+            segStart += len;
+            ++seg;
+            continue;
+        }
+        const float k = len > 1e-4f ? (want - segStart) / len : 0;
+        SceneObject* d = dots[placed].Get();
+        if (d) {
+            d->transform()->SetPosition(Vec3(from.x + (to.x - from.x) * k, 0.04f, from.z + (to.z - from.z) * k));
+            // Brightest in the middle of each dot's life, small as it is born and as it goes.
+            const float life = std::sin(3.14159265f * std::clamp((want - phase) / (spacing * float(dots.size())), 0.0f, 1.0f));
+            const float s = size * (0.55f + 0.45f * life);
+            d->transform()->SetLocalScale(Vec3(s, 0.02f, s));
+        }
+        ++placed;
+        want += spacing;
+    }
+    Hide(placed);
+}
+
+void PathTrail::Reflect(TypeBuilder<PathTrail>& t) {
+    t.Field("dots", &PathTrail::dots);
+    t.Field("spacing", &PathTrail::spacing);
+    t.Field("speed", &PathTrail::speed);
+    t.Field("size", &PathTrail::size);
+}
 
 void completionPoint::OnTriggerBegin(Shape* other) {
     if (!other) return;

@@ -1,3 +1,5 @@
+#include "game/frontend/DayButtonFace.h"
+#include "game/frontend/Turntable.h"
 #include "game/frontend/FrontendTypes.h"
 
 #include "engine/core/World.h"
@@ -28,6 +30,8 @@ void RegisterFrontendTypes() {
     r.Register<SceneExit>("SceneExit");
     r.Register<Character_Selection>("Character_Selection");
     r.Register<EnvoirnmentSelection>("EnvoirnmentSelection");
+    r.Register<DayButtonFace>("DayButtonFace");
+    r.Register<Turntable>("Turntable");
     r.Register<Interstitial>("Interstitial");
     r.Register<OffBanner>("OffBanner");
     World::AddStaticReset([] {

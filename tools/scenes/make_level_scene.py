@@ -554,8 +554,8 @@ def hud():
                      {"id": "clockBar", "name": "Bar", "rect": {"anchor": "stretch"},
                       "components": [{"type": "Image", "sprite": "ui/button", "color": "#66bb6a", "imageType": "Filled", "fillMethod": "Horizontal"}]},
                      text(None, "Home", "🏠", size=40, anchor="left", pos=(-34, 0), wh=(60, 60)),
-                     text("clockSun", "Sun", "☀️", size=52, anchor="center", pos=(140, 0), wh=(72, 72))]},
-                {"id": "volumeBtn", "name": "VolumeButton", "rect": {"anchor": "topLeft", "pos": [20, -20], "size": [90, 90]},
+                     text("clockSun", "Sun", "\U0001F31E", size=48, anchor="center", pos=(140, 0), wh=(72, 72))]},
+                {"id": "volumeBtn", "name": "VolumeButton", "rect": {"anchor": "topLeft", "pos": [20, -20], "size": [100, 100]},
                  "components": [{"type": "Image", "sprite": "ui/sound_on"},
                                 {"type": "Button", "onClick": [{"target": "@manager", "component": "Manager", "method": "VolumeOffOn"}]}]},
                 {"id": "assignmentBtn", "name": "AssignmentButton", "active": False,
@@ -569,10 +569,10 @@ def hud():
                  "components": [{"type": "Image", "sprite": "ui/button", "color": "#8e24aa"},
                                 {"type": "Button", "onClick": [{"target": "@manager", "component": "PickButton", "method": "Pick"}]}],
                  "children": [text(None, "Label", "Pick up", size=38)]},
-                button("pauseBtn", "PauseButton", "II", [mgr("Pause")], (130, -20), size=(90, 90), color="#ef5350", anchor="topLeft"),
-                button("objBtn", "ObjectiveButton", "?", [mgr("obj")], (240, -20), size=(90, 90), color="#ab47bc", anchor="topLeft"),
+                button("pauseBtn", "PauseButton", "II", [mgr("Pause")], (130, -20), size=(100, 100), color="#ef5350", anchor="topLeft"),
+                button("objBtn", "ObjectiveButton", "?", [mgr("obj")], (250, -20), size=(100, 100), color="#ab47bc", anchor="topLeft"),
                 {"id": "dialogueBox", "name": "DialogueBox", "rect": {"anchor": "top", "pos": [0, -110], "size": [860, 100]},
-                 "components": [{"type": "Image", "sprite": "ui/panel", "color": "#fffde7ee"}, {"type": "SoundPlayer", "playOnCreate": False, "volume": 0.4},
+                 "components": [{"type": "Image", "sprite": "ui/panel", "color": "#fffde7ee"}, {"type": "SoundPlayer", "playOnCreate": False, "volume": 0.8},
                                 {"type": "Dialogue", "dlgTxt": "@dialogueText", "typeSound": "sounds/click"}],
                  "children": [text("dialogueText", "Text", "", size=34, color="#3e2723")]},
                 {"id": "goodGame", "name": "GoodGame", "rect": {"anchor": "center", "pos": [0, 120], "size": [520, 140]},
@@ -587,11 +587,14 @@ def hud():
             ] + minigame_quiz.hud_objects() + [
                 # Later siblings lie on top: the panels that pause or end play, and the loading
                 # screen, cover every task screen, so nothing of a task is tapped behind them.
-                panel("completePanel", "LevelCompletePanel", "Well done!", [
-                    button("nextBtn", "NextLevel", "Next day", [mgr("NextLevel")], (0, -10)),
-                    button(None, "Restart", "Play again", [mgr("RestartLCLF")], (-300, -150), color="#ff9800"),
-                    button(None, "Days", "Days", [mgr("Days")], (0, -150), color="#7e57c2"),
-                    button(None, "MainMenu", "Menu", [mgr("MainMenu")], (300, -150), color="#26a69a")]),
+                panel("completePanel", "LevelCompletePanel", "Well done!", celebration() + [
+                    button("nextBtn", "NextLevel", "\u25B6  Next day", [mgr("NextLevel")], (0, -75), size=(340, 110)),
+                    button(None, "Restart", "Play again", [mgr("RestartLCLF")], (-320, -200), color="#ff9800"),
+                    button(None, "Days", "Days", [mgr("Days")], (0, -200), color="#7e57c2"),
+                    button(None, "MainMenu", "Menu", [mgr("MainMenu")], (320, -200), color="#26a69a")],
+                      extra=[{"type": "SoundPlayer", "playOnCreate": False},
+                             {"type": "Celebration", "CoinText": "@celebrateCoins", "Stars": [f"@star{i}" for i in range(3)],
+                              "Confetti": [f"@confetti{i}" for i in range(CONFETTI)], "cheer": "sounds/celebrate"}]),
                 panel("failPanel", "LevelFailPanel", "Try again!", [
                     button(None, "Restart", "Try again", [mgr("Restart")], (0, -10), color="#ff9800"),
                     # No video stands before a skip: a stuck child may go on to the next day.
@@ -626,6 +629,49 @@ def hud():
             ]}
 
 
+CONFETTI = 28
+
+
+def celebration():
+    """Up to three stars, the day's coins counting up, and confetti over the panel."""
+    colors = ["#ef5350", "#ffca28", "#66bb6a", "#42a5f5", "#ab47bc", "#ff7043"]
+    confetti = [{"id": f"confetti{i}", "name": f"Bit{i}", "rect": {"anchor": "center", "pos": [0, 500], "size": [16, 26]},
+                 "components": [{"type": "Image", "color": colors[i % len(colors)], "receivesPointer": False}]}
+                for i in range(CONFETTI)]
+    stars = [{"id": f"star{i}", "name": f"Star{i}", "active": False, "rect": {"anchor": "center", "pos": [-130 + 130 * i, 95 + (12 if i == 1 else 0)],
+                                                                                 "size": [110, 110]},
+              "components": [{"type": "Image", "sprite": "ui/star", "color": "#ffd54f", "receivesPointer": False}]} for i in range(3)]
+    coins = {"name": "Coins", "rect": {"anchor": "center", "pos": [0, 15], "size": [300, 70]},
+             "children": [{"name": "Coin", "rect": {"anchor": "left", "pos": [10, 0], "size": [60, 60]},
+                           "components": [{"type": "Image", "sprite": "ui/coin", "receivesPointer": False}]},
+                          text("celebrateCoins", "Count", "+0", size=50, color="#ffe066", anchor="center", pos=(40, 0), wh=(200, 70))]}
+    return [{"name": "Confetti", "rect": {"anchor": "stretch"}, "children": confetti}] + stars + [coins]
+
+
+def guide_arrow():
+    """A chunky 3D arrow: a round shaft and a chevron head, floating ahead of the child at
+    chest height and bobbing forward, so it reads as "this way" and never hides the child."""
+    def part(name, pos, size, yaw=0, color="#ffca28", mesh="Box"):
+        return {"name": name, "transform": {"position": list(pos), "rotation": [0, yaw, 0] if mesh == "Box" else [90, 0, 0],
+                                            "scale": list(size)},
+                "components": [{"type": "MeshDraw", "mesh": mesh, "color": color, "emissionColor": "#3a2c00"}]}
+    return {"id": "arrow", "name": "DirectionArrow", "transform": {"position": list(START[:1]) + [2.6] + list(START[2:])},
+            "components": [{"type": "DirectionArrow"}, {"type": "ArrowFollow", "height": 1.2, "ahead": 1.6, "bob": 0.08}],
+            "children": [part("Shaft", (0, 0, -0.22), (0.16, 0.14, 0.6)),
+                         part("HeadLeft", (-0.16, 0, 0.2), (0.14, 0.16, 0.5), yaw=45, color="#ff9800"),
+                         part("HeadRight", (0.16, 0, 0.2), (0.14, 0.16, 0.5), yaw=-45, color="#ff9800")]}
+
+
+def guide_trail():
+    """Sparkles on the floor from the arrow along the walkable way to the open point."""
+    dots = [{"id": f"trail{i}", "name": f"Sparkle{i}", "transform": {"position": [0, -5, 0], "scale": [0, 0, 0]},
+             "components": [{"type": "MeshDraw", "mesh": "Cylinder", "color": "#fff59d", "emissionColor": "#ffd54f"}]}
+            for i in range(8)]
+    return {"name": "GuideTrail", "components": [{"type": "PathTrail", "dots": [f"@trail{i}" for i in range(8)],
+                                                  "spacing": 1.1, "speed": 1.4, "size": 0.32}],
+            "children": dots}
+
+
 def scene():
     days = [day_root(d) for d in range(1, 11)]
     objects = [
@@ -644,7 +690,7 @@ def scene():
              "vidNotPanel": "@vidNotPanel", "ResumePanel": "@resumePanel"},
             {"type": "PickButton", "pickButton": "@pickBtn"}]},
         {"id": "music", "name": "GamePlayMusic",
-         "components": [{"type": "SoundPlayer", "clip": "sounds/music_level", "loop": True, "playOnCreate": False, "volume": 0.5}]},
+         "components": [{"type": "SoundPlayer", "clip": "sounds/music_level", "loop": True, "playOnCreate": False, "volume": 0.4}]},
         {"id": "soundManager", "name": "SoundManager", "components": [
             {"type": "SoundPlayer", "playOnCreate": False},
             {"type": "SoundManager", "Sound": "@soundManager",
@@ -661,10 +707,8 @@ def scene():
         child("boy", "Boy", 0, "#1e88e5", "#37474f"),
         child("girl", "Girl", 1, "#ec407a", "#6a1b9a"),
         bus_cut_scene(),
-        {"id": "arrow", "name": "DirectionArrow", "transform": {"position": list(START[:1]) + [2.6] + list(START[2:])},
-         "components": [{"type": "DirectionArrow"}, {"type": "ArrowFollow", "height": 1.95}],
-         "children": [box("Shaft", (0, 0, -0.1), (0.18, 0.12, 0.8), "#ffeb3b", collider=False),
-                      box("Head", (0, 0, 0.45), (0.5, 0.12, 0.35), "#ffc107", collider=False)]},
+        guide_arrow(),
+        guide_trail(),
         {"name": "SchoolDays", "children": days},
         school(),
         minigame_play.puzzle_object(board_target_pos=(-23.3, 1.5, 11), cam_pos=(-19, 1.7, 11)),

@@ -56,10 +56,11 @@ def icon_button(name, sprite, calls, pos, size=(100, 100), anchor="center", id_=
     return o
 
 
-def panel(id_, name, title, children, size=(900, 560), color="#1e3a5fee", active=False, tween=True):
+def panel(id_, name, title, children, size=(900, 560), color="#1e3a5f", active=False, tween=True, shade="#0d1b2ae6"):
+    # Solid: nothing of the screen behind shows through the box, and little round it.
     comps = [{"type": "Image", "sprite": "ui/panel", "color": color}]
     o = {"id": id_, "name": name, "active": active, "rect": {"anchor": "stretch"},
-         "components": [{"type": "Image", "color": "#00000088"}],
+         "components": [{"type": "Image", "color": shade}],
          "children": [{"id": id_ + "Box", "name": "Box", "rect": {"anchor": "center", "size": list(size)}, "components": comps + (
              [{"type": "MoveTween", "from": [0, -720, 0], "to": [0, 0, 0], "duration": 0.35, "curve": "EaseOut", "enabled": False}]
              if tween else []),
@@ -137,9 +138,10 @@ def splash():
     ]}
 
 
-def figure(id_, name, figure_no, shirt, trousers, x):
+def figure(id_, name, figure_no, shirt, trousers, x, turn):
     return {"id": id_, "name": name, "active": False, "transform": {"position": [x, 0, 0], "rotation": [0, 180, 0]},
-            "components": [{"type": "MeshDraw", "mesh": "Figure", "figure": figure_no, "color": shirt, "secondaryColor": trousers}]}
+            "components": [{"type": "MeshDraw", "mesh": "Figure", "figure": figure_no, "color": shirt, "secondaryColor": trousers},
+                           {"type": "Turntable", "degreesPerSecond": turn}]}
 
 
 def main_menu():
@@ -150,25 +152,25 @@ def main_menu():
         return button(name, label, [call(mm, "Main_Menu", method, arg)], pos, click=click, **kw)
 
     settings = panel("settings", "SettingsPanel", "Settings", [
-        text("QualityLabel", "Pictures", size=38, anchor="center", pos=(-230, 130), wh=(300, 60)),
-        {"id": "qDrop", "name": "QualityDropdown", "rect": {"anchor": "center", "pos": [40, 130], "size": [280, 80]},
+        text("QualityLabel", "Pictures", size=38, anchor="center", pos=(-230, 115), wh=(300, 60)),
+        {"id": "qDrop", "name": "QualityDropdown", "rect": {"anchor": "center", "pos": [40, 115], "size": [280, 100]},
          "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffffff"},
                         {"type": "Dropdown", "options": ["Fast", "Nice", "Best"], "captionText": "@qCaption",
                          "onValueChanged": [call(mm, "Main_Menu", "QualitySetting")]}],
          "children": [text("Caption", "Fast", size=36, color="#1e3a5f", id_="qCaption")]},
-        {"id": "qImage", "name": "QualityIcon", "rect": {"anchor": "center", "pos": [260, 130], "size": [90, 90]},
+        {"id": "qImage", "name": "QualityIcon", "rect": {"anchor": "center", "pos": [260, 115], "size": [90, 90]},
          "components": [{"type": "Image", "sprite": "ui/star", "color": "#ffffff"}]},
-        text("ResolutionLabel", "Screen", size=38, anchor="center", pos=(-230, 30), wh=(300, 60)),
-        {"id": "rDrop", "name": "ResolutionDropdown", "rect": {"anchor": "center", "pos": [40, 30], "size": [280, 80]},
+        text("ResolutionLabel", "Screen", size=38, anchor="center", pos=(-230, 5), wh=(300, 60)),
+        {"id": "rDrop", "name": "ResolutionDropdown", "rect": {"anchor": "center", "pos": [40, 5], "size": [280, 100]},
          "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffffff"},
                         {"type": "Dropdown", "options": ["As it is", "854 x 480", "1024 x 600", "1280 x 800"], "captionText": "@rCaption",
                          "onValueChanged": [call(mm, "Main_Menu", "ResolutionSetting")]}],
          "children": [text("Caption", "As it is", size=36, color="#1e3a5f", id_="rCaption")]},
-        text("SoundLabel", "Sound", size=38, anchor="center", pos=(-230, -70), wh=(300, 60)),
-        icon_button("VolumeButton2", "ui/sound_on", [call(mm, "Main_Menu", "VolumeOffOn")], (40, -70), size=(90, 90), id_="volBtn2",
+        text("SoundLabel", "Sound", size=38, anchor="center", pos=(-230, -105), wh=(300, 60)),
+        icon_button("VolumeButton2", "ui/sound_on", [call(mm, "Main_Menu", "VolumeOffOn")], (40, -105), size=(100, 100), id_="volBtn2",
                     click=click),
-        b("Close", "OK", "SeetingsCancel", (0, -190), color=GREEN, size=(240, 100)),
-    ])
+        b("Close", "OK", "SeetingsCancel", (0, -215), color=GREEN, size=(240, 100)),
+    ], size=(900, 600))
     rate = panel("rateUs", "RateUsPanel", "Do you like it?", [
         text("Ask", "Give us five stars!", size=40, anchor="center", pos=(0, 40), wh=(800, 80)),
         b("RateYes", "Rate", "Rate_yes", (-170, -150), color=GREEN),
@@ -193,14 +195,15 @@ def main_menu():
          "components": [{"type": "Image", "color": "#ffffff00"}, {"type": "DragArea", "axisName": "GirlH", "sensitivity": 0.5}]},
         b("Boy", "Boy", "SelectCharacter", (-210, -200), arg=0, color=BLUE),
         b("Girl", "Girl", "SelectCharacter", (210, -200), arg=1, color=PINK),
-    ], size=(1000, 620), color="#1e3a5f66")
-    return {"objects": [
+    ], size=(1000, 620), color="#00000000", shade="#00000000")
+    menu = {"objects": [
         {"name": "Global", "components": [{"type": "Global"}]},
         *ads(),
         {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 1.1, 4.2], "rotation": [0, 180, 0]},
          "components": [{"type": "Camera", "backgroundColor": SKY}]},
-        figure("boy", "BoyPreview", 0, "#1e88e5", "#37474f", 0.9),
-        figure("girl", "GirlPreview", 1, "#ec407a", "#6a1b9a", -0.9),
+        {"name": "Sun", "transform": {"rotation": [35, 200, 0]}, "components": [{"type": "Light", "intensity": 1.1}]},
+        figure("boy", "BoyPreview", 0, "#1e88e5", "#37474f", 0.9, 35),
+        figure("girl", "GirlPreview", 1, "#ec407a", "#6a1b9a", -0.9, -35),
         {"name": "Privacy", "components": [{"type": "SplashManage", "MainMenuName": "MainMenu", "PrivacyButton": "@privacyBtn"}]},
         {"id": "menu", "name": "MainMenu",
          "components": [{"type": "SoundPlayer", "playOnCreate": False, "volume": 0.5},
@@ -219,23 +222,38 @@ def main_menu():
              "children": [{"name": "Coin", "rect": {"anchor": "left", "pos": [14, 0], "size": [64, 64]},
                            "components": [{"type": "Image", "sprite": "ui/coin", "receivesPointer": False}]},
                           text("CashText", "0", size=46, anchor="center", pos=(36, 0), wh=(170, 90), id_="cashText")]},
-            {**b("PlayButton", "Play", "Play", (0, 20), size=(420, 150), color=GREEN, font=72, id_="playBtn"),
-             "components": b("PlayButton", "Play", "Play", (0, 20), size=(420, 150), color=GREEN)["components"]
+            {**b("PlayButton", "Play", "Play", (0, 90), size=(420, 140), color=GREEN, font=72, id_="playBtn"),
+             "components": b("PlayButton", "Play", "Play", (0, 90), size=(420, 140), color=GREEN)["components"]
              + [{"type": "ScaleTween", "from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.5, "curve": "BounceOut", "enabled": False}]},
-            {**b("ChooseButton", "Boy or Girl", "ShowCharacterPanel", (0, -150), size=(420, 110), color=PURPLE, id_="chooseBtn"),
+            {**b("ChooseButton", "Boy or Girl", "ShowCharacterPanel", (0, -60), size=(420, 110), color=PURPLE, id_="chooseBtn"),
              "components": b("ChooseButton", "", "ShowCharacterPanel", (0, 0))["components"]
              + [{"type": "ScaleTween", "from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.6, "curve": "BounceOut", "enabled": False}]},
-            b("SettingsButton", "Settings", "Settings", (-310, 60), size=(260, 100), color=BLUE, anchor="bottomRight", font=36),
-            b("RateButton", "Rate us", "RateUs", (-40, 60), size=(240, 100), color=ORANGE, anchor="bottomRight", font=36),
-            b("MoreButton", "More games", "MoreApps", (40, 60), size=(280, 100), color=PURPLE, anchor="bottomLeft", font=36),
-            b("FriendsButton", "Friends", "GPlus", (350, 60), size=(240, 100), color=BLUE, anchor="bottomLeft", font=36),
+            # The row stands above the ad banner (bottom centre) and fits a 4:3 tablet's width.
+            b("SettingsButton", "Settings", "Settings", (-250, 90), size=(220, 100), color=BLUE, anchor="bottomRight", font=34),
+            b("RateButton", "Rate us", "RateUs", (-30, 90), size=(200, 100), color=ORANGE, anchor="bottomRight", font=34),
+            b("MoreButton", "More games", "MoreApps", (30, 90), size=(240, 100), color=PURPLE, anchor="bottomLeft", font=34),
+            b("FriendsButton", "Friends", "GPlus", (290, 90), size=(200, 100), color=BLUE, anchor="bottomLeft", font=34),
             icon_button("VolumeButton", "ui/sound_on", [call(mm, "Main_Menu", "VolumeOffOn")], (-40, -20), anchor="topRight", id_="volBtn",
                         click=click),
-            b("ExitButton", "Exit", "OpenExitPanel", (-160, -20), size=(160, 90), color=RED, anchor="topRight", font=36),
-            button("PrivacyButton", "Privacy", [], (20, 170), size=(200, 70), color=GREY, anchor="bottomLeft", id_="privacyBtn", font=28,
+            b("ExitButton", "Exit", "OpenExitPanel", (-160, -20), size=(160, 100), color=RED, anchor="topRight", font=36),
+            button("PrivacyButton", "Privacy", [], (30, 215), size=(200, 100), color=GREY, anchor="bottomLeft", id_="privacyBtn", font=30,
                    active=False, click=click),
             chars, settings, rate, exit_panel, quit_panel, note]),
     ]}
+    canvas_kids = menu["objects"][-1]["children"]
+    front = [o for o in canvas_kids if o["name"] not in ("PrivacyButton", "CharacterPanel", "SettingsPanel", "RateUsPanel", "ExitPanel",
+                                                            "QuitPanel", "NotePanel")]
+    for o in front:
+        o.setdefault("id", "front" + o["name"])
+    away = [{"target": "@" + o["id"], "component": "SceneObject", "method": "SetActive", "arg": False} for o in front]
+    back = [{"target": "@" + o["id"], "component": "SceneObject", "method": "SetActive", "arg": True} for o in front]
+    for o in canvas_kids:
+        if o["name"] == "ChooseButton":
+            next(c for c in o["components"] if c["type"] == "Button")["onClick"] += away
+    for o in chars["children"][0]["children"]:
+        if o["name"] in ("Boy", "Girl"):
+            next(c for c in o["components"] if c["type"] == "Button")["onClick"] += back
+    return menu
 
 
 def level_selection():
@@ -245,19 +263,27 @@ def level_selection():
     cols = 5
     for d in range(1, DAYS + 1):
         r, c = (d - 1) // cols, (d - 1) % cols
-        pos = (-440 + c * 220, 110 - r * 200)
+        pos = (-440 + c * 220, 85 - r * 170)
         kids = [text("Number", str(d), size=72, anchor="center", pos=(0, 8), wh=(160, 110)),
                 text("Day", "Day", size=26, anchor="bottom", pos=(0, 10), wh=(160, 36))]
+        # A finished day wears a star in its corner.
+        kids.append({"id": f"dayStar{d}", "name": "Star", "active": False, "rect": {"anchor": "topRight", "pos": [14, 14], "size": [64, 64]},
+                     "components": [{"type": "Image", "sprite": "ui/star", "color": "#ffd54f", "receivesPointer": False}]})
+        face = {"type": "DayButtonFace", "day": d, "Star": f"@dayStar{d}"}
         if d >= 2:
             lock_id = f"lock{d}"
             locks.append("@" + lock_id)
+            face["Lock"] = "@" + lock_id
+            # The number still shows through: a locked day is greyed with a small padlock.
             kids.append({"id": lock_id, "name": "Lock", "rect": {"anchor": "stretch"},
-                         "components": [{"type": "Image", "sprite": "ui/button", "color": "#37474fcc"}],
-                         "children": [{"name": "Padlock", "rect": {"anchor": "center", "size": [90, 90]},
+                         "components": [{"type": "Image", "sprite": "ui/button", "color": "#37474f99"}],
+                         "children": [{"name": "Padlock", "rect": {"anchor": "bottomRight", "pos": [-6, 6], "size": [58, 58]},
                                        "components": [{"type": "Image", "sprite": "ui/lock", "receivesPointer": False}]}]})
-        day_buttons.append(button(f"Day{d}", None, [call(es, "EnvoirnmentSelection", "Level", d)], pos, size=(180, 170),
-                                  color=[GREEN, BLUE, ORANGE, PINK, PURPLE][(d - 1) % 5], children=kids, interactable=(d == 1),
-                                  click=click, id_=f"dayBtn{d}"))
+        btn = button(f"Day{d}", None, [call(es, "EnvoirnmentSelection", "Level", d)], pos, size=(180, 150),
+                     color=[GREEN, BLUE, ORANGE, PINK, PURPLE][(d - 1) % 5], children=kids, interactable=(d == 1),
+                     click=click, id_=f"dayBtn{d}")
+        btn["components"].append(face)
+        day_buttons.append(btn)
     # The offer pops up by a scale tween (there is no plain show binding): shown at scale 1,
     # hidden at 0. Watching only says that no video is available; the reward stays unreached.
     video = panel("videoPanel", "VideoPanel", "Open the next day?", [
@@ -280,16 +306,16 @@ def level_selection():
                          "VideoPanel": "@videoPanel", "Msg": "@videoMsg", "Watch_btn": "@watchBtn"}]},
         canvas("LevelCanvas", [
             {"name": "Background", "rect": {"anchor": "stretch"}, "children": background("Choose a day")},
-            {"id": "grid", "name": "Days", "rect": {"anchor": "center", "pos": [0, -20], "size": [1200, 440]},
-             "components": [{"type": "MoveTween", "from": [0, -700, 0], "to": [0, -20, 0], "duration": 0.45, "curve": "EaseOut",
+            {"id": "grid", "name": "Days", "rect": {"anchor": "center", "pos": [0, -10], "size": [1200, 340]},
+             "components": [{"type": "MoveTween", "from": [0, -700, 0], "to": [0, -10, 0], "duration": 0.45, "curve": "EaseOut",
                              "enabled": False}],
              "children": day_buttons},
-            button("BackButton", "Back", [call(es, "EnvoirnmentSelection", "Back")], (30, -20), size=(180, 90), color=RED,
+            button("BackButton", "Back", [call(es, "EnvoirnmentSelection", "Back")], (30, -20), size=(180, 100), color=RED,
                    anchor="topLeft", font=36, click=click),
             icon_button("VolumeButton", "ui/sound_on", [call(es, "EnvoirnmentSelection", "VolumeOffOn")], (-40, -20), anchor="topRight",
                         id_="volBtn", click=click),
-            button("OpenDayButton", "Open a day", [call("@videoPanel", "ScaleTween", "Forward")], (-40, 40), size=(300, 100),
-                   color=ORANGE, anchor="bottomRight", id_="wathBtn", font=36, click=click),
+            button("OpenDayButton", "Open a day", [call("@videoPanel", "ScaleTween", "Forward")], (30, 30), size=(260, 100),
+                   color=ORANGE, anchor="bottomLeft", id_="wathBtn", font=34, click=click),
             video,
             {"id": "loading", "name": "Loading", "active": False, "rect": {"anchor": "stretch"},
              "components": [{"type": "Image", "color": "#1e3a5f"}],

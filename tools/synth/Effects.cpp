@@ -99,7 +99,8 @@ Samples Buzzer(int rate) {
             for (int n = 1; n * f < 5000; n += 2) v += std::sin(kTwoPi * n * f * s) / n;
         return Adsr(s, 0.012, 0.2, 0.85, 0.05, 0.55) * lp.Process(v);
     });
-    return Finish(t, 0.6);
+    // Quiet: a wrong answer is a gentle hint, never a telling-off (about as loud as the music).
+    return Finish(t, 0.35);
 }
 
 Samples Click(int rate) {

@@ -174,7 +174,7 @@ Samples Wrong(int rate) {
     };
     note(0.0, 0.16, 64, 0);
     note(0.2, 0.42, 60, 60);
-    return Finish(t, 0.55, 0.1);
+    return Finish(t, 0.35, 0.1);  // softer than the cheer for a right answer
 }
 
 Samples Complete(int rate) {

@@ -165,10 +165,17 @@ TEST_F(MixerTest, OneShotsOfOneClipOverlapAndEndOnTheirOwn) {
     EXPECT_EQ(mixer.ActiveVoiceCount(), 0);
 }
 
-TEST_F(MixerTest, OutputIsClampedToFullScale) {
-    for (int i = 0; i < 4; ++i) mixer.Play(Constant(0.1, 0.5f, -0.5f));
-    EXPECT_EQ(MixFrames(64), std::make_pair(1.0f, -1.0f));
-    for (float v : buffer) EXPECT_LE(std::abs(v), 1.0f);
+TEST_F(MixerTest, LimiterKeepsPiledUpSoundsUnderFullScaleThenLetsGo) {
+    // Four voices at half scale sum to twice full scale: turned down as a whole, never clipped.
+    for (int i = 0; i < 4; ++i) mixer.Play(Constant(0.1, 0.5f, -0.25f));
+    const auto first = MixFrames(64);
+    EXPECT_FLOAT_EQ(first.first, Mixer::kLimiterCeiling);
+    EXPECT_FLOAT_EQ(first.second, -Mixer::kLimiterCeiling / 2) << "both sides by the same gain: no distortion";
+    for (float v : buffer) EXPECT_LE(std::abs(v), Mixer::kLimiterCeiling + 1e-6f);
+    MixFrames(kRate / 10);  // the loud voices end
+    mixer.Play(Constant(2, 0.3f, 0.3f));
+    MixFrames(kRate);  // four release times
+    EXPECT_NEAR(MixFrames(1).first, 0.3f, 0.01f) << "a quiet sound afterwards is heard at its own level";
 }
 
 TEST_F(MixerTest, GainsAndChannels) {

@@ -4,6 +4,7 @@
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/Celebration.h"
 #include "game/core/Global.h"
 #include "game/core/Manager.h"
 #include "game/core/TimeController.h"
@@ -246,4 +247,30 @@ TEST_F(HudTest, PanelsThatPauseOrEndPlayLieAboveTheTaskScreens) {
     EXPECT_EQ(pressedAt(ok), ok);
     EXPECT_NE(pressedAt(food), food);
 }
+}  // namespace gametest
+
+namespace gametest {
+
+// Stars by the time left: three with half the day left, two with a quarter, else one.
+TEST_F(HudTest, DayCompleteCountsTheCoinsUpThenPopsTheStars) {
+    EXPECT_EQ(Celebration::StarsFor(300, 600), 3);
+    EXPECT_EQ(Celebration::StarsFor(200, 600), 2);
+    EXPECT_EQ(Celebration::StarsFor(10, 600), 1);
+    Begin(1);
+    M()->LevelCompleteProcessing();
+    Frames(1);
+    SceneObject* panel = M()->LevelCompletePenal.Get();
+    ASSERT_TRUE(panel && panel->IsActiveInTree());
+    auto* party = panel->Get<Celebration>();
+    ASSERT_TRUE(party && party->CoinText && party->Stars.size() == 3);
+    Frames(36);  // real time runs on while game time stands still
+    const int halfway = std::stoi(party->CoinText->text.substr(1));
+    EXPECT_GT(halfway, 0);
+    EXPECT_LT(halfway, 100);
+    EXPECT_FALSE(party->Stars[0]->IsActiveInTree()) << "the stars after the coins";
+    Frames(180);
+    EXPECT_EQ(party->CoinText->text, "+100");
+    for (auto& s : party->Stars) EXPECT_TRUE(s->IsActiveInTree()) << "the day was done in good time";
+}
+
 }  // namespace gametest

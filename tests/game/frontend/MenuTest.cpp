@@ -22,6 +22,7 @@
 #include "engine/video/VideoPlayer.h"
 #include "game/ads/Interstitial.h"
 #include "game/core/Global.h"
+#include "game/frontend/DayButtonFace.h"
 #include "game/frontend/Character_Selection.h"
 #include "game/frontend/EnvoirnmentSelection.h"
 #include "game/frontend/FrontendTypes.h"
@@ -486,6 +487,33 @@ TEST_F(MenuTest, ConsentAnswerReachesTheAdSdk) {
     ASSERT_FALSE(InterstitialSdk::Requests().empty());
     EXPECT_FALSE(InterstitialSdk::Requests().back().userConsent);
     EXPECT_TRUE(InterstitialSdk::Requests().back().childDirected);
+}
+
+}  // namespace gametest
+
+namespace gametest {
+
+TEST_F(MenuTest, FinishedDaysWearAStarTheNextPulsesALockedOneShakes) {
+    Prefs().SetInt("CompletedLevels", 2);
+    Load("LevelSelection");
+    Frames(30);
+    auto face = [](int d) { return SceneObject::FindAny("Day" + std::to_string(d))->Get<DayButtonFace>(); };
+    for (int d : {1, 2, 3, 4}) ASSERT_TRUE(face(d)) << d;
+    EXPECT_TRUE(face(1)->Star->IsActiveInTree());
+    EXPECT_TRUE(face(2)->Star->IsActiveInTree());
+    EXPECT_FALSE(face(3)->Star->IsActiveInTree());
+    EXPECT_TRUE(face(3)->Pulsing()) << "the next day to play";
+    EXPECT_FALSE(face(2)->Pulsing());
+    ASSERT_TRUE(UiSystem::Get().TapPath("LevelCanvas/Days/Day4"));
+    Frames(3);
+    EXPECT_TRUE(face(4)->Shaking()) << "a locked day answers the tap";
+    EXPECT_EQ(Scene(), "LevelSelection");
+    EXPECT_FALSE(Active("Loading"));
+    Frames(60);
+    EXPECT_FALSE(face(4)->Shaking());
+    ASSERT_TRUE(UiSystem::Get().TapPath("LevelCanvas/Days/Day2"));
+    Frames(3);
+    EXPECT_FALSE(face(2)->Shaking()) << "an open day just opens";
 }
 
 }  // namespace gametest
