@@ -15,7 +15,7 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scenes.h"
-#include "engine/services/AdSdk.h"
+#include "app/common/AdLayer.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/DirectionArrow.h"
@@ -169,8 +169,9 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
     while (frames++ < maxFrames) {
         w.Frame(World::kHeadlessFrame);
         // The restart interstitial covers the screen: its close button.
-        if (AdSdk::ShowingOverlay()) {
-            AdSdk::CloseOverlay();
+        if (AdOverlayShowing()) {
+            CloseAdOverlay();
+            std::printf("autoplay: close the ad\n");
             continue;
         }
         Manager* m = Manager::manager.Get();
@@ -295,8 +296,8 @@ bool AutoPlayer::NavigateToDay(int day, std::string* reason) {
     for (long f = 0; f < 60L * 120; ++f) {
         w.Frame(World::kHeadlessFrame);
         // An interstitial covers the screen: its close button.
-        if (AdSdk::ShowingOverlay()) {
-            AdSdk::CloseOverlay();
+        if (AdOverlayShowing()) {
+            CloseAdOverlay();
             std::printf("autoplay: close the ad\n");
             continue;
         }
@@ -311,7 +312,7 @@ bool AutoPlayer::NavigateToDay(int day, std::string* reason) {
             lastScene_ = scene;
             settings.LeftMenu();
             for (int k = 0; k < 60; ++k) w.Frame(World::kHeadlessFrame);
-            if (!AdSdk::ShowingOverlay()) Shot(scene);
+            if (!AdOverlayShowing()) Shot(scene);
             continue;
         }
         if (scene == "LevelSelection") {

@@ -7,7 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scenes.h"
-#include "engine/services/AdSdk.h"
+#include "app/common/AdLayer.h"
 #include "game/core/Manager.h"
 #include "game/core/TimeController.h"
 #include "game/frontend/Fade.h"
@@ -59,7 +59,7 @@ ScreenFacts ReadScreen(const Sight& sight) {
     f.loading = !Scenes::Get().PendingSceneName().empty();
     f.timeScale = Time::TimeScale();
     f.frozenPanelUp = FrozenPanelUp(sight);
-    f.overlay = AdSdk::ShowingOverlay();
+    f.overlay = AdOverlayShowing();
     f.targets = int(sight.Targets().size());
     f.usable = sight.Usable();
     f.fadeUp = FadeUp();

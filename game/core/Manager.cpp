@@ -12,7 +12,6 @@
 #include "engine/scene/Scenes.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/services/Settings.h"
-#include "engine/services/UrlOpener.h"
 #include "engine/ui/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -21,6 +20,7 @@
 #include "game/ads/GA_Analytics.h"
 #include "game/core/Global.h"
 #include "game/core/SoundManager.h"
+#include "game/frontend/ParentalGate.h"
 #include "game/world/PositioningEventTrigger.h"
 
 namespace game {
@@ -312,7 +312,7 @@ void Manager::RatePanel() { RateUs(); }
 void Manager::Later() { if (RateUsPenal) RateUsPenal->SetActive(false); }
 
 void Manager::Rate_yes() {
-    UrlOpener::OpenUrl(Settings().GetString("urls.store"));
+    ParentalGate::OpenOutside("urls.store");  // a grown-up rates, never the child
     Later();
 }
 

@@ -9,6 +9,8 @@
 #include "game/frontend/EnvoirnmentSelection.h"
 #include "game/frontend/Main_Menu.h"
 #include "game/frontend/MenuButton.h"
+#include "game/frontend/ParentalGate.h"
+#include "game/frontend/RewardedOffer.h"
 #include "game/frontend/SceneExit.h"
 #include "game/frontend/SplashManage.h"
 #include "game/frontend/splashscreen.h"
@@ -30,8 +32,11 @@ void RegisterFrontendTypes() {
     r.Register<EnvoirnmentSelection>("EnvoirnmentSelection");
     r.Register<Interstitial>("Interstitial");
     r.Register<OffBanner>("OffBanner");
+    r.Register<ParentalGate>("ParentalGate");
+    r.Register<RewardedOffer>("RewardedOffer");
     World::AddStaticReset([] {
         Interstitial::ResetStatics();
+        ParentalGate::ResetStatics();
         Main_Menu::Instance = nullptr;
         EnvoirnmentSelection::Instance = nullptr;
         Character_Selection::Instance = nullptr;

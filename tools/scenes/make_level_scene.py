@@ -11,6 +11,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import minigame_play  # noqa: E402  (the balloon quiz, the puzzle and freeze tag)
 import minigame_quiz  # noqa: E402  (the blackboard quiz and the name-the-picture quiz)
+import gate_panel  # noqa: E402  (the grown-ups' gate)
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "SchoolSceneDay.json")
 
@@ -600,7 +601,8 @@ def hud():
                      "components": [{"type": "Text", "text": "O", "fontSize": 36, "alignment": "MiddleCenter", "color": "#ffffff"},
                                     {"type": "ObjectiveTextPrint"}]},
                     button(None, "OK", "OK", [mgr("OK")], (0, -170))]),
-                panel("ratePanel", "RateUsPanel", "Do you like the game?", [
+                # Stars are a grown-up's to give: the store opens behind the gate.
+                panel("ratePanel", "RateUsPanel", "Grown-ups: rate the game?", [
                     button(None, "Yes", "Rate", [mgr("Rate_yes")], (-160, -60), color="#fbc02d"),
                     button(None, "Later", "Later", [mgr("Later")], (160, -60), color="#90a4ae")]),
                 panel("resumePanel", "ResumePanel", "Ready?", [button(None, "Go", "Go!", [mgr("checking")], (0, -60))]),
@@ -662,6 +664,7 @@ def scene():
     ] + minigame_play.freeze_tag_objects(center=(10, 0, 32)) + life() + [
         hud(),
         lunch_canvas(),
+        gate_panel.gate_canvas(),
     ]
     return {"objects": objects}
 

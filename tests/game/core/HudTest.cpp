@@ -8,6 +8,7 @@
 #include "game/core/Manager.h"
 #include "game/core/TimeController.h"
 #include "support/GameFixture.h"
+#include "support/Gate.h"
 
 namespace gametest {
 using namespace game;
@@ -104,6 +105,8 @@ TEST_F(HudTest, RateYesOpensTheStorePageFromTheSettings) {
     M()->RateUs();
     EXPECT_TRUE(M()->RateUsPenal->IsActive());
     M()->Rate_yes();
+    EXPECT_TRUE(opened.empty());  // a grown-up first
+    EXPECT_TRUE(PassGate());
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].rfind("https://", 0), 0u);
     EXPECT_FALSE(M()->RateUsPenal->IsActive());

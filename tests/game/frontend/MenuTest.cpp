@@ -28,6 +28,7 @@
 #include "game/frontend/Main_Menu.h"
 #include "game/frontend/splashscreen.h"
 #include "support/GameFixture.h"
+#include "support/Gate.h"
 
 namespace gametest {
 using namespace game;
@@ -39,6 +40,9 @@ protected:
         game::RegisterFrontendTypes();
         Scenes::Get().SetBuildList({"Consent", "Splash", "MainMenu", "LevelSelection", "SchoolSceneDay"});
         UrlOpener::SetBackend([this](const std::string& u) { opened.push_back(u); });
+        // A grown-up answered yes on an earlier start (the consent tests start afresh).
+        Prefs().SetInt("TermsShown", 1);
+        Prefs().SetInt("userConsent", 1);
         QualityLevels::Reset();
         Screen::Reset();
     }
@@ -274,10 +278,15 @@ TEST_F(MenuTest, OnlyWebAndStoreAddressesOpenAndEmptyOpensNothing) {
     Load("MainMenu");
     Frames(2);
     Main_Menu* m = Main_Menu::Instance.Get();
+    // Each page waits for a grown-up at the gate; the empty addresses ask nobody.
     m->Rate_yes();
+    EXPECT_TRUE(PassGate());
     m->GPlus();
+    EXPECT_TRUE(PassGate());
     m->YouTube();
+    EXPECT_FALSE(PassGate());
     m->FaceBook();
+    EXPECT_FALSE(PassGate());
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0].rfind("https:", 0), 0u);
     EXPECT_EQ(opened[1].rfind("https:", 0), 0u);
@@ -287,6 +296,7 @@ TEST_F(MenuTest, OnlyWebAndStoreAddressesOpenAndEmptyOpensNothing) {
         opened.clear();
         ASSERT_TRUE(Settings().LoadFromText(std::string(R"({"urls": {"developer": ")") + c.url + "\"}}", "test settings"));
         m->MoreApps();
+        PassGate();
         EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.url;
     }
 }
@@ -478,6 +488,7 @@ TEST_F(MenuTest, LaterInterstitialCopiesRemoveThemselves) {
 }
 
 TEST_F(MenuTest, ConsentAnswerReachesTheAdSdk) {
+    Prefs().SetInt("TermsShown", 0);  // the first start
     Load("Consent");
     Frames(2);
     ASSERT_TRUE(UiSystem::Get().TapPath("ConsentCanvas/TermsPanel/Box/No"));
