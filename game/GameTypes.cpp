@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/Reflection.h"
 #include "game/ads/AdManager1.h"
+#include "game/core/DayDone.h"
 #include "game/core/Global.h"
 #include "game/core/Manager.h"
 #include "game/core/SoundManager.h"
@@ -44,6 +45,7 @@ void RegisterGameTypes() {
     r.Register<GoodGame>("GoodGame");
     r.Register<ObjectiveTextPrint>("ObjectiveTextPrint");
     r.Register<completionPoint>("completionPoint");
+    r.Register<DayDone>("DayDone");
     // Player and school world
     r.Register<ThirdPersonCharacter>("ThirdPersonCharacter");
     r.Register<ThirdPersonUserControl>("ThirdPersonUserControl");
@@ -78,6 +80,7 @@ void RegisterGameTypes() {
         SoundManager::Instance = nullptr;
         AudioManager::audioManager = nullptr;
         Manager::ResetStatics();
+        DayDone::asked = false;
         AdManager1::ResetStatics();
         LevelManager::levelManager = nullptr;
         Dialogue::DLG = nullptr;

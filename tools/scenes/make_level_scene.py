@@ -46,6 +46,12 @@ def button(id_, name, label, calls, pos, size=(260, 96), color="#4caf50", anchor
     return o
 
 
+def label_id(o, id_):
+    """Gives a button's label an id, for a component that words it."""
+    o["children"][0]["id"] = id_
+    return o
+
+
 def mgr(method, *arg):
     return ("@manager", "Manager", method) + arg
 
@@ -581,11 +587,14 @@ def hud():
             ] + minigame_quiz.hud_objects() + [
                 # Later siblings lie on top: the panels that pause or end play, and the loading
                 # screen, cover every task screen, so nothing of a task is tapped behind them.
+                # The day is done, and "One more day?" is asked once a run (DayDone).
                 panel("completePanel", "LevelCompletePanel", "Well done!", [
-                    button("nextBtn", "NextLevel", "Next day", [mgr("NextLevel")], (0, -10)),
+                    text("dayDoneText", "DayDone", "", size=40, color="#ffffff", anchor="center", pos=(0, 100), wh=(1000, 70)),
+                    label_id(button("nextBtn", "NextLevel", "Next day", [mgr("NextLevel")], (0, -10), size=(340, 96)), "nextBtnLabel"),
                     button(None, "Restart", "Play again", [mgr("RestartLCLF")], (-300, -150), color="#ff9800"),
                     button(None, "Days", "Days", [mgr("Days")], (0, -150), color="#7e57c2"),
-                    button(None, "MainMenu", "Menu", [mgr("MainMenu")], (300, -150), color="#26a69a")]),
+                    button(None, "MainMenu", "Menu", [mgr("MainMenu")], (300, -150), color="#26a69a")],
+                      extra=[{"type": "DayDone", "Message": "@dayDoneText", "NextLabel": "@nextBtnLabel"}]),
                 panel("failPanel", "LevelFailPanel", "Try again!", [
                     button(None, "Restart", "Try again", [mgr("Restart")], (0, -10), color="#ff9800"),
                     # No video stands before a skip: a stuck child may go on to the next day.

@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/services/Reachability.h"
+#include "engine/ui/Image.h"
 #include "game/ads/AdManager1.h"
 #include "game/ads/GA_Analytics.h"
 #include "game/ads/Interstitial.h"

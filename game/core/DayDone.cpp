@@ -1,0 +1,30 @@
+#include "game/core/DayDone.h"
+
+#include <string>
+
+#include "engine/ui/Text.h"
+#include "game/core/Global.h"
+
+namespace game {
+
+bool DayDone::asked = false;
+
+void DayDone::Reflect(TypeBuilder<DayDone>& t) {
+    t.Field("Message", &DayDone::Message);
+    t.Field("NextLabel", &DayDone::NextLabel);
+}
+
+void DayDone::OnActivate() {
+    const std::string done = "Day " + std::to_string(Global::Level) + " is done!";
+    if (!asked) {
+        asked = true;
+        if (Text* m = Message.Get()) m->SetText(done + " One more day?");
+        if (Text* l = NextLabel.Get()) l->SetText("One more day");
+        return;
+    }
+    // Asked once already: the day is done, and that is all.
+    if (Text* m = Message.Get()) m->SetText(done + " Well done.");
+    if (Text* l = NextLabel.Get()) l->SetText("Next day");
+}
+
+}  // namespace game
