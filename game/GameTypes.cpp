@@ -5,6 +5,7 @@
 #include "game/ads/AdManager1.h"
 #include "game/core/DayDone.h"
 #include "game/core/Global.h"
+#include "game/core/ProgressLog.h"
 #include "game/core/Manager.h"
 #include "game/core/SoundManager.h"
 #include "game/core/TimeController.h"
@@ -81,6 +82,7 @@ void RegisterGameTypes() {
         AudioManager::audioManager = nullptr;
         Manager::ResetStatics();
         DayDone::asked = false;
+        ProgressLog::ResetStatics();
         AdManager1::ResetStatics();
         LevelManager::levelManager = nullptr;
         Dialogue::DLG = nullptr;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "game/core/Global.h"
 
@@ -16,7 +17,10 @@ void DayDone::Reflect(TypeBuilder<DayDone>& t) {
 
 void DayDone::OnActivate() {
     const std::string done = "Day " + std::to_string(Global::Level) + " is done!";
-    if (!asked) {
+    // Where no next day is offered (its button hidden) there is nothing to ask.
+    Transform* button = NextLabel ? NextLabel->transform()->parent() : nullptr;
+    const bool offered = button && button->object()->IsActive();
+    if (!asked && offered) {
         asked = true;
         if (Text* m = Message.Get()) m->SetText(done + " One more day?");
         if (Text* l = NextLabel.Get()) l->SetText("One more day");

@@ -10,6 +10,7 @@
 #include "game/frontend/Main_Menu.h"
 #include "game/frontend/MenuButton.h"
 #include "game/frontend/ParentalGate.h"
+#include "game/frontend/ProgressView.h"
 #include "game/frontend/RewardedOffer.h"
 #include "game/frontend/SceneExit.h"
 #include "game/frontend/SplashManage.h"
@@ -34,6 +35,7 @@ void RegisterFrontendTypes() {
     r.Register<OffBanner>("OffBanner");
     r.Register<ParentalGate>("ParentalGate");
     r.Register<RewardedOffer>("RewardedOffer");
+    r.Register<ProgressView>("ProgressView");
     World::AddStaticReset([] {
         Interstitial::ResetStatics();
         ParentalGate::ResetStatics();

@@ -154,6 +154,54 @@ def figure(id_, name, figure_no, shirt, trousers, x):
             "components": [{"type": "MeshDraw", "mesh": "Figure", "figure": figure_no, "color": shirt, "secondaryColor": trousers}]}
 
 
+def progress_panel():
+    """The grown-ups' progress view (ProgressView): minutes per day as bars, the chosen day in
+    words and its missed pictures, and a clear button that leaves the game's progress alone."""
+    pv = "@progress"
+    cols, bars, minutes, marks = [], [], [], []
+    for d in range(1, DAYS + 1):
+        x = -520 + (d - 1) * 56
+        bars.append(f"@pvBar{d}")
+        minutes.append(f"@pvMin{d}")
+        marks.append(f"@pvMark{d}")
+        cols.append({"name": f"Day{d}", "rect": {"anchor": "center", "pos": [x, 90], "size": [52, 420]},
+                     "components": [{"type": "Image", "color": "#ffffff00"},
+                                    {"type": "Button", "onClick": [call(pv, "ProgressView", "ShowDay", d)]}],
+                     "children": [
+                         {"name": "Track", "rect": {"anchor": "center", "pos": [0, 30], "size": [36, 280]},
+                          "components": [{"type": "Image", "color": "#ffffff22", "receivesPointer": False}]},
+                         {"id": f"pvBar{d}", "name": "Bar", "rect": {"anchor": "center", "pos": [0, 30], "size": [36, 280]},
+                          "components": [{"type": "Image", "color": [GREEN, BLUE, ORANGE, PINK, PURPLE][(d - 1) % 5],
+                                          "imageType": "Filled", "fillMethod": "Vertical", "fillOrigin": 0, "fillAmount": 0,
+                                          "receivesPointer": False}]},
+                         {"id": f"pvMark{d}", "name": "Done", "active": False, "rect": {"anchor": "center", "pos": [0, 195], "size": [40, 40]},
+                          "components": [{"type": "Image", "sprite": "ui/star", "color": SUN, "receivesPointer": False}]},
+                         text("Label", str(d), size=28, anchor="center", pos=(0, -135), wh=(52, 40)),
+                         text("Minutes", "", size=18, anchor="center", pos=(0, -170), wh=(56, 30), id_=f"pvMin{d}")]})
+    pics = []
+    for i in range(6):
+        pics.append({"id": f"pvPic{i}", "name": f"Missed{i}", "active": False,
+                     "rect": {"anchor": "center", "pos": [-90 + i * 120, -215], "size": [104, 104]},
+                     "components": [{"type": "Image", "receivesPointer": False}]})
+    box = {"name": "Box", "rect": {"anchor": "center", "size": [1220, 690]},
+           "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5ff5"}],
+           "children": [
+               text("Title", "For grown-ups: what was played", size=46, color=SUN, anchor="top", pos=(0, -45), wh=(1000, 70)),
+               text("Chart", "Minutes each day (tap a day)", size=24, anchor="center", pos=(-268, 290), wh=(560, 36)),
+               *cols,
+               text("Details", "", size=28, anchor="center", pos=(290, 110), wh=(580, 260), id_="pvDetails", align="UpperLeft"),
+               text("MissedMost", "", size=26, anchor="center", pos=(290, -50), wh=(580, 44), id_="pvMissedMost", align="UpperLeft"),
+               text("MissedLabel", "Missed that day:", size=26, anchor="center", pos=(-360, -215), wh=(300, 44)),
+               *pics,
+               text("ClearNote", "Clears this page only: the days opened and the cash stay.", size=20, anchor="center",
+                    pos=(-150, -300), wh=(760, 36)),
+               button("Clear", "Clear", [call(pv, "ProgressView", "Clear")], (420, -295), size=(220, 76), color=GREY, font=32),
+               button("Close", "\u2715", [call(pv, "ProgressView", "Close")], (560, 295), size=(80, 80), color="#ef9a9a", font=40),
+           ]}
+    return {"id": "progressPanel", "name": "ProgressPanel", "active": False, "rect": {"anchor": "stretch"},
+            "components": [{"type": "Image", "color": "#000000cc"}], "children": [box]}
+
+
 def main_menu():
     mm = "@menu"
     click = call(mm, "Main_Menu", "buttonClickSound")
@@ -247,7 +295,13 @@ def main_menu():
             b("ExitButton", "Exit", "OpenExitPanel", (-160, -20), size=(160, 90), color=RED, anchor="topRight", font=36),
             button("PrivacyButton", "Privacy", [call(gate_panel.GATE, "ParentalGate", "OpenPrivacy")], (20, 170), size=(200, 70),
                    color=GREY, anchor="bottomLeft", id_="privacyBtn", font=28, active=False, click=click),
-            chars, settings, rate, exit_panel, quit_panel, note]),
+            button("GrownUpsButton", "Grown-ups", [call("@progress", "ProgressView", "Open")], (20, -130), size=(260, 80), color=GREY,
+                   anchor="topLeft", font=32, click=click),
+            chars, settings, rate, exit_panel, quit_panel, note, progress_panel()]),
+        {"id": "progress", "name": "ProgressView",
+         "components": [{"type": "ProgressView", "Panel": "@progressPanel", "Bars": [f"@pvBar{d}" for d in range(1, DAYS + 1)],
+                         "Minutes": [f"@pvMin{d}" for d in range(1, DAYS + 1)], "Marks": [f"@pvMark{d}" for d in range(1, DAYS + 1)],
+                         "Details": "@pvDetails", "MissedMost": "@pvMissedMost", "MissedPictures": [f"@pvPic{i}" for i in range(6)]}]},
         gate_panel.gate_canvas(),
     ]}
 
