@@ -158,6 +158,7 @@ bool CommandLine::Parse(int argc, char** argv, std::string* error) {
         else if (a == "--fail-day") { if (!number(failDay)) return false; }
         else if (a == "--skip-day") { if (!number(skipDay)) return false; }
         else if (a == "--trace-writes") traceWrites = true;
+        else if (a == "--grown-ups") grownUps = true;
         else if (a == "--settings-every") { if (!number(settingsEvery)) return false; }
         else if (a == "--continue") continueDays = true;
         else if (a == "--soak") { if (!number(soakDays)) return false; }

@@ -1,6 +1,7 @@
 #include "game/frontend/SplashManage.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/scene/Scenes.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/ui/Text.h"
@@ -39,7 +40,11 @@ void SplashManage::OnFirstFrame() {
 #if SCHOOLDAY_KIDS_EDITION
         // Nothing to choose here: the panel only says so, with one button.
         if (Text* t = TermsText.Get()) t->SetText(kKidsTerms);
-        if (Text* t = YesLabel.Get()) t->SetText("OK");
+        if (Text* t = YesLabel.Get()) {
+            t->SetText("OK");
+            // The one button in the middle.
+            if (auto* r = dynamic_cast<UiRect*>(t->transform()->parent())) r->anchoredPosition.x = 0;
+        }
         if (NoButton) NoButton->SetActive(false);
 #endif
         TermsPanel->SetActive(true);

@@ -164,38 +164,38 @@ def progress_panel():
         bars.append(f"@pvBar{d}")
         minutes.append(f"@pvMin{d}")
         marks.append(f"@pvMark{d}")
-        cols.append({"name": f"Day{d}", "rect": {"anchor": "center", "pos": [x, 90], "size": [52, 420]},
+        cols.append({"name": f"Day{d}", "rect": {"anchor": "center", "pos": [x, 20], "size": [52, 330]},
                      "components": [{"type": "Image", "color": "#ffffff00"},
                                     {"type": "Button", "onClick": [call(pv, "ProgressView", "ShowDay", d)]}],
                      "children": [
-                         {"name": "Track", "rect": {"anchor": "center", "pos": [0, 30], "size": [36, 280]},
+                         {"name": "Track", "rect": {"anchor": "center", "pos": [0, 20], "size": [36, 220]},
                           "components": [{"type": "Image", "color": "#ffffff22", "receivesPointer": False}]},
-                         {"id": f"pvBar{d}", "name": "Bar", "rect": {"anchor": "center", "pos": [0, 30], "size": [36, 280]},
+                         {"id": f"pvBar{d}", "name": "Bar", "rect": {"anchor": "center", "pos": [0, 20], "size": [36, 220]},
                           "components": [{"type": "Image", "color": [GREEN, BLUE, ORANGE, PINK, PURPLE][(d - 1) % 5],
                                           "imageType": "Filled", "fillMethod": "Vertical", "fillOrigin": 0, "fillAmount": 0,
                                           "receivesPointer": False}]},
-                         {"id": f"pvMark{d}", "name": "Done", "active": False, "rect": {"anchor": "center", "pos": [0, 195], "size": [40, 40]},
+                         {"id": f"pvMark{d}", "name": "Done", "active": False, "rect": {"anchor": "center", "pos": [0, 150], "size": [40, 40]},
                           "components": [{"type": "Image", "sprite": "ui/star", "color": SUN, "receivesPointer": False}]},
-                         text("Label", str(d), size=28, anchor="center", pos=(0, -135), wh=(52, 40)),
-                         text("Minutes", "", size=18, anchor="center", pos=(0, -170), wh=(56, 30), id_=f"pvMin{d}")]})
+                         text("Label", str(d), size=28, anchor="center", pos=(0, -110), wh=(52, 40)),
+                         text("Minutes", "", size=18, anchor="center", pos=(0, -142), wh=(56, 30), id_=f"pvMin{d}")]})
     pics = []
     for i in range(6):
         pics.append({"id": f"pvPic{i}", "name": f"Missed{i}", "active": False,
-                     "rect": {"anchor": "center", "pos": [-90 + i * 120, -215], "size": [104, 104]},
+                     "rect": {"anchor": "center", "pos": [-90 + i * 120, -200], "size": [100, 100]},
                      "components": [{"type": "Image", "receivesPointer": False}]})
     box = {"name": "Box", "rect": {"anchor": "center", "size": [1220, 690]},
            "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5ff5"}],
            "children": [
                text("Title", "For grown-ups: what was played", size=46, color=SUN, anchor="top", pos=(0, -45), wh=(1000, 70)),
-               text("Chart", "Minutes each day (tap a day)", size=24, anchor="center", pos=(-268, 290), wh=(560, 36)),
+               text("Chart", "Minutes each day (tap a day)", size=24, anchor="center", pos=(-268, 218), wh=(560, 36)),
                *cols,
-               text("Details", "", size=28, anchor="center", pos=(290, 110), wh=(580, 260), id_="pvDetails", align="UpperLeft"),
-               text("MissedMost", "", size=26, anchor="center", pos=(290, -50), wh=(580, 44), id_="pvMissedMost", align="UpperLeft"),
-               text("MissedLabel", "Missed that day:", size=26, anchor="center", pos=(-360, -215), wh=(300, 44)),
+               text("Details", "", size=28, anchor="center", pos=(290, 90), wh=(580, 250), id_="pvDetails", align="UpperLeft"),
+               text("MissedMost", "", size=26, anchor="center", pos=(290, -70), wh=(580, 44), id_="pvMissedMost", align="UpperLeft"),
+               text("MissedLabel", "Missed that day:", size=26, anchor="center", pos=(-360, -200), wh=(300, 44)),
                *pics,
                text("ClearNote", "Clears this page only: the days opened and the cash stay.", size=20, anchor="center",
-                    pos=(-150, -300), wh=(760, 36)),
-               button("Clear", "Clear", [call(pv, "ProgressView", "Clear")], (420, -295), size=(220, 76), color=GREY, font=32),
+                    pos=(-170, -290), wh=(760, 36)),
+               button("Clear", "Clear", [call(pv, "ProgressView", "Clear")], (420, -280), size=(220, 76), color=GREY, font=32),
                button("Close", "\u2715", [call(pv, "ProgressView", "Close")], (560, 295), size=(80, 80), color="#ef9a9a", font=40),
            ]}
     return {"id": "progressPanel", "name": "ProgressPanel", "active": False, "rect": {"anchor": "stretch"},
