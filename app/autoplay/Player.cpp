@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "app/common/AdLayer.h"
 #include "app/common/Steering.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
@@ -15,7 +16,6 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scenes.h"
-#include "app/common/AdLayer.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/DirectionArrow.h"

@@ -8,11 +8,11 @@
 #include <fstream>
 
 #include "app/autoplay/Player.h"
+#include "app/common/AdLayer.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/scene/Scenes.h"
-#include "app/common/AdLayer.h"
 #include "game/core/Global.h"
 
 #if defined(__SANITIZE_ADDRESS__)
