@@ -1,0 +1,34 @@
+#include "game/core/DayDone.h"
+
+#include <string>
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Text.h"
+#include "game/core/Global.h"
+
+namespace game {
+
+bool DayDone::asked = false;
+
+void DayDone::Reflect(TypeBuilder<DayDone>& t) {
+    t.Field("Message", &DayDone::Message);
+    t.Field("NextLabel", &DayDone::NextLabel);
+}
+
+void DayDone::OnActivate() {
+    const std::string done = "Day " + std::to_string(Global::Level) + " is done!";
+    // Where no next day is offered (its button hidden) there is nothing to ask.
+    Transform* button = NextLabel ? NextLabel->transform()->parent() : nullptr;
+    const bool offered = button && button->object()->IsActive();
+    if (!asked && offered) {
+        asked = true;
+        if (Text* m = Message.Get()) m->SetText(done + " One more day?");
+        if (Text* l = NextLabel.Get()) l->SetText("One more day");
+        return;
+    }
+    // Asked once already: the day is done, and that is all.
+    if (Text* m = Message.Get()) m->SetText(done + " Well done.");
+    if (Text* l = NextLabel.Get()) l->SetText("Next day");
+}
+
+}  // namespace game
