@@ -3,7 +3,9 @@
 #include "engine/core/World.h"
 #include "engine/scene/Reflection.h"
 #include "game/ads/AdManager1.h"
+#include "game/core/DayDone.h"
 #include "game/core/Global.h"
+#include "game/core/ProgressLog.h"
 #include "game/core/Manager.h"
 #include "game/core/SoundManager.h"
 #include "game/core/TimeController.h"
@@ -47,6 +49,7 @@ void RegisterGameTypes() {
     r.Register<GoodGame>("GoodGame");
     r.Register<ObjectiveTextPrint>("ObjectiveTextPrint");
     r.Register<completionPoint>("completionPoint");
+    r.Register<DayDone>("DayDone");
     // Player and school world
     r.Register<ThirdPersonCharacter>("ThirdPersonCharacter");
     r.Register<ThirdPersonUserControl>("ThirdPersonUserControl");
@@ -81,6 +84,8 @@ void RegisterGameTypes() {
         SoundManager::Instance = nullptr;
         AudioManager::audioManager = nullptr;
         Manager::ResetStatics();
+        DayDone::asked = false;
+        ProgressLog::ResetStatics();
         AdManager1::ResetStatics();
         LevelManager::levelManager = nullptr;
         Dialogue::DLG = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "app/common/AdLayer.h"
 #include "app/common/Steering.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
@@ -18,7 +19,6 @@
 #include "engine/physics/Shape.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scenes.h"
-#include "engine/services/AdSdk.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/DirectionArrow.h"
@@ -196,8 +196,9 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
         w.Frame(World::kHeadlessFrame);
         if (watchCamera) WatchCamera(day);
         // The restart interstitial covers the screen: its close button.
-        if (AdSdk::ShowingOverlay()) {
-            AdSdk::CloseOverlay();
+        if (AdOverlayShowing()) {
+            CloseAdOverlay();
+            std::printf("autoplay: close the ad\n");
             continue;
         }
         Manager* m = Manager::manager.Get();
@@ -348,8 +349,8 @@ bool AutoPlayer::NavigateToDay(int day, std::string* reason) {
     for (long f = 0; f < 60L * 120; ++f) {
         w.Frame(World::kHeadlessFrame);
         // An interstitial covers the screen: its close button.
-        if (AdSdk::ShowingOverlay()) {
-            AdSdk::CloseOverlay();
+        if (AdOverlayShowing()) {
+            CloseAdOverlay();
             std::printf("autoplay: close the ad\n");
             continue;
         }
@@ -364,7 +365,7 @@ bool AutoPlayer::NavigateToDay(int day, std::string* reason) {
             lastScene_ = scene;
             settings.LeftMenu();
             for (int k = 0; k < 60; ++k) w.Frame(World::kHeadlessFrame);
-            if (!AdSdk::ShowingOverlay()) Shot(scene);
+            if (!AdOverlayShowing()) Shot(scene);
             continue;
         }
         if (scene == "LevelSelection") {

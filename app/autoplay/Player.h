@@ -34,6 +34,8 @@ public:
     // taps only. False with the reason when it does not get there within its budget.
     bool NavigateToDay(int day, std::string* reason);
     void PrintSavedKeys() const;
+    // A grown-up's visit to the progress view from the main menu, through the gate (--grown-ups).
+    int VisitGrownUps();
     // One tap at a child's pace on the first active object of that name; true when it is there.
     bool TapIfActive(const char* name);
 

@@ -8,11 +8,11 @@
 #include <fstream>
 
 #include "app/autoplay/Player.h"
+#include "app/common/AdLayer.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/scene/Scenes.h"
-#include "engine/services/AdSdk.h"
 #include "game/core/Global.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -71,7 +71,7 @@ bool Leave(AutoPlayer& p, const char* button, int day) {
             Frames(1);  // the loaded scene's first frame
             return true;
         }
-        if (AdSdk::ShowingOverlay()) AdSdk::CloseOverlay();
+        if (AdOverlayShowing()) CloseAdOverlay();
         p.TapIfActive(button);
         Frames(1);
     }

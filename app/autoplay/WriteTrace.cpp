@@ -54,10 +54,13 @@ int OnTrace(unsigned kind, void*, void* p, void*) {
     auto* stmt = static_cast<sqlite3_stmt*>(p);
     const char* sql = sqlite3_sql(stmt);
     if (!sql) return 0;
-    if (kind == SQLITE_TRACE_STMT && std::strncmp(sql, "INSERT INTO prefs", 17) == 0) {
+    // The progress table's rows are traced as "progress/<key>".
+    const bool progress = std::strncmp(sql, "INSERT INTO progress", 20) == 0;
+    if (kind == SQLITE_TRACE_STMT && (progress || std::strncmp(sql, "INSERT INTO prefs", 17) == 0)) {
         char* full = sqlite3_expanded_sql(stmt);
         Row r;
         if (ParseUpsert(full, r)) {
+            if (progress) r.key = "progress/" + r.key;
             Emit("writing", r);
             gUncommitted.push_back(std::move(r));
         } else {
@@ -97,6 +100,13 @@ public:
             seen_[key] = v;
             Emit("holds", Row{key, v});
         }
+        engine::Prefs().ForEachProgress([this](const std::string& k, int v) {
+            const std::string key = "progress/" + k;
+            auto it = seen_.find(key);
+            if (it != seen_.end() && it->second == v) return;
+            seen_[key] = v;
+            Emit("holds", Row{key, v});
+        });
     }
 
 private:

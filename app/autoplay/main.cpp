@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     }
     if (cl.help) {
         std::printf("schoolday-autoplay --days 1-3|2|1,4,5 [--data-dir DIR] [--platform android] [--from-start]\n"
-                    "  [--continue] [--soak DAYS] [--trace-writes] [--settings-every FRAMES]\n");
+                    "  [--continue] [--soak DAYS] [--trace-writes] [--settings-every FRAMES] [--grown-ups]\n");
         return 0;
     }
     std::vector<int> days;
@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     player.failDay = int(cl.skipDay ? cl.skipDay : cl.failDay);
     player.skipAfterFail = cl.skipDay != 0;
     int rc = player.PlayDays(days, cl.fromStart);
+    if (rc == 0 && cl.grownUps) rc = player.VisitGrownUps();
     player.PrintSavedKeys();
     if (schoolday::DisplayOpen()) schoolday::CloseDisplay();
     schoolday::Runtime::Shutdown();

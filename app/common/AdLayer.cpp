@@ -25,6 +25,9 @@ Vec4 AdBannerRect(bool top, int width, int height) {
     return {(float(width) - w) / 2, top ? 0.0f : float(height) - h, w, h};
 }
 
+bool AdOverlayShowing() { return AdSdk::ShowingOverlay(); }
+void CloseAdOverlay() { AdSdk::CloseOverlay(); }
+
 AdLayer& AdLayer::Get() {
     static AdLayer layer;
     return layer;

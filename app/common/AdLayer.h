@@ -12,6 +12,11 @@ engine::Vec4 AdOverlayCloseRect(int width, int height);
 // The banner strip at the top (top = true) or the bottom of the frame.
 engine::Vec4 AdBannerRect(bool top, int width, int height);
 
+// Whether an interstitial covers the screen, and its close button (the autoplay and the monkey
+// close it as a player would). Never true in the kids edition.
+bool AdOverlayShowing();
+void CloseAdOverlay();
+
 class AdLayer : public engine::ScreenLayer {
 public:
     static AdLayer& Get();

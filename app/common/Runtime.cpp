@@ -20,10 +20,12 @@
 #include "engine/scene/Asset.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Scenes.h"
+#include "engine/services/DataDir.h"
+#if !SCHOOLDAY_KIDS_EDITION
 #include "engine/services/AdSdk.h"
 #include "engine/services/AnalyticsSdk.h"
-#include "engine/services/DataDir.h"
 #include "engine/services/InterstitialSdk.h"
+#endif
 #include "engine/services/PrefsStore.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/UiTypes.h"
@@ -38,9 +40,11 @@ class SdkSystem : public System {
 public:
     SystemPlace Place() const override { return SystemPlace::Services; }
     void EndOfFrame() override {
+#if !SCHOOLDAY_KIDS_EDITION  // the kids edition has no SDK at all
         double dt = World::Get().realDeltaTime;
         AdSdk::Tick(dt);
         InterstitialSdk::Tick(dt);
+#endif
     }
 };
 
@@ -86,9 +90,11 @@ bool Runtime::Init(const RuntimeOptions& o, std::string* error) {
     Assets::Get().Clear();
 
     Prefs().Close();
+#if !SCHOOLDAY_KIDS_EDITION
     AdSdk::ResetForTests();
     InterstitialSdk::ResetForTests();
     AnalyticsSdk::ResetForTests();
+#endif
     DataDir::ResetForTests();
     if (!o.dataDir.empty()) DataDir::SetOverride(o.dataDir);
     Prefs().Open(DataDir::Path().string());
@@ -153,6 +159,7 @@ bool CommandLine::Parse(int argc, char** argv, std::string* error) {
         else if (a == "--fail-day") { if (!number(failDay)) return false; }
         else if (a == "--skip-day") { if (!number(skipDay)) return false; }
         else if (a == "--trace-writes") traceWrites = true;
+        else if (a == "--grown-ups") grownUps = true;
         else if (a == "--settings-every") { if (!number(settingsEvery)) return false; }
         else if (a == "--continue") continueDays = true;
         else if (a == "--soak") { if (!number(soakDays)) return false; }

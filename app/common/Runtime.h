@@ -35,6 +35,7 @@ struct CommandLine {
     bool fromStart = false;
     long failDay = 0;  // the autoplay fails this day on purpose, then restarts it
     long skipDay = 0;  // ... or skips it
+    bool grownUps = false;  // the autoplay visits the grown-ups' progress view after the days
     std::string shots;  // the autoplay's picture tour folder
     bool traceWrites = false;   // the autoplay prints every saved-settings write (kill test)
     long settingsEvery = 0;     // ... changes the settings through the game's screens

@@ -3,14 +3,15 @@
 #include <chrono>
 #include <vector>
 
+#include "app/common/AdLayer.h"
 #include "app/monkey/Sight.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scenes.h"
-#include "engine/services/AdSdk.h"
 #include "game/core/Manager.h"
 #include "game/core/TimeController.h"
 #include "game/frontend/Fade.h"
+#include "game/frontend/ParentalGate.h"
 
 namespace schoolday {
 using namespace engine;
@@ -39,6 +40,8 @@ bool FrozenPanelUp(const Sight& sight) {
         all = {m->RateUsPenal.Get(), m->ResumePanel.Get()};
     }
     if (game::GamePlayUIController* c = game::GamePlayUIController::Instance.Get()) stopping.push_back(c->FreezeVid_Panel.Get());
+    // The grown-ups' gate holds play still too, with its pad and its close button.
+    if (game::ParentalGate* g = game::ParentalGate::Instance.Get()) stopping.push_back(g->Panel.Get());
     all.insert(all.end(), stopping.begin(), stopping.end());
     bool up = false, wayOn = false;
     for (const SceneObject* p : stopping) up = up || Up(p);
@@ -59,7 +62,7 @@ ScreenFacts ReadScreen(const Sight& sight) {
     f.loading = !Scenes::Get().PendingSceneName().empty();
     f.timeScale = Time::TimeScale();
     f.frozenPanelUp = FrozenPanelUp(sight);
-    f.overlay = AdSdk::ShowingOverlay();
+    f.overlay = AdOverlayShowing();
     f.targets = int(sight.Targets().size());
     f.usable = sight.Usable();
     f.fadeUp = FadeUp();

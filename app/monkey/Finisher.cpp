@@ -13,7 +13,6 @@
 #include "engine/core/World.h"
 #include "app/common/AdLayer.h"
 #include "engine/scene/Scenes.h"
-#include "engine/services/AdSdk.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiSystem.h"
@@ -153,7 +152,7 @@ bool Finisher::ToLevelSelection(std::string* why) {
         }
         if (Loading() || frames_ - lastTap < 20) continue;
         if (scene == "LevelSelection") return true;
-        if (AdSdk::ShowingOverlay()) {
+        if (AdOverlayShowing()) {
             TapCloseOfAd();
             lastTap = frames_;
             continue;
@@ -206,7 +205,7 @@ bool Finisher::ToDay(int day, std::string* why) {
             return false;
         }
         if (SceneName() != "LevelSelection" || Loading() || frames_ - lastTap < 30) continue;
-        if (AdSdk::ShowingOverlay()) TapCloseOfAd();
+        if (AdOverlayShowing()) TapCloseOfAd();
         else {
             sight_.Look();
             if (!TapFirst({button.c_str(), "Close"})) continue;

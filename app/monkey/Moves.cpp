@@ -11,7 +11,6 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/render/Camera.h"
 #include "app/common/AdLayer.h"
-#include "engine/services/AdSdk.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiGeometry.h"
 #include "game/core/DirectionArrow.h"
@@ -272,7 +271,7 @@ void Moves::Help(const Sight& sight) {
 
 void Moves::StartGestures(const Sight& sight) {
     // An ad: a child finds its close button sooner or later, or taps the ad itself.
-    if (AdSdk::ShowingOverlay() && Chance(0.03)) {
+    if (AdOverlayShowing() && Chance(0.03)) {
         Vec2 s = Hands::ScreenSize();
         Vec4 r = AdOverlayCloseRect(int(s.x), int(s.y));
         Vec2 close(r.x + r.z * 0.5f, s.y - (r.y + r.w * 0.5f));

@@ -16,6 +16,9 @@ namespace engine::prefsfiles {
 const char* const kCreateTable =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
     "STRICT, WITHOUT ROWID";
+const char* const kCreateProgressTable =
+    "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+    "STRICT, WITHOUT ROWID";
 
 namespace {
 
@@ -115,6 +118,8 @@ Schema ReadSchema(sqlite3* db, std::string& found, int& rc) {
             type = "object";
         if (type == "table" && name == "prefs" && text(2) == kCreateTable)
             ours = true;
+        else if (type == "table" && name == "progress" && text(2) == kCreateProgressTable)
+            continue;  // the progress table: the store's own too
         else if (sqlite3_stricmp(name.c_str(), "prefs") == 0)
             prefsOfAnotherShape =
                 type == "table" ? "a prefs table of another shape" : "a " + type + " named prefs";

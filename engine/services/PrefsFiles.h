@@ -9,8 +9,10 @@ struct sqlite3;
 
 namespace engine::prefsfiles {
 
-// The store's one table, as its file must hold it.
+// The store's settings table, as its file must hold it.
 extern const char* const kCreateTable;
+// Its second table: what the game recorded of each day for the grown-ups' progress view.
+extern const char* const kCreateProgressTable;
 
 // path -> path.corrupt-<unix time> (or the stem given) with each suffix's file beside it; empty
 // with error set when a rename fails.

@@ -23,10 +23,13 @@ using namespace prefsfiles;
 // Another copy of the game may hold the write lock for a moment; longer than this and the
 // value waits in memory rather than stalling a frame.
 constexpr int kBusyTimeoutMs = 250;
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;  // 2: the progress table
 
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+constexpr const char* kUpsertProgress =
+    "INSERT INTO progress(key, value) VALUES(?1, ?2) "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
 // Runs a statement to its end; the first column of the first row goes to firstCell.
@@ -79,11 +82,16 @@ PrefsStore::~PrefsStore() { Close(); }
 bool PrefsStore::Open(const std::string& dir) {
     // Values set before the store was opened (or while it could not be) are newer than the
     // file's: they are laid over what the file holds and written straight away.
-    ValueMap pending;
+    ValueMap pending, pendingProgress;
     for (const std::string& key : unsaved_) pending.emplace(key, values_[key]);
+    for (const std::string& key : progressUnsaved_) pendingProgress.emplace(key, progress_[key]);
+    const bool clear = clearPending_;
     if (db_ || lockFd_ >= 0) Close();
     values_.clear();
     unsaved_.clear();
+    progress_.clear();
+    progressUnsaved_.clear();
+    clearPending_ = false;
     writeFailing_ = false;
 
     path_ = (std::filesystem::path(dir) / "prefs.db").string();
@@ -107,9 +115,17 @@ bool PrefsStore::Open(const std::string& dir) {
         values_[key] = value;
         unsaved_.insert(key);
     }
-    if (db_ && upsert_ && !unsaved_.empty()) {
+    if (clear) {
+        progress_.clear();
+        clearPending_ = true;
+    }
+    for (auto& [key, value] : pendingProgress) {
+        progress_[key] = value;
+        progressUnsaved_.insert(key);
+    }
+    if (db_ && upsert_ && (!unsaved_.empty() || !progressUnsaved_.empty() || clearPending_)) {
         if (WriteRows(nullptr, 0))
-            unsaved_.clear();
+            Saved();
         else
             ReportWriteFailure();
     }
@@ -162,6 +178,7 @@ void PrefsStore::OpenAsOwner() {
             MoveAside(path_, moveError, {"", "-wal", "-shm", "-journal"}, walAside);
         ReleaseDb();
         values_.clear();
+        progress_.clear();
         const std::string walNote =
             walFound.empty() ? "" : " Its -wal was not a write-ahead log either (" + walFound + ").";
         if (aside.empty()) {
@@ -182,6 +199,7 @@ void PrefsStore::OpenAsOwner() {
     if (outcome == OpenOutcome::Failed) {
         ReleaseDb();
         values_.clear();
+        progress_.clear();
         if (!reason.empty())
             Log::Error("PrefsStore: cannot open '" + path_ + "' (" + reason +
                        "); settings this run are kept in memory only. Check that the data "
@@ -205,6 +223,7 @@ void PrefsStore::OpenForReading(Role role, const std::string& dir) {
     std::string read = "read the " + Count(values_.size(), "saved value");
     if (outcome != OpenOutcome::Ok) {
         values_.clear();
+        progress_.clear();
         read = "cannot read '" + path_ + "' (" + reason + ") and starts without saved values";
     }
     if (role == Role::SecondCopy)
@@ -287,10 +306,13 @@ PrefsStore::OpenOutcome PrefsStore::TryOpen(std::string& reason, Role role) {
             rc = RunOnce(db_, kCreateTable);
             if (rc != SQLITE_OK) return failed(rc);
         }
+        // A file of the first version gains the progress table; its settings stay as they are.
+        rc = RunOnce(db_, (std::string(kCreateProgressTable).insert(13, "IF NOT EXISTS ")).c_str());
+        if (rc != SQLITE_OK) return failed(rc);
         std::string version;
         rc = RunOnce(db_, "PRAGMA user_version", &version);
         if (rc != SQLITE_OK) return failed(rc);
-        if (version == "0") {
+        if (version == "0" || version == "1") {
             rc = RunOnce(db_, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
             if (rc != SQLITE_OK) return failed(rc);
         }
@@ -319,11 +341,26 @@ PrefsStore::OpenOutcome PrefsStore::TryOpen(std::string& reason, Role role) {
     }
     sqlite3_finalize(select);
     if (rc != SQLITE_DONE) return failed(rc);
+    // A reader may meet a file of the first version, without the progress table.
+    if (sqlite3_prepare_v2(db_, "SELECT key, value FROM progress", -1, &select, nullptr) == SQLITE_OK) {
+        while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+            std::string key(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+            const sqlite3_int64 v = sqlite3_column_int64(select, 1);
+            progress_.insert_or_assign(std::move(key), static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v));
+        }
+        sqlite3_finalize(select);
+        if (rc != SQLITE_DONE) return failed(rc);
+    } else if (writes) {
+        return failed(sqlite3_errcode(db_));
+    }
 
     if (!writes) return OpenOutcome::Ok;
     const unsigned keep = SQLITE_PREPARE_PERSISTENT;
     for (auto [sql, stmt] : {std::pair{"BEGIN IMMEDIATE", &begin_}, std::pair{kUpsert, &upsert_},
-                             std::pair{"COMMIT", &commit_}, std::pair{"ROLLBACK", &rollback_}}) {
+                             std::pair{"COMMIT", &commit_}, std::pair{"ROLLBACK", &rollback_},
+                             std::pair{kUpsertProgress, &upsertProgress_},
+                             std::pair{"DELETE FROM progress", &clearProgress_}}) {
         rc = sqlite3_prepare_v3(db_, sql, -1, keep, stmt, nullptr);
         if (rc != SQLITE_OK) return failed(rc);
     }
@@ -355,7 +392,7 @@ void PrefsStore::SetInt(std::string_view key, int value) {
         return;
     }
     if (WriteRows(&key, value)) {
-        unsaved_.clear();
+        Saved();
         if (writeFailing_) {
             writeFailing_ = false;
             Log::Info("PrefsStore: writing to '" + path_ + "' works again; all settings are saved.");
@@ -366,8 +403,9 @@ void PrefsStore::SetInt(std::string_view key, int value) {
     }
 }
 
-// One transaction: the given key, then every key still waiting from failed writes.
-bool PrefsStore::WriteRows(const std::string_view* key, int value) {
+// One transaction: a clear of the progress table still waiting, the given key, then every key
+// of either table still waiting from failed writes.
+bool PrefsStore::WriteRows(const std::string_view* key, int value, bool progressKey) {
     writeError_.clear();
     auto step = [this](sqlite3_stmt* stmt) {
         const int rc = sqlite3_step(stmt);
@@ -375,19 +413,70 @@ bool PrefsStore::WriteRows(const std::string_view* key, int value) {
         sqlite3_reset(stmt);
         return rc == SQLITE_DONE;
     };
-    auto put = [&](std::string_view k, int v) {
-        sqlite3_bind_text(upsert_, 1, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
-        sqlite3_bind_int(upsert_, 2, v);
-        return step(upsert_);
+    auto put = [&](sqlite3_stmt* upsert, std::string_view k, int v) {
+        sqlite3_bind_text(upsert, 1, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
+        sqlite3_bind_int(upsert, 2, v);
+        return step(upsert);
     };
     if (!step(begin_)) return false;
-    bool ok = !key || put(*key, value);
+    bool ok = !clearPending_ || step(clearProgress_);
+    if (ok && key) ok = put(progressKey ? upsertProgress_ : upsert_, *key, value);
     for (auto it = unsaved_.begin(); ok && it != unsaved_.end(); ++it)
-        if (!key || *it != *key) ok = put(*it, values_.find(*it)->second);
+        if (!key || progressKey || *it != *key) ok = put(upsert_, *it, values_.find(*it)->second);
+    for (auto it = progressUnsaved_.begin(); ok && it != progressUnsaved_.end(); ++it)
+        if (!key || !progressKey || *it != *key) ok = put(upsertProgress_, *it, progress_.find(*it)->second);
     if (ok) ok = step(commit_);
     // Some errors roll the transaction back by themselves; only an open one needs it.
     if (!ok && !sqlite3_get_autocommit(db_)) step(rollback_);
     return ok;
+}
+
+void PrefsStore::Saved() {
+    unsaved_.clear();
+    progressUnsaved_.clear();
+    clearPending_ = false;
+}
+
+bool PrefsStore::HasProgress(std::string_view key) const { return progress_.find(key) != progress_.end(); }
+
+int PrefsStore::GetProgress(std::string_view key, int def) const {
+    auto it = progress_.find(key);
+    return it == progress_.end() ? def : it->second;
+}
+
+void PrefsStore::SetProgress(std::string_view key, int value) {
+    auto it = progress_.find(key);
+    if (it == progress_.end()) {
+        progress_.emplace(std::string(key), value);
+    } else {
+        if (it->second == value && progressUnsaved_.find(key) == progressUnsaved_.end()) return;
+        it->second = value;
+    }
+    if (!db_ || !upsertProgress_) {
+        if (progressUnsaved_.find(key) == progressUnsaved_.end()) progressUnsaved_.emplace(key);
+        return;
+    }
+    if (WriteRows(&key, value, true)) {
+        Saved();
+        if (writeFailing_) {
+            writeFailing_ = false;
+            Log::Info("PrefsStore: writing to '" + path_ + "' works again; all settings are saved.");
+        }
+    } else {
+        if (progressUnsaved_.find(key) == progressUnsaved_.end()) progressUnsaved_.emplace(key);
+        ReportWriteFailure();
+    }
+}
+
+void PrefsStore::ClearProgress() {
+    progress_.clear();
+    progressUnsaved_.clear();
+    clearPending_ = true;
+    if (!db_ || !clearProgress_) return;
+    if (WriteRows(nullptr, 0))
+        Saved();
+    else
+        ReportWriteFailure();
 }
 
 void PrefsStore::ReportWriteFailure() {
@@ -399,8 +488,8 @@ void PrefsStore::ReportWriteFailure() {
 }
 
 void PrefsStore::Close() {
-    if (db_ && upsert_ && !unsaved_.empty()) {
-        const std::size_t lost = unsaved_.size();
+    if (db_ && upsert_ && (!unsaved_.empty() || !progressUnsaved_.empty() || clearPending_)) {
+        const std::size_t lost = UnsavedCount();
         if (!WriteRows(nullptr, 0))
             Log::Error("PrefsStore: closing '" + path_ + "' with " + std::to_string(lost) +
                        " settings not saved (" + writeError_ + ").");
@@ -410,6 +499,9 @@ void PrefsStore::Close() {
     ReleaseLock();
     values_.clear();
     unsaved_.clear();
+    progress_.clear();
+    progressUnsaved_.clear();
+    clearPending_ = false;
     path_.clear();
     writeError_.clear();
     writeFailing_ = false;
@@ -417,7 +509,7 @@ void PrefsStore::Close() {
 }
 
 void PrefsStore::ReleaseDb() {
-    for (sqlite3_stmt** stmt : {&begin_, &upsert_, &commit_, &rollback_}) {
+    for (sqlite3_stmt** stmt : {&begin_, &upsert_, &commit_, &rollback_, &upsertProgress_, &clearProgress_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }

@@ -48,8 +48,21 @@ public:
     int GetInt(std::string_view key, int def = 0) const;
     void SetInt(std::string_view key, int value);
 
+    // The progress table: what the game recorded of each day for the grown-ups' view. The same
+    // file, the same commit per write and the same crash safety as the settings; unlike them it
+    // can be cleared (one transaction), which leaves every setting as it was.
+    bool HasProgress(std::string_view key) const;
+    int GetProgress(std::string_view key, int def = 0) const;
+    void SetProgress(std::string_view key, int value);
+    void AddProgress(std::string_view key, int delta) { SetProgress(key, GetProgress(key) + delta); }
+    void ClearProgress();
+    template <class F>
+    void ForEachProgress(F&& f) const {
+        for (const auto& [k, v] : progress_) f(k, v);
+    }
+
     // Keys whose last write has not reached the file yet.
-    std::size_t UnsavedCount() const { return unsaved_.size(); }
+    std::size_t UnsavedCount() const { return unsaved_.size() + progressUnsaved_.size(); }
     const std::string& FilePath() const { return path_; }
 
     // Closes the process-wide store and forgets its values.
@@ -73,7 +86,8 @@ private:
     void OpenForReading(Role role, const std::string& dir);
     OpenOutcome TryOpen(std::string& reason, Role role);
     // Leaves the first failing step's message in writeError_: a ROLLBACK after it clears SQLite's.
-    bool WriteRows(const std::string_view* key, int value);
+    bool WriteRows(const std::string_view* key, int value, bool progressKey = false);
+    void Saved();
     void ReportWriteFailure();
     void ReleaseDb();
     void ReleaseLock();
@@ -83,11 +97,16 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
+    sqlite3_stmt* upsertProgress_ = nullptr;
+    sqlite3_stmt* clearProgress_ = nullptr;
     std::string path_;
     std::string writeError_;
     int lockFd_ = -1;
     ValueMap values_;
     KeySet unsaved_;
+    ValueMap progress_;
+    KeySet progressUnsaved_;
+    bool clearPending_ = false;  // a ClearProgress not yet in the file
     bool writeFailing_ = false;   // one line per run of failed writes, not one per write
     bool warnedNotOpen_ = false;
 };

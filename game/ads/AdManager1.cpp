@@ -43,12 +43,25 @@ void AdManager1::OnActivate() {
     if (c >= 0 && c <= 2) AllCommonUrl = "";
 }
 
+bool AdManager1::Answered() { return Prefs().GetInt("TermsShown") != 0; }
+
 void AdManager1::OnFirstFrame() {
     if (duplicate_) return;
-    AdSdk::Initialize([] {});
     object()->name = "AdManager1";
+    if (Answered()) StartAds();
+    else StartRoutine(StartAfterTheAnswer());
+}
+
+void AdManager1::StartAds() {
+    AdSdk::Initialize([] {});
     loadInterstitial();
     showBannerAd();
+}
+
+// No banner and no ad before the terms question is answered.
+Routine AdManager1::StartAfterTheAnswer() {
+    co_await WaitUntil([] { return Answered(); });
+    StartAds();
 }
 
 AdRequest AdManager1::MakeRequest() const {
@@ -60,6 +73,7 @@ AdRequest AdManager1::MakeRequest() const {
 }
 
 void AdManager1::loadInterstitial() {
+    if (!Answered()) return;
     interstitial = std::make_shared<InterstitialAd>(interstitialAdId);
     Ref<AdManager1> self = this;
     interstitial->OnAdOpening.Add([self](InterstitialAd&, const AdEventArgs&) {
@@ -72,11 +86,13 @@ void AdManager1::loadInterstitial() {
 }
 
 void AdManager1::showInterstitial() {
+    if (!Answered()) return;
     if (interstitial && interstitial->IsLoaded()) interstitial->Show();
     else loadInterstitial();
 }
 
 void AdManager1::showBannerAd() {
+    if (!Answered()) return;
     bannerView = std::make_shared<BannerView>(bannerAdId, AdSize::Banner, isOnTop ? AdPosition::Top : AdPosition::Bottom);
     bannerView->LoadAd(MakeRequest());
 }

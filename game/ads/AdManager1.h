@@ -74,6 +74,9 @@ public:
     static void ResetStatics();
 
 private:
+    void StartAds();
+    Routine StartAfterTheAnswer();
+    static bool Answered();
     AdRequest MakeRequest() const;
     bool IsMenuAdOpened = false;
     std::string showRewardedVideoText = "Show Rewarded Video";

@@ -69,7 +69,13 @@ void Interstitial::InitializeInterstitialAds() {
     });
 }
 
-void Interstitial::LoadInterstitial() { InterstitialSdk::LoadInterstitial(adUnitId); }
+void Interstitial::LoadInterstitial() {
+    // No ad before the terms question is answered.
+    if (Prefs().GetInt("TermsShown") == 0) return;
+    InterstitialSdk::LoadInterstitial(adUnitId);
+}
+
+void Interstitial::SetConsent(bool userConsent) { InterstitialSdk::SetConsent(userConsent); }
 
 void Interstitial::OnInterstitialLoadedEvent(const std::string& unit, const AdInfo&) {
     InterstitialSdk::ShowInterstitial(unit);

@@ -27,6 +27,9 @@ public:
     void OnInterstitialClickedEvent(const std::string&, const AdInfo&) {}
     void OnInterstitialHiddenEvent(const std::string&, const AdInfo&) {}
 
+    // The answer on the terms panel, for every later request.
+    static void SetConsent(bool userConsent);
+
     // The wait before the reload after the n-th failed load in a row: 2^min(6, n) seconds.
     static float RetryDelay(int failures);
     int RetryAttempt() const { return retryAttempt; }

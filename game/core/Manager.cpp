@@ -12,7 +12,6 @@
 #include "engine/scene/Scenes.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/services/Settings.h"
-#include "engine/services/UrlOpener.h"
 #include "engine/ui/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -21,7 +20,9 @@
 #include "game/ads/GA_Analytics.h"
 #include "game/core/Global.h"
 #include "game/core/SoundManager.h"
+#include "game/frontend/ParentalGate.h"
 #include "game/world/PositioningEventTrigger.h"
+#include "game/core/ProgressLog.h"
 
 namespace game {
 
@@ -70,6 +71,7 @@ Routine Manager::LevelBegin() {
     if (LevelNum >= 1 && LevelNum <= int(levels.size())) {
         if (SceneObject* root = levels[size_t(LevelNum - 1)].Get()) root->SetActive(true);
     }
+    ProgressLog::DayBegan(LevelNum);
 
     CharacterIndex = Prefs().GetInt("SelectedCharacter");
     if (CharacterIndex < 0 || CharacterIndex >= int(Characters.size()) || !Characters[size_t(CharacterIndex)]) {
@@ -172,6 +174,7 @@ void Manager::LevelCompleteProcessing() {
     int total = SaturatingAdd(Prefs().GetInt("TotalCash"), reward);
     Prefs().SetInt("TotalCash", total);
     Log::Info("Total cash is  " + std::to_string(total));
+    ProgressLog::DayCompleted(LevelNum, reward);
 }
 
 int Manager::NextTarget() const {
@@ -312,7 +315,7 @@ void Manager::RatePanel() { RateUs(); }
 void Manager::Later() { if (RateUsPenal) RateUsPenal->SetActive(false); }
 
 void Manager::Rate_yes() {
-    UrlOpener::OpenUrl(Settings().GetString("urls.store"));
+    ParentalGate::OpenOutside("urls.store");  // a grown-up rates, never the child
     Later();
 }
 

@@ -11,6 +11,9 @@
 #include "game/frontend/EnvoirnmentSelection.h"
 #include "game/frontend/Main_Menu.h"
 #include "game/frontend/MenuButton.h"
+#include "game/frontend/ParentalGate.h"
+#include "game/frontend/ProgressView.h"
+#include "game/frontend/RewardedOffer.h"
 #include "game/frontend/SceneExit.h"
 #include "game/frontend/SplashManage.h"
 #include "game/frontend/splashscreen.h"
@@ -34,8 +37,12 @@ void RegisterFrontendTypes() {
     r.Register<Turntable>("Turntable");
     r.Register<Interstitial>("Interstitial");
     r.Register<OffBanner>("OffBanner");
+    r.Register<ParentalGate>("ParentalGate");
+    r.Register<RewardedOffer>("RewardedOffer");
+    r.Register<ProgressView>("ProgressView");
     World::AddStaticReset([] {
         Interstitial::ResetStatics();
+        ParentalGate::ResetStatics();
         Main_Menu::Instance = nullptr;
         EnvoirnmentSelection::Instance = nullptr;
         Character_Selection::Instance = nullptr;

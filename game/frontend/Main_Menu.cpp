@@ -11,7 +11,6 @@
 #include "engine/scene/Scenes.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/services/Settings.h"
-#include "engine/services/UrlOpener.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
@@ -22,6 +21,7 @@
 #include "game/ads/GA_Analytics.h"
 #include "game/ads/Interstitial.h"
 #include "game/core/Global.h"
+#include "game/frontend/ParentalGate.h"
 
 namespace game {
 
@@ -136,6 +136,9 @@ void Main_Menu::OnFrame() {
 }
 
 void Main_Menu::ShowCharacterPanel() {
+    // A choice made a moment ago is still closing the panel: opening it again must win, or the
+    // panel (and with it the menu's buttons, hidden while it is up) would vanish.
+    CancelCall(&Main_Menu::HideCharacterPanel);
     if (SceneObject* p = CharacterPanel.Get()) {
         p->SetActive(true);
         if (MoveTween* t = PositionTweenOf(p)) t->Forward();
@@ -221,9 +224,10 @@ void Main_Menu::Later() {
     if (RateUsPanel) RateUsPanel->SetActive(false);
 }
 
-// On the phone the store app opens; elsewhere the store's web page.
+// On the phone the store app opens; elsewhere the store's web page. Every page outside the game
+// waits for a grown-up at the gate.
 static void OpenSetting(const char* web, const char* app) {
-    UrlOpener::OpenUrl(engine::Settings().GetString(Application::IsAndroid() && app ? app : web));
+    ParentalGate::OpenOutside(Application::IsAndroid() && app ? app : web);
 }
 
 void Main_Menu::Rate_yes() {

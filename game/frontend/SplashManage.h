@@ -6,6 +6,10 @@
 #include "engine/core/Behaviour.h"
 #include "engine/scene/Reflection.h"
 
+namespace engine {
+class Text;
+}
+
 namespace game {
 using namespace engine;
 
@@ -15,6 +19,11 @@ public:
     Ref<SceneObject> TermsPanel;
     Ref<SceneObject> PrivacyButton;
     Ref<SceneObject> Background;
+    // The kids edition has nothing to ask: these show its plain notice instead of the question.
+    Ref<Text> TermsText;
+    Ref<Text> YesLabel;
+    Ref<SceneObject> NoButton;
+    static constexpr const char* kKidsTerms = "This game has no ads, and nothing you do is counted. Have fun!";
 
     void OnFirstFrame() override;
     void OnClickYes();

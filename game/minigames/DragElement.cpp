@@ -7,6 +7,7 @@
 #include "game/core/Manager.h"
 #include "game/core/SoundManager.h"
 #include "game/minigames/Puzzle.h"
+#include "game/core/ProgressLog.h"
 
 namespace game {
 
@@ -21,6 +22,7 @@ void DragElement::MoveUnder(Vec2 screenPx) {
 }
 
 void DragElement::OnPointerDown(PointerEvent& e) {
+    ProgressLog::PieceDragged();
     drag = true;
     MoveUnder(e.position);
     if (auto* tw = object()->Get<ScaleTween>()) tw->SetEnabled(false);
@@ -52,6 +54,7 @@ void DragElement::OnRectTriggerBegin(RectShape* other) {
     if (auto* tw = place->object()->Get<ScaleTween>()) tw->SetEnabled(false);
     place->transform()->SetLocalScale(Vec3(1));
     SetEnabled(false);
+    ProgressLog::PiecePlaced();
 }
 
 void DragElement::OnRectTriggerEnd(RectShape* other) {

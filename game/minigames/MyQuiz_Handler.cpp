@@ -13,6 +13,7 @@
 #include "game/core/SoundManager.h"
 #include "game/minigames/ListExtensions.h"
 #include "game/minigames/QuizTimer.h"
+#include "game/core/ProgressLog.h"
 
 namespace game {
 
@@ -155,7 +156,9 @@ void MyQuiz_Handler::Btn_Click(SceneObject* button) {
                    "' needs a Text on child 0 and the quiz a Qstn_Img");
         return;
     }
-    if (label->text == QuizPictureName(Qstn_Img->sprite)) {
+    const bool right = label->text == QuizPictureName(Qstn_Img->sprite);
+    ProgressLog::Answer(ProgressLog::Task::Quiz, right, QuizPictureName(Qstn_Img->sprite));
+    if (right) {
         rightPending_ = true;
         StopCountdown();
         Log::Info("Right Answer..");

@@ -11,6 +11,8 @@
 #include "engine/ui/Text.h"
 #include "game/core/Manager.h"
 #include "game/frontend/Fade.h"
+#include "game/core/ProgressLog.h"
+#include "game/minigames/MyQuiz_Handler.h"
 
 namespace game {
 
@@ -95,7 +97,9 @@ Routine QuizUIElements::CheckAnswer(Ref<NamePictureQuiz> quiz, int slot) {
     e.value = q->curr_inputfld;
     const std::string typed = field->text();
     PictureNameQuestion* cur = e.curQuestion;
-    if (SameName(typed, cur->Name) || (!cur->Name1.empty() && SameName(typed, cur->Name1))) {
+    const bool right = SameName(typed, cur->Name) || (!cur->Name1.empty() && SameName(typed, cur->Name1));
+    ProgressLog::Answer(ProgressLog::Task::Names, right, cur->Pic ? QuizPictureName(cur->Pic) : cur->Name);
+    if (right) {
         cur->Status = true;
         if (e.Img) e.Img->object()->SetActive(false);
         if (e.Tick) e.Tick->object()->SetActive(true);

@@ -8,6 +8,7 @@
 #include "game/core/SoundManager.h"
 #include "game/minigames/EndPoint.h"
 #include "game/minigames/ListExtensions.h"
+#include "game/core/ProgressLog.h"
 
 namespace game {
 
@@ -60,7 +61,9 @@ void Testing::Baloon_BtnClick(Button* value) {
         return;
     }
     if (Quiz_Completed || QstnNbr >= int(Questions.size())) return;  // the quiz is over: taps mean nothing
-    if (value->name() == Questions[size_t(QstnNbr)]) {
+    const bool right = value->name() == Questions[size_t(QstnNbr)];
+    ProgressLog::Answer(ProgressLog::Task::Balloons, right, Questions[size_t(QstnNbr)]);
+    if (right) {
         PlaySound(5);
         Log::Info("Right Answer..." + std::to_string(QstnNbr));
         if (auto* tw = RiseOf(value->transform())) tw->SetEnabled(false);

@@ -1,6 +1,7 @@
 // The game executable run headless, as a person or CI would run it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <cstdio>
@@ -53,13 +54,25 @@ TEST_F(HeadlessRun, LevelScenePrintsTheGameLogLines) {
     EXPECT_TRUE(fs::exists(dir / "data" / "prefs.db"));
 }
 
-TEST_F(HeadlessRun, AndroidPlatformSendsTheStartedScreenToTheAnalyticsFile) {
-    RunResult r = RunGame("--headless --scene SchoolSceneDay --frames 1500 --platform android --data-dir '" + (dir / "data").string() + "'");
+// Nothing is counted before a grown-up's yes on the terms panel; after it the Android paths
+// send the started screen to the analytics file.
+TEST_F(HeadlessRun, AndroidPlatformCountsTheStartedScreenOnlyAfterAYes) {
+    const std::string args = "--headless --scene SchoolSceneDay --frames 1500 --platform android --data-dir '" + (dir / "data").string() + "'";
+    RunResult r = RunGame(args);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "data" / "analytics.jsonl"));
+#if !SCHOOLDAY_KIDS_EDITION_TEST  // the kids edition counts nothing, whatever the answer
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "data" / "prefs.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES('TermsShown', 1), ('userConsent', 1)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    r = RunGame(args);
     ASSERT_EQ(r.status, 0) << r.out;
     std::ifstream f(dir / "data" / "analytics.jsonl");
     std::stringstream ss;
     ss << f.rdbuf();
     EXPECT_THAT(ss.str(), ::testing::HasSubstr("LogScreen:Level # 1 Started."));
+#endif
 }
 
 TEST_F(HeadlessRun, CommandLinesThatCannotBeDoneEndWithAReasonAndAFailingStatus) {

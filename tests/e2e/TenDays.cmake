@@ -1,6 +1,7 @@
 # All ten days in order from the consent screen, on the Android paths: each day completes, the
 # saved keys after the run add up, and the analytics file holds every day's started and
-# completed screens.
+# completed screens. In the kids edition (-DKIDS=ON) no ad ever covers the screen and there is
+# no analytics file at all.
 file(REMOVE_RECURSE ${DATA})
 execute_process(COMMAND ${CMAKE_COMMAND} -E env SD_ASSETS_DIR=${ASSETS} ${AUTOPLAY} --from-start --days 1-10 --platform android --data-dir ${DATA}
                 OUTPUT_VARIABLE out RESULT_VARIABLE rc)
@@ -29,6 +30,15 @@ foreach(kv "CompletedLevels = 10" "Cash = 2000" "TotalCash = 3300")
     message(FATAL_ERROR "expected saved ${kv}:\n${out}")
   endif()
 endforeach()
+if(KIDS)
+  if(out MATCHES "autoplay: close the ad")
+    message(FATAL_ERROR "an ad showed in the kids edition:\n${out}")
+  endif()
+  if(EXISTS ${DATA}/analytics.jsonl)
+    message(FATAL_ERROR "the kids edition wrote an analytics file")
+  endif()
+  return()
+endif()
 file(READ ${DATA}/analytics.jsonl events)
 foreach(d RANGE 1 10)
   foreach(what Started Completed)

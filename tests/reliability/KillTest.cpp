@@ -150,13 +150,19 @@ FileState ReadPrefs(const fs::path& dir) {
     while (hasTable && sqlite3_step(st) == SQLITE_ROW)
         s.rows[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] = sqlite3_column_int64(st, 1);
     sqlite3_finalize(st);
+    st = nullptr;
+    // The progress table, traced and compared as "progress/<key>" (absent in a file killed early).
+    const bool hasProgress = sqlite3_prepare_v2(conn, "SELECT key, value FROM progress", -1, &st, nullptr) == SQLITE_OK;
+    while (hasProgress && sqlite3_step(st) == SQLITE_ROW)
+        s.rows[std::string("progress/") + reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] = sqlite3_column_int64(st, 1);
+    sqlite3_finalize(st);
     sqlite3_close(conn);
     return s;
 }
 
 struct Tally {
     int kills = 0, finishedRuns = 0, writesCommitted = 0, killsInFlight = 0, inFlightKept = 0, inFlightLanded = 0;
-    int holdsChecked = 0, daysCompleted = 0;
+    int holdsChecked = 0, daysCompleted = 0, progressRowsCommitted = 0;
     long long progress = 0;
     std::vector<std::string> failures;
 };
@@ -178,6 +184,7 @@ void CheckRun(const Run& run, const fs::path& dir, std::map<std::string, long lo
             committed[key] = v;
             inFlight[key].erase(v);
             ++t.writesCommitted;
+            if (key.rfind("progress/", 0) == 0) ++t.progressRowsCommitted;
         } else if (ParseKeyValue(line, "prefs: rolled back ", key, v)) {
             inFlight[key].erase(v);
         } else if (ParseKeyValue(line, "prefs: holds ", key, v)) {
@@ -289,15 +296,18 @@ TEST(KillAndRestart, SavedSettingsSurviveSigkillAtRandomMoments) {
         all.inFlightLanded += t.inFlightLanded;
         all.holdsChecked += t.holdsChecked;
         all.daysCompleted += t.daysCompleted;
+        all.progressRowsCommitted += t.progressRowsCommitted;
         progress += " " + std::to_string(t.progress);
         for (const std::string& f : t.failures) ADD_FAILURE() << f;
     }
     std::printf("kill test: %d kills (%d with a write in flight: %d kept the old value, %d the new), %d runs that ended by "
-                "themselves, %d committed writes and %d values the game held checked, %d days completed, progress per "
-                "folder:%s, %.0f s\n",
+                "themselves, %d committed writes (%d of them to the progress table) and %d values the game held checked, "
+                "%d days completed, progress per folder:%s, %.0f s\n",
                 all.kills, all.killsInFlight, all.inFlightKept, all.inFlightLanded, all.finishedRuns, all.writesCommitted,
-                all.holdsChecked, all.daysCompleted, progress.c_str(), std::chrono::duration<double>(Clock::now() - start).count());
+                all.progressRowsCommitted, all.holdsChecked, all.daysCompleted, progress.c_str(), std::chrono::duration<double>(Clock::now() - start).count());
     EXPECT_GE(all.kills, 200);
+    // The progress table is written as the days are played, under the same kills.
+    EXPECT_GT(all.progressRowsCommitted, 0);
     EXPECT_GT(all.daysCompleted, 0) << "no run lived long enough to complete a day";
 }
 

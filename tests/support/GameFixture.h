@@ -13,7 +13,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/scene/Scenes.h"
+#if !SCHOOLDAY_KIDS_EDITION
 #include "engine/services/AnalyticsSdk.h"
+#endif
 #include "engine/services/PrefsStore.h"
 
 namespace gametest {
@@ -56,11 +58,13 @@ protected:
         SceneObject* go = SceneObject::FindAny(name);
         return go && go->IsActiveInTree();
     }
+#if !SCHOOLDAY_KIDS_EDITION
     static bool HasDesignEvent(const std::string& id) {
         for (auto& e : AnalyticsSdk::Events())
             if (e.kind == AnalyticsEventKind::Design && e.id == id) return true;
         return false;
     }
+#endif
     fs::path dataDir;
     std::string platform;
 };

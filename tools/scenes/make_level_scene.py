@@ -11,6 +11,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import minigame_play  # noqa: E402  (the balloon quiz, the puzzle and freeze tag)
 import minigame_quiz  # noqa: E402  (the blackboard quiz and the name-the-picture quiz)
+import gate_panel  # noqa: E402  (the grown-ups' gate)
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "SchoolSceneDay.json")
 
@@ -42,6 +43,12 @@ def button(id_, name, label, calls, pos, size=(260, 96), color="#4caf50", anchor
          "children": [text(None, "Label", label, size=36)]}
     if id_:
         o["id"] = id_
+    return o
+
+
+def label_id(o, id_):
+    """Gives a button's label an id, for a component that words it."""
+    o["children"][0]["id"] = id_
     return o
 
 
@@ -587,14 +594,17 @@ def hud():
             ] + minigame_quiz.hud_objects() + [
                 # Later siblings lie on top: the panels that pause or end play, and the loading
                 # screen, cover every task screen, so nothing of a task is tapped behind them.
+                # The day is done, and "One more day?" is asked once a run (DayDone).
                 panel("completePanel", "LevelCompletePanel", "Well done!", celebration() + [
-                    button("nextBtn", "NextLevel", "\u25B6  Next day", [mgr("NextLevel")], (0, -75), size=(340, 110)),
+                    text("dayDoneText", "DayDone", "", size=34, color="#ffffff", anchor="center", pos=(0, -295), wh=(1000, 56)),
+                    label_id(button("nextBtn", "NextLevel", "\u25B6  Next day", [mgr("NextLevel")], (0, -75), size=(340, 110)), "nextBtnLabel"),
                     button(None, "Restart", "Play again", [mgr("RestartLCLF")], (-320, -200), color="#ff9800"),
                     button(None, "Days", "Days", [mgr("Days")], (0, -200), color="#7e57c2"),
                     button(None, "MainMenu", "Menu", [mgr("MainMenu")], (320, -200), color="#26a69a")],
                       extra=[{"type": "SoundPlayer", "playOnCreate": False},
                              {"type": "Celebration", "CoinText": "@celebrateCoins", "Stars": [f"@star{i}" for i in range(3)],
-                              "Confetti": [f"@confetti{i}" for i in range(CONFETTI)], "cheer": "sounds/celebrate"}]),
+                              "Confetti": [f"@confetti{i}" for i in range(CONFETTI)], "cheer": "sounds/celebrate"},
+                             {"type": "DayDone", "Message": "@dayDoneText", "NextLabel": "@nextBtnLabel"}]),
                 panel("failPanel", "LevelFailPanel", "Try again!", [
                     button(None, "Restart", "Try again", [mgr("Restart")], (0, -10), color="#ff9800"),
                     # No video stands before a skip: a stuck child may go on to the next day.
@@ -610,7 +620,8 @@ def hud():
                      "components": [{"type": "Text", "text": "O", "fontSize": 36, "alignment": "MiddleCenter", "color": "#ffffff"},
                                     {"type": "ObjectiveTextPrint"}]},
                     button(None, "OK", "OK", [mgr("OK")], (0, -170))]),
-                panel("ratePanel", "RateUsPanel", "Do you like the game?", [
+                # Stars are a grown-up's to give: the store opens behind the gate.
+                panel("ratePanel", "RateUsPanel", "Grown-ups: rate the game?", [
                     button(None, "Yes", "Rate", [mgr("Rate_yes")], (-160, -60), color="#fbc02d"),
                     button(None, "Later", "Later", [mgr("Later")], (160, -60), color="#90a4ae")]),
                 panel("resumePanel", "ResumePanel", "Ready?", [button(None, "Go", "Go!", [mgr("checking")], (0, -60))]),
@@ -715,6 +726,7 @@ def scene():
     ] + minigame_play.freeze_tag_objects(center=(10, 0, 32)) + life() + [
         hud(),
         lunch_canvas(),
+        gate_panel.gate_canvas(),
     ]
     return {"objects": objects}
 

@@ -4,12 +4,18 @@ LevelSelection.json. Running it again gives the same bytes; edit here, not the J
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gate_panel  # noqa: E402  (the grown-ups' gate)
 
 SCENES = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes")
 DAYS = 10
 
 SKY, GRASS, SUN = "#81d4fa", "#aed581", "#ffe066"
 GREEN, BLUE, ORANGE, PINK, PURPLE, RED, GREY = "#4caf50", "#42a5f5", "#ffa726", "#ec407a", "#ab47bc", "#ef5350", "#90a4ae"
+# Yes and No look the same on every panel, and neither looks like the "right" answer.
+YES, NO = "#26a69a", "#7e57c2"
 
 
 def text(name, s, size=40, color="#ffffff", anchor="stretch", pos=None, wh=None, id_=None, align="MiddleCenter"):
@@ -99,24 +105,30 @@ def background(title=None):
 
 def consent():
     sm = "@splashManage"
-    terms = panel("terms", "TermsPanel", "Hello!", [
-        text("Terms", "This game is made for children. We show a few ads and count which screens are "
-             "opened, without knowing who you are. Is that all right? Ask a grown-up to help you choose.",
-             size=34, anchor="center", pos=(0, 20), wh=(800, 240)),
-        button("Yes", "Yes", [call(sm, "SplashManage", "OnClickYes")], (-170, -180), color=GREEN),
-        button("No", "No", [call(sm, "SplashManage", "OnClickNo")], (170, -180), color=RED),
-    ], tween=False)
+    yes = button("Yes", "Yes", [call(sm, "SplashManage", "OnClickYes")], (-170, -190), color=YES)
+    yes["children"][0]["id"] = "termsYesLabel"
+    # Asked of a grown-up, and saying what the answer decides. The kids edition swaps the text
+    # for its notice (no ads, nothing counted) and shows one OK button.
+    terms = panel("terms", "TermsPanel", "For grown-ups", [
+        text("Terms", "This game shows ads. Yes lets them be chosen for you and lets us count which screens are "
+             "opened (never who you are). No means ads that are not chosen for you, and nothing is counted.",
+             size=32, anchor="center", pos=(0, 25), wh=(820, 260), id_="termsText"),
+        yes,
+        button("No", "No", [call(sm, "SplashManage", "OnClickNo")], (170, -190), color=NO, id_="termsNo"),
+    ], tween=False, size=(920, 600))
     return {"objects": [
         {"id": "splashManage", "name": "SplashManage",
          "components": [{"type": "SplashManage", "MainMenuName": "Splash", "TermsPanel": "@terms", "PrivacyButton": "@privacy",
-                         "Background": "@consentBg"}]},
+                         "Background": "@consentBg", "TermsText": "@termsText", "YesLabel": "@termsYesLabel",
+                         "NoButton": "@termsNo"}]},
         *ads(),
         {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": SKY}]},
         canvas("ConsentCanvas", [
             {"id": "consentBg", "name": "Background", "rect": {"anchor": "stretch"}, "children": background("School Day")},
-            button("PrivacyButton", "Privacy", [], (-40, 40), size=(220, 80), color=GREY, anchor="bottomRight", id_="privacy", font=32,
-                   active=False),
+            button("PrivacyButton", "Privacy", [call(gate_panel.GATE, "ParentalGate", "OpenPrivacy")], (-40, 40), size=(220, 80),
+                   color=GREY, anchor="bottomRight", id_="privacy", font=32, active=False),
             terms]),
+        gate_panel.gate_canvas(),
     ]}
 
 
@@ -142,6 +154,54 @@ def figure(id_, name, figure_no, shirt, trousers, x, turn):
     return {"id": id_, "name": name, "active": False, "transform": {"position": [x, 0, 0], "rotation": [0, 180, 0]},
             "components": [{"type": "MeshDraw", "mesh": "Figure", "figure": figure_no, "color": shirt, "secondaryColor": trousers},
                            {"type": "Turntable", "degreesPerSecond": turn}]}
+
+
+def progress_panel():
+    """The grown-ups' progress view (ProgressView): minutes per day as bars, the chosen day in
+    words and its missed pictures, and a clear button that leaves the game's progress alone."""
+    pv = "@progress"
+    cols, bars, minutes, marks = [], [], [], []
+    for d in range(1, DAYS + 1):
+        x = -520 + (d - 1) * 56
+        bars.append(f"@pvBar{d}")
+        minutes.append(f"@pvMin{d}")
+        marks.append(f"@pvMark{d}")
+        cols.append({"name": f"Day{d}", "rect": {"anchor": "center", "pos": [x, 20], "size": [52, 330]},
+                     "components": [{"type": "Image", "color": "#ffffff00"},
+                                    {"type": "Button", "onClick": [call(pv, "ProgressView", "ShowDay", d)]}],
+                     "children": [
+                         {"name": "Track", "rect": {"anchor": "center", "pos": [0, 20], "size": [36, 220]},
+                          "components": [{"type": "Image", "color": "#ffffff22", "receivesPointer": False}]},
+                         {"id": f"pvBar{d}", "name": "Bar", "rect": {"anchor": "center", "pos": [0, 20], "size": [36, 220]},
+                          "components": [{"type": "Image", "color": [GREEN, BLUE, ORANGE, PINK, PURPLE][(d - 1) % 5],
+                                          "imageType": "Filled", "fillMethod": "Vertical", "fillOrigin": 0, "fillAmount": 0,
+                                          "receivesPointer": False}]},
+                         {"id": f"pvMark{d}", "name": "Done", "active": False, "rect": {"anchor": "center", "pos": [0, 150], "size": [40, 40]},
+                          "components": [{"type": "Image", "sprite": "ui/star", "color": SUN, "receivesPointer": False}]},
+                         text("Label", str(d), size=28, anchor="center", pos=(0, -110), wh=(52, 40)),
+                         text("Minutes", "", size=18, anchor="center", pos=(0, -142), wh=(56, 30), id_=f"pvMin{d}")]})
+    pics = []
+    for i in range(6):
+        pics.append({"id": f"pvPic{i}", "name": f"Missed{i}", "active": False,
+                     "rect": {"anchor": "center", "pos": [-90 + i * 120, -200], "size": [100, 100]},
+                     "components": [{"type": "Image", "receivesPointer": False}]})
+    box = {"name": "Box", "rect": {"anchor": "center", "size": [1220, 690]},
+           "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5ff5"}],
+           "children": [
+               text("Title", "For grown-ups: what was played", size=46, color=SUN, anchor="top", pos=(0, -45), wh=(1000, 70)),
+               text("Chart", "Minutes each day (tap a day)", size=24, anchor="center", pos=(-268, 218), wh=(560, 36)),
+               *cols,
+               text("Details", "", size=28, anchor="center", pos=(290, 90), wh=(580, 250), id_="pvDetails", align="UpperLeft"),
+               text("MissedMost", "", size=26, anchor="center", pos=(290, -70), wh=(580, 44), id_="pvMissedMost", align="UpperLeft"),
+               text("MissedLabel", "Missed that day:", size=26, anchor="center", pos=(-360, -200), wh=(300, 44)),
+               *pics,
+               text("ClearNote", "Clears this page only: the days opened and the cash stay.", size=20, anchor="center",
+                    pos=(-170, -290), wh=(760, 36)),
+               button("Clear", "Clear", [call(pv, "ProgressView", "Clear")], (420, -280), size=(220, 76), color=GREY, font=32),
+               button("Close", "\u2715", [call(pv, "ProgressView", "Close")], (560, 295), size=(80, 80), color="#ef9a9a", font=40),
+           ]}
+    return {"id": "progressPanel", "name": "ProgressPanel", "active": False, "rect": {"anchor": "stretch"},
+            "components": [{"type": "Image", "color": "#000000cc"}], "children": [box]}
 
 
 def main_menu():
@@ -171,18 +231,19 @@ def main_menu():
                     click=click),
         b("Close", "OK", "SeetingsCancel", (0, -215), color=GREEN, size=(240, 100)),
     ], size=(900, 600))
-    rate = panel("rateUs", "RateUsPanel", "Do you like it?", [
-        text("Ask", "Give us five stars!", size=40, anchor="center", pos=(0, 40), wh=(800, 80)),
-        b("RateYes", "Rate", "Rate_yes", (-170, -150), color=GREEN),
+    # Stars are a grown-up's to give, never the child's: the store opens behind the gate.
+    rate = panel("rateUs", "RateUsPanel", "For grown-ups", [
+        text("Ask", "If you like School Day, you can rate it in the store.", size=36, anchor="center", pos=(0, 40), wh=(700, 140)),
+        b("RateYes", "Store", "Rate_yes", (-170, -150), color=GREEN),
         b("RateLater", "Later", "Later", (170, -150), color=GREY),
     ], size=(800, 460))
     exit_panel = panel("exitPanel", "ExitPanel", "Leave the game?", [
-        b("ExitYes", "Yes", "Exit", (-170, -120), arg=True, color=RED),
-        b("ExitNo", "No", "Exit", (170, -120), arg=False, color=GREEN),
+        b("ExitYes", "Yes", "Exit", (-170, -120), arg=True, color=YES),
+        b("ExitNo", "No", "Exit", (170, -120), arg=False, color=NO),
     ], size=(800, 420))
     quit_panel = panel("quitPanel", "QuitPanel", "Quit?", [
-        b("QuitYes", "Yes", "Yes", (-170, -120), color=RED),
-        b("QuitNo", "No", "No", (170, -120), color=GREEN),
+        b("QuitYes", "Yes", "Yes", (-170, -120), color=YES),
+        b("QuitNo", "No", "No", (170, -120), color=NO),
     ], size=(800, 420))
     note = panel("note", "NotePanel", "Note", [
         text("Note", "Pick a friend to play with, then choose a school day!", size=36, anchor="center", pos=(0, 30), wh=(760, 160)),
@@ -236,13 +297,20 @@ def main_menu():
             icon_button("VolumeButton", "ui/sound_on", [call(mm, "Main_Menu", "VolumeOffOn")], (-40, -20), anchor="topRight", id_="volBtn",
                         click=click),
             b("ExitButton", "Exit", "OpenExitPanel", (-160, -20), size=(160, 100), color=RED, anchor="topRight", font=36),
-            button("PrivacyButton", "Privacy", [], (30, 215), size=(200, 100), color=GREY, anchor="bottomLeft", id_="privacyBtn", font=30,
-                   active=False, click=click),
-            chars, settings, rate, exit_panel, quit_panel, note]),
+            button("PrivacyButton", "Privacy", [call(gate_panel.GATE, "ParentalGate", "OpenPrivacy")], (30, 215), size=(200, 100),
+                   color=GREY, anchor="bottomLeft", id_="privacyBtn", font=30, active=False, click=click),
+            button("GrownUpsButton", "Grown-ups", [call("@progress", "ProgressView", "Open")], (20, -130), size=(260, 100), color=GREY,
+                   anchor="topLeft", font=32, click=click),
+            chars, settings, rate, exit_panel, quit_panel, note, progress_panel()]),
+        {"id": "progress", "name": "ProgressView",
+         "components": [{"type": "ProgressView", "Panel": "@progressPanel", "Bars": [f"@pvBar{d}" for d in range(1, DAYS + 1)],
+                         "Minutes": [f"@pvMin{d}" for d in range(1, DAYS + 1)], "Marks": [f"@pvMark{d}" for d in range(1, DAYS + 1)],
+                         "Details": "@pvDetails", "MissedMost": "@pvMissedMost", "MissedPictures": [f"@pvPic{i}" for i in range(6)]}]},
+        gate_panel.gate_canvas(),
     ]}
-    canvas_kids = menu["objects"][-1]["children"]
+    canvas_kids = next(o for o in menu["objects"] if o["name"] == "MenuCanvas")["children"]
     front = [o for o in canvas_kids if o["name"] not in ("PrivacyButton", "CharacterPanel", "SettingsPanel", "RateUsPanel", "ExitPanel",
-                                                            "QuitPanel", "NotePanel")]
+                                                            "QuitPanel", "NotePanel", "ProgressPanel")]
     for o in front:
         o.setdefault("id", "front" + o["name"])
     away = [{"target": "@" + o["id"], "component": "SceneObject", "method": "SetActive", "arg": False} for o in front]
@@ -287,9 +355,11 @@ def level_selection():
     # The offer pops up by a scale tween (there is no plain show binding): shown at scale 1,
     # hidden at 0. Watching only says that no video is available; the reward stays unreached.
     video = panel("videoPanel", "VideoPanel", "Open the next day?", [
-        text("Msg", "Watch a short video to open the next day.", size=36, anchor="center", pos=(0, 40), wh=(760, 140), id_="videoMsg"),
-        button("Watch", "Watch", [call(es, "EnvoirnmentSelection", "WatchVideoToUnlockLevel"),
-                                  call(es, "EnvoirnmentSelection", "RewwardedOption")], (-170, -150), color=GREEN, id_="watchBtn", click=click),
+        text("Msg", "You can open the next day now.", size=36, anchor="center", pos=(0, 40), wh=(760, 140), id_="videoMsg"),
+        gate_panel.gated(button("Watch", "Open it", [call(es, "EnvoirnmentSelection", "WatchVideoToUnlockLevel"),
+                                                     call(es, "EnvoirnmentSelection", "RewwardedOption")], (-170, -150), color=GREEN,
+                                id_="watchBtn", click=click),
+                         [call(es, "EnvoirnmentSelection", "UnlockNextLevel")], keep=1),
         button("Close", "Close", [call("@videoPanel", "ScaleTween", "Backward")], (170, -150), color=GREY, click=click),
     ], size=(840, 460), active=True, tween=False)
     video["rect"]["scale"] = [0, 0]
@@ -325,6 +395,7 @@ def level_selection():
                            "children": [{"id": "loadBar", "name": "Bar", "rect": {"anchor": "stretch"},
                                          "components": [{"type": "Image", "sprite": "ui/button", "color": GREEN, "imageType": "Filled",
                                                          "fillMethod": "Horizontal", "fillOrigin": 0}]}]}]}]),
+        gate_panel.gate_canvas(),
     ]}
 
 

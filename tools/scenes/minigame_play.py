@@ -17,6 +17,9 @@ def _text(name, s, pos, size=(800, 70), font=44, id_=None, anchor="center"):
     return o
 
 
+from gate_panel import NO_VIDEO, gated  # noqa: E402  (video offers wait for a grown-up)
+
+
 def _button(name, label, target, comp, method, pos, id_=None, active=True, arg=None, color="#4caf50"):
     call = {"target": target, "component": comp, "method": method}
     if arg is not None:
@@ -56,7 +59,8 @@ def balloon_quiz_screen():
                  _text("Title", "", (0, 180), id_="bqOfferTitle", font=60),
                  _text("Msg", "", (0, 80), id_="bqOfferMsg"),
                  _text("NoVideo", "Videos are not available here: give up, or ask for another go.", (0, 10), (1000, 60), 30),
-                 _button("Video", "Watch Video", "@bqEnd", "EndPoint", "WatchVideo", (-160, -120), id_="bqVideo", active=False),
+                gated(_button("Video", "Another go", "@bqEnd", "EndPoint", "WatchVideo", (-160, -120), id_="bqVideo", active=False),
+                      [{"target": "@balloonQuiz", "component": "Testing", "method": "BaloonReward"}]),
                  _button("GiveUp", "Give Up", "@bqEnd", "EndPoint", "Fail", (160, -120), color="#e53935")]}
     return {"id": "balloonQuiz", "name": "BalloonQuiz", "active": False, "rect": {"anchor": "stretch"},
             "components": [{"type": "Testing",
@@ -114,10 +118,12 @@ def puzzle_screen():
                                     {"target": "@pzGo", "component": "SceneObject", "method": "SetActive", "arg": False}]}],
                  "children": [{"name": "Label", "rect": {"anchor": "stretch"},
                                "components": [{"type": "Text", "text": "Let's go!", "fontSize": 40, "alignment": "MiddleCenter"}]}]},
-                _button("SeePicture", "Picture", "@puzzleScreen", "Puzzle_Starter", "Show_RewardedPanel", (-520, -300)),
+                gated(_button("SeePicture", "Picture", "@puzzleScreen", "Puzzle_Starter", "Show_RewardedPanel", (-520, -300), id_="pzSee"),
+                      [{"target": "@puzzleScreen", "component": "Puzzle_Starter", "method": "Puzzle_Reward"}]),
                 _button("Hint", "Hint", "@puzzle", "Puzzle", "ShowHint", (-520, -200), id_="pzHint"),
                 _text("HintCount", "", (-370, -200), (60, 60), 36, id_="pzHintCount"),
-                _button("MoreHints", "More Hints", "@puzzle", "Puzzle", "WatchVideoToGetHints", (-520, -200), id_="pzVideo", active=False),
+                gated(_button("MoreHints", "More Hints", "@puzzle", "Puzzle", "WatchVideoToGetHints", (-520, -200), id_="pzVideo", active=False),
+                      [{"target": "@puzzle", "component": "Puzzle", "method": "AddVideoReward"}], notice=NO_VIDEO),
                 {"id": "pzReward", "name": "PictureOffer", "active": False, "rect": {"anchor": "center", "size": [700, 300]},
                  "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5fee"}],
                  "children": [_text("Msg", "Videos are not available here.", (0, 60), (650, 60), 34),

@@ -20,6 +20,9 @@ BLACKBOARD_SETS = {
 }
 
 
+from gate_panel import NO_VIDEO, gated  # noqa: E402  (video offers wait for a grown-up)
+
+
 def _rect(anchor="center", pos=None, size=None):
     r = {"anchor": anchor}
     if pos is not None:
@@ -151,21 +154,24 @@ def name_quiz_screen(slots=3, total=6, hints=3, questions=None, prefix="names"):
                  "components": [{"type": "Image", "sprite": "ui/button", "color": "#fb8c00"},
                                 {"type": "Button", "onClick": [{"target": f"@{prefix}Quiz", "component": "NamePictureQuiz", "method": "ShowHint"}]}],
                  "children": [_text("Label", "Hint", 34), _text("Count", "", 28, "topRight", (-10, -10), (50, 40), id_=f"{prefix}HintCount")]},
-                {"id": f"{prefix}VideoBtn", "name": "MoreHints", "active": False, "rect": _rect("topRight", (-30, -30), (200, 70)),
-                 "components": [{"type": "Image", "sprite": "ui/button", "color": "#9e9e9e"},
-                                {"type": "Button", "onClick": [{"target": f"@{prefix}Quiz", "component": "NamePictureQuiz",
-                                                                "method": "WatchVideoToGetHints"}]}],
-                 "children": [_text("Label", "No hints left", 26)]}]}
+                gated({"id": f"{prefix}VideoBtn", "name": "MoreHints", "active": False, "rect": _rect("topRight", (-30, -30), (200, 70)),
+                       "components": [{"type": "Image", "sprite": "ui/button", "color": "#9e9e9e"},
+                                      {"type": "Button", "onClick": [{"target": f"@{prefix}Quiz", "component": "NamePictureQuiz",
+                                                                      "method": "WatchVideoToGetHints"}]}],
+                       "children": [_text("Label", "More hints", 26)]},
+                      [{"target": f"@{prefix}Quiz", "component": "NamePictureQuiz", "method": "AddVideoReward"}], notice=NO_VIDEO)]}
     check_panel = {"id": f"{prefix}CheckBoxes", "name": "NameQuizCheckBoxes", "active": False, "rect": _rect("stretch"), "children": rows}
     flips = {"id": f"{prefix}Flips", "name": "NameQuizFlips", "active": False, "rect": _rect("stretch"),
-             "children": [{"name": f"Flip{i}", "rect": _rect("center", (-560, 170 - 190 * i), (90, 60)),
-                           "components": [{"type": "Image", "sprite": "ui/button", "color": "#9e9e9e"},
-                                          {"type": "FlipQstnHandler"},
-                                          {"type": "Button", "onClick": [
-                                              {"target": f"@{prefix}Flip{i}", "component": "FlipQstnHandler", "method": "Flip", "arg": i},
-                                              {"target": f"@{prefix}Flip{i}", "component": "FlipQstnHandler", "method": "WatchVideo"}]}],
-                           "id": f"{prefix}Flip{i}",
-                           "children": [_text("Label", "No video", 20)]} for i in range(slots)]}
+             "children": [gated({"name": f"Flip{i}", "rect": _rect("center", (-560, 170 - 190 * i), (90, 60)),
+                                 "components": [{"type": "Image", "sprite": "ui/button", "color": "#9e9e9e"},
+                                                {"type": "FlipQstnHandler"},
+                                                {"type": "Button", "onClick": [
+                                                    {"target": f"@{prefix}Flip{i}", "component": "FlipQstnHandler", "method": "Flip", "arg": i},
+                                                    {"target": f"@{prefix}Flip{i}", "component": "FlipQstnHandler", "method": "WatchVideo"}]}],
+                                 "id": f"{prefix}Flip{i}",
+                                 "children": [_text("Label", "New one", 20)]},
+                                [{"target": f"@{prefix}Flip{i}", "component": "FlipQstnHandler", "method": "Flip", "arg": i},
+                                 {"target": f"@{prefix}Flip{i}", "component": "FlipQstnHandler", "method": "Reward"}], notice=NO_VIDEO) for i in range(slots)]}
     return [quiz, check_panel, flips]
 
 

@@ -109,7 +109,7 @@ TEST_F(PrefsStoreTest, ValuesPersistAcrossReopenWithHasKeyAndDefaults) {
     sqlite3* raw = RawOpen();
     EXPECT_EQ(RawScalar(raw, "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(RawScalar(raw, "SELECT count(*) FROM prefs"), "6");
-    EXPECT_EQ(RawScalar(raw, "PRAGMA user_version"), "1");
+    EXPECT_EQ(RawScalar(raw, "PRAGMA user_version"), "2");
     sqlite3_close(raw);
 }
 
@@ -604,6 +604,62 @@ TEST_F(PrefsStoreTest, ProcessWideStoreResetsForTests) {
     EXPECT_FALSE(Prefs().HasKey("CompletedLevels"));
     ASSERT_TRUE(Prefs().Open(dir_.string()));
     EXPECT_EQ(Prefs().GetInt("CompletedLevels"), 4);
+}
+
+// ---- The progress table ------------------------------------------------------------------------
+
+TEST_F(PrefsStoreTest, ProgressPersistsAndClearingItKeepsEverySetting) {
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.Open(dir_.string()));
+        store.SetInt("CompletedLevels", 3);
+        store.SetProgress("d1.seconds", 95);
+        store.AddProgress("d1.quiz.misses", 2);
+        store.AddProgress("d1.quiz.misses", 1);
+        EXPECT_EQ(store.UnsavedCount(), 0u);
+    }
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(dir_.string()));
+    EXPECT_EQ(store.GetProgress("d1.seconds"), 95);
+    EXPECT_EQ(store.GetProgress("d1.quiz.misses"), 3);
+    EXPECT_FALSE(store.HasKey("d1.seconds")) << "progress keys are not settings";
+    store.ClearProgress();
+    EXPECT_FALSE(store.HasProgress("d1.seconds"));
+    store.Close();
+    ASSERT_TRUE(store.Open(dir_.string()));
+    EXPECT_FALSE(store.HasProgress("d1.seconds"));
+    EXPECT_EQ(store.GetInt("CompletedLevels"), 3);
+    sqlite3* raw = RawOpen();
+    EXPECT_EQ(RawScalar(raw, "SELECT count(*) FROM progress"), "0");
+    EXPECT_EQ(RawScalar(raw, "SELECT value FROM prefs WHERE key = 'CompletedLevels'"), "3");
+    sqlite3_close(raw);
+}
+
+TEST_F(PrefsStoreTest, AFileOfTheFirstVersionGainsTheProgressTableAndKeepsItsValues) {
+    RawSchema(DbPath(), std::string(kStoreTable) + "; INSERT INTO prefs VALUES('TotalCash', 450); PRAGMA user_version=1;");
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.Open(dir_.string()));
+        EXPECT_EQ(store.GetInt("TotalCash"), 450);
+        store.SetProgress("d2.done", 1);
+    }
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(dir_.string()));  // the table it made reads as the store's own
+    EXPECT_TRUE(Aside().empty());
+    EXPECT_EQ(store.GetInt("TotalCash"), 450);
+    EXPECT_EQ(store.GetProgress("d2.done"), 1);
+    sqlite3* raw = RawOpen();
+    EXPECT_EQ(RawScalar(raw, "PRAGMA user_version"), "2");
+    sqlite3_close(raw);
+}
+
+TEST_F(PrefsStoreTest, AProgressTableOfAnotherShapeIsNotTheStores) {
+    RawSchema(DbPath(), std::string(kStoreTable) + "; CREATE TABLE progress(day INTEGER);");
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(dir_.string()));
+    EXPECT_EQ(Aside().size(), 1u);
+    store.SetProgress("d1.done", 1);
+    EXPECT_EQ(store.UnsavedCount(), 0u);
 }
 
 }  // namespace

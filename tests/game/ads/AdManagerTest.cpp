@@ -12,6 +12,12 @@ using game::GA_Analytics;
 
 class AdManagerTest : public GameFixture {
 protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        // A grown-up has answered yes on the terms panel.
+        Prefs().SetInt("TermsShown", 1);
+        Prefs().SetInt("userConsent", 1);
+    }
     AdManager1* Make(bool debug = false) {
         SceneObject* go = SceneObject::Create("Ads");
         auto* a = go->Add<AdManager1>();
@@ -114,6 +120,30 @@ TEST_F(AdManagerTest, AnalyticsIds) {
     EXPECT_EQ(ev[1].progression3, "4");
     EXPECT_EQ(ev[1].score, 4);
     EXPECT_EQ(ev[2].id, "LogScreen:Main Menu");
+}
+
+TEST_F(AdManagerTest, NothingBeforeTheAnswerAndNoCountingAfterNo) {
+    Prefs().SetInt("TermsShown", 0);
+    Prefs().SetInt("userConsent", 0);
+    AdManager1* a = Make();
+    Frames(3);
+    a->showInterstitial();
+    a->showBannerAd();
+    GA_Analytics::LogScreen("Main Menu");
+    EXPECT_TRUE(AdSdk::Requests().empty());
+    EXPECT_TRUE(AnalyticsSdk::Events().empty());
+    // No: ads come, none chosen from what is known of the player, and nothing is counted.
+    Prefs().SetInt("TermsShown", 1);
+    Frames(1);
+    EXPECT_EQ(Count(AdKind::Banner), 1);
+    EXPECT_EQ(Count(AdKind::Interstitial), 1);
+    for (auto& r : AdSdk::Requests()) EXPECT_FALSE(r.userConsent);
+    GA_Analytics::Start();
+    GA_Analytics::LogScreen("Main Menu");
+    GA_Analytics::GamePlayComplete(3);
+    EXPECT_TRUE(AnalyticsSdk::Events().empty());
+    EXPECT_FALSE(AnalyticsSdk::IsInitialized());
+    EXPECT_FALSE(fs::exists(dataDir / "analytics.jsonl"));
 }
 
 TEST_F(AdManagerTest, RewardTextAndMenuRoutine) {

@@ -10,6 +10,7 @@
 #include "game/core/TimeController.h"
 #include "game/world/ThirdPersonUserControl.h"
 #include "support/GameFixture.h"
+#include "support/Gate.h"
 
 namespace gametest {
 using namespace game;
@@ -122,6 +123,8 @@ TEST_F(HudTest, RateYesOpensTheStorePageFromTheSettings) {
     M()->RateUs();
     EXPECT_TRUE(M()->RateUsPenal->IsActive());
     M()->Rate_yes();
+    EXPECT_TRUE(opened.empty());  // a grown-up first
+    EXPECT_TRUE(PassGate());
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].rfind("https://", 0), 0u);
     EXPECT_FALSE(M()->RateUsPenal->IsActive());

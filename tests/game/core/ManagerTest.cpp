@@ -258,6 +258,9 @@ protected:
     void SetUp() override {
         platform = "android";
         ManagerTest::SetUp();
+        // Screens are counted, and ads asked for, only after a grown-up's yes.
+        Prefs().SetInt("TermsShown", 1);
+        Prefs().SetInt("userConsent", 1);
     }
 };
 

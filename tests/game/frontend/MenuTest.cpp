@@ -29,6 +29,7 @@
 #include "game/frontend/Main_Menu.h"
 #include "game/frontend/splashscreen.h"
 #include "support/GameFixture.h"
+#include "support/Gate.h"
 
 namespace gametest {
 using namespace game;
@@ -40,6 +41,9 @@ protected:
         game::RegisterFrontendTypes();
         Scenes::Get().SetBuildList({"Consent", "Splash", "MainMenu", "LevelSelection", "SchoolSceneDay"});
         UrlOpener::SetBackend([this](const std::string& u) { opened.push_back(u); });
+        // A grown-up answered yes on an earlier start (the consent tests start afresh).
+        Prefs().SetInt("TermsShown", 1);
+        Prefs().SetInt("userConsent", 1);
         QualityLevels::Reset();
         Screen::Reset();
     }
@@ -271,14 +275,33 @@ TEST_F(MenuTest, CashLabelAndCharacterChoiceAndPreviewSpin) {
     EXPECT_FALSE(Active("CharacterPanel"));
 }
 
+// Choosing, then opening the panel again before it has slid away, keeps it open: the pending
+// close must not take the reopened panel (and the menu's hidden buttons) with it.
+TEST_F(MenuTest, ReopeningTheChoiceWhileItClosesKeepsItOpen) {
+    Load("MainMenu");
+    Frames(2);
+    ASSERT_TRUE(UiSystem::Get().TapPath("MenuCanvas/ChooseButton"));
+    Seconds(0.4);
+    ASSERT_TRUE(UiSystem::Get().TapPath("MenuCanvas/CharacterPanel/Box/Boy"));
+    Frames(3);
+    Main_Menu::Instance->ShowCharacterPanel();
+    Seconds(1);
+    EXPECT_TRUE(Active("CharacterPanel"));
+}
+
 TEST_F(MenuTest, OnlyWebAndStoreAddressesOpenAndEmptyOpensNothing) {
     Load("MainMenu");
     Frames(2);
     Main_Menu* m = Main_Menu::Instance.Get();
+    // Each page waits for a grown-up at the gate; the empty addresses ask nobody.
     m->Rate_yes();
+    EXPECT_TRUE(PassGate());
     m->GPlus();
+    EXPECT_TRUE(PassGate());
     m->YouTube();
+    EXPECT_FALSE(PassGate());
     m->FaceBook();
+    EXPECT_FALSE(PassGate());
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0].rfind("https:", 0), 0u);
     EXPECT_EQ(opened[1].rfind("https:", 0), 0u);
@@ -288,6 +311,7 @@ TEST_F(MenuTest, OnlyWebAndStoreAddressesOpenAndEmptyOpensNothing) {
         opened.clear();
         ASSERT_TRUE(Settings().LoadFromText(std::string(R"({"urls": {"developer": ")") + c.url + "\"}}", "test settings"));
         m->MoreApps();
+        PassGate();
         EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.url;
     }
 }
@@ -479,6 +503,7 @@ TEST_F(MenuTest, LaterInterstitialCopiesRemoveThemselves) {
 }
 
 TEST_F(MenuTest, ConsentAnswerReachesTheAdSdk) {
+    Prefs().SetInt("TermsShown", 0);  // the first start
     Load("Consent");
     Frames(2);
     ASSERT_TRUE(UiSystem::Get().TapPath("ConsentCanvas/TermsPanel/Box/No"));
