@@ -9,6 +9,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/ScreenLayer.h"
 #include "engine/render/Renderer.h"
@@ -351,7 +352,7 @@ void Window::Input() {
     const bool held[2] = {keys_[0] || keys_[1], keys_[2] || keys_[3]};
     // A key eases in over about a quarter of a second, so that a short tap only nudges the
     // child round; letting go stops at once.
-    const float step = float(frameSeconds_) * 4.0f;
+    const float step = Time::UnscaledDeltaTime() * 4.0f;  // the frame's time, so a fixed-step run eases alike
     for (int i = 0; i < 2; ++i) {
         if (held[i]) {
             if (!axisOwned_[i] || keyAxis_[i] * values[i] <= 0) keyAxis_[i] = 0;
