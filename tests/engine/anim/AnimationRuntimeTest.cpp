@@ -455,7 +455,7 @@ TEST(AnimationEnabled, ADisabledRuntimeHoldsItsState) {
 
 TEST(AnimationEnabled, ReenablingRestartsAtEntryKeepingParameters) {
     AnimationRuntime rt(Controller(TwoStates(R"([{"parameter":"b","mode":"If"}])")));
-    InBThenDisabled(rt);
+    ASSERT_NO_FATAL_FAILURE(InBThenDisabled(rt));
     rt.SetEnabled(true);
     EXPECT_TRUE(rt.CurrentStateInfo(0).IsName("A"));
     EXPECT_TRUE(rt.GetBool("b"));
@@ -489,7 +489,7 @@ void PlayAMidCrossfade(AnimationRuntime& rt) {
 
 TEST(AnimationPlay, JumpsAtOnceDroppingACrossfade) {
     AnimationRuntime rt(Controller(TwoStates(R"([{"parameter":"b","mode":"If"}])", R"(, "duration": 0.5)")));
-    PlayAMidCrossfade(rt);
+    ASSERT_NO_FATAL_FAILURE(PlayAMidCrossfade(rt));
     EXPECT_FALSE(rt.IsInTransition(0));
     EXPECT_TRUE(rt.CurrentStateInfo(0).IsName("A"));
     EXPECT_FLOAT_EQ(rt.CurrentStateInfo(0).normalizedTime, 0.25f);
@@ -497,7 +497,7 @@ TEST(AnimationPlay, JumpsAtOnceDroppingACrossfade) {
 
 TEST(AnimationPlay, CrossFadeBlendsOverItsDuration) {
     AnimationRuntime rt(Controller(TwoStates(R"([{"parameter":"b","mode":"If"}])", R"(, "duration": 0.5)")));
-    PlayAMidCrossfade(rt);
+    ASSERT_NO_FATAL_FAILURE(PlayAMidCrossfade(rt));
     rt.CrossFade("B", 0.2f);
     rt.Advance(0.1f);
     EXPECT_TRUE(rt.NextStateInfo(0).IsName("B"));
