@@ -187,18 +187,25 @@ std::shared_ptr<const AnimationGraph> OneState(const std::string& fields) {
       "layers": [ { "name": "Base", "states": [ { "name": "S", "pose": "p", )" + fields + " } ] } ] }");
 }
 
-TEST(AnimationTime, LoopingStateTimeRunsOnWhileItsPhaseWraps) {
-    AnimationRuntime looping(OneState(R"("length": 2, "loop": true)"));
-    looping.Advance(3.0f);
-    EXPECT_NEAR(looping.CurrentStateInfo(0).normalizedTime, 1.5f, 1e-5f);
-    EXPECT_NEAR(looping.Poses(0).poses[0].phase, 0.5f, 1e-5f);
-}
-
-TEST(AnimationTime, OneShotHoldsItsLastFrameWhileTimeRunsOn) {
-    AnimationRuntime oneShot(OneState(R"("length": 1, "loop": false)"));
-    oneShot.Advance(1.5f);
-    EXPECT_NEAR(oneShot.CurrentStateInfo(0).normalizedTime, 1.5f, 1e-5f);
-    EXPECT_FLOAT_EQ(oneShot.Poses(0).poses[0].phase, 1.0f) << "a one-shot holds its last frame";
+TEST(AnimationTime, TimeRunsOnWhileThePosePhaseFollowsTheLoopFlag) {
+    struct Case {
+        const char* fields;
+        float seconds;
+        float phase;
+        float phaseTolerance;
+        const char* why;
+    };
+    const Case cases[] = {
+        {R"("length": 2, "loop": true)", 3.0f, 0.5f, 1e-5f, "a looping state wraps its phase"},
+        {R"("length": 1, "loop": false)", 1.5f, 1.0f, 0.0f, "a one-shot holds its last frame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        AnimationRuntime rt(OneState(c.fields));
+        rt.Advance(c.seconds);
+        EXPECT_NEAR(rt.CurrentStateInfo(0).normalizedTime, 1.5f, 1e-5f);
+        EXPECT_NEAR(rt.Poses(0).poses[0].phase, c.phase, c.phaseTolerance) << c.why;
+    }
 }
 
 TEST(AnimationTime, SpeedFactorsMultiplyIntoTheStatesTime) {
