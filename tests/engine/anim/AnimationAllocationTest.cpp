@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-TEST(AnimationAllocation, SettingParametersAndUpdatingDoNotAllocateOnceWarm) {
+TEST(AnimationAllocation, AWarmFrameDoesNotAllocate) {
     auto asset = AnimationGraph::Load(anim_test::AssetPath("child.json"));
     ASSERT_NE(asset, nullptr);
     AnimationRuntime rt(asset);

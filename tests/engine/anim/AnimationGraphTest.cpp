@@ -23,7 +23,7 @@ std::string OneTransition(const std::string& body) { return Doc(R"({ "name": "A"
                                                                    { "name": "B", "length": 1, "pose": "b" })",
                                                                 "[ { " + body + " } ]"); }
 
-TEST(AnimationGraph, ReadsParametersStatesAndTransitionsAsWritten) {
+TEST(AnimationGraph, ReadsEveryFieldAsWritten) {
     auto asset = anim_test::Controller(R"({
       "parameters": [ { "name": "Forward", "type": "float", "default": 0.5 }, { "name": "Index", "type": "int", "default": -1 },
                       { "name": "OnGround", "type": "bool", "default": true }, { "name": "Grab", "type": "trigger" } ],

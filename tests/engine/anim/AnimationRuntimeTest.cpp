@@ -89,7 +89,7 @@ TEST(AnimationTriggers, ConsumedOnceByTheTransitionThatTakesIt) {
     EXPECT_TRUE(rt.CurrentStateInfo(0).IsName("A")) << "the trigger fired a second time";
 }
 
-TEST(AnimationTriggers, StaysSetUntilATransitionCanTakeItAndResetClearsIt) {
+TEST(AnimationTriggers, StaysSetUntilATransitionCanTakeIt) {
     auto asset = Controller(TwoStates(R"([{"parameter":"t","mode":"If"},{"parameter":"b","mode":"If"}])"));
     AnimationRuntime rt(asset);
     rt.SetTrigger("t");
@@ -100,7 +100,10 @@ TEST(AnimationTriggers, StaysSetUntilATransitionCanTakeItAndResetClearsIt) {
     rt.Advance(0.01f);
     EXPECT_TRUE(rt.CurrentStateInfo(0).IsName("B"));
     EXPECT_FALSE(rt.GetBool("t"));
+}
 
+TEST(AnimationTriggers, ResetClearsAPendingTrigger) {
+    auto asset = Controller(TwoStates(R"([{"parameter":"t","mode":"If"},{"parameter":"b","mode":"If"}])"));
     AnimationRuntime other(asset);
     other.SetTrigger("t");
     other.ResetTrigger("t");
@@ -153,7 +156,7 @@ TEST(AnimationExitTime, TakenOnTheUpdateThatPassesTheExitWithTheLeftover) {
     EXPECT_NEAR(rt.CurrentStateInfo(0).normalizedTime, 0.05f, 1e-4f);
 }
 
-TEST(AnimationExitTime, BelowOneIsTriedOncePerLoopAndConditionsMustHoldThen) {
+TEST(AnimationExitTime, BelowOneRetriesItsConditionsOncePerLoop) {
     AnimationRuntime rt(Controller(ExitChain(0.5f, true)));
     Step(rt, 8, 0.1f);  // passes 0.5 with b false
     rt.SetBool("b", true);
@@ -184,19 +187,28 @@ std::shared_ptr<const AnimationGraph> OneState(const std::string& fields) {
       "layers": [ { "name": "Base", "states": [ { "name": "S", "pose": "p", )" + fields + " } ] } ] }");
 }
 
-TEST(AnimationTime, NormalizedTimeIsUnwrappedAndThePosePhaseFollowsTheLoopFlag) {
-    AnimationRuntime looping(OneState(R"("length": 2, "loop": true)"));
-    looping.Advance(3.0f);
-    EXPECT_NEAR(looping.CurrentStateInfo(0).normalizedTime, 1.5f, 1e-5f);
-    EXPECT_NEAR(looping.Poses(0).poses[0].phase, 0.5f, 1e-5f);
-
-    AnimationRuntime oneShot(OneState(R"("length": 1, "loop": false)"));
-    oneShot.Advance(1.5f);
-    EXPECT_NEAR(oneShot.CurrentStateInfo(0).normalizedTime, 1.5f, 1e-5f);
-    EXPECT_FLOAT_EQ(oneShot.Poses(0).poses[0].phase, 1.0f) << "a one-shot holds its last frame";
+TEST(AnimationTime, TimeRunsOnWhileThePosePhaseFollowsTheLoopFlag) {
+    struct Case {
+        const char* fields;
+        float seconds;
+        float phase;
+        float phaseTolerance;
+        const char* why;
+    };
+    const Case cases[] = {
+        {R"("length": 2, "loop": true)", 3.0f, 0.5f, 1e-5f, "a looping state wraps its phase"},
+        {R"("length": 1, "loop": false)", 1.5f, 1.0f, 0.0f, "a one-shot holds its last frame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        AnimationRuntime rt(OneState(c.fields));
+        rt.Advance(c.seconds);
+        EXPECT_NEAR(rt.CurrentStateInfo(0).normalizedTime, 1.5f, 1e-5f);
+        EXPECT_NEAR(rt.Poses(0).poses[0].phase, c.phase, c.phaseTolerance) << c.why;
+    }
 }
 
-TEST(AnimationTime, StateSpeedItsParameterAndThePlaybackSpeedMultiply) {
+TEST(AnimationTime, SpeedFactorsMultiplyIntoTheStatesTime) {
     AnimationRuntime rt(OneState(R"("length": 1, "loop": true, "speed": 2, "speedParameter": "mul")"));
     rt.Advance(0.25f);
     EXPECT_NEAR(rt.CurrentStateInfo(0).normalizedTime, 0.5f, 1e-5f);
@@ -209,8 +221,12 @@ TEST(AnimationTime, StateSpeedItsParameterAndThePlaybackSpeedMultiply) {
     EXPECT_NEAR(rt.CurrentStateInfo(0).normalizedTime, 1.25f, 1e-5f);
 }
 
-TEST(AnimationTime, PlaybackSpeedAlsoScalesCrossfadesAndRefusesNegativeValues) {
-    AnimationRuntime rt(Controller(TwoStates(R"([{"parameter":"b","mode":"If"}])", R"(, "duration": 0.2)")));
+std::shared_ptr<const AnimationGraph> FadingOnB() {
+    return Controller(TwoStates(R"([{"parameter":"b","mode":"If"}])", R"(, "duration": 0.2)"));
+}
+
+TEST(AnimationTime, PlaybackSpeedAlsoScalesCrossfades) {
+    AnimationRuntime rt(FadingOnB());
     rt.SetSpeed(2.0f);
     rt.SetBool("b", true);
     rt.Advance(0.05f);
@@ -218,7 +234,11 @@ TEST(AnimationTime, PlaybackSpeedAlsoScalesCrossfadesAndRefusesNegativeValues) {
     rt.Advance(0.05f);  // 0.2 s of crossfade at double speed
     EXPECT_FALSE(rt.IsInTransition(0));
     EXPECT_TRUE(rt.CurrentStateInfo(0).IsName("B"));
+}
 
+TEST(AnimationTime, NegativePlaybackSpeedIsRefusedWithOneLine) {
+    AnimationRuntime rt(FadingOnB());
+    rt.SetSpeed(2.0f);
     LogCapture log;
     rt.SetSpeed(-1.0f);
     rt.SetSpeed(-2.0f);
@@ -227,7 +247,7 @@ TEST(AnimationTime, PlaybackSpeedAlsoScalesCrossfadesAndRefusesNegativeValues) {
     EXPECT_NE(log.Lines()[0].find("playback speed"), std::string::npos);
 }
 
-TEST(AnimationCrossfade, CurrentIsTheSourceAndNextTheDestinationUntilItCompletes) {
+TEST(AnimationCrossfade, DuringAFadeCurrentIsTheSourceNextTheTarget) {
     AnimationRuntime rt(Controller(TwoStates(R"([{"parameter":"b","mode":"If"}])", R"(, "duration": 0.3)")));
     rt.SetBool("b", true);
     rt.Advance(0.1f);
@@ -272,7 +292,7 @@ TEST(AnimationCrossfade, NothingInterruptsARunningCrossfade) {
     EXPECT_TRUE(rt.CurrentStateInfo(0).IsName("C"));
 }
 
-TEST(AnimationPoses, OneDimensionalBlendSplitsBetweenNeighboursAndClampsAtTheEnds) {
+TEST(AnimationPoses, OneDimensionalBlendWeighsTheNearestPoses) {
     auto asset = Controller(R"({ "parameters": [ { "name": "Forward", "type": "float" } ],
       "layers": [ { "name": "Base", "states": [ { "name": "Move", "length": 1, "loop": true,
         "blend": { "parameter": "Forward", "poses": [ { "at": 0, "pose": "idle" }, { "at": 0.5, "pose": "walk" },
@@ -353,12 +373,19 @@ TEST(AnimationRootMotion, TurningWhileMovingFollowsTheSameArcAtAnyStepSize) {
     EXPECT_NEAR(std::fabs(glm::dot(a.rotation, b.rotation)), 1.0f, 1e-4f);
 }
 
-TEST(AnimationRootMotion, ScaledByPlaybackBlendedInCrossfadesAndNoneWhenDisabled) {
+TEST(AnimationRootMotion, ScaledByThePlaybackSpeed) {
     AnimationRuntime rt(Mover());
     rt.SetFloat("Forward", 1.0f);
     rt.SetSpeed(0.5f);
     rt.Advance(1.0f);
     EXPECT_NEAR(rt.DeltaPosition(glm::quat(1, 0, 0, 0)).z, 0.8f, 1e-5f);
+}
+
+TEST(AnimationRootMotion, BlendedAcrossACrossfade) {
+    AnimationRuntime rt(Mover());
+    rt.SetFloat("Forward", 1.0f);
+    rt.SetSpeed(0.5f);
+    rt.Advance(1.0f);
 
     rt.SetSpeed(1.0f);
     rt.SetBool("b", true);
@@ -366,7 +393,9 @@ TEST(AnimationRootMotion, ScaledByPlaybackBlendedInCrossfadesAndNoneWhenDisabled
     EXPECT_NEAR(rt.DeltaPosition(glm::quat(1, 0, 0, 0)).z, 0.4f, 1e-5f);
     rt.Advance(0.5f);
     EXPECT_FLOAT_EQ(rt.DeltaPosition(glm::quat(1, 0, 0, 0)).z, 0.0f);
+}
 
+TEST(AnimationRootMotion, NoneWhileDisabled) {
     AnimationRuntime off(Mover());
     off.SetFloat("Forward", 1.0f);
     off.SetFloat("Turn", 1.0f);
@@ -400,9 +429,27 @@ TEST(AnimationDampedFloat, ClosesAboutSixtyThreePercentPerDampTimeAtAnyFrameRate
     EXPECT_FLOAT_EQ(at30.GetFloat("Forward"), -0.5f);
 }
 
-TEST(AnimationEnabled, DisabledHoldsAndReenablingRestartsAtEntryButKeepsParameters) {
-    auto asset = Controller(TwoStates(R"([{"parameter":"b","mode":"If"}])"));
-    AnimationRuntime rt(asset);
+// b takes A -> B at once; the runtime is then disabled and one second passes.
+void InBThenDisabled(AnimationRuntime& rt) {
+    rt.SetBool("b", true);
+    rt.Advance(0.5f);
+    ASSERT_TRUE(rt.CurrentStateInfo(0).IsName("B"));
+    rt.SetEnabled(false);
+    rt.Advance(1.0f);
+}
+
+// With its state kept on disable, the runtime is 0.21 s into B, then disabled and enabled again.
+void KeptThroughADisable(AnimationRuntime& kept) {
+    kept.SetKeepStateOnDisable(true);
+    kept.SetBool("b", true);
+    kept.Advance(0.01f);
+    kept.Advance(0.2f);
+    kept.SetEnabled(false);
+    kept.SetEnabled(true);
+}
+
+TEST(AnimationEnabled, ADisabledRuntimeHoldsItsState) {
+    AnimationRuntime rt(Controller(TwoStates(R"([{"parameter":"b","mode":"If"}])")));
     rt.SetBool("b", true);
     rt.Advance(0.5f);
     ASSERT_TRUE(rt.CurrentStateInfo(0).IsName("B"));
@@ -411,39 +458,53 @@ TEST(AnimationEnabled, DisabledHoldsAndReenablingRestartsAtEntryButKeepsParamete
     rt.Advance(1.0f);
     EXPECT_TRUE(rt.CurrentStateInfo(0).IsName("B"));
     EXPECT_FLOAT_EQ(rt.CurrentStateInfo(0).normalizedTime, heldAt) << "a disabled animator must not advance";
+}
 
+TEST(AnimationEnabled, ReenablingRestartsAtEntryKeepingParameters) {
+    AnimationRuntime rt(Controller(TwoStates(R"([{"parameter":"b","mode":"If"}])")));
+    ASSERT_NO_FATAL_FAILURE(InBThenDisabled(rt));
     rt.SetEnabled(true);
     EXPECT_TRUE(rt.CurrentStateInfo(0).IsName("A"));
     EXPECT_TRUE(rt.GetBool("b"));
     rt.Advance(0.01f);
     EXPECT_TRUE(rt.CurrentStateInfo(0).IsName("B"));
+}
 
-    AnimationRuntime kept(asset);
-    kept.SetKeepStateOnDisable(true);
-    kept.SetBool("b", true);
-    kept.Advance(0.01f);
-    kept.Advance(0.2f);
-    kept.SetEnabled(false);
-    kept.SetEnabled(true);
+TEST(AnimationEnabled, KeptStateResumesWhereItStoodAfterADisable) {
+    AnimationRuntime kept(Controller(TwoStates(R"([{"parameter":"b","mode":"If"}])")));
+    KeptThroughADisable(kept);
     EXPECT_TRUE(kept.CurrentStateInfo(0).IsName("B"));
     EXPECT_NEAR(kept.CurrentStateInfo(0).normalizedTime, 0.21f, 1e-5f);
+}
 
+TEST(AnimationEnabled, RebindRestartsAtEntryWithDefaultParameters) {
+    AnimationRuntime kept(Controller(TwoStates(R"([{"parameter":"b","mode":"If"}])")));
+    KeptThroughADisable(kept);
     kept.Rebind();
     EXPECT_TRUE(kept.CurrentStateInfo(0).IsName("A"));
     EXPECT_FALSE(kept.GetBool("b"));
 }
 
-TEST(AnimationPlay, JumpsAtOnceDroppingACrossfadeAndCrossFadeBlends) {
-    AnimationRuntime rt(Controller(TwoStates(R"([{"parameter":"b","mode":"If"}])", R"(, "duration": 0.5)")));
+// Half a crossfade A -> B runs, then Play jumps back to A at 0.25.
+void PlayAMidCrossfade(AnimationRuntime& rt) {
     rt.SetBool("b", true);
     rt.Advance(0.1f);
     ASSERT_TRUE(rt.IsInTransition(0));
     rt.SetBool("b", false);
     rt.Play("A", 0, 0.25f);
+}
+
+TEST(AnimationPlay, JumpsAtOnceDroppingACrossfade) {
+    AnimationRuntime rt(Controller(TwoStates(R"([{"parameter":"b","mode":"If"}])", R"(, "duration": 0.5)")));
+    ASSERT_NO_FATAL_FAILURE(PlayAMidCrossfade(rt));
     EXPECT_FALSE(rt.IsInTransition(0));
     EXPECT_TRUE(rt.CurrentStateInfo(0).IsName("A"));
     EXPECT_FLOAT_EQ(rt.CurrentStateInfo(0).normalizedTime, 0.25f);
+}
 
+TEST(AnimationPlay, CrossFadeBlendsOverItsDuration) {
+    AnimationRuntime rt(Controller(TwoStates(R"([{"parameter":"b","mode":"If"}])", R"(, "duration": 0.5)")));
+    ASSERT_NO_FATAL_FAILURE(PlayAMidCrossfade(rt));
     rt.CrossFade("B", 0.2f);
     rt.Advance(0.1f);
     EXPECT_TRUE(rt.NextStateInfo(0).IsName("B"));
@@ -452,7 +513,7 @@ TEST(AnimationPlay, JumpsAtOnceDroppingACrossfadeAndCrossFadeBlends) {
     EXPECT_TRUE(rt.CurrentStateInfo(0).IsName("B"));
 }
 
-TEST(AnimationMisuse, OneWarningPerUnknownNameOrCaseAndNoEffect) {
+TEST(AnimationMisuse, EachMisuseWarnsOnceWithoutEffect) {
     auto asset = Controller(TwoStates(R"([{"parameter":"b","mode":"If"}])"));
     AnimationRuntime rt(asset);
     LogCapture log;

@@ -114,7 +114,7 @@ TEST(ShippedAnimationControllers, GrabPlaysOnTheArmsLayerWithoutLeavingGrounded)
     EXPECT_EQ(rt.Poses(1).poses[0].pose, "none");
 }
 
-TEST(ShippedAnimationControllers, ClassmatesSitInAStableSeatedStateForEachBoolAndIndex) {
+TEST(ShippedAnimationControllers, ClassmatesSitStillInEachSeatedVariant) {
     auto asset = Shipped("child.json");
     struct Case { const char* what; void (*set)(AnimationRuntime&); };
     const Case cases[] = {
@@ -143,7 +143,7 @@ TEST(ShippedAnimationControllers, ClassmatesSitInAStableSeatedStateForEachBoolAn
     EXPECT_EQ(std::unique(seen.begin(), seen.begin() + 7) - seen.begin(), 7);
 }
 
-TEST(ShippedAnimationControllers, FriendsRunWaitAndEndIdleAfterBeingFrozen) {
+TEST(ShippedAnimationControllers, FriendsFollowAFreezeTagRoundToIdle) {
     AnimationRuntime rt(Shipped("child.json"));
     rt.SetBool("InGame", true);
     EXPECT_EQ(Settled(rt), "Ready");
@@ -167,7 +167,7 @@ TEST(ShippedAnimationControllers, FriendsRunWaitAndEndIdleAfterBeingFrozen) {
     EXPECT_EQ(Settled(rt), "Idle");
 }
 
-TEST(ShippedAnimationControllers, BusChildrenWalkBySpeedAndHopWhileMidAir) {
+TEST(ShippedAnimationControllers, BusChildrenFollowTheBusParameters) {
     AnimationRuntime rt(Shipped("child.json"));
     rt.SetFloat("Speed", 2.0f);
     EXPECT_EQ(Settled(rt), "Walking");
@@ -179,7 +179,7 @@ TEST(ShippedAnimationControllers, BusChildrenWalkBySpeedAndHopWhileMidAir) {
     EXPECT_EQ(Settled(rt), "Grounded");
 }
 
-TEST(ShippedAnimationControllers, BusDoorOpensWhenEnabledAndClosesOnClose) {
+TEST(ShippedAnimationControllers, BusDoorStaysShutUntilEnabledThenOpens) {
     AnimationRuntime door(Shipped("bus_door.json"));
     door.SetEnabled(false);
     Step(door, 120);
@@ -188,19 +188,34 @@ TEST(ShippedAnimationControllers, BusDoorOpensWhenEnabledAndClosesOnClose) {
     Step(door, 60);
     EXPECT_EQ(Current(door), "Opening");
     EXPECT_FLOAT_EQ(door.Poses(0).poses[0].phase, 1.0f);
+}
+
+TEST(ShippedAnimationControllers, BusDoorClosesOnClose) {
+    AnimationRuntime door(Shipped("bus_door.json"));
+    door.SetEnabled(false);
+    Step(door, 120);
+    door.SetEnabled(true);
+    Step(door, 60);
     door.SetBool("Close", true);
     Step(door, 61);
     EXPECT_EQ(Current(door), "Closing");
     EXPECT_FLOAT_EQ(door.Poses(0).poses[0].phase, 1.0f);
 }
 
-TEST(ShippedAnimationControllers, FeedbackMarkPopsOnEveryActivationAndReplaysOnItsTrigger) {
+TEST(ShippedAnimationControllers, FeedbackMarkPopsOnEveryActivation) {
     AnimationRuntime mark(Shipped("feedback_mark.json"));
     Step(mark, 60);
     EXPECT_EQ(Current(mark), "Shown");
     mark.SetEnabled(false);
     mark.SetEnabled(true);
     EXPECT_EQ(Current(mark), "Pop");
+}
+
+TEST(ShippedAnimationControllers, FeedbackMarkReplaysOnItsTrigger) {
+    AnimationRuntime mark(Shipped("feedback_mark.json"));
+    Step(mark, 60);
+    mark.SetEnabled(false);
+    mark.SetEnabled(true);
     Step(mark, 60);
     mark.ResetTrigger("Trigger");
     mark.SetTrigger("Trigger");
@@ -209,12 +224,21 @@ TEST(ShippedAnimationControllers, FeedbackMarkPopsOnEveryActivationAndReplaysOnI
     EXPECT_LT(mark.CurrentStateInfo(0).normalizedTime, 0.1f);
 }
 
-TEST(ShippedAnimationControllers, QuizBackgroundPlaysEachTriggerAndStopIsNeverLeftPending) {
-    AnimationRuntime bg(Shipped("quiz_background.json"));
-    // The quiz sends "stop" before any animation has played; it must not cut the next one short.
+// The quiz sends "stop" before any animation has played; it must not cut the next one short.
+void StopBeforeAnyAnimation(AnimationRuntime& bg) {
     bg.SetTrigger("stop");
     bg.Advance(1.0f / 60.0f);
+}
+
+TEST(ShippedAnimationControllers, QuizBackgroundStopIsNeverLeftPending) {
+    AnimationRuntime bg(Shipped("quiz_background.json"));
+    StopBeforeAnyAnimation(bg);
     EXPECT_FALSE(bg.GetBool("stop"));
+}
+
+TEST(ShippedAnimationControllers, QuizBackgroundPlaysEachTriggerUntilStop) {
+    AnimationRuntime bg(Shipped("quiz_background.json"));
+    StopBeforeAnyAnimation(bg);
     for (const char* name : {"Slide", "Zoom", "Spin", "Wobble"}) {
         SCOPED_TRACE(name);
         bg.SetTrigger(name);

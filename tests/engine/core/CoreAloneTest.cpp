@@ -50,7 +50,7 @@ TEST_F(CoreAloneTest, RecordedTypeAnswersCallsByName) {
     EXPECT_FALSE(bell->IsCallPending("Ring"));
 }
 
-TEST_F(CoreAloneTest, UnknownNameWarnsAndSchedulesNothing) {
+TEST_F(CoreAloneTest, CallLaterOfAnUnknownNameIsRefusedWithOneLine) {
     Bell* bell = SceneObject::Create("Tower")->Add<Bell>();
     LogCapture log;
     bell->CallLater("Rnig", 0.0f);

@@ -24,7 +24,7 @@ TEST_F(CoreTest, LifecycleRunsInTheWrittenFrameOrder) {
     EXPECT_EQ(calls.back(), "a.OnRemove");
 }
 
-TEST_F(CoreTest, InactiveObjectWakesOnActivationAndStopsOnDeactivation) {
+TEST_F(CoreTest, HooksFollowActivationInTheHierarchy) {
     SceneObject* parent = SceneObject::Create("P");
     SceneObject* child = SceneObject::Create("C");
     child->transform()->SetParent(parent->transform());
@@ -88,7 +88,7 @@ TEST_F(CoreTest, ComponentsRunInCreationOrder) {
     EXPECT_THAT(updates, ElementsAre("x.OnFrame", "y.OnFrame", "z.OnFrame", "x.OnFrame", "y.OnFrame", "z.OnFrame"));
 }
 
-TEST_F(CoreTest, TimeScaleZeroStopsPhysicsStepsAndGameTime) {
+TEST_F(CoreTest, TimeScaleZeroFreezesGameTime) {
     SceneObject::Create("A")->Add<Recorder>();
     Frames(1);
     Time::SetTimeScale(0);
@@ -98,7 +98,14 @@ TEST_F(CoreTest, TimeScaleZeroStopsPhysicsStepsAndGameTime) {
     for (auto& s : Take()) EXPECT_NE(s, "r.OnPhysicsStep");
     EXPECT_EQ(Time::GameTime(), t);
     EXPECT_NEAR(Time::UnscaledTime(), 31.0 / 60.0, 1e-9);
-    Time::SetTimeScale(-1);  // refused
+}
+
+TEST_F(CoreTest, NegativeTimeScaleIsRefused) {
+    SceneObject::Create("A")->Add<Recorder>();
+    Frames(1);
+    Time::SetTimeScale(0);
+    Frames(30);
+    Time::SetTimeScale(-1);
     EXPECT_EQ(Time::TimeScale(), 0);
 }
 
@@ -111,7 +118,7 @@ TEST_F(CoreTest, FixedStepsFollowGameTime) {
     EXPECT_EQ(steps, 50);
 }
 
-TEST_F(CoreTest, DestroyDuringUpdateIsSafeAndDeferred) {
+TEST_F(CoreTest, DestroyDuringAFrameTakesEffectAtItsEnd) {
     class Killer : public Behaviour {
     public:
         Ref<SceneObject> victim;
@@ -148,24 +155,43 @@ TEST_F(CoreTest, CallByNameCallsRegisteredOperations) {
     EXPECT_TRUE(log.Contains("CallByName Nope has no receiver"));
 }
 
-TEST_F(CoreTest, TransformHierarchyAndWorldQueries) {
+// P at x = 1 turned 90 degrees about y, with child C two metres ahead of it in P's space.
+SceneObject* ChildOfATurnedParent() {
     SceneObject* p = SceneObject::Create("P");
     SceneObject* c = SceneObject::Create("C");
     p->transform()->SetPosition({1, 0, 0});
     p->transform()->SetEulerAngles({0, 90, 0});
     c->transform()->SetParent(p->transform(), false);
     c->transform()->SetLocalPosition({0, 0, 2});
+    return c;
+}
+
+TEST_F(CoreTest, ChildWorldPositionFollowsItsParent) {
+    SceneObject* c = ChildOfATurnedParent();
     Vec3 w = c->transform()->position();
     EXPECT_NEAR(w.x, 3, 1e-5);  // yaw +90 turns local +z into world +x
     EXPECT_NEAR(w.z, 0, 1e-5);
+}
+
+TEST_F(CoreTest, EulerAnglesSurviveARoundTrip) {
     Vec3 e = ToEulerDegrees(EulerDegrees({10, 20, 30}));
     EXPECT_NEAR(e.x, 10, 1e-3);
     EXPECT_NEAR(e.y, 20, 1e-3);
     EXPECT_NEAR(e.z, 30, 1e-3);
+}
+
+TEST_F(CoreTest, UnparentingKeepsTheWorldPosition) {
+    SceneObject* c = ChildOfATurnedParent();
     c->transform()->SetParent(nullptr, true);
     EXPECT_NEAR(c->transform()->position().x, 3, 1e-5) << "world position kept when unparenting";
+}
+
+TEST_F(CoreTest, AChildIndexOutOfRangeGivesNullWithOneLine) {
+    SceneObject* c = ChildOfATurnedParent();
+    Transform* p = c->transform()->parent();
+    c->transform()->SetParent(nullptr, true);
     LogCapture log;
-    EXPECT_EQ(p->transform()->GetChild(5), nullptr);
+    EXPECT_EQ(p->GetChild(5), nullptr);
     EXPECT_TRUE(log.Contains("child index 5 out of range"));
 }
 }  // namespace enginetest

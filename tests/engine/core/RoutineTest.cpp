@@ -66,7 +66,7 @@ TEST_F(RoutineTest, RunsAtOnceUpToTheFirstWait) {
     EXPECT_THAT(w->log, ::testing::ElementsAre("start"));
 }
 
-TEST_F(RoutineTest, WaitSecondsCountsGameTimeAndFreezesAtScaleZero) {
+TEST_F(RoutineTest, WaitSecondsCountsOnlyGameTime) {
     w->StartRoutine(w->Seconds(0.5));
     Frames(10);
     Time::SetTimeScale(0);
@@ -146,7 +146,7 @@ TEST_F(RoutineTest, StartOnInactiveObjectIsRefusedWithALine) {
     EXPECT_TRUE(log.Contains("inactive"));
 }
 
-TEST_F(RoutineTest, DestroyEndsRoutinesAndDelayedCalls) {
+TEST_F(RoutineTest, DestroyEndsEverythingTheObjectScheduled) {
     w->StartRoutine(w->Until());
     w->CallLater("Tick", 0.1f);
     Destroy(go);
@@ -168,12 +168,18 @@ TEST_F(RoutineTest, CallLaterByNameCountsGameTime) {
     EXPECT_FALSE(w->IsCallPending("Fire"));
 }
 
-TEST_F(RoutineTest, CallLaterRunsWhileInactiveAndCancelStopsIt) {
+TEST_F(RoutineTest, RepeatingCallRunsWhileInactive) {
     w->CallRepeating("Tick", 0.1f, 0.1f);
     go->SetActive(false);
     Frames(60);
     EXPECT_GE(w->ticks, 9);
     EXPECT_LE(w->ticks, 10);
+}
+
+TEST_F(RoutineTest, CancelStopsARepeatingCall) {
+    w->CallRepeating("Tick", 0.1f, 0.1f);
+    go->SetActive(false);
+    Frames(60);
     w->CancelCall("Tick");
     int t = w->ticks;
     Frames(60);
@@ -195,7 +201,7 @@ TEST_F(RoutineTest, UnknownOperationNamesAreOneWarningEach) {
     EXPECT_EQ(World::Get().DelayedCallCount(), 1u) << "the call already scheduled is untouched";
 }
 
-TEST_F(RoutineTest, CallsNamedByMemberRunCancelAndReportLikeCallsByName) {
+TEST_F(RoutineTest, CallsByMemberWorkLikeCallsByName) {
     w->CallLater(&Waiter::Fire, 0.5f);
     w->CallRepeating(&Waiter::Tick, 0.1f, 0.1f);
     EXPECT_TRUE(w->IsCallPending(&Waiter::Fire));

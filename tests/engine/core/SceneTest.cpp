@@ -39,6 +39,23 @@ protected:
         fs::remove_all(root);
     }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
+    // A kid prefab whose own child is referenced by id, instanced twice; a pointer reaches into the second.
+    void LoadTwoKidInstances() {
+        Write("prefabs/kid.json", R"({"object": {"name": "Kid", "components": [{"type": "Recorder", "label": "base", "other": "@hand"}],
+        "children": [{"id": "hand", "name": "Hand", "active": false}]}})");
+        const char* text = R"({"objects": [
+      {"id": "k1", "prefab": "prefabs/kid.json", "name": "Kid1", "components": [{"type": "Recorder", "label": "one"}]},
+      {"id": "k2", "prefab": "prefabs/kid.json", "name": "Kid2", "transform": {"position": [5, 0, 0]}},
+      {"name": "Pointer", "components": [{"type": "Recorder", "label": "p", "other": "@k2/hand"}]}
+    ]})";
+        ASSERT_TRUE(Scenes::Get().LoadSceneFromText("t", text));
+    }
+    // Two scenes in the build list; One holds an object to keep and one to lose.
+    void WriteOneAndTwo() {
+        Write("scenes/build.json", R"({"scenes": ["One", "Two"]})");
+        Write("scenes/One.json", R"({"objects": [{"name": "Stay", "components": [{"type": "Recorder"}]}, {"name": "Go"}]})");
+        Write("scenes/Two.json", R"({"objects": [{"name": "New"}]})");
+    }
     std::string LoadError(const std::string& text) {
         std::string err;
         LogCapture log;
@@ -49,7 +66,7 @@ protected:
     fs::path root;
 };
 
-TEST_F(SceneTest, BuildsObjectsWithIdsReferencesAndEvents) {
+TEST_F(SceneTest, BuildsObjectsWiredAsTheTextSays) {
     const char* text = R"({"objects": [
       {"id": "a", "name": "A", "components": [{"type": "Recorder", "label": "a", "value": 3, "other": "@b"}],
        "children": [{"id": "kid", "name": "Kid", "transform": {"position": [0, 1, 0]}}]},
@@ -75,28 +92,28 @@ TEST_F(SceneTest, BuildsObjectsWithIdsReferencesAndEvents) {
     EXPECT_THAT(Take(), ::testing::ElementsAre("b.Ping")) << "bindings reach inactive objects too";
 }
 
-TEST_F(SceneTest, PrefabInstancesHaveTheirOwnIdsAndOverrides) {
-    Write("prefabs/kid.json", R"({"object": {"name": "Kid", "components": [{"type": "Recorder", "label": "base", "other": "@hand"}],
-        "children": [{"id": "hand", "name": "Hand", "active": false}]}})");
-    const char* text = R"({"objects": [
-      {"id": "k1", "prefab": "prefabs/kid.json", "name": "Kid1", "components": [{"type": "Recorder", "label": "one"}]},
-      {"id": "k2", "prefab": "prefabs/kid.json", "name": "Kid2", "transform": {"position": [5, 0, 0]}},
-      {"name": "Pointer", "components": [{"type": "Recorder", "label": "p", "other": "@k2/hand"}]}
-    ]})";
-    ASSERT_TRUE(Scenes::Get().LoadSceneFromText("t", text));
+TEST_F(SceneTest, PrefabInstancesResolveIdsToTheirOwnChildren) {
+    ASSERT_NO_FATAL_FAILURE(LoadTwoKidInstances());
+    auto* r1 = World::Get().activeScene ? SceneObject::Find("Kid1")->Get<Recorder>() : nullptr;
+    auto* r2 = SceneObject::Find("Kid2")->Get<Recorder>();
+    ASSERT_TRUE(r1 && r2);
+    EXPECT_EQ(r1->other->transform()->parent()->object(), r1->object()) << "@hand is the instance's own hand";
+    EXPECT_EQ(r2->other->transform()->parent()->object(), r2->object());
+    auto* p = SceneObject::Find("Pointer")->Get<Recorder>();
+    EXPECT_EQ(p->other.Get(), r2->other.Get());
+}
+
+TEST_F(SceneTest, PrefabInstancesTakeTheirOverrides) {
+    ASSERT_NO_FATAL_FAILURE(LoadTwoKidInstances());
     auto* r1 = World::Get().activeScene ? SceneObject::Find("Kid1")->Get<Recorder>() : nullptr;
     auto* r2 = SceneObject::Find("Kid2")->Get<Recorder>();
     ASSERT_TRUE(r1 && r2);
     EXPECT_EQ(r1->label, "one");
     EXPECT_EQ(r2->label, "base");
-    EXPECT_EQ(r1->other->transform()->parent()->object(), r1->object()) << "@hand is the instance's own hand";
-    EXPECT_EQ(r2->other->transform()->parent()->object(), r2->object());
-    auto* p = SceneObject::Find("Pointer")->Get<Recorder>();
-    EXPECT_EQ(p->other.Get(), r2->other.Get());
     EXPECT_FLOAT_EQ(r2->transform()->position().x, 5);
 }
 
-TEST_F(SceneTest, BadScenesAreRefusedWithOneLineNamingFileObjectAndField) {
+TEST_F(SceneTest, ABadSceneIsRefusedWithOneLineNamingThePlace) {
     struct Case {
         const char* text;
         const char* expect;
@@ -157,10 +174,8 @@ TEST_F(SceneTest, TextNestedTooDeepIsRefusedBeforeItIsParsed) {
     EXPECT_THAT(LoadError(over), ::testing::HasSubstr("nested more than 64 levels deep"));
 }
 
-TEST_F(SceneTest, ReloadEmptiesHandlesAndKeepsSurvivors) {
-    Write("scenes/build.json", R"({"scenes": ["One", "Two"]})");
-    Write("scenes/One.json", R"({"objects": [{"name": "Stay", "components": [{"type": "Recorder"}]}, {"name": "Go"}]})");
-    Write("scenes/Two.json", R"({"objects": [{"name": "New"}]})");
+TEST_F(SceneTest, ASceneSwitchKeepsOnlyObjectsKeptAcrossScenes) {
+    WriteOneAndTwo();
     ASSERT_TRUE(Scenes::Get().LoadBuildList());
     ASSERT_TRUE(Scenes::Get().LoadSceneNow("One"));
     EXPECT_EQ(Scenes::Get().GetActiveScene().buildIndex, 0);
@@ -175,12 +190,21 @@ TEST_F(SceneTest, ReloadEmptiesHandlesAndKeepsSurvivors) {
     EXPECT_TRUE(SceneObject::Find("New"));
     EXPECT_EQ(Scenes::Get().GetActiveScene().name, "Two");
     EXPECT_EQ(Scenes::Get().GetActiveScene().buildIndex, 1);
+}
+
+TEST_F(SceneTest, ASceneOutsideTheBuildListIsReported) {
+    WriteOneAndTwo();
+    ASSERT_TRUE(Scenes::Get().LoadBuildList());
+    ASSERT_TRUE(Scenes::Get().LoadSceneNow("One"));
+    KeepAcrossScenes(SceneObject::Find("Stay"));
+    Scenes::Get().LoadScene(1);
+    Frames(1);
     LogCapture log;
     Scenes::Get().LoadScene("Three");
     EXPECT_TRUE(log.Contains("not in the build list"));
 }
 
-TEST_F(SceneTest, AsyncLoadReportsRisingProgressAndSwitchesWhenBuilt) {
+TEST_F(SceneTest, BackgroundLoadProgressRisesUntilTheSwitch) {
     std::string big = R"({"objects": [)";
     for (int i = 0; i < 3000; ++i) big += std::string(i ? "," : "") + R"({"name": "N", "components": [{"type": "Recorder", "value": 1}]})";
     big += "]}";
@@ -258,7 +282,7 @@ TEST_F(SceneTest, RequiredComponentsAreChecked) {
 }  // namespace enginetest
 
 namespace enginetest {
-TEST_F(SceneTest, ASecondTypeUnderATakenNameIsRefusedAndTheFirstKeepsIt) {
+TEST_F(SceneTest, ASecondTypeCannotTakeARegisteredName) {
     struct Impostor : Behaviour {};
     LogCapture log;
     Registry::Get().Register<Impostor>("Recorder");

@@ -40,6 +40,15 @@ protected:
     }
     void Step(float seconds) { StepUntil(seconds, [] { return false; }); }
 
+    // An agent sent across the level, stopped after a second and held for another one.
+    void StopOnItsWay(AgentId& kid) {
+        kid = crowd->AddAgent({2, 0, 5});
+        ASSERT_TRUE(crowd->SetDestination(kid, {18, 0, 5}));
+        Step(1.0f);
+        crowd->SetStopped(kid, true);
+        Step(1.0f);
+    }
+
     std::unique_ptr<NavMesh> mesh;
     std::unique_ptr<NavCrowd> crowd;
 };
@@ -138,24 +147,26 @@ TEST_F(NavCrowdTest, StartingWithinTheStoppingDistanceStaysPut) {
     EXPECT_NEAR(glm::distance(crowd->Position(kid), glm::vec3(4, 0, 5)), 0.25f, 0.05f);
 }
 
-TEST_F(NavCrowdTest, StoppedAgentsKeepTheirPathAndResume) {
-    const AgentId kid = crowd->AddAgent({2, 0, 5});
-    ASSERT_TRUE(crowd->SetDestination(kid, {18, 0, 5}));
-    Step(1.0f);
-    crowd->SetStopped(kid, true);
-    Step(1.0f);
+TEST_F(NavCrowdTest, AStoppedAgentHoldsItsPath) {
+    AgentId kid;
+    ASSERT_NO_FATAL_FAILURE(StopOnItsWay(kid));
     EXPECT_TRUE(crowd->IsStopped(kid));
     EXPECT_LT(glm::length(crowd->Velocity(kid)), 0.01f);
     const float left = crowd->RemainingDistance(kid);
     Step(1.0f);
     EXPECT_TRUE(crowd->HasPath(kid));
     EXPECT_NEAR(crowd->RemainingDistance(kid), left, 0.01f);
+}
 
+TEST_F(NavCrowdTest, AStoppedAgentResumesItsPathWhenReleased) {
+    AgentId kid;
+    ASSERT_NO_FATAL_FAILURE(StopOnItsWay(kid));
+    Step(1.0f);
     crowd->SetStopped(kid, false);
     EXPECT_GE(StepUntil(20.0f, [&] { return crowd->RemainingDistance(kid) < 0.1f; }), 0.0f);
 }
 
-TEST_F(NavCrowdTest, SpeedZeroHoldsTheAgentAndSpeedMovesItAgain) {
+TEST_F(NavCrowdTest, SpeedZeroHoldsTheAgentUntilASpeedIsSet) {
     const AgentId kid = crowd->AddAgent({2, 0, 5});
     crowd->SetSpeed(kid, 0.0f);
     ASSERT_TRUE(crowd->SetDestination(kid, {5, 0, 5}));
@@ -170,7 +181,7 @@ TEST_F(NavCrowdTest, SpeedZeroHoldsTheAgentAndSpeedMovesItAgain) {
     EXPECT_NEAR(glm::length(crowd->DesiredVelocity(kid)), 1.5f, 0.05f);
 }
 
-TEST_F(NavCrowdTest, WarpTeleportsAndKeepsTheId) {
+TEST_F(NavCrowdTest, WarpTeleportsKeepingTheId) {
     const AgentId kid = crowd->AddAgent({2, 0, 5});
     ASSERT_TRUE(crowd->SetDestination(kid, {18, 0, 5}));
     Step(0.5f);
@@ -183,6 +194,17 @@ TEST_F(NavCrowdTest, WarpTeleportsAndKeepsTheId) {
     EXPECT_LT(glm::distance(crowd->Position(kid), glm::vec3(16, 0, 2)), 0.01f) << "no path, no walking";
     ASSERT_TRUE(crowd->SetDestination(kid, {18, 0, 2}));
     EXPECT_GE(StepUntil(5.0f, [&] { return crowd->RemainingDistance(kid) < 0.1f; }), 0.0f);
+}
+
+TEST_F(NavCrowdTest, WarpOffTheMeshIsRefusedWithOneLine) {
+    // The agent first warps onto the mesh and walks on from there.
+    const AgentId kid = crowd->AddAgent({2, 0, 5});
+    ASSERT_TRUE(crowd->SetDestination(kid, {18, 0, 5}));
+    Step(0.5f);
+    ASSERT_TRUE(crowd->Warp(kid, {16, 0, 2}));
+    Step(0.5f);
+    ASSERT_TRUE(crowd->SetDestination(kid, {18, 0, 2}));
+    StepUntil(5.0f, [&] { return crowd->RemainingDistance(kid) < 0.1f; });
 
     // Off the mesh: refused, logged, nothing moves.
     LogCapture log;
@@ -200,7 +222,7 @@ TEST_F(NavCrowdTest, AnIslandTargetWalksToTheNearestReachablePoint) {
     EXPECT_NEAR(crowd->Position(kid).x, 20.0f - 0.35f, 0.3f);
 }
 
-TEST_F(NavCrowdTest, RefusedDestinationsKeepTheCurrentPathAndLogOnce) {
+TEST_F(NavCrowdTest, RefusedDestinationsLeaveThePathWithOneLine) {
     const AgentId kid = crowd->AddAgent({2, 0, 5});
     ASSERT_TRUE(crowd->SetDestination(kid, {5, 0, 5}));
     LogCapture log;
@@ -225,7 +247,7 @@ TEST_F(NavCrowdTest, ResetPathStopsTheAgent) {
 }
 
 // Without a mesh (or off it) agents stay where they are put, and say so once each.
-TEST(NavCrowdWithoutMesh, AgentsStayPutAndWarnOnceEach) {
+TEST(NavCrowdWithoutMesh, AgentsOffAMeshStayPutWithOneLineEach) {
     NavGeometry g;
     g.AddFloor(0, 0, 10, 10, 0);
     auto mesh = NavMesh::Build(g.Verts(), g.Tris());
@@ -253,27 +275,52 @@ TEST(NavCrowdWithoutMesh, AgentsStayPutAndWarnOnceEach) {
     }
 }
 
-TEST(NavCrowdIds, RemovedIdsReadAsGoneAndSlotsGetNewIds) {
-    NavCrowdSettings settings;
-    settings.maxAgents = 2;
-    NavCrowd crowd(nullptr, settings);
+// A crowd of two slots, both taken by a (at the origin) and b.
+class NavCrowdIds : public ::testing::Test {
+protected:
+    static NavCrowdSettings TwoSlots() {
+        NavCrowdSettings settings;
+        settings.maxAgents = 2;
+        return settings;
+    }
+    // Frees a's slot and gives it to c.
+    void ReplaceAWithC() {
+        crowd.RemoveAgent(a);
+        c = crowd.AddAgent({3, 0, 0});
+    }
+    NavCrowd crowd{nullptr, TwoSlots()};
     const AgentId a = crowd.AddAgent({0, 0, 0});
     const AgentId b = crowd.AddAgent({1, 0, 0});
+    AgentId c;
+};
+
+TEST_F(NavCrowdIds, AFullCrowdRefusesAnotherAgentWithOneLine) {
     EXPECT_FALSE(a.IsNull());
     EXPECT_FALSE(b.IsNull());
     EXPECT_NE(a, b);
+    LogCapture log;
+    EXPECT_TRUE(crowd.AddAgent({2, 0, 0}).IsNull()) << "full";
+    EXPECT_TRUE(log.Contains("maxAgents"));
+}
+
+TEST_F(NavCrowdIds, AFreedSlotComesBackUnderANewId) {
     {
         LogCapture log;
-        EXPECT_TRUE(crowd.AddAgent({2, 0, 0}).IsNull()) << "full";
-        EXPECT_TRUE(log.Contains("maxAgents"));
+        crowd.AddAgent({2, 0, 0});  // refused: full
     }
-    crowd.RemoveAgent(a);
+    ReplaceAWithC();
     EXPECT_FALSE(crowd.IsAgent(a));
-    const AgentId c = crowd.AddAgent({3, 0, 0});
     EXPECT_FALSE(c.IsNull());
     EXPECT_NE(c, a) << "same slot, new id";
     EXPECT_EQ(crowd.AgentCount(), 2);
+}
 
+TEST_F(NavCrowdIds, CallsWithARemovedIdAreRefusedWithOneLineEach) {
+    {
+        LogCapture log;
+        crowd.AddAgent({2, 0, 0});  // refused: full
+    }
+    ReplaceAWithC();
     LogCapture log;
     EXPECT_EQ(crowd.Position(a), glm::vec3(0));
     EXPECT_FALSE(crowd.SetDestination(a, {1, 0, 1}));
@@ -284,7 +331,7 @@ TEST(NavCrowdIds, RemovedIdsReadAsGoneAndSlotsGetNewIds) {
     EXPECT_EQ(crowd.Position(c), glm::vec3(3, 0, 0));
 }
 
-TEST(NavCrowdParams, BadValuesAreLoggedAndReplaced) {
+TEST(NavCrowdParams, BadValuesAreReplacedWithALogLine) {
     NavCrowd crowd(nullptr);
     LogCapture log;
     AgentParams bad;

@@ -175,7 +175,7 @@ TEST(NavPath, UnreachableTargetsArePartialOrInvalid) {
     }
 }
 
-TEST(NavPath, NotANumberIsInvalidAndLogged) {
+TEST(NavPath, NonFiniteInputIsRefusedWithOneLineEach) {
     auto mesh = Doorways::Mesh();
     ASSERT_NE(mesh, nullptr);
     LogCapture log;

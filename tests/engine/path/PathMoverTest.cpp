@@ -66,27 +66,37 @@ protected:
         return bus ? bus->Get<PathMover>() : nullptr;
     }
     static Vec3 Pos(PathMover* m) { return m->transform()->position(); }
+    // The L once at 5 units a second, each waypoint's event marking it.
+    PathMover* LoadStraightOnce() {
+        return Load(R"({"type": "PathMover", "waypoints": ["@w0", "@w1", "@w2"], "speed": 5,
+                            "events": [)" + Hit(0) + "," + Hit(1) + "," + Hit(2) + "]}");
+    }
+    // The L as a curve at 3 units a second, each waypoint's event marking it.
+    PathMover* LoadCurved() {
+        return Load(R"({"type": "PathMover", "waypoints": ["@w0", "@w1", "@w2"], "speed": 3, "curved": true,
+                            "events": [)" + Hit(0) + "," + Hit(1) + "," + Hit(2) + "]}");
+    }
+    // The distance along the path of the point nearest `p`, searched in 1 cm steps; `gap` gets how far off it is.
+    static float DistanceAlongNearest(PathMover* m, Vec3 p, float* gap = nullptr) {
+        float along = 0, best = 1e9f;
+        for (float d = 0; d < m->Length(); d += 0.01f)
+            if (float e = glm::length(m->PointAt(d) - p); e < best) best = e, along = d;
+        if (gap) *gap = best;
+        return along;
+    }
 };
 
 MATCHER_P2(Near, v, eps, "") { return glm::length(arg - v) <= eps; }
 
-TEST_F(PathMoverTest, StraightOnceFiresEachWaypointAndFacesAlongTheLeg) {
-    PathMover* m = Load(R"({"type": "PathMover", "waypoints": ["@w0", "@w1", "@w2"], "speed": 5,
-                            "events": [)" + Hit(0) + "," + Hit(1) + "," + Hit(2) + "]}");
+TEST_F(PathMoverTest, StraightOnceFiresEachWaypointOnIt) {
+    PathMover* m = LoadStraightOnce();
     ASSERT_TRUE(m);
     Frames(1);  // first frame: placed on the first waypoint, its event fires
     ASSERT_EQ(Marks().size(), 1u);
     EXPECT_THAT(Marks()[0].at, Near(Vec3(0, 0, 0), 0.1f));
     Seconds(1);
-    EXPECT_THAT(Pos(m), Near(Vec3(5, 0, 0), 0.1f));
-    EXPECT_THAT(m->transform()->forward(), Near(Vec3(1, 0, 0), 1e-3f));
     Seconds(2);
-    EXPECT_EQ(m->CurrentPoint(), 1);
-    EXPECT_THAT(m->transform()->forward(), Near(Vec3(0, 0, 1), 1e-3f)) << "turned at the corner";
     Seconds(2);
-    EXPECT_THAT(Pos(m), Near(Vec3(10, 0, 10), 1e-4f)) << "ends exactly on the last waypoint";
-    EXPECT_TRUE(m->HasEnded());
-    EXPECT_FALSE(m->IsMoving());
     ASSERT_EQ(Marks().size(), 3u);
     EXPECT_EQ(Marks()[1].point, 1);
     EXPECT_THAT(Marks()[1].at, Near(Vec3(10, 0, 0), 1e-4f)) << "the event sees the mover on its waypoint";
@@ -95,7 +105,31 @@ TEST_F(PathMoverTest, StraightOnceFiresEachWaypointAndFacesAlongTheLeg) {
     EXPECT_EQ(Marks().size(), 3u) << "a finished move fires nothing more";
 }
 
-TEST_F(PathMoverTest, SpeedZeroOrBelowHoldsItOnThePathAndRaisingItCarriesOn) {
+TEST_F(PathMoverTest, StraightOnceFacesAlongEachLeg) {
+    PathMover* m = LoadStraightOnce();
+    ASSERT_TRUE(m);
+    Frames(1);
+    Seconds(1);
+    EXPECT_THAT(m->transform()->forward(), Near(Vec3(1, 0, 0), 1e-3f));
+    Seconds(2);
+    EXPECT_THAT(m->transform()->forward(), Near(Vec3(0, 0, 1), 1e-3f)) << "turned at the corner";
+}
+
+TEST_F(PathMoverTest, StraightOnceRunsAtItsSpeedToEndOnTheLastWaypoint) {
+    PathMover* m = LoadStraightOnce();
+    ASSERT_TRUE(m);
+    Frames(1);
+    Seconds(1);
+    EXPECT_THAT(Pos(m), Near(Vec3(5, 0, 0), 0.1f));
+    Seconds(2);
+    EXPECT_EQ(m->CurrentPoint(), 1);
+    Seconds(2);
+    EXPECT_THAT(Pos(m), Near(Vec3(10, 0, 10), 1e-4f)) << "ends exactly on the last waypoint";
+    EXPECT_TRUE(m->HasEnded());
+    EXPECT_FALSE(m->IsMoving());
+}
+
+TEST_F(PathMoverTest, SpeedZeroOrBelowHoldsItUntilRaised) {
     PathMover* m = Load(R"({"type": "PathMover", "waypoints": ["@w0", "@w1", "@w2"], "speed": 6})");
     Seconds(1);
     Vec3 held = Pos(m);
@@ -136,7 +170,7 @@ TEST_F(PathMoverTest, FastMoverFiresEveryWaypointPassedInOneFrameInOrder) {
     EXPECT_THAT(order, ElementsAre(0, 1, 2, 3, 4, 5));
 }
 
-TEST_F(PathMoverTest, LoopLeadsFromTheLastWaypointBackToTheFirstAndFiresItAgain) {
+TEST_F(PathMoverTest, ALoopClosesBackToTheFirstWaypoint) {
     PathMover* m = Load(R"({"type": "PathMover", "waypoints": ["@w0", "@w1", "@w2"], "speed": 10, "loop": true,
                             "events": [)" + Hit(0) + "]}");
     float lap = 10 + 10 + std::sqrt(200.0f);
@@ -149,28 +183,31 @@ TEST_F(PathMoverTest, LoopLeadsFromTheLastWaypointBackToTheFirstAndFiresItAgain)
     EXPECT_THAT(Pos(m), Near(Vec3(1, 0, 0), 0.2f)) << "second lap under way";
 }
 
-TEST_F(PathMoverTest, CurvedPathGoesThroughEveryWaypointAndTurnsGradually) {
-    PathMover* m = Load(R"({"type": "PathMover", "waypoints": ["@w0", "@w1", "@w2"], "speed": 3, "curved": true,
-                            "events": [)" + Hit(0) + "," + Hit(1) + "," + Hit(2) + "]}");
+TEST_F(PathMoverTest, CurvedPathGoesThroughEveryWaypoint) {
+    PathMover* m = LoadCurved();
     Frames(1);
     EXPECT_GT(m->Length(), 20.0f);
     EXPECT_LT(m->Length(), 22.0f);
-    // Through the corner on a bend: there it heads between the two legs, not along either.
-    float corner = 0, best = 1e9f;
-    for (float d = 0; d < m->Length(); d += 0.01f)
-        if (float e = glm::length(m->PointAt(d) - Vec3(10, 0, 0)); e < best) best = e, corner = d;
+    float best = 0;
+    DistanceAlongNearest(m, Vec3(10, 0, 0), &best);
     EXPECT_LT(best, 0.01f);
-    Vec3 dir = m->DirectionAt(corner);
+    Seconds(m->Length() / 3 + 0.2);
+    ASSERT_EQ(Marks().size(), 3u);
+    EXPECT_THAT(Marks()[1].at, Near(Vec3(10, 0, 0), 1e-3f));
+    EXPECT_THAT(Marks()[2].at, Near(Vec3(10, 0, 10), 1e-3f));
+}
+
+TEST_F(PathMoverTest, CurvedPathTurnsGradually) {
+    PathMover* m = LoadCurved();
+    Frames(1);
+    // Through the corner on a bend: there it heads between the two legs, not along either.
+    Vec3 dir = m->DirectionAt(DistanceAlongNearest(m, Vec3(10, 0, 0)));
     EXPECT_GT(dir.x, 0.4f);
     EXPECT_GT(dir.z, 0.4f);
     float worst = 0;
     for (float d = 0.2f; d < m->Length() - 0.2f; d += 0.2f)
         worst = std::max(worst, glm::degrees(std::acos(std::clamp(glm::dot(m->DirectionAt(d - 0.2f), m->DirectionAt(d)), -1.0f, 1.0f))));
     EXPECT_LT(worst, 20.0f) << "no sharp turn anywhere";
-    Seconds(m->Length() / 3 + 0.2);
-    ASSERT_EQ(Marks().size(), 3u);
-    EXPECT_THAT(Marks()[1].at, Near(Vec3(10, 0, 0), 1e-3f));
-    EXPECT_THAT(Marks()[2].at, Near(Vec3(10, 0, 10), 1e-3f));
 }
 
 TEST_F(PathMoverTest, MovingAWaypointBendsThePathAtOnce) {
@@ -196,7 +233,7 @@ TEST_F(PathMoverTest, PathFromAParentsChildrenHeldWhileTimeStandsStill) {
     EXPECT_THAT(Pos(m), Near(Vec3(0, 0, 2), 0.1f));
 }
 
-TEST_F(PathMoverTest, SceneMistakesGiveOneLineAndASafeResult) {
+TEST_F(PathMoverTest, SceneMistakesAreSurvivedWithOneLineEach) {
     struct Case {
         std::string mover, line;
         bool moves;

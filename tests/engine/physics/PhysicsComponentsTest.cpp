@@ -14,7 +14,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
-TEST_F(PhysicsComponentsTest, PlayerFallsAndRestsWithItsFeetOnTheFloor) {
+TEST_F(PhysicsComponentsTest, APlayerComesToRestOnItsFeet) {
     Load(SceneJson({FloorJson(), PlayerJson(0, 1)}));
     Steps(100);
     SceneObject* player = Find("Player");
@@ -25,7 +25,7 @@ TEST_F(PhysicsComponentsTest, PlayerFallsAndRestsWithItsFeetOnTheFloor) {
     EXPECT_FLOAT_EQ(Find("Floor")->transform()->position().y, -0.5f) << "static bodies are not written back";
 }
 
-TEST_F(PhysicsComponentsTest, ZoneAndPlayerBothHearEnterStayExitNamingTheOtherShape) {
+TEST_F(PhysicsComponentsTest, BothSidesHearEachNoticeNamingTheOtherShape) {
     Load(SceneJson({FloorJson(), PlayerJson(0, 0, R"(, {"type": "TriggerLog"}, {"type": "Walker", "speed": [3, 0, 0]})"),
                     ZoneJson("Zone", 3)}));
     Steps(150);  // 3 m/s from x = 0 through the zone spanning x 2..4
@@ -43,7 +43,7 @@ TEST_F(PhysicsComponentsTest, ZoneAndPlayerBothHearEnterStayExitNamingTheOtherSh
     EXPECT_NEAR(Find("Player")->transform()->position().x, 9.0f, 0.4f) << "floor friction takes a little off";
 }
 
-TEST_F(PhysicsComponentsTest, DeactivatedPlayerLeavesTheZoneAndComesBackOnActivation) {
+TEST_F(PhysicsComponentsTest, DeactivatingThePlayerExitsItsZoneUntilActive) {
     Load(SceneJson({FloorJson(), PlayerJson(0, 0, R"(, {"type": "TriggerLog"})"), ZoneJson("Zone", 0)}));
     Steps(3);
     EXPECT_THAT(Take(), Contains("Zone.Enter(Player:Player)"));
@@ -70,7 +70,7 @@ TEST_F(PhysicsComponentsTest, DestroyedPlayerIsNeverNamedAgain) {
     EXPECT_EQ(PhysicsSystem::Get().world().BodyCount(), 2) << "floor and zone";
 }
 
-TEST_F(PhysicsComponentsTest, DisabledZoneStopsTriggeringAndCastingUntilEnabledAgain) {
+TEST_F(PhysicsComponentsTest, ADisabledZoneIsOutOfPlayUntilEnabled) {
     Load(SceneJson({FloorJson(), PlayerJson(0, 0), ZoneJson("Zone", 0)}));
     Steps(3);
     EXPECT_THAT(Take(), Contains("Zone.Enter(Player:Player)"));
@@ -88,7 +88,7 @@ TEST_F(PhysicsComponentsTest, DisabledZoneStopsTriggeringAndCastingUntilEnabledA
     EXPECT_THAT(Take(), ElementsAre("Zone.Enter(Player:Player)"));
 }
 
-TEST_F(PhysicsComponentsTest, KinematicBodyFollowsItsTransformAndRestsWhenDynamicAgain) {
+TEST_F(PhysicsComponentsTest, AKinematicBodyFollowsItsTransform) {
     Load(SceneJson({FloorJson(), PlayerJson(0, 3)}));
     SceneObject* player = Find("Player");
     auto* rb = player->Get<PhysicsBody>();
@@ -105,6 +105,17 @@ TEST_F(PhysicsComponentsTest, KinematicBodyFollowsItsTransformAndRestsWhenDynami
     EXPECT_EQ(hit.transform, player->transform());
     EXPECT_NEAR(hit.point.z, -0.3f, 1e-3f);
     EXPECT_FALSE(Physics::CastRay({0, 3.8f, -5}, {0, 0, 1}, 10)) << "nothing left where it was";
+}
+
+TEST_F(PhysicsComponentsTest, ABodyMadeDynamicAgainRestsWhereItWasMoved) {
+    // Kinematic, held 3 m up for 20 steps, then moved 5 m along x.
+    Load(SceneJson({FloorJson(), PlayerJson(0, 3)}));
+    SceneObject* player = Find("Player");
+    auto* rb = player->Get<PhysicsBody>();
+    rb->SetIsKinematic(true);
+    Steps(20);
+    player->transform()->SetPosition({5, 3, 0});
+    Steps(1);
 
     rb->SetIsKinematic(false);
     Steps(1);
@@ -127,7 +138,7 @@ TEST_F(PhysicsComponentsTest, DynamicBodyMovedByCodeIsTeleportedThere) {
     EXPECT_NEAR(player->transform()->position().y, 0.0f, 0.02f);
 }
 
-TEST_F(PhysicsComponentsTest, SeatTakesThePlayerInsideTheNoticeAndStandingDoesNotFling) {
+TEST_F(PhysicsComponentsTest, ASeatTakesThePlayerInsideTheNotice) {
     Load(SceneJson({FloorJson(), PlayerJson(-2, 0, R"(, {"type": "Walker", "speed": [2, 0, 0]})"),
                     ZoneJson("SeatZone", 1, R"(, {"type": "Seat"}, {"type": "TriggerLog"})")}));
     auto* seat = Find("SeatZone")->Get<Seat>();
@@ -139,6 +150,18 @@ TEST_F(PhysicsComponentsTest, SeatTakesThePlayerInsideTheNoticeAndStandingDoesNo
     EXPECT_THAT(Take(), ElementsAre("SeatZone.Exit(Player:Player)")) << "its collider was switched off";
     EXPECT_NEAR(player->transform()->position().x, 1.0f, 1e-4f) << "seated: the walker's velocity is ignored";
     EXPECT_NEAR(player->transform()->position().y, 1.5f, 1e-4f);
+}
+
+TEST_F(PhysicsComponentsTest, StandingUpFromASeatDoesNotFling) {
+    // The walker carries the player into the seat's zone; it sits there for 30 steps.
+    Load(SceneJson({FloorJson(), PlayerJson(-2, 0, R"(, {"type": "Walker", "speed": [2, 0, 0]})"),
+                    ZoneJson("SeatZone", 1, R"(, {"type": "Seat"}, {"type": "TriggerLog"})")}));
+    auto* seat = Find("SeatZone")->Get<Seat>();
+    for (int i = 0; i < 100 && !seat->seated; ++i) Steps(1);
+    ASSERT_EQ(seat->seated, 1);
+    Take();
+    SceneObject* player = Find("Player");
+    Steps(30);
 
     player->Get<Walker>()->SetEnabled(false);
     player->Get<CapsuleShape>()->SetEnabled(true);
@@ -220,7 +243,7 @@ TEST_F(PhysicsComponentsTest, CastRayHitsTheFloorThroughATriggerUnlessAskedFor) 
     EXPECT_EQ(hit.collider, floor);
 }
 
-TEST_F(PhysicsComponentsTest, CastsWithBadArgumentsSayWhatIsWrongAndMiss) {
+TEST_F(PhysicsComponentsTest, BadCastArgumentsMissWithALineSayingWhy) {
     Load(SceneJson({FloorJson()}));
     struct Case {
         glm::vec3 dir;
@@ -313,15 +336,28 @@ TEST_F(PhysicsComponentsTest, ForceModesChangeVelocityAtTheNextStepOnly) {
     }
 }
 
-TEST_F(PhysicsComponentsTest, DragAndFrozenPositionAxesShapeTheMotion) {
-    SceneObject* go = SceneObject::Create("Sled");
+// A sphere sliding along x at 10 m/s with drag 5, its height and rotation frozen.
+PhysicsBody* DraggedSled(SceneObject*& go) {
+    go = SceneObject::Create("Sled");
     go->Add<SphereShape>();
     auto* rb = go->Add<PhysicsBody>();
     rb->SetDrag(5);
     rb->SetConstraints(BodyConstraints::FreezePositionY | BodyConstraints::FreezeRotation);
     rb->SetVelocity({10, 0, 0});
+    return rb;
+}
+
+TEST_F(PhysicsComponentsTest, DragSlowsTheBodyEachStep) {
+    SceneObject* go = nullptr;
+    PhysicsBody* rb = DraggedSled(go);
     Steps(1);
     EXPECT_NEAR(rb->velocity().x, 9.0f, 1e-4f) << "10 · (1 - 5 · 0.02)";
+}
+
+TEST_F(PhysicsComponentsTest, AFrozenPositionAxisKeepsOnlyTheOtherMotion) {
+    SceneObject* go = nullptr;
+    DraggedSled(go);
+    Steps(1);
     Steps(20);
     EXPECT_FLOAT_EQ(go->transform()->position().y, 0.0f) << "y is frozen: gravity does nothing";
     EXPECT_GT(go->transform()->position().x, 1.0f);
@@ -329,13 +365,21 @@ TEST_F(PhysicsComponentsTest, DragAndFrozenPositionAxesShapeTheMotion) {
 
 // Drag only slows a body down: a ball at rest with drag falls asleep (its contact then costs the
 // step nothing) and a push wakes it again.
-TEST_F(PhysicsComponentsTest, BallWithDragFallsAsleepAtRestAndAPushWakesIt) {
-    Load(SceneJson({FloorJson(), R"({"name": "Ball", "transform": {"position": [0, 0.5, 0]},
+const char* const kDraggedBall = R"({"name": "Ball", "transform": {"position": [0, 0.5, 0]},
         "components": [{"type": "PhysicsBody", "mass": 0.4, "drag": 0.6, "angularDrag": 2},
-                       {"type": "SphereShape", "radius": 0.5}]})"}));
+                       {"type": "SphereShape", "radius": 0.5}]})";
+
+TEST_F(PhysicsComponentsTest, ABallWithDragFallsAsleepAtRest) {
+    Load(SceneJson({FloorJson(), kDraggedBall}));
     auto* rb = Find("Ball")->Get<PhysicsBody>();
     Steps(200);  // Bullet lets a body sleep after 2 s below its thresholds
     EXPECT_TRUE(rb->IsSleeping());
+}
+
+TEST_F(PhysicsComponentsTest, APushWakesASleepingBall) {
+    Load(SceneJson({FloorJson(), kDraggedBall}));
+    auto* rb = Find("Ball")->Get<PhysicsBody>();
+    Steps(200);
     rb->SetVelocity({2, 0, 0});
     Steps(10);
     EXPECT_FALSE(rb->IsSleeping());

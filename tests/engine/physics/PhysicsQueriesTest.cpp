@@ -145,7 +145,7 @@ TEST_F(PhysicsQueriesTest, CastsSeeABodyMovedSinceTheLastStep) {
     EXPECT_EQ(hit.body, box);
 }
 
-TEST_F(PhysicsQueriesTest, BadArgumentsLogAndMiss) {
+TEST_F(PhysicsQueriesTest, BadArgumentsMissWithOneLineEach) {
     LogCapture log;
     RayHit hit;
     EXPECT_FALSE(world.RayCast({0.0f, 5.0f, 0.0f}, glm::vec3(0.0f), 10.0f, &hit));
@@ -155,6 +155,9 @@ TEST_F(PhysicsQueriesTest, BadArgumentsLogAndMiss) {
     EXPECT_TRUE(log.Contains("PhysicsWorld::RayCast: the origin or direction"));
     EXPECT_TRUE(log.Contains("PhysicsWorld::RayCast: maxDist is"));
     EXPECT_TRUE(log.Contains("PhysicsWorld::CastSphere: radius is"));
+}
+
+TEST_F(PhysicsQueriesTest, ARayCastNeedsNoHitRecordToAnswer) {
     EXPECT_TRUE(world.RayCast({0.0f, 5.0f, 0.0f}, kDown, 10.0f, nullptr));  // out is optional
 }
 

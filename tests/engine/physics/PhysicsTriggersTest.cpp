@@ -48,7 +48,7 @@ protected:
     BodyId zone;
 };
 
-TEST_F(PhysicsTriggersTest, WalkThroughEntersOnceStaysEachStepAndExitsOnce) {
+TEST_F(PhysicsTriggersTest, WalkingThroughGivesOneEnterStaysThenOneExit) {
     BodyId player = AddCharacter(world, {0.0f, 0.0f, 0.0f}, kPlayer);
     world.SetTag(player, 9);
     StepN(world, 10);
@@ -145,7 +145,7 @@ TEST_F(PhysicsTriggersTest, DestroyingOrDisablingEitherSideExitsOnceAtTheNextSte
     }
 }
 
-TEST_F(PhysicsTriggersTest, DisabledAndEnabledAgainBetweenStepsStays) {
+TEST_F(PhysicsTriggersTest, ADisableUndoneBetweenStepsStays) {
     BodyId player = AddCharacter(world, {5.0f, 0.0f, 0.0f}, kPlayer);
     EXPECT_EQ(StepEvents(world), Strings{"Enter 100/200"});
     world.SetEnabled(player, false);
@@ -179,16 +179,26 @@ TEST_F(PhysicsTriggersTest, BodyAsleepInsideAZoneStillStays) {
     EXPECT_TRUE(world.IsSleeping(crate));
 }
 
-TEST_F(PhysicsTriggersTest, DynamicTriggerFallsThroughAndTriggersMeetEachOtherOnce) {
-    // A dynamic trigger ball dropped onto the zone: it falls through everything, and meets the
-    // zone (a trigger too) and then the floor.
+// A dynamic trigger ball dropped onto the zone: it falls through everything, and meets the
+// zone (a trigger too) and then the floor.
+BodyId DropTriggerBall(PhysicsWorld& world) {
     BodyDesc d;
     d.type = BodyType::Dynamic;
     d.isTrigger = true;
     d.userValue = 500;
     d.position = {5.0f, 3.0f, 0.0f};
     d.shapes = {ShapeDesc::Sphere(0.25f)};
-    BodyId ball = world.CreateBody(d);
+    return world.CreateBody(d);
+}
+
+TEST_F(PhysicsTriggersTest, ADynamicTriggerFallsThroughEverything) {
+    BodyId ball = DropTriggerBall(world);
+    for (int i = 0; i < 60; ++i) StepEvents(world);
+    EXPECT_LT(world.GetPose(ball).position.y, -1.0f);
+}
+
+TEST_F(PhysicsTriggersTest, TwoTriggersMeetOnceReportedByTheOlder) {
+    DropTriggerBall(world);
     Strings all;
     for (int i = 0; i < 60; ++i) {
         for (const std::string& e : StepEvents(world)) all.push_back(e);
@@ -199,7 +209,6 @@ TEST_F(PhysicsTriggersTest, DynamicTriggerFallsThroughAndTriggersMeetEachOtherOn
             }
         }
     }
-    EXPECT_LT(world.GetPose(ball).position.y, -1.0f);
     Strings firsts;  // the first event of each pair, in the order they came
     for (const std::string& e : all)
         if (e.rfind("Enter", 0) == 0 || e.rfind("Exit", 0) == 0) firsts.push_back(e);

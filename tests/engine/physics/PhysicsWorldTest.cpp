@@ -23,7 +23,7 @@ protected:
     BodyId floor;
 };
 
-TEST_F(PhysicsWorldTest, CapsuleFallsAndRestsWithFeetOnTheFloor) {
+TEST_F(PhysicsWorldTest, ACapsuleComesToRestOnItsFeet) {
     BodyId c = AddCharacter(world, {0.0f, 2.0f, 0.0f});
     StepN(world, 90);
     Pose p = world.GetPose(c);
@@ -33,8 +33,11 @@ TEST_F(PhysicsWorldTest, CapsuleFallsAndRestsWithFeetOnTheFloor) {
     EXPECT_LT(TiltFromUp(p.rotation), 1e-3f);
 }
 
-TEST_F(PhysicsWorldTest, DefaultGravityAndAFreeFall) {
+TEST_F(PhysicsWorldTest, GravityDefaultsToTheEarths) {
     EXPECT_EQ(world.Gravity(), glm::vec3(0.0f, -9.81f, 0.0f));
+}
+
+TEST_F(PhysicsWorldTest, AFreeFallGainsGravitysSpeedEachSecond) {
     BodyId c = AddCharacter(world, {0.0f, 20.0f, 0.0f});
     StepN(world, 50);  // 1 s of free fall: v = g t
     EXPECT_NEAR(world.LinearVelocity(c).y, -9.81f, 0.01f);
@@ -117,7 +120,7 @@ TEST_F(PhysicsWorldTest, ForceActsDuringTheNextStepOnly) {
     EXPECT_NEAR(world.LinearVelocity(b).x, 20.0f / 2.0f * kStep, 1e-5f);
 }
 
-TEST_F(PhysicsWorldTest, CrouchedCapsuleKeepsItsFeetAndLosesItsTop) {
+TEST_F(PhysicsWorldTest, ACrouchedCapsuleShrinksFromItsTop) {
     BodyId c = AddCharacter(world, {0.0f, 0.0f, 0.0f}, 7);
     StepN(world, 30);
     RayHit hit;
@@ -152,7 +155,18 @@ TEST_F(PhysicsWorldTest, ShapesOffTheOriginAreHeldAroundTheirCentreOfMass) {
     EXPECT_NEAR(glm::length(world.GetPose(b).position - glm::vec3(2.0f, 5.0f, 0.0f)), 0.0f, 0.02f);
 }
 
-TEST_F(PhysicsWorldTest, DisabledBodyLeavesTheSimulationAndComesBackInPlace) {
+// Disabled in the air for 20 steps, moved, enabled again and left 90 steps to land.
+BodyId LandedAfterADisable(PhysicsWorld& world) {
+    BodyId c = AddCharacter(world, {0.0f, 2.0f, 0.0f});
+    world.SetEnabled(c, false);
+    StepN(world, 20);
+    world.SetPose(c, {{1.0f, 3.0f, 0.0f}, glm::quat(1, 0, 0, 0)});
+    world.SetEnabled(c, true);
+    StepN(world, 90);
+    return c;
+}
+
+TEST_F(PhysicsWorldTest, ADisabledBodyLeavesTheSimulationUntilEnabled) {
     BodyId c = AddCharacter(world, {0.0f, 2.0f, 0.0f});
     world.SetEnabled(c, false);
     EXPECT_FALSE(world.IsEnabled(c));
@@ -163,8 +177,10 @@ TEST_F(PhysicsWorldTest, DisabledBodyLeavesTheSimulationAndComesBackInPlace) {
     EXPECT_NEAR(world.GetPose(c).position.x, 1.0f, 1e-6f);
     StepN(world, 90);
     EXPECT_NEAR(world.GetPose(c).position.y, 0.0f, 0.02f);
+}
 
-    // Without its floor it falls through.
+TEST_F(PhysicsWorldTest, ABodyFallsThroughADisabledFloor) {
+    BodyId c = LandedAfterADisable(world);
     world.SetEnabled(floor, false);
     StepN(world, 20);
     EXPECT_LT(world.GetPose(c).position.y, -0.5f);
@@ -184,7 +200,7 @@ TEST_F(PhysicsWorldTest, RestingBodiesSleepUnlessKeptAwake) {
     EXPECT_GT(world.GetPose(sleeper).position.x, 0.05f);
 }
 
-TEST_F(PhysicsWorldTest, DestroyedIdsReadInvalidAndNeverMatchTheSlotsNextBody) {
+TEST_F(PhysicsWorldTest, ADestroyedIdNeverMatchesTheSlotsNextBody) {
     EXPECT_FALSE(world.IsValid(BodyId{}));
     BodyId a = AddBox(world, {0.0f, 1.0f, 0.0f}, glm::vec3(0.5f), BodyType::Static, false, 11);
     EXPECT_TRUE(world.IsValid(a));
@@ -195,6 +211,12 @@ TEST_F(PhysicsWorldTest, DestroyedIdsReadInvalidAndNeverMatchTheSlotsNextBody) {
     EXPECT_EQ(b.index, a.index);  // the slot is reused...
     EXPECT_NE(b, a);              // ...under a new generation
     EXPECT_FALSE(world.IsValid(a));
+}
+
+TEST_F(PhysicsWorldTest, CallsWithADestroyedIdAreRefusedWithOneLine) {
+    BodyId a = AddBox(world, {0.0f, 1.0f, 0.0f}, glm::vec3(0.5f), BodyType::Static, false, 11);
+    world.DestroyBody(a);
+    BodyId b = AddBox(world, {0.0f, 1.0f, 0.0f}, glm::vec3(0.5f), BodyType::Static, false, 22);
 
     LogCapture log;
     EXPECT_EQ(world.UserValue(a), 0u);
@@ -213,7 +235,7 @@ struct MisuseCase {
     const char* logged;
 };
 
-TEST_F(PhysicsWorldTest, MisuseLogsOneLineNamingTheFixAndLeavesTheWorldUsable) {
+TEST_F(PhysicsWorldTest, MisuseIsSurvivedWithOneLineNamingTheFix) {
     const MisuseCase cases[] = {
         {"zero step", [](PhysicsWorld& w, BodyId) { w.Step(0.0f); }, "a step needs a positive time"},
         {"dynamic without mass",

@@ -21,10 +21,22 @@ protected:
         Frames(1);
     }
     std::vector<int>& Values() { return Go("Rx")->Get<Receiver>()->ints; }
+    // Low shown quietly, then 7 and -3 asked for.
+    void SetOutOfRangeValues() {
+        dd->SetValueWithoutNotify(0);
+        dd->SetValue(7);
+        dd->SetValue(-3);
+    }
+    // The options replaced by one, then cleared.
+    void ReplaceThenClearOptions() {
+        dd->options = {"A"};
+        dd->RefreshShownValue();
+        dd->ClearOptions();
+    }
     Dropdown* dd = nullptr;
 };
 
-TEST_F(DropdownTest, ATapOpensTheListAndATapOnAnOptionSelectsIt) {
+TEST_F(DropdownTest, ATapOpensTheListRightUnderTheDropdown) {
     EXPECT_EQ(Get<Text>("Canvas/Quality/Caption")->text, "Medium");
     UiSystem::Get().TapPath("Canvas/Quality");
     Frames(1);
@@ -34,7 +46,14 @@ TEST_F(DropdownTest, ATapOpensTheListAndATapOnAnOptionSelectsIt) {
     const Vec4 box = Go("Canvas/Quality")->uiRect()->canvasRect;
     const Vec4 first = list->transform()->GetChild(0)->object()->uiRect()->canvasRect;
     EXPECT_EQ(first, Vec4(box.x, box.y - 50, 300, 50)) << "the first option sits right under the drop-down";
+}
 
+TEST_F(DropdownTest, ATapOnAnOptionSelectsIt) {
+    UiSystem::Get().TapPath("Canvas/Quality");
+    Frames(1);
+    ASSERT_TRUE(dd->IsExpanded());
+    SceneObject* list = dd->List();
+    ASSERT_EQ(list->transform()->childCount(), 3);
     ASSERT_TRUE(UiSystem::Get().Tap(list->transform()->GetChild(2)->object()));
     Frames(1);
     EXPECT_EQ(dd->value(), 2);
@@ -60,19 +79,36 @@ TEST_F(DropdownTest, ATapBesideTheListOnlyClosesIt) {
     EXPECT_TRUE(Values().empty()) << "choosing the shown value again reports nothing";
 }
 
-TEST_F(DropdownTest, ValuesAreClampedAndReportedOnlyWhenAsked) {
+TEST_F(DropdownTest, AQuietValueIsShownInTheCaption) {
     dd->SetValueWithoutNotify(0);
     EXPECT_EQ(Get<Text>("Canvas/Quality/Caption")->text, "Low");
+}
+
+TEST_F(DropdownTest, OutOfRangeValuesAreClampedToTheOptions) {
+    dd->SetValueWithoutNotify(0);
     dd->SetValue(7);
     EXPECT_EQ(dd->value(), 2);
     dd->SetValue(-3);
     EXPECT_EQ(dd->value(), 0);
+}
+
+TEST_F(DropdownTest, OnlyValuesSetWithNoticeAreReported) {
+    SetOutOfRangeValues();
     EXPECT_THAT(Values(), ElementsAre(2, 0));
+}
+
+TEST_F(DropdownTest, TheCaptionFollowsChangedOptions) {
+    SetOutOfRangeValues();
     dd->options = {"A"};
     dd->RefreshShownValue();
     EXPECT_EQ(Get<Text>("Canvas/Quality/Caption")->text, "A");
     dd->ClearOptions();
     EXPECT_EQ(Get<Text>("Canvas/Quality/Caption")->text, "");
+}
+
+TEST_F(DropdownTest, AListWithoutOptionsStaysShutWithOneLine) {
+    SetOutOfRangeValues();
+    ReplaceThenClearOptions();
     LogCapture log;
     dd->Show();
     EXPECT_FALSE(dd->IsExpanded());

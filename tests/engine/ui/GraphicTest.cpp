@@ -60,9 +60,12 @@ TEST_F(GraphicTest, CrossFadesMoveTheDisplayedAlphaInTheirOwnTime) {
     EXPECT_FALSE(img->IsCrossFading());
 }
 
-TEST_F(GraphicTest, SpritesLoadFromPicturesAndSizeTheirImage) {
-    Load(Scene(Canvas(R"({"name": "Icon", "rect": {}, "components": [{"type": "Image", "sprite": "ui/dot"}]},
-                         {"name": "Same", "rect": {}, "components": [{"type": "Image", "sprite": "ui/dot"}]})")));
+// Two images showing the same 3 x 2 picture.
+const char* const kTwoDots = R"({"name": "Icon", "rect": {}, "components": [{"type": "Image", "sprite": "ui/dot"}]},
+                         {"name": "Same", "rect": {}, "components": [{"type": "Image", "sprite": "ui/dot"}]})";
+
+TEST_F(GraphicTest, SpritesLoadOnceFromTheirPictures) {
+    Load(Scene(Canvas(kTwoDots)));
     auto* img = Get<Image>("Canvas/Icon");
     ASSERT_TRUE(img->sprite);
     EXPECT_EQ(img->sprite->width, 3);
@@ -71,6 +74,12 @@ TEST_F(GraphicTest, SpritesLoadFromPicturesAndSizeTheirImage) {
     EXPECT_EQ(c, Color(0, 0, 1, 1));
     EXPECT_NEAR(img->sprite->PixelAt(0, 1).a, 128 / 255.0f, 1e-6);
     EXPECT_EQ(img->sprite, Get<Image>("Canvas/Same")->sprite) << "loaded once, shared";
+}
+
+TEST_F(GraphicTest, ASpriteSizesItsImage) {
+    Load(Scene(Canvas(kTwoDots)));
+    auto* img = Get<Image>("Canvas/Icon");
+    ASSERT_TRUE(img->sprite);
     img->SetNativeSize();
     EXPECT_EQ(Go("Canvas/Icon")->uiRect()->sizeBeyondAnchors, Vec2(3, 2));
     img->preserveAspect = true;
@@ -148,12 +157,15 @@ TEST_F(GraphicTest, ADamagedOrOversizedPictureRefusesTheSceneWithOnePlainLine) {
     EXPECT_EQ(Get<Image>("Canvas/Icon")->sprite->width, 4096);
 }
 
-TEST_F(GraphicTest, FillAmountsAreClampedAndVisibleAreasMatchThem) {
+TEST_F(GraphicTest, FillAmountsAreClampedToZeroToOne) {
     Image img;
     for (auto [in, out] : {std::pair{1.5f, 1.0f}, {-2.0f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}, {0.25f, 0.25f}}) {
         img.SetFillAmount(in);
         EXPECT_EQ(img.fillAmount(), out) << in;
     }
+}
+
+TEST_F(GraphicTest, TheVisibleAreaMatchesTheFillAmount) {
     auto area = [](const std::vector<Vec2>& p) {
         float a = 0;
         for (size_t i = 0; i < p.size(); ++i) a += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;

@@ -142,7 +142,7 @@ TEST_F(InputFieldTest, EditingWorksInCodePointsWhateverTheScript) {
     EXPECT_EQ(field->caretPosition(), 2);
 }
 
-TEST_F(InputFieldTest, TheLimitCountsCodePointsAndBrokenInputIsRepairedWithOneLine) {
+TEST_F(InputFieldTest, TheLimitCountsCodePoints) {
     field->characterLimit = 3;
     Focus();
     Type("\xF0\x9F\x8D\x8E\xF0\x9F\x8D\x8E\xF0\x9F\x8D\x8E\xF0\x9F\x8D\x8E");  // four apples, 16 bytes
@@ -150,6 +150,14 @@ TEST_F(InputFieldTest, TheLimitCountsCodePointsAndBrokenInputIsRepairedWithOneLi
     EXPECT_EQ(field->text().size(), 12u);
     Type("x");
     EXPECT_EQ(field->Length(), 3) << "a full field takes nothing more";
+}
+
+TEST_F(InputFieldTest, BrokenInputIsRepairedWithOneLine) {
+    // First filled to a limit of three, then the limit lifted and the field emptied.
+    field->characterLimit = 3;
+    Focus();
+    Type("\xF0\x9F\x8D\x8E\xF0\x9F\x8D\x8E\xF0\x9F\x8D\x8E\xF0\x9F\x8D\x8E");
+    Type("x");
     field->characterLimit = 0;
     field->SetText("");
     LogCapture log;
@@ -173,7 +181,7 @@ TEST_F(InputFieldTest, AHundredKilobyteTextStaysWhole) {
     EXPECT_EQ(Get<Text>("Canvas/Field/Shown")->text, Ended()[0]);
 }
 
-TEST_F(InputFieldTest, RandomTypingAndKeysKeepTheTextValid) {
+TEST_F(InputFieldTest, RandomInputKeepsTheTextValid) {
     std::mt19937 rng(1234);
     const char* pieces[] = {"a", "Z", " ", "\xC3\xA9", "\xCC\x81", "\xE6\x97\xA5", "\xF0\x9F\x8D\x8E", "\x80", "\xF0\x9F", "\xED\xA0\x80", "\n"};
     Focus();

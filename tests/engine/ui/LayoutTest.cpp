@@ -8,7 +8,7 @@ namespace uitest {
 
 class LayoutTest : public UiTest {};
 
-TEST_F(LayoutTest, AnchorsPivotAndInsetsPlaceRectangles) {
+TEST_F(LayoutTest, RectFieldsPlaceTheRectangleOnTheCanvas) {
     struct Case {
         const char* rect;
         Vec4 bounds;  // canvas units, 1280 x 720 canvas
@@ -68,11 +68,14 @@ TEST_F(LayoutTest, MovingByTransformOrByAnchoredPositionAgree) {
     EXPECT_EQ(rt->position(), Vec3(1180, 620, 0));
 }
 
-TEST_F(LayoutTest, SteadyFramesLeaveTransformsAloneAndResizesReachChildren) {
-    Load(Scene(R"({"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"},
+// A bar at the top of a height-matched canvas, with a child inset 5 units inside it.
+const char* const kBarScene = R"({"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"},
         {"type": "CanvasScale", "referenceResolution": [1280, 720], "widthOrHeight": 1}],
       "children": [{"name": "Bar", "rect": {"anchor": "top", "size": [400, 60]}, "children": [
-        {"name": "Fill", "rect": {"anchor": "stretch", "size": [-10, -10]}}]}]})"));
+        {"name": "Fill", "rect": {"anchor": "stretch", "size": [-10, -10]}}]}]})";
+
+TEST_F(LayoutTest, SteadyFramesLeaveTransformsAlone) {
+    Load(Scene(kBarScene));
     Frames(2);
     Transform* bar = Go("Canvas/Bar")->transform();
     Transform* fill = Go("Canvas/Bar/Fill")->transform();
@@ -80,7 +83,12 @@ TEST_F(LayoutTest, SteadyFramesLeaveTransformsAloneAndResizesReachChildren) {
     Frames(3);
     EXPECT_EQ(bar->Version(), vb) << "an unchanged layout writes nothing";
     EXPECT_EQ(fill->Version(), vf);
+}
 
+TEST_F(LayoutTest, AResizeReachesEveryChildOfTheCanvas) {
+    Load(Scene(kBarScene));
+    Frames(2);
+    Frames(3);
     Screen::SetResolution(2560, 1440, true);  // the same shape: the canvas keeps its units
     Frames(1);
     EXPECT_EQ(Bounds("Canvas/Bar"), Vec4(440, 660, 400, 60));
@@ -136,15 +144,21 @@ TEST_F(LayoutTest, RotatedElementsAreHitInsideTheirOwnRectangleOnly) {
     EXPECT_TRUE(RectHoldsScreenPoint(rt, centre + Vec2(135, 0))) << "the square's tip points along x";
 }
 
-TEST_F(LayoutTest, EnumFieldsTakeNamesOrNumbersAndRefuseOthersWithOneLine) {
-    Load(Scene(Canvas(R"({"name": "A", "rect": {}, "components": [{"type": "Text", "alignment": 4}]},
+// Two texts aligned by number and by name, and a filled image whose fill method is a number.
+const char* const kEnumObjects = R"({"name": "A", "rect": {}, "components": [{"type": "Text", "alignment": 4}]},
                          {"name": "B", "rect": {}, "components": [{"type": "Text", "alignment": "LowerRight"}]},
-                         {"name": "C", "rect": {}, "components": [{"type": "Image", "imageType": "Filled", "fillMethod": 0}]})")));
+                         {"name": "C", "rect": {}, "components": [{"type": "Image", "imageType": "Filled", "fillMethod": 0}]})";
+
+TEST_F(LayoutTest, EnumFieldsTakeNamesOrNumbers) {
+    Load(Scene(Canvas(kEnumObjects)));
     EXPECT_EQ(Get<Text>("Canvas/A")->alignment, TextAnchor::MiddleCenter);
     EXPECT_EQ(Get<Text>("Canvas/B")->alignment, TextAnchor::LowerRight);
     EXPECT_EQ(Get<Image>("Canvas/C")->type, ImageType::Filled);
     EXPECT_EQ(Get<Image>("Canvas/C")->fillMethod, FillMethod::Horizontal);
+}
 
+TEST_F(LayoutTest, AnEnumValueOutsideItsListIsRefusedWithOneLine) {
+    Load(Scene(Canvas(kEnumObjects)));
     LogCapture log;
     std::string err;
     EXPECT_FALSE(Scenes::Get().LoadSceneFromText(

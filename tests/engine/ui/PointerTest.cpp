@@ -22,6 +22,24 @@ protected:
         return Scene(objects + Canvas(cover, coverCanvasOrder, "Top") + "," + Canvas(button));
     }
     static int Pings() { return UiSystem::FindPath("Rx")->Get<Receiver>()->pings; }
+    // A button inside a list that follows drags; the button's clicks ping the receiver.
+    static std::string ButtonInADraggedList() {
+        return R"({"id": "rx", "name": "Rx", "components": [{"type": "Receiver"}]},)" +
+               Canvas(R"({"name": "List", "rect": {"anchor": "stretch"}, "components": [{"type": "DragFollower"}],
+            "children": [{"name": "Btn", "rect": {"anchor": "center", "size": [200, 200]},
+                          "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "@rx", "component": "Receiver", "method": "Ping"}]}]}]})");
+    }
+    // An off toggle with a tick on the left and a fruit whose click pings the receiver on the right,
+    // both tapped in the same frame.
+    static std::string ToggleAndFruit() {
+        return R"({"id": "rx", "name": "Rx", "components": [{"type": "Receiver"}]},)" +
+               Canvas(R"({"name": "Sound", "rect": {"anchor": "left", "size": [80, 80]},
+                       "components": [{"type": "Image"}, {"type": "Toggle", "isOn": false, "graphic": "@tick"}],
+                       "children": [{"id": "tick", "name": "Tick", "rect": {"anchor": "stretch"}, "components": [{"type": "Image"}]}]},
+                      {"name": "Fruit", "rect": {"anchor": "right", "size": [80, 80]},
+                       "components": [{"type": "Image"}, {"type": "PointerBindings",
+                          "pointerClick": [{"target": "@rx", "component": "Receiver", "method": "Ping"}]}]})");
+    }
 };
 
 TEST_F(PointerTest, ATapReachesOnlyTheTopmostElement) {
@@ -134,18 +152,29 @@ TEST_F(PointerTest, ADragGoesToTheDragHandlerAboveThePressedElement) {
     EXPECT_EQ(Bounds("Canvas/Piece"), Vec4(360, 260, 80, 80)) << "and the layout keeps it there";
 }
 
-TEST_F(PointerTest, ADragOfAnotherHandlerCancelsThePressAndItsClick) {
-    Load(Scene(R"({"id": "rx", "name": "Rx", "components": [{"type": "Receiver"}]},)" +
-               Canvas(R"({"name": "List", "rect": {"anchor": "stretch"}, "components": [{"type": "DragFollower"}],
-        "children": [{"name": "Btn", "rect": {"anchor": "center", "size": [200, 200]},
-                      "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "@rx", "component": "Receiver", "method": "Ping"}]}]}]})")));
-    Frames(1);
+
+// A press on the button that moves 2 pixels before it lifts.
+void JitteredTap() {
     UiSystem& ui = UiSystem::Get();
     ui.PointerDown(0, {640, 360});
     ui.PointerMove(0, {642, 360});
     ui.PointerUp(0, {642, 360});
+}
+
+TEST_F(PointerTest, AJitterUnderTheThresholdIsStillAClick) {
+    Load(Scene(ButtonInADraggedList()));
+    Frames(1);
+    JitteredTap();
     Frames(1);
     EXPECT_EQ(Pings(), 1) << "a jitter under the threshold is still a click";
+}
+
+TEST_F(PointerTest, ADragOfAnotherHandlerCancelsThePress) {
+    Load(Scene(ButtonInADraggedList()));
+    Frames(1);
+    JitteredTap();
+    Frames(1);
+    UiSystem& ui = UiSystem::Get();
     ui.PointerDown(0, {640, 360});
     ui.PointerMove(0, {660, 360});
     ui.PointerUp(0, {660, 360});
@@ -155,7 +184,7 @@ TEST_F(PointerTest, ADragOfAnotherHandlerCancelsThePressAndItsClick) {
     EXPECT_EQ(Get<DragFollower>("Canvas/List")->drags, 1);
 }
 
-TEST_F(PointerTest, TapsOfMissingOrHiddenElementsSayWhyAndDoNothing) {
+TEST_F(PointerTest, TapsOnMissingOrHiddenElementsAreRefusedWithALine) {
     Load(ButtonScene());
     LogCapture log;
     Go("Canvas/Cover")->SetActive(false);
@@ -199,7 +228,7 @@ TEST_F(PointerTest, DrawOrderIsCanvasOrderThenHierarchy) {
         EXPECT_FLOAT_EQ(d.groupAlpha, d.graphic->name()[0] == 'A' && d.graphic->name() != "A3" ? 0.5f : 1.0f) << d.graphic->name();
 }
 
-TEST_F(PointerTest, ButtonsTintTheirGraphicWhilePressedAndWhenLocked) {
+TEST_F(PointerTest, AButtonIsTintedOnlyWhilePressed) {
     Load(ButtonScene());
     Go("Canvas/Cover")->SetActive(false);
     auto* btn = Get<Button>("Canvas/Button");
@@ -210,6 +239,17 @@ TEST_F(PointerTest, ButtonsTintTheirGraphicWhilePressedAndWhenLocked) {
     UiSystem::Get().PointerUp(0, {640, 360});
     Frames(1);
     EXPECT_EQ(img->Tint(), btn->normalColor);
+}
+
+TEST_F(PointerTest, AButtonLockedByAGroupAboveShowsItsLockedTint) {
+    Load(ButtonScene());
+    Go("Canvas/Cover")->SetActive(false);
+    auto* btn = Get<Button>("Canvas/Button");
+    auto* img = Get<Image>("Canvas/Button");
+    UiSystem::Get().PointerDown(0, {640, 360});
+    Frames(1);
+    UiSystem::Get().PointerUp(0, {640, 360});
+    Frames(1);
     Go("Canvas")->Add<UiGroup>()->interactable = false;
     Frames(1);
     EXPECT_EQ(img->Tint(), btn->disabledColor) << "a lock by a group above shows too";
@@ -219,22 +259,28 @@ TEST_F(PointerTest, ButtonsTintTheirGraphicWhilePressedAndWhenLocked) {
     EXPECT_EQ(img->Tint(), btn->normalColor);
 }
 
-TEST_F(PointerTest, TogglesAndPointerBindingsWorkFromScenes) {
-    Load(Scene(R"({"id": "rx", "name": "Rx", "components": [{"type": "Receiver"}]},)" +
-               Canvas(R"({"name": "Sound", "rect": {"anchor": "left", "size": [80, 80]},
-                   "components": [{"type": "Image"}, {"type": "Toggle", "isOn": false, "graphic": "@tick"}],
-                   "children": [{"id": "tick", "name": "Tick", "rect": {"anchor": "stretch"}, "components": [{"type": "Image"}]}]},
-                  {"name": "Fruit", "rect": {"anchor": "right", "size": [80, 80]},
-                   "components": [{"type": "Image"}, {"type": "PointerBindings",
-                      "pointerClick": [{"target": "@rx", "component": "Receiver", "method": "Ping"}]}]})")));
+
+void TapToggleAndFruit() {
+    UiSystem::Get().TapPath("Canvas/Sound");
+    UiSystem::Get().TapPath("Canvas/Fruit");
+}
+
+TEST_F(PointerTest, ATapTurnsOnASceneToggleShowingItsTick) {
+    Load(Scene(ToggleAndFruit()));
     auto* toggle = Get<engine::Toggle>("Canvas/Sound");
     Frames(1);
     EXPECT_FLOAT_EQ(Get<Image>("Canvas/Sound/Tick")->DisplayedAlpha(), 0) << "off: the tick is hidden";
-    UiSystem::Get().TapPath("Canvas/Sound");
-    UiSystem::Get().TapPath("Canvas/Fruit");
+    TapToggleAndFruit();
     Frames(1);
     EXPECT_TRUE(toggle->isOn());
     EXPECT_FLOAT_EQ(Get<Image>("Canvas/Sound/Tick")->DisplayedAlpha(), 1);
+}
+
+TEST_F(PointerTest, PointerBindingsFromASceneAnswerATap) {
+    Load(Scene(ToggleAndFruit()));
+    Frames(1);
+    TapToggleAndFruit();
+    Frames(1);
     EXPECT_EQ(Pings(), 1);
 }
 

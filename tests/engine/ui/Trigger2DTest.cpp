@@ -26,7 +26,7 @@ protected:
     Transform* piece = nullptr;
 };
 
-TEST_F(Trigger2DTest, EnterAndExitReachBothSidesOnce) {
+TEST_F(Trigger2DTest, ContactNoticesReachBothSidesOnce) {
     EXPECT_TRUE(Take().empty());
     piece->SetPosition({640, 330, 0});  // overlaps the place's lower-left part
     Steps(10);
@@ -67,11 +67,19 @@ TEST_F(Trigger2DTest, LeavingByDisablingDeactivatingOrDestroyingSendsOneExit) {
     }
 }
 
-TEST_F(Trigger2DTest, SolidPairsAndPausedTimeReportNothing) {
+TEST_F(Trigger2DTest, SolidPairsReportNothing) {
     for (auto* c : {Go("Canvas/Piece"), Go("Canvas/Place")}) c->Get<RectShape>()->isTrigger = false;
     piece->SetPosition({640, 330, 0});
     Steps();
     EXPECT_TRUE(Take().empty()) << "contacts need a trigger on one side";
+}
+
+TEST_F(Trigger2DTest, PausedTimeReportsNothingUntilItRuns) {
+    // A solid pair overlapping for a few frames first, then the place made a trigger.
+    for (auto* c : {Go("Canvas/Piece"), Go("Canvas/Place")}) c->Get<RectShape>()->isTrigger = false;
+    piece->SetPosition({640, 330, 0});
+    Steps();
+    Take();
     Go("Canvas/Place")->Get<RectShape>()->isTrigger = true;
     World::Get().timeScale = 0;
     Steps();

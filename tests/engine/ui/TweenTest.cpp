@@ -41,7 +41,7 @@ TEST_F(TweenTest, OnceReachesToAtItsDurationThenStops) {
     EXPECT_EQ(balloon->anchoredPosition, Vec2(0, 600));
 }
 
-TEST_F(TweenTest, ReverseResetAndReenableStartWhereTheFactorStands) {
+TEST_F(TweenTest, ControlCallsStartWhereTheFactorStands) {
     Frames(60);
     rise->Backward();
     EXPECT_TRUE(rise->enabled());
@@ -64,7 +64,7 @@ TEST_F(TweenTest, ReverseResetAndReenableStartWhereTheFactorStands) {
     EXPECT_FALSE(rise->forward());
 }
 
-TEST_F(TweenTest, PingPongTurnsAtEachEndAndEases) {
+TEST_F(TweenTest, PingPongTurnsAtEachEndOnItsCurve) {
     auto* door = Get<TurnTween>("Door");
     door->Forward();
     Frames(30);  // half a second: at the far end
@@ -93,7 +93,7 @@ TEST_F(TweenTest, RealTimeTweensRunWhileTheGameIsPaused) {
     EXPECT_NEAR(scaled->progress(), 0.5f, 1e-4);
 }
 
-TEST_F(TweenTest, ADelayHoldsTheStartAndCountsAgainAfterAReset) {
+TEST_F(TweenTest, ADelayHoldsEveryStartOfTheTween) {
     rise->SetEnabled(false);
     rise->delay = 0.5f;
     rise->Rewind();
@@ -107,13 +107,16 @@ TEST_F(TweenTest, ADelayHoldsTheStartAndCountsAgainAfterAReset) {
     EXPECT_NEAR(rise->progress(), 0, 1e-4) << "the delay applies again";
 }
 
-TEST(Easing, EndsAreExactAndCurvesHaveTheirShape) {
+TEST(Easing, EveryCurveEndsExactly) {
     const Curve all[] = {Curve::Linear,    Curve::EaseIn,   Curve::EaseOut,
                                Curve::EaseInOut, Curve::BounceIn, Curve::BounceOut};
     for (Curve m : all) {
         EXPECT_NEAR(Ease(m, 0), 0, 1e-6) << int(m);
         EXPECT_NEAR(Ease(m, 1), 1, 1e-6) << int(m);
     }
+}
+
+TEST(Easing, EachCurveHasItsShape) {
     EXPECT_LT(Ease(Curve::EaseIn, 0.5f), 0.5f);
     EXPECT_GT(Ease(Curve::EaseOut, 0.5f), 0.5f);
     EXPECT_NEAR(Ease(Curve::EaseInOut, 0.5f), 0.5f, 1e-6);

@@ -124,7 +124,7 @@ protected:
     fs::path root;
 };
 
-TEST_F(AsyncLoadTest, TheFileIsReadOnAWorkerAndABadOneIsReportedOnceFramesLater) {
+TEST_F(AsyncLoadTest, ABadSceneFileIsReportedOnceFramesLater) {
     Write("scenes/New.json", R"({"objects": [ {"name": "Broken" ]})");
     LogCapture log;
     auto op = Scenes::Get().LoadInBackground("New");
@@ -167,7 +167,7 @@ TEST_F(AsyncLoadTest, AnAssetTheWorkerCannotLoadIsReportedOnceByTheScene) {
     EXPECT_EQ(Active(), "Old");
 }
 
-TEST_F(AsyncLoadTest, TheSwitchAndAHeadlessLoadWaitForLoadTasks) {
+TEST_F(AsyncLoadTest, TheSwitchWaitsForLoadTasks) {
     Write("scenes/New.json", R"({"objects": [{"name": "New"}]})");
     TheGate().enabled = true;
     auto op = Scenes::Get().LoadInBackground("New");
@@ -185,6 +185,19 @@ TEST_F(AsyncLoadTest, TheSwitchAndAHeadlessLoadWaitForLoadTasks) {
     EXPECT_TRUE(op->isDone());
     EXPECT_EQ(op->progress(), 1.0f);
     EXPECT_FALSE(TheGate().waited);
+}
+
+TEST_F(AsyncLoadTest, AHeadlessLoadWaitsForLoadTasks) {
+    // First a windowed switch to New through an opened task, as a game would have done before.
+    Write("scenes/New.json", R"({"objects": [{"name": "New"}]})");
+    TheGate().enabled = true;
+    auto op = Scenes::Get().LoadInBackground("New");
+    for (int i = 0; i < 50; ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    TheGate().open = true;
+    Frames(1);
 
     // Headless: the frame that finishes the build waits for the task and switches.
     Scenes::Get().headlessLoadsWait = true;

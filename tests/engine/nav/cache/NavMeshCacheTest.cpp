@@ -46,7 +46,7 @@ protected:
     std::unique_ptr<NavMesh> mesh;
 };
 
-TEST_F(NavMeshCacheTest, AStoredMeshIsFoundUnderItsKeyAndAnswersAsTheBakedOne) {
+TEST_F(NavMeshCacheTest, AStoredMeshIsFoundAgainAsTheBakedOne) {
     const NavMeshCache cache(folder / "deeper");  // the folder is made on the first write
     std::string why;
     ASSERT_TRUE(cache.Store("School Day", key, *mesh, &why)) << why;
@@ -137,7 +137,7 @@ std::vector<char> Header(std::uint64_t key, std::uint64_t blobSize) {
     return h;
 }
 
-TEST_F(NavMeshCacheTest, WhatCannotBeACacheIsAMissAndAGoodWriteReplacesIt) {
+TEST_F(NavMeshCacheTest, WhatCannotBeACacheMissesUntilReplaced) {
     const NavMeshCache cache(folder);
     ASSERT_TRUE(cache.Store("Level", key, *mesh, nullptr));
     const fs::path file = cache.FileFor("Level");

@@ -139,7 +139,7 @@ TEST_F(NavSceneMeshTest, StartBakesOnceThenReadsTheCacheUntilItIsStale) {
     EXPECT_EQ(nav.meshSource(), NavSystem::MeshSource::Cached) << "the damaged file was rewritten";
 }
 
-TEST_F(NavSceneMeshTest, AFolderOrAFifoAtTheCachePathIsOneLineAndABakeOnEveryStart) {
+TEST_F(NavSceneMeshTest, ANonFileAtTheCachePathStillGivesAMesh) {
     struct Case {
         const char* what;
         bool isFolder;
@@ -205,7 +205,7 @@ TEST_F(NavSceneMeshTest, AMeshPreparedForSceneryThatAwakeChangedIsNotUsed) {
     EXPECT_EQ(Corners({3, 0, 2}, {15, 0, 2}), 2u) << "the hidden wall is not in the mesh";
 }
 
-TEST_F(NavSceneMeshTest, ADroppedLoadStopsItsBakeAndItsSceneNeverStarts) {
+TEST_F(NavSceneMeshTest, ADroppedLoadNeverStartsItsScene) {
     Scenes::Get().headlessLoadsWait = false;
     NavSystem::Get().cacheFolder.clear();
     LoadAndStart("Empty");
