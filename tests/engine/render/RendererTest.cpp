@@ -69,6 +69,33 @@ protected:
         cam->transform()->SetPosition(kEye);
         cam->Add<Camera>()->backgroundColor = {0.5f, 0.7f, 1.0f, 1};
     }
+    // A light grey box seen head on, a sun shining straight at its front, no ambient light.
+    MeshDraw* box = nullptr;
+    SceneObject* sun = nullptr;
+    void LitGreyBox() {
+        MainCamera({0, 0, -3}, {0, 0, 0});
+        box = Object("Box", MeshKind::Box, Vec3(0), Vec3(1), {0.8f, 0.8f, 0.8f, 1})->Get<MeshDraw>();
+        sun = SceneObject::Create("Sun");
+        sun->transform()->SetEulerAngles({0, 0, 0});  // shining along +z, straight at the box's front
+        sun->Add<Light>();
+        SceneLighting::ambientLight = Color::Black();
+    }
+    Vec3 CentreAfterAFrame() {
+        Frames(1);
+        return Rgb(Shot(), kWidth / 2, kHeight / 2);
+    }
+    // The ad overlay open over the classroom, its layer on the screen.
+    bool ShowAdOverClassroom() {
+        Classroom();
+        AdSdk::ResetForTests();
+        if (!AdOverlay::Open(AdOverlayOwner::Primary, 0, {})) return false;
+        AddScreenLayer(&schoolday::AdLayer::Get());
+        return true;
+    }
+    static void HideAd() {
+        RemoveScreenLayer(&schoolday::AdLayer::Get());
+        AdSdk::ResetForTests();
+    }
 };
 
 TEST_F(RendererTest, SceneRendersWithTheBoxWhereItsProjectionSays) {
@@ -137,31 +164,29 @@ TEST_F(RendererTest, FiveHundredBoxesDrawWithinTheBatchingGoal) {
     EXPECT_EQ(st.culled, 0);
 }
 
-TEST_F(RendererTest, LightAmbientAndEmissionLightTheSurface) {
-    MainCamera({0, 0, -3}, {0, 0, 0});
-    auto* box = Object("Box", MeshKind::Box, Vec3(0), Vec3(1), {0.8f, 0.8f, 0.8f, 1})->Get<MeshDraw>();
-    SceneObject* sun = SceneObject::Create("Sun");
-    sun->transform()->SetEulerAngles({0, 0, 0});  // shining along +z, straight at the box's front
-    Light* light = sun->Add<Light>();
-    SceneLighting::ambientLight = Color::Black();
-    auto centre = [&] {
-        Frames(1);
-        return Rgb(Shot(), kWidth / 2, kHeight / 2);
-    };
-    Vec3 lit = centre();
-    EXPECT_NEAR(lit.r, 0.8f, 0.03f);
+TEST_F(RendererTest, SunLightsTheSurfaceFacingIt) {
+    LitGreyBox();
+    EXPECT_NEAR(CentreAfterAFrame().r, 0.8f, 0.03f);
     sun->SetActive(false);
-    EXPECT_LT(centre().r, 0.02f) << "no light, no ambient: black";
+    EXPECT_LT(CentreAfterAFrame().r, 0.02f) << "no light, no ambient: black";
+}
+
+TEST_F(RendererTest, AmbientLightAloneLightsTheSurface) {
+    LitGreyBox();
+    sun->SetActive(false);
     SceneLighting::ambientLight = {0.5f, 0.5f, 0.5f, 1};
-    EXPECT_NEAR(centre().r, 0.4f, 0.03f);
-    SceneLighting::ambientLight = Color::Black();
+    EXPECT_NEAR(CentreAfterAFrame().r, 0.4f, 0.03f);
+}
+
+TEST_F(RendererTest, EmissionLightsTheSurfaceOnlyWithItsKeyword) {
+    LitGreyBox();
+    sun->SetActive(false);
     box->material().SetColor("_EmissionColor", {0, 1, 0, 1});
-    Vec3 glow = centre();
+    Vec3 glow = CentreAfterAFrame();
     EXPECT_GT(glow.g, 0.95f);
     EXPECT_LT(glow.r, 0.02f);
     box->material().DisableKeyword("_EMISSION");
-    EXPECT_LT(centre().g, 0.02f);
-    (void)light;
+    EXPECT_LT(CentreAfterAFrame().g, 0.02f);
 }
 
 TEST_F(RendererTest, FiguresStandOnADarkerContactShadow) {
@@ -189,16 +214,19 @@ TEST_F(RendererTest, FiguresStandOnADarkerContactShadow) {
     EXPECT_NEAR(Rgb(with, int(farAway.x), int(farAway.y)).r, Rgb(without, int(farAway.x), int(farAway.y)).r, 0.01f);
 }
 
-TEST_F(RendererTest, AdOverlayCoversTheFrameAndItsCloseButtonClosesIt) {
-    Classroom();
-    AdSdk::ResetForTests();
-    ASSERT_TRUE(AdOverlay::Open(AdOverlayOwner::Primary, 0, {}));
-    AddScreenLayer(&schoolday::AdLayer::Get());
+TEST_F(RendererTest, AdOverlayCoversTheFrame) {
+    ASSERT_TRUE(ShowAdOverClassroom());
     Frames(1);
     Bitmap img = Shot();
     Vec3 mid = Rgb(img, kWidth / 5, kHeight / 2), corner = Rgb(img, 3, kHeight - 3);
     EXPECT_NEAR(corner.r, 0.07f, 0.03f) << "the dark backdrop hides the scene";
     EXPECT_GT(mid.b, 0.6f);
+    HideAd();
+}
+
+TEST_F(RendererTest, TappingTheAdCloseButtonClosesOnlyTheAd) {
+    ASSERT_TRUE(ShowAdOverClassroom());
+    Frames(1);
     // A tap on the close button (pointer coordinates from the bottom-left).
     Vec4 close = schoolday::AdOverlayCloseRect(kWidth, kHeight);
     SDL_Event e{};
@@ -218,8 +246,7 @@ TEST_F(RendererTest, AdOverlayCoversTheFrameAndItsCloseButtonClosesIt) {
     Window::Get().onPointer = nullptr;
     EXPECT_FALSE(AdSdk::ShowingOverlay());
     EXPECT_EQ(gamePointer, 0) << "the modal overlay keeps the tap from the game";
-    RemoveScreenLayer(&schoolday::AdLayer::Get());
-    AdSdk::ResetForTests();
+    HideAd();
 }
 
 TEST_F(RendererTest, TextDrawsGlyphsFromTheAtlas) {
@@ -245,7 +272,7 @@ TEST_F(RendererTest, TextDrawsGlyphsFromTheAtlas) {
     EXPECT_GT(red, 50) << "the apple keeps its colour";
 }
 
-TEST_F(RendererTest, WithoutACameraTheFrameIsClearedAndDrawsNothing3D) {
+TEST_F(RendererTest, WithoutACameraTheFrameIsBlank) {
     Object("Box", MeshKind::Box, Vec3(0));
     Frames(1);
     EXPECT_EQ(Renderer::Get().Stats().instances, 0);

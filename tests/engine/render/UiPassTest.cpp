@@ -47,6 +47,20 @@ protected:
         ASSERT_TRUE(Scenes::Get().LoadSceneFromText("ui", "{ \"objects\": [ " + objects + " ] }", &err)) << err;
     }
     static void Canvas(const std::string& elements) { Load(CanvasJson(elements)); }
+    // A 2 x 2 sprite, red at the top-left, then green, blue, white, in a 100 x 100 image
+    // at the centre.
+    static void ShowFourColourSprite() {
+        std::vector<uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+        auto sprite = Sprite::FromPixels(2, 2, px);
+        Assets::Get().Put<Sprite>("test/quads", sprite);
+        Canvas(R"({ "name": "Pic", "rect": { "anchor": "center", "size": [100, 100] },
+                    "components": [ { "type": "Image", "sprite": "test/quads" } ] })");
+    }
+    // Two full-screen canvases: green listed first but sorted higher (drawn last), red under it.
+    static void LoadGreenOverRed() {
+        Load(CanvasJson(R"({ "name": "Green", "rect": { "anchor": "stretch" }, "components": [ { "type": "Image", "color": [0, 1, 0, 1] } ] })", 5, "Top") +
+             ", " + CanvasJson(R"({ "name": "Red", "rect": { "anchor": "stretch" }, "components": [ { "type": "Image", "color": [1, 0, 0, 1] } ] })", 1, "Under"));
+    }
 };
 
 TEST_F(UiPassTest, ImagesDrawInTheirRectanglesFromTheBottomLeft) {
@@ -77,13 +91,8 @@ TEST_F(UiPassTest, FilledImagesShowTheirFillAmount) {
     EXPECT_EQ(CountWhere(img, 20, 182, 100, 220, Red), 0);
 }
 
-TEST_F(UiPassTest, SpritesAreDrawnTheRightWayUpAndTinted) {
-    // 2 x 2: red at the top-left, then green, blue, white.
-    std::vector<uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    auto sprite = Sprite::FromPixels(2, 2, px);
-    Assets::Get().Put<Sprite>("test/quads", sprite);
-    Canvas(R"({ "name": "Pic", "rect": { "anchor": "center", "size": [100, 100] },
-                "components": [ { "type": "Image", "sprite": "test/quads" } ] })");
+TEST_F(UiPassTest, SpritesAreDrawnTheRightWayUp) {
+    ShowFourColourSprite();
     Frames(2);
     Bitmap img = Shot();
     EXPECT_TRUE(Red(Rgb(img, 120, 80)));
@@ -93,6 +102,11 @@ TEST_F(UiPassTest, SpritesAreDrawnTheRightWayUpAndTinted) {
     Vec3 bottomLeft = Rgb(img, 120, 160);
     EXPECT_GT(bottomLeft.b, 0.9f);
     EXPECT_LT(bottomLeft.r, 0.1f);
+}
+
+TEST_F(UiPassTest, SpritesAreTintedByTheImageColour) {
+    ShowFourColourSprite();
+    Frames(2);
     SceneObject::Find("Pic")->Get<Image>()->color = {1, 1, 1, 0.5f};
     Frames(1);
     EXPECT_NEAR(Rgb(Shot(), 200, 160).g, 0.5f, 0.02f) << "half transparent over black";
@@ -116,7 +130,7 @@ TEST_F(UiPassTest, TextIsAlignedInItsRectangle) {
     EXPECT_GT(CountWhere(img, 210, 130, 310, 170, white), 80);
 }
 
-TEST_F(UiPassTest, LongTextWrapsAndBestFitShrinksItIntoTheRectangle) {
+TEST_F(UiPassTest, LongBestFitTextStaysInsideItsRectangle) {
     Canvas(R"({ "name": "Label", "rect": { "anchor": "center", "size": [120, 60] },
                 "components": [ { "type": "Text", "text": "one two three four five six seven", "fontSize": 40, "bestFit": true,
                                   "resizeTextMinSize": 8, "resizeTextMaxSize": 40 } ] })");
@@ -129,12 +143,16 @@ TEST_F(UiPassTest, LongTextWrapsAndBestFitShrinksItIntoTheRectangle) {
     EXPECT_EQ(CountWhere(img, 0, 0, kWidth, 88, white) + CountWhere(img, 0, 152, kWidth, kHeight, white), 0);
 }
 
-TEST_F(UiPassTest, HigherSortingOrderDrawsOnTopAndHiddenGroupsDrawNothing) {
-    // Listed first but sorted higher: drawn last.
-    Load(CanvasJson(R"({ "name": "Green", "rect": { "anchor": "stretch" }, "components": [ { "type": "Image", "color": [0, 1, 0, 1] } ] })", 5, "Top") +
-         ", " + CanvasJson(R"({ "name": "Red", "rect": { "anchor": "stretch" }, "components": [ { "type": "Image", "color": [1, 0, 0, 1] } ] })", 1, "Under"));
+TEST_F(UiPassTest, HigherSortingOrderDrawsOnTop) {
+    LoadGreenOverRed();
     Frames(2);
     EXPECT_GT(Rgb(Shot(), 160, 120).g, 0.9f);
+}
+
+TEST_F(UiPassTest, HiddenGroupsDrawNothing) {
+    LoadGreenOverRed();
+    Frames(2);
+    ASSERT_GT(Rgb(Shot(), 160, 120).g, 0.9f) << "the green canvas is on top before it is hidden";
     SceneObject* top = SceneObject::Find("Top");
     ASSERT_NE(top, nullptr);
     top->Add<UiGroup>()->alpha = 0;
@@ -156,17 +174,25 @@ TEST_F(UiPassTest, DebugGuiButtonsAreDrawnWhereTheyWereMade) {
     EXPECT_EQ(CountWhere(img, 150, 0, kWidth, kHeight, lit), 0);
 }
 
-TEST_F(UiPassTest, ScreenFollowsTheWindowAndItsResolutionRequests) {
+TEST_F(UiPassTest, ScreenFollowsTheWindowSize) {
     EXPECT_EQ(Screen::Width(), Window::Get().Width());
+    Screen::SetResolution(400, 300, false);
+    Window::Get().SetResolution(kWidth, kHeight, false);
+    EXPECT_EQ(Screen::Width(), kWidth);
+}
+
+TEST_F(UiPassTest, ScreenResolutionRequestsResizeTheWindow) {
     Screen::SetResolution(400, 300, false);
     EXPECT_EQ(Window::Get().Width(), 400);
     EXPECT_EQ(Window::Get().Height(), 300);
+}
+
+TEST_F(UiPassTest, RefusedScreenResolutionDoesNotStick) {
+    Screen::SetResolution(400, 300, false);
     LogCapture log;
     Screen::SetResolution(90000, 300, false);
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(Screen::Width(), 400) << "a refused size does not stick";
-    Window::Get().SetResolution(kWidth, kHeight, false);
-    EXPECT_EQ(Screen::Width(), kWidth);
 }
 
 }  // namespace rendertest

@@ -52,7 +52,7 @@ protected:
     }
 };
 
-TEST_F(WindowInputTest, ArrowsAndWasdDriveTheStickOnlyWhileHeld) {
+TEST_F(WindowInputTest, MovementKeysDriveTheStickOnlyWhileHeld) {
     // A held key eases the axis in over about a quarter of a second (real time).
     auto settle = [this] {
         for (int i = 0; i < 400; ++i) {
@@ -88,7 +88,8 @@ TEST_F(WindowInputTest, ArrowsAndWasdDriveTheStickOnlyWhileHeld) {
     EXPECT_FLOAT_EQ(Joystick::GetAxis("Vertical"), -0.7f) << "released keys stop writing the axis";
 }
 
-TEST_F(WindowInputTest, SpaceJumpsEGrabsAndEscapeIsTheBackKey) {
+// Space is Jump, E is Grab.
+TEST_F(WindowInputTest, ButtonKeysAreDownOneFrameThenHeldTillUp) {
     Key(SDLK_SPACE, true);
     Key(SDLK_e, true);
     Frames(1);
@@ -102,6 +103,9 @@ TEST_F(WindowInputTest, SpaceJumpsEGrabsAndEscapeIsTheBackKey) {
     Frames(1);
     EXPECT_FALSE(InputAxes::GetButton("Jump"));
     EXPECT_FALSE(InputAxes::GetButton("Grab"));
+}
+
+TEST_F(WindowInputTest, EditKeysReachTheKeyHandler) {
     std::vector<std::pair<KeyCode, bool>> keys;
     Window::Get().onKey = [&](KeyCode k, bool down) { keys.push_back({k, down}); };
     Key(SDLK_BACKSPACE, true);
@@ -109,6 +113,9 @@ TEST_F(WindowInputTest, SpaceJumpsEGrabsAndEscapeIsTheBackKey) {
     Frames(1);
     Window::Get().onKey = nullptr;
     EXPECT_EQ(keys, (std::vector<std::pair<KeyCode, bool>>{{KeyCode::Backspace, true}, {KeyCode::Backspace, false}})) << "text fields hear edit keys";
+}
+
+TEST_F(WindowInputTest, EveryBackKeyReadsAsEscape) {
     for (SDL_Keycode back : {SDLK_ESCAPE, SDLK_AC_BACK}) {
         Key(back, true);
         Frames(1);
@@ -119,8 +126,8 @@ TEST_F(WindowInputTest, SpaceJumpsEGrabsAndEscapeIsTheBackKey) {
     }
 }
 
-TEST_F(WindowInputTest, MouseAndTouchReachThePointerOnceEach) {
-    const int w = Window::Get().Width(), h = Window::Get().Height();
+TEST_F(WindowInputTest, MouseDragReachesThePointerFromTheBottomLeft) {
+    const int h = Window::Get().Height();
     Mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
     Mouse(SDL_MOUSEMOTION, 30, 20);
     Mouse(SDL_MOUSEBUTTONUP, 30, 20);
@@ -132,9 +139,11 @@ TEST_F(WindowInputTest, MouseAndTouchReachThePointerOnceEach) {
     EXPECT_EQ(presses[0].px, Vec2(10, float(h - 20))) << "from the bottom-left";
     EXPECT_EQ(presses[1].phase, kPointerMove);
     EXPECT_EQ(presses[2].phase, kPointerUp);
+}
 
-    // A tap: SDL sends the finger and a synthetic mouse press; only the finger counts.
-    presses.clear();
+// SDL sends the finger and a synthetic mouse press; only the finger counts.
+TEST_F(WindowInputTest, ATapReachesThePointerOnlyAsAFinger) {
+    const int w = Window::Get().Width(), h = Window::Get().Height();
     SDL_Event e{};
     e.type = SDL_FINGERDOWN;
     e.tfinger.fingerId = 42;
@@ -230,9 +239,10 @@ TEST_F(WindowInputTest, ClosingTheWindowQuits) {
     Application::ResetQuit();
 }
 
-TEST_F(WindowInputTest, RefusedResolutionLogsOneLineAndKeepsTheSize) {
+TEST_F(WindowInputTest, RefusedResolutionKeepsTheSizeWithOneLine) {
     const int w = Window::Get().Width(), h = Window::Get().Height();
     for (auto [rw, rh, fs] : {std::tuple{100000, 100000, false}, {100000, 600, true}, {0, 480, false}}) {
+        SCOPED_TRACE(std::to_string(rw) + "x" + std::to_string(rh) + (fs ? " full screen" : ""));
         LogCapture log;
         EXPECT_FALSE(Window::Get().SetResolution(rw, rh, fs));
         ASSERT_EQ(log.Lines().size(), 1u);
@@ -240,6 +250,9 @@ TEST_F(WindowInputTest, RefusedResolutionLogsOneLineAndKeepsTheSize) {
         EXPECT_EQ(Window::Get().Width(), w);
         EXPECT_EQ(Window::Get().Height(), h);
     }
+}
+
+TEST_F(WindowInputTest, AcceptedResolutionResizesTheNextFrame) {
     int resized = 0;
     Window::Get().onResize = [&](int, int) { ++resized; };
     EXPECT_TRUE(Window::Get().SetResolution(400, 300, false));
