@@ -51,6 +51,9 @@ AnimationPoseMix Mix(std::initializer_list<std::pair<std::string_view, float>> p
     return m;
 }
 
+// How far forward a shoe reaches; BuildFigure adds the left one first.
+float ShoeReach(const std::vector<FigurePart>& parts, int side) { return Bounds(parts, FigurePaint::Shoes, side).max.z; }
+
 // Hands are the skin spheres; BuildFigure adds the left side first.
 Vec3 HandCenter(const std::vector<FigurePart>& parts, int side) {
     int seen = 0;
@@ -82,22 +85,29 @@ TEST(Figure, GroundedPosesKeepTheFeetOnTheFloor) {
     EXPECT_LT(sit.max.y, stand.max.y - 0.2f);
 }
 
-TEST(Figure, WalkSwingsLegsAndArmsInOppositionByPhase) {
+TEST(Figure, WalkSwingsTheLegsInTurnByPhase) {
     auto a = Build(FigurePoseId::Walk, 0.25f), b = Build(FigurePoseId::Walk, 0.75f);
-    float leftA = Bounds(a, FigurePaint::Shoes, 0).max.z, rightA = Bounds(a, FigurePaint::Shoes, 1).max.z;
-    float leftB = Bounds(b, FigurePaint::Shoes, 0).max.z, rightB = Bounds(b, FigurePaint::Shoes, 1).max.z;
-    EXPECT_GT(leftA, rightA + 0.1f);
-    EXPECT_GT(rightB, leftB + 0.1f);
-    // The arm on the side of the forward leg swings back.
-    EXPECT_LT(HandCenter(a, 0).z, HandCenter(a, 1).z);
-    // Running swings wider than walking.
-    auto run = Build(FigurePoseId::Run, 0.25f);
-    EXPECT_GT(Bounds(run, FigurePaint::Shoes, 0).max.z - Bounds(run, FigurePaint::Shoes, 1).max.z, leftA - rightA);
+    EXPECT_GT(ShoeReach(a, 0), ShoeReach(a, 1) + 0.1f);
+    EXPECT_GT(ShoeReach(b, 1), ShoeReach(b, 0) + 0.1f);
 }
 
-TEST(Figure, JumpTucksTheLegsAndCheerRaisesBothArms) {
+TEST(Figure, WalkSwingsEachArmAgainstItsLeg) {
+    // At this phase the left leg is forward, so the left arm swings back.
+    auto a = Build(FigurePoseId::Walk, 0.25f);
+    EXPECT_LT(HandCenter(a, 0).z, HandCenter(a, 1).z);
+}
+
+TEST(Figure, RunSwingsTheLegsWiderThanWalk) {
+    auto walk = Build(FigurePoseId::Walk, 0.25f), run = Build(FigurePoseId::Run, 0.25f);
+    EXPECT_GT(ShoeReach(run, 0) - ShoeReach(run, 1), ShoeReach(walk, 0) - ShoeReach(walk, 1));
+}
+
+TEST(Figure, JumpTucksTheFeetOffTheFloor) {
     Extent jump = Bounds(Build(FigurePoseId::Jump, 0.5f), FigurePaint::Shoes);
     EXPECT_GT(jump.min.y, 0.1f);
+}
+
+TEST(Figure, CheerRaisesBothHandsToTheTopOfTheHead) {
     auto cheer = Build(FigurePoseId::Cheer, 0.1f);
     float headTop = Bounds(cheer, FigurePaint::Hair).max.y;
     EXPECT_GT(HandCenter(cheer, 0).y, headTop - 0.05f);
@@ -142,12 +152,18 @@ TEST(Figure, UnknownPoseIsIdleWithOneWarningPerName) {
     EXPECT_EQ(warnings, 1);
 }
 
-TEST(Figure, VariantsChangeHairAndSkin) {
+TEST(Figure, VariantsChangeTheHairStyle) {
     auto plain = Build(FigurePoseId::Idle, 0, 0), cap = Build(FigurePoseId::Idle, 0, 2);
     // The cap is painted with the second colour and sits on top of the head.
     EXPECT_GT(Bounds(cap, FigurePaint::Trousers).max.y, 1.2f);
     EXPECT_LT(Bounds(plain, FigurePaint::Trousers).max.y, 0.8f);
+}
+
+TEST(Figure, VariantsChangeTheSkinColour) {
     EXPECT_NE(FigureSkinColor(0), FigureSkinColor(4));
+}
+
+TEST(Figure, NegativeVariantsWrapAroundTheSkinColours) {
     EXPECT_EQ(FigureSkinColor(-4), FigureSkinColor(8)) << "negative variants wrap instead of indexing out of range";
 }
 

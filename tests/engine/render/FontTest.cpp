@@ -8,20 +8,31 @@
 namespace rendertest {
 using namespace engine;
 
-TEST(Utf8, DecodesCharactersAndReplacesMalformedBytesOneAtATime) {
-    struct Case {
-        std::string text;
-        std::u32string want;
-    } cases[] = {
+namespace {
+struct Utf8Case {
+    std::string text;
+    std::u32string want;
+};
+void ExpectDecoded(std::initializer_list<Utf8Case> cases) {
+    for (auto& c : cases) EXPECT_EQ(utf8::Decode(c.text), c.want) << c.text;
+}
+}  // namespace
+
+TEST(Utf8, DecodesWellFormedCharacters) {
+    ExpectDecoded({
         {"Ab", U"Ab"},
         {"\xC3\xA9t\xC3\xA9", U"\u00E9t\u00E9"},
         {"\xF0\x9F\x8D\x8E", U"\U0001F34E"},            // apple emoji
+    });
+}
+
+TEST(Utf8, ReplacesMalformedBytesOneAtATime) {
+    ExpectDecoded({
         {"\xE2\x82", U"\uFFFD\uFFFD"},                   // cut short
         {"\xC0\xAF", U"\uFFFD\uFFFD"},                   // overlong slash
         {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},         // a surrogate
         {"\xFFz", U"\uFFFDz"},
-    };
-    for (auto& c : cases) EXPECT_EQ(utf8::Decode(c.text), c.want) << c.text;
+    });
 }
 
 TEST(FontAtlas, RastersGlyphsAtEverySizeAskedFor) {
@@ -64,7 +75,7 @@ TEST(FontAtlas, FallsBackToColourEmojiForCharactersDejaVuLacks) {
     EXPECT_GT(red, g->w * g->h / 6);
 }
 
-TEST(FontAtlas, GrowsAndKeepsEarlierGlyphsWhenManySizesAreAsked) {
+TEST(FontAtlas, EarlierGlyphsSurviveTheAtlasGrowing) {
     FontAtlas& fa = FontAtlas::Get();
     ASSERT_TRUE(fa.Ready());
     const GlyphInfo first = *fa.Glyph(U'Q', 30);

@@ -39,15 +39,28 @@ TEST_F(MaterialTest, PropertiesReachTheRendererOfTheirOwnObjectOnly) {
     EXPECT_TRUE(a->emission);
 }
 
-TEST_F(MaterialTest, UnknownPropertyKeepsDefaultsAndWarnsOncePerName) {
-    auto* r = Object("A", MeshKind::Sphere, Vec3(0))->Get<MeshDraw>();
-    LogCapture log;
+namespace {
+// Two colours under one unknown name, an unknown texture and an unknown keyword.
+void SetUnknownProperties(MeshDraw* r) {
     r->material().SetColor("_Tint", {1, 0, 0, 1});
     r->material().SetColor("_Tint", {0, 1, 0, 1});
     r->material().SetTexture("_BumpMap", nullptr);
     r->material().EnableKeyword("_NORMALMAP");
+}
+}  // namespace
+
+TEST_F(MaterialTest, UnknownPropertyLeavesTheRendererAsItWas) {
+    auto* r = Object("A", MeshKind::Sphere, Vec3(0))->Get<MeshDraw>();
+    LogCapture log;
+    SetUnknownProperties(r);
     EXPECT_EQ(r->color, Color::White());
     EXPECT_EQ(r->emissionColor, Color::Black());
+}
+
+TEST_F(MaterialTest, UnknownPropertyWarnsOncePerName) {
+    auto* r = Object("A", MeshKind::Sphere, Vec3(0))->Get<MeshDraw>();
+    LogCapture log;
+    SetUnknownProperties(r);
     ASSERT_EQ(log.Lines().size(), 3u);
     EXPECT_NE(log.Lines()[0].find("'_Tint'"), std::string::npos);
     EXPECT_NE(log.Lines()[0].find("_EmissionColor"), std::string::npos) << "the line names the properties that exist";

@@ -15,17 +15,22 @@ struct MeshCase {
 
 class BuiltinMeshes : public ::testing::TestWithParam<MeshCase> {};
 
-// Culling keeps front faces only, so a single inward triangle shows up as a hole.
-TEST_P(BuiltinMeshes, HaveThePrimitiveSizesAndOutwardTriangles) {
+TEST_P(BuiltinMeshes, HaveThePrimitiveSizes) {
     const MeshCase& c = GetParam();
     const MeshData& m = BuiltinMesh(c.geometry);
-    ASSERT_GT(m.TriangleCount(), 0u);
     EXPECT_NEAR(m.boundsMin.x, c.min.x, 1e-4f);
     EXPECT_NEAR(m.boundsMin.y, c.min.y, 1e-4f);
     EXPECT_NEAR(m.boundsMin.z, c.min.z, 1e-4f);
     EXPECT_NEAR(m.boundsMax.x, c.max.x, 1e-4f);
     EXPECT_NEAR(m.boundsMax.y, c.max.y, 1e-4f);
     EXPECT_NEAR(m.boundsMax.z, c.max.z, 1e-4f);
+}
+
+// Culling keeps front faces only, so a single inward triangle shows up as a hole.
+TEST_P(BuiltinMeshes, HaveOnlyOutwardFacingTriangles) {
+    const MeshCase& c = GetParam();
+    const MeshData& m = BuiltinMesh(c.geometry);
+    ASSERT_GT(m.TriangleCount(), 0u);
     const Vec3 center = (m.boundsMin + m.boundsMax) * 0.5f;
     const bool flat = c.max.y - c.min.y < 1e-6f;
     for (size_t i = 0; i < m.indices.size(); i += 3) {
@@ -36,8 +41,18 @@ TEST_P(BuiltinMeshes, HaveThePrimitiveSizesAndOutwardTriangles) {
         Vec3 out = flat ? Vec3(0, 1, 0) : (a + b + d) / 3.0f - center;
         EXPECT_GT(glm::dot(n, out), 0) << c.name << " triangle " << i / 3 << " faces inward";
     }
+}
+
+TEST_P(BuiltinMeshes, HaveUnitLengthNormals) {
+    const MeshData& m = BuiltinMesh(GetParam().geometry);
+    ASSERT_FALSE(m.vertices.empty());
+    for (const MeshVertex& v : m.vertices) EXPECT_NEAR(glm::length(v.normal), 1, 1e-4f);
+}
+
+TEST_P(BuiltinMeshes, HaveTextureCoordinatesInsideTheTexture) {
+    const MeshData& m = BuiltinMesh(GetParam().geometry);
+    ASSERT_FALSE(m.vertices.empty());
     for (const MeshVertex& v : m.vertices) {
-        EXPECT_NEAR(glm::length(v.normal), 1, 1e-4f);
         EXPECT_GE(v.uv.x, 0);
         EXPECT_LE(v.uv.x, 1);
         EXPECT_GE(v.uv.y, 0);

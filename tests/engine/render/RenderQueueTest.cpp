@@ -18,6 +18,17 @@ protected:
         for (auto& b : queue.Batches()) n += !b.transparent;
         return n;
     }
+    // 30 boxes, every other one with one of three textures, and 10 figures.
+    void TexturedBoxesBesideFigures() {
+        tex.clear();
+        for (int i = 0; i < 3; ++i) tex.push_back(Texture::FromBitmap(Bitmap(4, 4), "t" + std::to_string(i)));
+        for (int i = 0; i < 30; ++i) {
+            auto* r = Object("b", MeshKind::Box, Vec3(float(i % 6) - 3, 0, float(i / 6)))->Get<MeshDraw>();
+            if (i % 2) r->mainTexture = tex[size_t(i % 3)];
+        }
+        for (int i = 0; i < 10; ++i) Object("kid", MeshKind::Figure, Vec3(float(i) - 5, 0, 2))->Get<MeshDraw>()->figure = i;
+    }
+    std::vector<std::shared_ptr<Texture>> tex;
 };
 
 TEST(ViewSetup, MirrorsTheLeftHandedSceneIntoGlClipSpace) {
@@ -50,20 +61,20 @@ TEST_F(RenderQueueTest, FiveHundredObjectsOfManyColoursShareOneBatchPerMesh) {
     EXPECT_NE(queue.Instances()[b.first].color, queue.Instances()[b.first + 1].color);
 }
 
-TEST_F(RenderQueueTest, TexturesSplitBatchesAndFiguresBatchWithThePrimitives) {
-    std::vector<std::shared_ptr<Texture>> tex;
-    for (int i = 0; i < 3; ++i) tex.push_back(Texture::FromBitmap(Bitmap(4, 4), "t" + std::to_string(i)));
-    for (int i = 0; i < 30; ++i) {
-        auto* r = Object("b", MeshKind::Box, Vec3(float(i % 6) - 3, 0, float(i / 6)))->Get<MeshDraw>();
-        if (i % 2) r->mainTexture = tex[size_t(i % 3)];
-    }
-    for (int i = 0; i < 10; ++i) Object("kid", MeshKind::Figure, Vec3(float(i) - 5, 0, 2))->Get<MeshDraw>()->figure = i;
+TEST_F(RenderQueueTest, TexturesSplitTheBatches) {
+    TexturedBoxesBesideFigures();
     Build();
-    // Boxes: plain, and one batch per texture; the figures' boxes (pelvis, shoes) join the plain
-    // one. Their other parts add at most a batch per sphere, capsule (fine and coarse) and cylinder.
+    // Boxes: plain, and one batch per texture; the figures' boxes (pelvis, shoes) join the plain one.
     int boxes = 0;
     for (auto& b : queue.Batches()) boxes += b.geometry == int(MeshKind::Box);
     EXPECT_EQ(boxes, 4);
+}
+
+TEST_F(RenderQueueTest, FiguresBatchWithThePrimitives) {
+    TexturedBoxesBesideFigures();
+    Build();
+    // Four box batches; the figures' other parts add at most a batch per sphere, capsule (fine
+    // and coarse) and cylinder.
     EXPECT_LE(Opaque(), 4u + 5u);
     EXPECT_GT(queue.Instances().size(), 30u + 10u * 15u);
     for (auto& b : queue.Batches()) EXPECT_NE(b.geometry, int(MeshKind::Figure));
@@ -78,7 +89,7 @@ TEST_F(RenderQueueTest, FarSpheresUseTheCoarseMesh) {
     EXPECT_EQ(queue.Batches()[1].geometry, kSphereLow);
 }
 
-TEST_F(RenderQueueTest, HiddenAndOutOfViewRenderersAreLeftOut) {
+TEST_F(RenderQueueTest, OnlyShownRenderersInViewAreQueued) {
     Object("seen", MeshKind::Box, Vec3(0));
     Object("behind", MeshKind::Box, Vec3(0, 2, -30));
     Object("off", MeshKind::Box, Vec3(1, 0, 0))->SetActive(false);
