@@ -73,7 +73,7 @@ TEST_F(MixerTest, MixingAdvancesLikeTimeDoes) {
     EXPECT_FALSE(mixer.Exists(late));
 }
 
-TEST_F(MixerTest, LoopKeepsPlayingAndWraps) {
+TEST_F(MixerTest, ALoopWrapsAroundWithoutEnding) {
     const VoiceId id = mixer.Play(Mono(0.5), 1.0f, true);
     for (int i = 0; i < 7; ++i) mixer.Advance(0.3);
     EXPECT_TRUE(mixer.IsPlaying(id));
@@ -143,7 +143,7 @@ TEST_F(MixerTest, StopEndsTheVoiceAtOnce) {
     EXPECT_EQ(mixer.ActiveVoiceCount(), 0);
 }
 
-TEST_F(MixerTest, OneShotsOfOneClipOverlapAndEndOnTheirOwn) {
+TEST_F(MixerTest, OneShotsOfOneClipPlayAsSeparateVoices) {
     const auto clip = Mono(0.3, 0.2f);
     const VoiceId a = mixer.Play(clip);
     mixer.Advance(0.1);
@@ -178,23 +178,16 @@ TEST_F(MixerTest, LimiterKeepsPiledUpSoundsUnderFullScaleThenLetsGo) {
     EXPECT_NEAR(MixFrames(1).first, 0.3f, 0.01f) << "a quiet sound afterwards is heard at its own level";
 }
 
-TEST_F(MixerTest, GainsAndChannels) {
-    struct Case {
-        const char* what;
-        float left, right;  // clip
-        int channels;
-        float volume, master;
-        float outLeft, outRight;
-    };
-    const Case cases[] = {
-        {"stereo stays apart", 0.25f, -0.5f, 2, 1.0f, 1.0f, 0.25f, -0.5f},
-        {"mono feeds both sides", 0.4f, 0.0f, 1, 1.0f, 1.0f, 0.4f, 0.4f},
-        {"voice volume", 0.8f, 0.8f, 2, 0.5f, 1.0f, 0.4f, 0.4f},
-        {"master volume", 0.8f, 0.8f, 2, 1.0f, 0.25f, 0.2f, 0.2f},
-        {"volume above one is clamped", 0.5f, 0.5f, 2, 3.0f, 1.0f, 0.5f, 0.5f},
-        {"negative volume is silence", 0.5f, 0.5f, 2, -1.0f, 1.0f, 0.0f, 0.0f},
-    };
-    for (const Case& c : cases) {
+// One frame of a constant clip through a fresh mixer, against the expected output frame.
+struct OutputCase {
+    const char* what;
+    float left, right;  // clip
+    int channels;
+    float volume, master;
+    float outLeft, outRight;
+};
+void ExpectFirstFrames(std::initializer_list<OutputCase> cases) {
+    for (const OutputCase& c : cases) {
         Mixer m(kRate, 4);
         m.SetMasterVolume(c.master);
         const auto clip = c.channels == 2 ? Constant(0.01, c.left, c.right) : Mono(0.01, c.left);
@@ -204,6 +197,22 @@ TEST_F(MixerTest, GainsAndChannels) {
         EXPECT_FLOAT_EQ(out[0], c.outLeft) << c.what;
         EXPECT_FLOAT_EQ(out[1], c.outRight) << c.what;
     }
+}
+
+TEST_F(MixerTest, ClipChannelsMapOntoTheStereoOutput) {
+    ExpectFirstFrames({
+        {"stereo stays apart", 0.25f, -0.5f, 2, 1.0f, 1.0f, 0.25f, -0.5f},
+        {"mono feeds both sides", 0.4f, 0.0f, 1, 1.0f, 1.0f, 0.4f, 0.4f},
+    });
+}
+
+TEST_F(MixerTest, VoiceOrMasterVolumeScalesTheOutput) {
+    ExpectFirstFrames({
+        {"voice volume", 0.8f, 0.8f, 2, 0.5f, 1.0f, 0.4f, 0.4f},
+        {"master volume", 0.8f, 0.8f, 2, 1.0f, 0.25f, 0.2f, 0.2f},
+        {"volume above one is clamped", 0.5f, 0.5f, 2, 3.0f, 1.0f, 0.5f, 0.5f},
+        {"negative volume is silence", 0.5f, 0.5f, 2, -1.0f, 1.0f, 0.0f, 0.0f},
+    });
 }
 
 TEST_F(MixerTest, ClipAtAnotherRatePlaysAtItsOwnSpeed) {
@@ -258,9 +267,13 @@ TEST_F(MixerTest, StartTimeLandsOnTheWholeFrame) {
     EXPECT_EQ(buffer[2], ramp[481]);
 }
 
-TEST_F(MixerTest, SetTimeAndStartTimeMoveThePosition) {
+TEST_F(MixerTest, StartTimeSetsWhereTheVoiceBegins) {
     const VoiceId id = mixer.Play(Mono(1.0), 1.0f, false, 0.75f);
     EXPECT_NEAR(mixer.Time(id), 0.75, 1e-6);
+}
+
+TEST_F(MixerTest, SetTimeMovesThePlayPosition) {
+    const VoiceId id = mixer.Play(Mono(1.0), 1.0f, false, 0.75f);
     mixer.SetTime(id, 0.2);
     EXPECT_NEAR(mixer.Time(id), 0.2, 1e-9);
     mixer.Advance(0.79);
@@ -269,28 +282,37 @@ TEST_F(MixerTest, SetTimeAndStartTimeMoveThePosition) {
     EXPECT_FALSE(mixer.Exists(id));
 }
 
-TEST_F(MixerTest, MisuseIsLoggedAndHarmless) {
+TEST_F(MixerTest, NullClipIsRefusedWithALogLine) {
     LogCapture log;
     EXPECT_TRUE(mixer.Play(nullptr).IsNull());
     EXPECT_TRUE(log.Contains("Mixer.Play: the clip is null"));
+}
 
-    log.Clear();
+TEST_F(MixerTest, StartTimeOutsideTheClipPlaysFromZeroWithALogLine) {
+    LogCapture log;
     const VoiceId late = mixer.Play(Mono(1.0), 1.0f, false, 2.0f);
     EXPECT_TRUE(mixer.IsPlaying(late));
     EXPECT_EQ(mixer.Time(late), 0.0);
     EXPECT_TRUE(log.Contains("start time 2.000 s is outside clip 'mono'"));
+}
 
-    log.Clear();
-    mixer.SetTime(late, 0.5);
-    mixer.SetTime(late, -1.0);
-    mixer.SetTime(late, 1.0);
-    EXPECT_NEAR(mixer.Time(late), 0.5, 1e-9);
+TEST_F(MixerTest, SetTimeOutsideTheClipIsIgnoredWithALogLine) {
+    const VoiceId id = mixer.Play(Mono(1.0));
+    LogCapture log;
+    mixer.SetTime(id, 0.5);
+    mixer.SetTime(id, -1.0);
+    mixer.SetTime(id, 1.0);
+    EXPECT_NEAR(mixer.Time(id), 0.5, 1e-9);
     EXPECT_EQ(log.Lines().size(), 2u);
+}
 
-    log.Clear();
+TEST_F(MixerTest, NegativeOrNanAdvanceIsIgnoredWithALogLine) {
+    const VoiceId id = mixer.Play(Mono(1.0));
+    mixer.SetTime(id, 0.5);
+    LogCapture log;
     mixer.Advance(-0.1);
     mixer.Advance(std::nan(""));
-    EXPECT_NEAR(mixer.Time(late), 0.5, 1e-9);
+    EXPECT_NEAR(mixer.Time(id), 0.5, 1e-9);
     EXPECT_EQ(log.Lines().size(), 2u);
 }
 

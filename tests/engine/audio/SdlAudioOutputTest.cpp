@@ -37,34 +37,54 @@ TEST(SdlAudioOutput, FallsBackToTheNullOutputWithOneLogLine) {
     EXPECT_FALSE(mixer.Exists(id));
 }
 
-TEST(SdlAudioOutput, KeepsAFewFramesQueuedAndAdvancesVoicesAtTheDevicePace) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+// The output opened on the dummy driver, with the log of the opening kept.
+class SdlAudioOnDummyDriver : public ::testing::Test {
+protected:
+    static constexpr double kFrame = 1.0 / 60;
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        output = SdlAudioOutput::Open(mixer);
+        ASSERT_TRUE(output);
+        ASSERT_TRUE(output->HasDevice()) << (log.Lines().empty() ? "" : log.Lines()[0]);
+        sdl = dynamic_cast<SdlAudioOutput*>(output.get());
+        ASSERT_NE(sdl, nullptr);
+    }
+    // Advances once a frame for 0.4 s of real time, checking the queue after each.
+    void RunForFourTenthsOfASecond() {
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(400)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            output->Advance(kFrame);
+            EXPECT_LE(sdl->QueuedFrames(), sdl->TargetFrames(kFrame));
+        }
+    }
     LogCapture log;
     Mixer mixer;
-    std::unique_ptr<AudioOutput> output = SdlAudioOutput::Open(mixer);
-    ASSERT_TRUE(output);
-    ASSERT_TRUE(output->HasDevice()) << (log.Lines().empty() ? "" : log.Lines()[0]);
-    auto* sdl = dynamic_cast<SdlAudioOutput*>(output.get());
-    ASSERT_NE(sdl, nullptr);
+    std::unique_ptr<AudioOutput> output;
+    SdlAudioOutput* sdl = nullptr;
+};
 
-    const double frame = 1.0 / 60;
-    EXPECT_EQ(sdl->TargetFrames(frame), 2400);  // three frames of 800 samples
+TEST_F(SdlAudioOnDummyDriver, QueueTargetIsThreeFramesWithinItsLimits) {
+    EXPECT_EQ(sdl->TargetFrames(kFrame), 2400);  // three frames of 800 samples
     EXPECT_EQ(sdl->TargetFrames(0.0), static_cast<int>(SdlAudioOutput::kMinQueueSeconds * kMixerSampleRate));
     EXPECT_EQ(sdl->TargetFrames(2.0), static_cast<int>(SdlAudioOutput::kMaxQueueSeconds * kMixerSampleRate));
+}
 
+TEST_F(SdlAudioOnDummyDriver, QueueNeverGrowsPastItsTarget) {
+    mixer.Play(Tone(0.1));
+    mixer.Play(Tone(0.25), 0.5f, true);
+    output->Advance(kFrame);
+    EXPECT_LE(sdl->QueuedFrames(), 2400);
+    RunForFourTenthsOfASecond();
+}
+
+TEST_F(SdlAudioOnDummyDriver, VoicesAdvanceAtTheDevicePace) {
     const VoiceId shortOne = mixer.Play(Tone(0.1));
     const VoiceId loop = mixer.Play(Tone(0.25), 0.5f, true);
-    output->Advance(frame);
+    output->Advance(kFrame);
     // What was queued is exactly what the voices moved on by.
-    EXPECT_LE(sdl->QueuedFrames(), 2400);
     EXPECT_NEAR(mixer.Time(shortOne), 2400.0 / kMixerSampleRate, 1e-9);
-
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(400)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        output->Advance(frame);
-        EXPECT_LE(sdl->QueuedFrames(), sdl->TargetFrames(frame));
-    }
+    RunForFourTenthsOfASecond();
     // 0.4 s of device time has passed: the 0.1 s one-shot has ended, the loop plays on.
     EXPECT_FALSE(mixer.Exists(shortOne));
     EXPECT_TRUE(mixer.IsPlaying(loop));

@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-TEST(SoundClip, FromSamplesKeepsFramesAndLength) {
+TEST(SoundClip, FromSamplesDescribesTheSamplesGiven) {
     std::string error;
     auto clip = SoundClip::FromSamples("tone", 48000, 2, std::vector<float>(96000, 0.25f), &error);
     ASSERT_TRUE(clip) << error;

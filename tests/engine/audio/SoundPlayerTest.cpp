@@ -34,6 +34,24 @@ protected:
         RegisterAudioTypes();
         AudioSystem::Install();
     }
+    // One source playing the same short clip twice at once.
+    static SoundPlayer* TwoOneShots() {
+        auto* src = SceneObject::Create("S")->Add<SoundPlayer>();
+        auto clip = Tone(0.3);
+        src->PlayOnce(clip);
+        src->PlayOnce(clip);
+        return src;
+    }
+    // A muted source set to play on creation, on an object that starts inactive.
+    static SceneObject* InactiveSourceThatPlaysOnCreate() {
+        SceneObject* go = SceneObject::Create("S");
+        go->SetActive(false);
+        auto* src = go->Add<SoundPlayer>();
+        src->clip = Tone(1);
+        src->playOnCreate = true;
+        src->SetMute(true);
+        return go;
+    }
 };
 
 TEST_F(SoundPlayerTest, PlayingLastsAsLongAsTheClipInRealTime) {
@@ -47,7 +65,7 @@ TEST_F(SoundPlayerTest, PlayingLastsAsLongAsTheClipInRealTime) {
     EXPECT_FALSE(src->isPlaying());
 }
 
-TEST_F(SoundPlayerTest, PauseKeepsThePlaceAndUnPauseGoesOn) {
+TEST_F(SoundPlayerTest, UnPauseGoesOnFromWherePauseLeftOff) {
     auto* src = SceneObject::Create("S")->Add<SoundPlayer>();
     src->clip = Tone(1);
     src->Play();
@@ -63,27 +81,31 @@ TEST_F(SoundPlayerTest, PauseKeepsThePlaceAndUnPauseGoesOn) {
     EXPECT_FALSE(src->isPlaying());
 }
 
-TEST_F(SoundPlayerTest, OneShotsOverlapCountAsPlayingAndStopEndsThemAll) {
-    auto* src = SceneObject::Create("S")->Add<SoundPlayer>();
-    auto clip = Tone(0.3);
-    src->PlayOnce(clip);
-    src->PlayOnce(clip);
+TEST_F(SoundPlayerTest, OverlappingOneShotsCountAsPlaying) {
+    auto* src = TwoOneShots();
     EXPECT_EQ(src->VoiceCount(), 2);
     EXPECT_TRUE(src->isPlaying());
+}
+
+TEST_F(SoundPlayerTest, StopEndsEveryOneShot) {
+    auto* src = TwoOneShots();
+    ASSERT_EQ(AudioSystem::Get().mixer().ActiveVoiceCount(), 2);
     src->Stop();
     EXPECT_FALSE(src->isPlaying());
     EXPECT_EQ(AudioSystem::Get().mixer().ActiveVoiceCount(), 0);
 }
 
-TEST_F(SoundPlayerTest, PlayOnCreateStartsOnActivationAndDisablingStops) {
-    SceneObject* go = SceneObject::Create("S");
-    go->SetActive(false);
-    auto* src = go->Add<SoundPlayer>();
-    src->clip = Tone(1);
-    src->playOnCreate = true;
-    src->SetMute(true);
+TEST_F(SoundPlayerTest, PlayOnCreateStartsWhenTheObjectIsActivated) {
+    SceneObject* go = InactiveSourceThatPlaysOnCreate();
     go->SetActive(true);
-    EXPECT_TRUE(src->isPlaying());
+    EXPECT_TRUE(go->Get<SoundPlayer>()->isPlaying());
+}
+
+TEST_F(SoundPlayerTest, DeactivatingTheObjectStopsItsSound) {
+    SceneObject* go = InactiveSourceThatPlaysOnCreate();
+    go->SetActive(true);
+    auto* src = go->Get<SoundPlayer>();
+    ASSERT_TRUE(src->isPlaying());
     go->SetActive(false);
     EXPECT_FALSE(src->isPlaying()) << "a disabled source stops";
 }
@@ -102,7 +124,7 @@ TEST_F(SoundPlayerTest, DestroyedSourceLeavesNoVoice) {
 
 // A shipped sound cut short, in an assets folder of its own: the scenes naming it still load,
 // whether built at once or in the background with the clips decoded on workers.
-TEST_F(SoundPlayerTest, ATruncatedClipIsOneLineAndSilenceNotARefusedScene) {
+TEST_F(SoundPlayerTest, ATruncatedClipLoadsAsSilenceWithOneLine) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("sd_sound_" + std::to_string(::getpid()));
     fs::create_directories(root / "sounds");

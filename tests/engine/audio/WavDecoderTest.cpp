@@ -71,7 +71,7 @@ TEST(WavDecoder, RoundTripsEveryFormatThroughTheToolsWriter) {
     }
 }
 
-TEST(WavDecoder, LoadsAFileAndResamplesToTheMixerRate) {
+TEST(WavDecoder, ALoadedFileIsResampledToTheMixerRate) {
     const int rate = 44100;
     std::vector<float> tone(rate / 2);
     for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * 441.0 * i / rate));
