@@ -13,6 +13,7 @@
 #include "app/common/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/services/PrefsStore.h"
+#include "game/core/Narration.h"
 
 int main(int argc, char** argv) {
     schoolday::CommandLine cl;
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cl.traceWrites) schoolday::InstallPrefsWatch();
+    // Each line the game says, once, as it starts (muted lines too: they run their course silently).
+    game::Narration::onLine = [](const game::SpokenLine& l) {
+        std::printf("autoplay: says \"%s\"%s\n", l.text.c_str(), game::Narration::Muted() ? " (sound off)" : "");
+    };
     schoolday::AutoPlayer player;
     player.settings.every = cl.settingsEvery;
     if (cl.soakDays > 0) {

@@ -1,10 +1,16 @@
 #include "game/core/Dialogue.h"
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/Utf8.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Tween.h"
 #include "game/core/Global.h"
+#include "game/core/Narration.h"
+#include "game/core/SpokenLines.h"
 
 namespace game {
 
@@ -19,18 +25,53 @@ void Dialogue::OnCreate() {
 void Dialogue::UpdateDlg(std::string newDlg) {
     curDlg = std::move(newDlg);
     StopAllRoutines();
-    if (object()->IsActiveInTree()) StartRoutine(WriteDlg(curDlg));
-    else if (Text* t = dlgTxt.Get()) t->SetText(curDlg);  // a hidden box shows the whole line
+    if (object()->IsActiveInTree()) {
+        Narration::Say(curDlg);
+        StartRoutine(WriteDlg(curDlg));
+    } else if (Text* t = dlgTxt.Get()) {
+        t->SetText(curDlg);  // a hidden box shows the whole line
+    }
 }
 
 void Dialogue::UpdateDlgAgain() {
-    if (object()->IsActiveInTree()) StartRoutine(WriteDlg(curDlg));
+    if (!object()->IsActiveInTree()) return;
+    Narration::Say(curDlg);
+    StartRoutine(WriteDlg(curDlg));
+}
+
+void Dialogue::SayAgain() {
+    if (curDlg.empty()) return;
+    UpdateDlg(curDlg);
 }
 
 Routine Dialogue::WriteDlg(std::string dlg) {
     if (Text* t = dlgTxt.Get()) t->SetText("");
-    // One letter at a time, whole UTF-8 characters.
     dlg = utf8::Sanitize(dlg);
+    const SpokenLine* line = Narration::Current();
+    if (line && !line->words.empty() && line->text == Narration::Normalise(dlg)) {
+        // The box follows the voice: each word shows when it is spoken. Where each word ends in
+        // the line as written (its own spacing and line breaks kept).
+        std::vector<size_t> ends;
+        for (size_t i = 0; i < dlg.size();) {
+            while (i < dlg.size() && std::isspace(static_cast<unsigned char>(dlg[i]))) ++i;
+            if (i >= dlg.size()) break;
+            while (i < dlg.size() && !std::isspace(static_cast<unsigned char>(dlg[i]))) ++i;
+            ends.push_back(i);
+        }
+        size_t shown = 0;
+        while (shown < ends.size()) {
+            // A line stopped early (a new one, the sound switch) shows the rest at once.
+            const size_t n = Narration::Current() == line ? std::min(ends.size(), size_t(Narration::WordsSpoken())) : ends.size();
+            if (n > shown) {
+                if (Text* t = dlgTxt.Get()) t->text.assign(dlg, 0, ends[n - 1]);
+                shown = n;
+            }
+            if (shown < ends.size()) co_await NextFrame();
+        }
+        if (Text* t = dlgTxt.Get()) t->text = dlg;
+        co_return;
+    }
+    // No speech: one letter at a time, whole UTF-8 characters.
     size_t i = 0;
     while (i < dlg.size()) {
         const size_t next = utf8::Next(dlg, i);
@@ -47,6 +88,7 @@ void Dialogue::Reflect(TypeBuilder<Dialogue>& t) {
     t.Field("typeSound", &Dialogue::typeSound);
     t.Method("UpdateDlg", &Dialogue::UpdateDlg);
     t.Method("UpdateDlgAgain", &Dialogue::UpdateDlgAgain);
+    t.Method("SayAgain", &Dialogue::SayAgain);
 }
 
 void GoodGame::OnCreate() {
@@ -77,19 +119,8 @@ void GoodGame::Reflect(TypeBuilder<GoodGame>& t) {
 }
 
 const std::vector<std::string>& ObjectiveTextPrint::ObjectiveDialogues() {
-    // One objective per school day.
-    static const std::vector<std::string> v = {
-        "Take the bus to school and find your classroom.",
-        "Go to class, then eat your lunch in the canteen.\nHint: Follow the arrow.",
-        "Answer the quiz at the blackboard, then play in the sports hall.",
-        "Solve the picture puzzle and hand in your assignment.",
-        "Pop the right balloons in the balloon quiz.",
-        "Play freeze tag with your friends in the playground.\nHint: Press Grab to freeze a friend.",
-        "Find the lost book and take it to your teacher.",
-        "Name the pictures, then have lunch with your friends.",
-        "A busy day: quiz, puzzle and freeze tag.",
-        "The last day of the week: do every task and have fun!",
-    };
+    // One objective per school day; the list is shared with the speech tool.
+    static const std::vector<std::string> v(std::begin(kObjectiveLines), std::end(kObjectiveLines));
     return v;
 }
 
@@ -104,6 +135,7 @@ void ObjectiveTextPrint::OnActivate() {
     Text* t = text1.Get();
     if (t && t->text == "O") {
         t->SetText("");
+        Narration::Say(DayText());
         StartRoutine(TypeObjective(DayText()));
     }
 }

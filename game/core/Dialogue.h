@@ -29,6 +29,8 @@ public:
     void UpdateDlg(std::string newDlg);
     // Types curDlg again without stopping a running typing.
     void UpdateDlgAgain();
+    // The speaker button beside the box: the line said and typed again.
+    void SayAgain();
     Routine WriteDlg(std::string dlg);
     static void Reflect(TypeBuilder<Dialogue>& t);
 };

@@ -1,0 +1,309 @@
+#include "game/core/Narration.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/Mixer.h"
+#include "engine/audio/SoundClip.h"
+#include "engine/audio/SoundPlayer.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/scene/Asset.h"
+#include "engine/services/PrefsStore.h"
+
+namespace game {
+using namespace engine;
+
+std::function<void(const SpokenLine&)> Narration::onLine;
+
+namespace {
+
+constexpr float kDuck = 0.35f;       // the background under a spoken line
+constexpr size_t kCachedClips = 24;  // decoded lines kept; a line is some 100 KB of samples
+
+struct State {
+    bool loaded = false;
+    std::string root;  // the assets folder the index was read from
+    std::vector<SpokenLine> lines;
+    std::map<std::string, size_t, std::less<>> byKey;
+    // Decoded clips, oldest first.
+    std::vector<std::pair<std::string, std::shared_ptr<SoundClip>>> cache;
+    VoiceId voice;
+    const SpokenLine* current = nullptr;
+    // Said, and started at the end of the next frame: of lines said in quick succession (a day's
+    // points open together while the day is set up, then its first point) only the last sounds.
+    const SpokenLine* pending = nullptr;
+    bool hasPending = false;
+    long pendingFrame = 0;
+    const SpokenLine* last = nullptr;
+    const SpokenLine* next = nullptr;      // said once the current line ends
+    const SpokenLine* lastNext = nullptr;  // what followed the last line, for SayAgain
+    double startedAt = 0;                  // real time the current line began
+    bool muted = false;
+    float volume = -1;  // < 0: not read from the saved settings yet
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+Mixer& M() { return AudioSystem::Get().mixer(); }
+
+void Load() {
+    State& s = S();
+    const std::string root = Assets::Root();
+    if (s.loaded && s.root == root) return;
+    s.loaded = true;
+    s.root = root;
+    s.lines.clear();
+    s.byKey.clear();
+    s.cache.clear();
+    s.current = s.last = s.next = s.lastNext = s.pending = nullptr;
+    s.hasPending = false;
+    const std::string path = root + "/voice/lines.json";
+    std::ifstream in(path);
+    if (!in) {
+        Log::Warning("Narration: no speech index at " + path + " (tools/voice/make_voice.py makes it); lines play silently");
+        return;
+    }
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.contains("lines") || !j["lines"].is_object()) {
+        Log::Warning("Narration: " + path + " is not a speech index; lines play silently");
+        return;
+    }
+    for (auto& [key, v] : j["lines"].items()) {
+        if (!v.is_object() || !v.value("text", nlohmann::json()).is_string() || !v.value("file", nlohmann::json()).is_string()) continue;
+        SpokenLine l;
+        l.key = key;
+        l.text = v["text"].get<std::string>();
+        l.file = v["file"].get<std::string>();
+        // A file name is a plain name in the voice folder, never a path out of it.
+        if (l.file.find('/') != std::string::npos || l.file.find('\\') != std::string::npos || l.file.find("..") != std::string::npos) continue;
+        l.length = v.value("length_ms", 0) / 1000.0;
+        if (auto w = v.find("words"); w != v.end() && w->is_array())
+            for (auto& e : *w)
+                if (e.is_array() && e.size() == 2 && e[0].is_string() && e[1].is_number())
+                    l.words.push_back({e[0].get<std::string>(), e[1].get<double>() / 1000.0});
+        s.lines.push_back(std::move(l));
+    }
+    for (size_t i = 0; i < s.lines.size(); ++i) s.byKey.emplace(s.lines[i].key, i);
+}
+
+std::shared_ptr<SoundClip> ClipOf(const SpokenLine& l) {
+    State& s = S();
+    for (auto& [k, c] : s.cache)
+        if (k == l.key) return c;
+    std::string err;
+    auto clip = SoundClip::LoadOgg(s.root + "/voice/" + l.file, &err);
+    if (!clip) {
+        Log::Warning("Narration: the speech of '" + l.text + "' cannot be played: " + err);
+        return nullptr;
+    }
+    if (s.cache.size() >= kCachedClips) s.cache.erase(s.cache.begin());
+    s.cache.emplace_back(l.key, clip);
+    return clip;
+}
+
+float SavedVolume() {
+    State& s = S();
+    if (s.volume < 0) s.volume = std::clamp(Prefs().GetInt("SpeechVolume", 100), 0, 100) / 100.0f;
+    return s.volume;
+}
+
+void Start(const SpokenLine* l) {
+    State& s = S();
+    M().Stop(s.voice);
+    s.voice = {};
+    s.current = l;
+    s.next = nullptr;
+    if (!l) {
+        M().SetDuck(1);
+        return;
+    }
+    s.startedAt = World::Get().realTime;
+    if (auto clip = ClipOf(*l)) {
+        s.voice = M().Play(clip, SavedVolume());
+        M().SetMute(s.voice, s.muted);
+    }
+    if (!s.muted) M().SetDuck(kDuck);
+    if (Narration::onLine) Narration::onLine(*l);
+}
+
+// Tick is called from the frame's end through this system.
+class NarrationSystem : public System {
+public:
+    SystemPlace Place() const override { return SystemPlace::Audio; }
+    void EndOfFrame() override { Narration::Tick(); }
+    void Reset() override { Narration::Reset(); }
+};
+
+}  // namespace
+
+std::string Narration::Normalise(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool space = false;
+    for (char c : text) {
+        const bool ws = c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+        if (ws) {
+            space = !out.empty();
+            continue;
+        }
+        if (space) out.push_back(' ');
+        space = false;
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::string Narration::LineKey(std::string_view text) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : Normalise(text)) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+const SpokenLine* Narration::Find(std::string_view text) {
+    Load();
+    State& s = S();
+    auto it = s.byKey.find(LineKey(text));
+    return it == s.byKey.end() ? nullptr : &s.lines[it->second];
+}
+
+const std::vector<SpokenLine>& Narration::AllLines() {
+    Load();
+    return S().lines;
+}
+
+bool Narration::Say(std::string_view text) {
+    const SpokenLine* l = Normalise(text).empty() ? nullptr : Find(text);
+    State& s = S();
+    // The old line stops now; the new one starts at the frame's end.
+    if (s.current) Start(nullptr);
+    s.pending = l;
+    s.hasPending = true;
+    s.pendingFrame = World::Get().frameCount;
+    s.last = l;
+    s.lastNext = nullptr;
+    return l != nullptr;
+}
+
+void Narration::SayNext(std::string_view text) {
+    State& s = S();
+    const SpokenLine* l = Find(text);
+    if (!l) return;
+    if (!s.current && !s.hasPending) {
+        Say(text);
+        return;
+    }
+    s.next = l;
+    s.lastNext = l;
+}
+
+void Narration::SayAgain() {
+    State& s = S();
+    const SpokenLine* then = s.lastNext;
+    if (s.current) Start(nullptr);
+    s.pending = s.last;
+    s.hasPending = true;
+    s.pendingFrame = World::Get().frameCount;
+    s.lastNext = then;
+}
+
+void Narration::Stop() {
+    State& s = S();
+    s.pending = nullptr;
+    s.hasPending = false;
+    Start(nullptr);
+}
+
+bool Narration::Speaking() { return Current() != nullptr; }
+const SpokenLine* Narration::Current() {
+    State& s = S();
+    return s.hasPending ? s.pending : s.current;
+}
+
+double Narration::Elapsed() {
+    State& s = S();
+    if (s.hasPending || !s.current) return 0;
+    if (M().Exists(s.voice)) return M().Time(s.voice);
+    return World::Get().realTime - s.startedAt;
+}
+
+int Narration::WordsSpoken() {
+    const SpokenLine* l = Current();
+    if (!l) return 0;
+    const double t = Elapsed();
+    int n = 0;
+    for (const SpokenWord& w : l->words) {
+        if (w.start > t) break;
+        ++n;
+    }
+    return n;
+}
+
+void Narration::SetMuted(bool muted) {
+    State& s = S();
+    s.muted = muted;
+    if (muted && s.current) Start(nullptr);  // what is said from now on runs silently
+}
+
+bool Narration::Muted() { return S().muted; }
+
+void Narration::SetVolume(float volume) {
+    State& s = S();
+    s.volume = std::clamp(volume, 0.0f, 1.0f);
+    Prefs().SetInt("SpeechVolume", int(s.volume * 100 + 0.5f));
+    M().SetVolume(s.voice, s.volume);
+}
+
+float Narration::Volume() { return SavedVolume(); }
+
+void Narration::Tick() {
+    State& s = S();
+    if (s.hasPending) {
+        if (World::Get().frameCount <= s.pendingFrame) return;
+        s.hasPending = false;
+        const SpokenLine* then = s.lastNext;
+        Start(s.pending);
+        s.next = then;
+        s.pending = nullptr;
+        return;
+    }
+    if (!s.current) return;
+    // A line is over when its voice has ended, or (no voice: a clip that failed) its length.
+    const bool over = s.voice.IsNull() ? World::Get().realTime - s.startedAt >= s.current->length : !M().Exists(s.voice);
+    if (!over) return;
+    const SpokenLine* then = s.next;
+    Start(then);
+}
+
+void Narration::Reset() {
+    State& s = S();
+    M().Stop(s.voice);
+    M().SetDuck(1);
+    s.voice = {};
+    s.current = s.last = s.next = s.lastNext = s.pending = nullptr;
+    s.hasPending = false;
+    s.muted = false;
+    s.volume = -1;
+}
+
+void Narration::Install() {
+    static NarrationSystem system;
+    static bool done = false;
+    if (done) return;
+    done = true;
+    World::Get().AddSystem(&system);
+}
+
+}  // namespace game
