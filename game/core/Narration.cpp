@@ -1,6 +1,7 @@
 #include "game/core/Narration.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -170,6 +171,14 @@ std::string Narration::LineKey(std::string_view text) {
     char buf[17];
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
     return buf;
+}
+
+bool Narration::IsSpoken(std::string_view text) {
+    const std::string n = Normalise(text);
+    if (n == "O" || n == "II" || n == "X" || n == "?" || n == "--") return false;
+    for (unsigned char c : n)
+        if (std::isalnum(c)) return true;
+    return false;
 }
 
 const SpokenLine* Narration::Find(std::string_view text) {

@@ -38,6 +38,9 @@ public:
     static std::string Normalise(std::string_view text);
     // FNV-1a 64 of the normalised text in 16 hex digits; tools/voice names the speech by it.
     static std::string LineKey(std::string_view text);
+    // Whether the game speaks this text: it has a letter or a digit and is not a symbol drawn
+    // with letters ("II", "X") or the objective label's placeholder "O". tools/voice agrees.
+    static bool IsSpoken(std::string_view text);
     // The made speech of the line, or null when there is none.
     static const SpokenLine* Find(std::string_view text);
     // Every line that has speech (loads the index on first use).
