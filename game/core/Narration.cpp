@@ -236,6 +236,10 @@ void Narration::Stop() {
 }
 
 bool Narration::Speaking() { return Current() != nullptr; }
+bool Narration::Audible() {
+    State& s = S();
+    return M().Exists(s.voice) && !M().IsMuted(s.voice);
+}
 const SpokenLine* Narration::Current() {
     State& s = S();
     return s.hasPending ? s.pending : s.current;

@@ -56,6 +56,7 @@ public:
     static void Stop();
 
     static bool Speaking();                  // a line is running (muted or not)
+    static bool Audible();                   // a line's speech is sounding, not muted
     static const SpokenLine* Current();      // the running line, or null
     static double Elapsed();                 // seconds into the running line
     // Words of the running line whose start has come: 0 before the first.
