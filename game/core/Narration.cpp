@@ -1,6 +1,7 @@
 #include "game/core/Narration.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -41,8 +42,13 @@ struct State {
     bool hasPending = false;
     long pendingFrame = 0;
     const SpokenLine* last = nullptr;
-    const SpokenLine* next = nullptr;      // said once the current line ends
-    const SpokenLine* lastNext = nullptr;  // what followed the last line, for SayAgain
+    // Said one after another once the current line ends; and what followed the last line said
+    // with Say, for SayAgain.
+    static constexpr int kQueue = 6;
+    std::array<const SpokenLine*, kQueue> queue{};
+    int queued = 0;
+    std::array<const SpokenLine*, kQueue> lastQueue{};
+    int lastQueued = 0;
     double startedAt = 0;                  // real time the current line began
     bool muted = false;
     float volume = -1;  // < 0: not read from the saved settings yet
@@ -64,8 +70,9 @@ void Load() {
     s.lines.clear();
     s.byKey.clear();
     s.cache.clear();
-    s.current = s.last = s.next = s.lastNext = s.pending = nullptr;
+    s.current = s.last = s.pending = nullptr;
     s.hasPending = false;
+    s.queued = s.lastQueued = 0;
     const std::string path = root + "/voice/lines.json";
     std::ifstream in(path);
     if (!in) {
@@ -121,7 +128,6 @@ void Start(const SpokenLine* l) {
     M().Stop(s.voice);
     s.voice = {};
     s.current = l;
-    s.next = nullptr;
     if (!l) {
         M().SetDuck(1);
         return;
@@ -196,13 +202,13 @@ const std::vector<SpokenLine>& Narration::AllLines() {
 bool Narration::Say(std::string_view text) {
     const SpokenLine* l = Normalise(text).empty() ? nullptr : Find(text);
     State& s = S();
-    // The old line stops now; the new one starts at the frame's end.
+    // The old line stops now; the new one starts at the end of the next frame.
     if (s.current) Start(nullptr);
     s.pending = l;
     s.hasPending = true;
     s.pendingFrame = World::Get().frameCount;
+    s.queued = s.lastQueued = 0;
     s.last = l;
-    s.lastNext = nullptr;
     return l != nullptr;
 }
 
@@ -214,24 +220,25 @@ void Narration::SayNext(std::string_view text) {
         Say(text);
         return;
     }
-    s.next = l;
-    s.lastNext = l;
+    if (s.queued < State::kQueue) s.queue[size_t(s.queued++)] = l;
+    if (s.lastQueued < State::kQueue) s.lastQueue[size_t(s.lastQueued++)] = l;
 }
 
 void Narration::SayAgain() {
     State& s = S();
-    const SpokenLine* then = s.lastNext;
     if (s.current) Start(nullptr);
     s.pending = s.last;
     s.hasPending = true;
     s.pendingFrame = World::Get().frameCount;
-    s.lastNext = then;
+    s.queue = s.lastQueue;
+    s.queued = s.lastQueued;
 }
 
 void Narration::Stop() {
     State& s = S();
     s.pending = nullptr;
     s.hasPending = false;
+    s.queued = 0;
     Start(nullptr);
 }
 
@@ -286,17 +293,22 @@ void Narration::Tick() {
     if (s.hasPending) {
         if (World::Get().frameCount <= s.pendingFrame) return;
         s.hasPending = false;
-        const SpokenLine* then = s.lastNext;
         Start(s.pending);
-        s.next = then;
         s.pending = nullptr;
         return;
     }
-    if (!s.current) return;
-    // A line is over when its voice has ended, or (no voice: a clip that failed) its length.
-    const bool over = s.voice.IsNull() ? World::Get().realTime - s.startedAt >= s.current->length : !M().Exists(s.voice);
-    if (!over) return;
-    const SpokenLine* then = s.next;
+    if (s.current) {
+        // A line is over when its voice has ended, or (no voice: a clip that failed) its length.
+        const bool over = s.voice.IsNull() ? World::Get().realTime - s.startedAt >= s.current->length : !M().Exists(s.voice);
+        if (!over) return;
+    }
+    if (s.queued == 0) {
+        if (s.current) Start(nullptr);
+        return;
+    }
+    const SpokenLine* then = s.queue[0];
+    std::copy(s.queue.begin() + 1, s.queue.end(), s.queue.begin());
+    --s.queued;
     Start(then);
 }
 
@@ -305,8 +317,9 @@ void Narration::Reset() {
     M().Stop(s.voice);
     M().SetDuck(1);
     s.voice = {};
-    s.current = s.last = s.next = s.lastNext = s.pending = nullptr;
+    s.current = s.last = s.pending = nullptr;
     s.hasPending = false;
+    s.queued = s.lastQueued = 0;
     s.muted = false;
     s.volume = -1;
 }

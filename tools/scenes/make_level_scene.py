@@ -567,7 +567,9 @@ def hud():
                 {"id": "dialogueBox", "name": "DialogueBox", "rect": {"anchor": "top", "pos": [0, -110], "size": [860, 100]},
                  "components": [{"type": "Image", "sprite": "ui/panel", "color": "#fffde7ee"}, {"type": "SoundPlayer", "playOnCreate": False, "volume": 0.4},
                                 {"type": "Dialogue", "dlgTxt": "@dialogueText", "typeSound": "sounds/click"}],
-                 "children": [text("dialogueText", "Text", "", size=34, color="#3e2723")]},
+                 "children": [text("dialogueText", "Text", "", size=34, color="#3e2723"),
+                              # Beside the box: hear the line again.
+                              minigame_quiz.speaker_button("SayAgain", "@dialogueBox", "Dialogue", "SayAgain", (70, 0), anchor="right")]},
                 {"id": "goodGame", "name": "GoodGame", "rect": {"anchor": "center", "pos": [0, 120], "size": [520, 140]},
                  "components": [{"type": "GoodGame", "tween": "@goodGameVisual"}],
                  "children": [{"id": "goodGameVisual", "name": "Visual", "rect": {"anchor": "stretch"},

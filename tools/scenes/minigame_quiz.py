@@ -37,6 +37,18 @@ def _text(name, s, size=36, anchor="stretch", pos=None, wh=None, id_=None, color
     return o
 
 
+def speaker_button(name, target, component, method, pos, anchor="topRight", id_=None):
+    """A round speaker button that says the screen's prompt again (an icon, no word)."""
+    o = {"name": name, "rect": _rect(anchor, pos, (110, 110)),
+         "components": [{"type": "Image", "sprite": "ui/circle", "color": "#fff59d"},
+                        {"type": "Button", "onClick": [{"target": target, "component": component, "method": method}]}],
+         "children": [{"name": "Icon", "rect": _rect("stretch"),
+                       "components": [{"type": "Image", "sprite": "ui/sound_on", "color": "#5d4037", "receivesPointer": False}]}]}
+    if id_:
+        o["id"] = id_
+    return o
+
+
 def _mark(name, sprite, color):
     # Self-hiding: the quiz only ever switches marks on.
     return {"name": name, "active": False, "rect": _rect("topRight", (-10, -10), (64, 64)),
@@ -63,12 +75,15 @@ def blackboard_quiz_screen(pictures=None, prefix="mcq"):
                              "Qstn_Img": f"@{prefix}Picture", "Button_Designs": ["ui/button", "ui/button", "ui/button"],
                              "Panel_Designs": ["ui/panel", "ui/panel"], "Anim": f"@{prefix}Bg",
                              "All_Anims": ["Swipe", "Swipe"], "Effect_Object": f"@{prefix}Effect",
-                             "Baloons": f"@{prefix}Balloons"}],
+                             "Baloons": f"@{prefix}Balloons", "Qstn_Txt": f"@{prefix}Question"}],
              "children": [
                  {"id": f"{prefix}Bg", "name": "Background", "rect": _rect("stretch"), "components": [{"type": "AnimationController"}]},
-                 _text("Question", "What is this?", 56, "top", (0, -60), (900, 80), color="#ffe066"),
+                 _text("Question", "What is this?", 56, "top", (0, -60), (900, 80), color="#ffe066", id_=f"{prefix}Question"),
+                 # Tap the picture to hear its name.
                  {"id": f"{prefix}Picture", "name": "Picture", "rect": _rect("center", (0, 60), (260, 260)),
-                  "components": [{"type": "Image", "preserveAspect": True}]},
+                  "components": [{"type": "Image", "preserveAspect": True},
+                                 {"type": "Button", "onClick": [{"target": f"@{prefix}Panel", "component": "MyQuiz_Handler", "method": "SayPicture"}]}]},
+                 speaker_button("SayAgain", f"@{prefix}Panel", "MyQuiz_Handler", "SayQuestion", (-40, -40)),
                  _answer_button(0, prefix), _answer_button(1, prefix), _answer_button(2, prefix),
                  {"id": f"{prefix}Effect", "name": "Effect", "active": False, "rect": _rect("stretch"),
                   "children": [_text("WellDone", "Well done!", 80, color="#ffe066")]},
