@@ -4,6 +4,8 @@ make_level_scene.py calls these: the two screens go under the HUD canvas, the fr
 friends and spots into the playground, and task references onto a day's LevelManager.
 """
 
+import minigame_quiz  # noqa: E402  (the speaker button)
+
 BALLOON_KEYS = ["cat", "dog", "bird", "fish", "pig"]
 PIECES = 9
 PIECE = 120  # canvas units per piece side (the picture is 360 x 360)
@@ -64,13 +66,17 @@ def balloon_quiz_screen():
                             "Balonns_Images": [f"pics/{k}" for k in BALLOON_KEYS],
                             "Positions": [f"@bqStart{i}" for i in range(len(BALLOON_KEYS))],
                             "Bg": "@bqBg", "All_Anims": ["Slide", "Zoom", "Spin", "Wobble"], "Qstn": "@bqPrompt",
-                            "Questions": list(BALLOON_KEYS), "Designs": ["ui/panel", "ui/circle"]}],
+                            "Questions": list(BALLOON_KEYS), "Designs": ["ui/panel", "ui/circle"], "QstnPic": "@bqPromptPic"}],
             "children": [
                 {"id": "bqBg", "name": "Background", "rect": {"anchor": "stretch"},
                  "components": [{"type": "Image", "sprite": "ui/panel", "color": "#90caf9", "receivesPointer": False},
                                 {"type": "AnimationController", "controller": "animators/quiz_background", "enabled": False}]},
                 *starts, *balloons,
                 _text("Prompt", "", (0, -60), (900, 80), 52, id_="bqPrompt", anchor="top"),
+                # The balloon asked for, as a picture beside the words.
+                {"id": "bqPromptPic", "name": "PromptPicture", "rect": {"anchor": "top", "pos": [-540, -60], "size": [110, 110]},
+                 "components": [{"type": "Image", "preserveAspect": True, "receivesPointer": False}]},
+                minigame_quiz.speaker_button("SayAgain", "@balloonQuiz", "Testing", "SayPrompt", (540, -60), anchor="top"),
                 {"id": "bqEnd", "name": "EndZone", "rect": {"anchor": "top", "pos": [0, 0], "size": [1400, 30]},
                  "components": [{"type": "RectTrigger", "isTrigger": True},
                                 {"type": "EndPoint", "RewardedPanel": "@bqOffer", "Msg": "@bqOfferMsg",
