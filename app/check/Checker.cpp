@@ -16,6 +16,7 @@
 #include "game/core/SpokenLines.h"
 #include "game/minigames/MyQuiz_Handler.h"
 #include "game/minigames/NamePictureQuiz.h"
+#include "game/minigames/Puzzle.h"
 #include "game/minigames/Testing.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
@@ -85,6 +86,7 @@ void CheckSpeech(const std::vector<SceneObject*>& roots, SceneProblems& p) {
         for (auto& pic : q->Balonns_Images) pictureLines(q->object(), QuizPictureName(pic));
         for (auto& key : q->Questions) pictureLines(q->object(), key);
     });
+    ForEach<Puzzle>(roots, [&](Puzzle* q) { NeedSpeech(q->object(), q->PictureName, p); });
     ForEach<NamePictureQuiz>(roots, [&](NamePictureQuiz* q) {
         for (auto& question : q->AllQuestions) pictureLines(q->object(), question.Name);
     });

@@ -20,7 +20,15 @@ void DragElement::MoveUnder(Vec2 screenPx) {
     transform()->SetPosition(CanvasToWorld(root, pos));
 }
 
+Puzzle* DragElement::MyPuzzle() const {
+    for (Puzzle* p : FindAll<Puzzle>())
+        for (auto& piece : p->UperElements)
+            if (piece.Get() == this) return p;
+    return nullptr;
+}
+
 void DragElement::OnPointerDown(PointerEvent& e) {
+    if (Puzzle* p = MyPuzzle()) p->SayPicture();  // a touched piece says what the picture is
     drag = true;
     MoveUnder(e.position);
     if (auto* tw = object()->Get<ScaleTween>()) tw->SetEnabled(false);
@@ -33,6 +41,12 @@ void DragElement::OnPointerDrag(PointerEvent& e) {
     } else if (Time::GameTime() - backTime > 0.25f) {
         drag = true;
     }
+}
+
+void DragElement::OnPointerUp(PointerEvent& e) {
+    // Still loose after the drop (a snapped piece has switched itself off): a miss.
+    if (enabled() && drag)
+        if (Puzzle* p = MyPuzzle()) p->PieceMissed(this);
 }
 
 void DragElement::OnRectTriggerBegin(RectShape* other) {

@@ -117,7 +117,9 @@ def _slot_objects(i, prefix):
     n = f"{prefix}{i}"
     return [
         {"id": f"{n}Img", "name": f"Picture{i}", "rect": _rect("center", (-420, y), (150, 150)),
-         "components": [{"type": "Image", "preserveAspect": True}]},
+         "components": [{"type": "Image", "preserveAspect": True},
+                        {"type": "Button", "onClick": [{"target": f"@{prefix}Quiz", "component": "NamePictureQuiz",
+                                                        "method": "SayPictureName", "arg": i}]}]},
         {"id": f"{n}Tick", "name": f"Tick{i}", "active": False, "rect": _rect("center", (-420, y), (90, 90)),
          "components": [{"type": "Image", "sprite": "ui/star", "color": "#4caf50"}]},
         {"id": f"{n}Cross", "name": f"Cross{i}", "active": False, "rect": _rect("center", (-320, y + 50), (50, 50)),
@@ -160,8 +162,9 @@ def name_quiz_screen(slots=3, total=6, hints=3, questions=None, prefix="names"):
                            {"type": "NamePictureQuiz", "TotalNumQuestion": total, "NumOfHints": hints, "AllQuestions": pool,
                             "Elements": elements, "checkBoxes": [{"Inputfld_CheckBox": f"@{prefix}Row{i}"} for i in range(slots)],
                             "hintBtn": f"@{prefix}HintBtn", "videoBtn": f"@{prefix}VideoBtn", "hintCountTxt": f"@{prefix}HintCount",
-                            "CheckBoxPanel": f"@{prefix}CheckBoxes", "FlipPanel": f"@{prefix}Flips"}],
-            "children": [_text("Title", "Type the name of each picture!", 44, "top", (0, -50), (1000, 70), color="#ffe066")] + slot_objs + [
+                            "CheckBoxPanel": f"@{prefix}CheckBoxes", "FlipPanel": f"@{prefix}Flips", "Title": f"@{prefix}Title"}],
+            "children": [_text("Title", "Type the name of each picture!", 44, "top", (0, -50), (1000, 70), color="#ffe066", id_=f"{prefix}Title"),
+                         speaker_button("SayAgain", f"@{prefix}Quiz", "NamePictureQuiz", "SayPrompt", (40, -40), anchor="topLeft")] + slot_objs + [
                 {"id": f"{prefix}HintBtn", "name": "HintButton", "rect": _rect("topRight", (-30, -30), (200, 70)),
                  "components": [{"type": "Image", "sprite": "ui/button", "color": "#fb8c00"},
                                 {"type": "Button", "onClick": [{"target": f"@{prefix}Quiz", "component": "NamePictureQuiz", "method": "ShowHint"}]}],

@@ -78,6 +78,8 @@ def scene_texts():
                 texts.add(c["text"])
             if t == "PositioningEventTrigger" and isinstance(c.get("Dlg"), str):
                 texts.add(c["Dlg"])
+            if t == "Puzzle" and isinstance(c.get("PictureName"), str):
+                texts.add(c["PictureName"])
             walk_values(c)
         for ch in o.get("children", []):
             walk(ch)
