@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <utility>
 #include <iterator>
 
 #include "engine/core/SceneObject.h"
@@ -49,24 +51,44 @@ Routine Dialogue::WriteDlg(std::string dlg) {
     dlg = utf8::Sanitize(dlg);
     const SpokenLine* line = Narration::Current();
     if (line && !line->words.empty() && line->text == Narration::Normalise(dlg)) {
-        // The box follows the voice: each word shows when it is spoken. Where each word ends in
-        // the line as written (its own spacing and line breaks kept).
-        std::vector<size_t> ends;
+        // The box follows the voice: each word is typed out while it is spoken, its first letter
+        // when the voice reaches it (the first word's at once). Where each word begins and ends
+        // in the line as written (its own spacing and line breaks kept).
+        std::vector<std::pair<size_t, size_t>> spans;
         for (size_t i = 0; i < dlg.size();) {
             while (i < dlg.size() && std::isspace(static_cast<unsigned char>(dlg[i]))) ++i;
             if (i >= dlg.size()) break;
+            const size_t b = i;
             while (i < dlg.size() && !std::isspace(static_cast<unsigned char>(dlg[i]))) ++i;
-            ends.push_back(i);
+            spans.emplace_back(b, i);
         }
+        const size_t count = std::min(spans.size(), line->words.size());
         size_t shown = 0;
-        while (shown < ends.size()) {
+        for (;;) {
             // A line stopped early (a new one, the sound switch) shows the rest at once.
-            const size_t n = Narration::Current() == line ? std::min(ends.size(), size_t(Narration::WordsSpoken())) : ends.size();
-            if (n > shown) {
-                if (Text* t = dlgTxt.Get()) t->text.assign(dlg, 0, ends[n - 1]);
-                shown = n;
+            size_t upto = dlg.size();
+            if (Narration::Current() == line) {
+                const double t = Narration::Elapsed();
+                upto = 0;
+                for (size_t w = 0; w < count; ++w) {
+                    const double start = w == 0 ? 0.0 : line->words[w].start;
+                    if (t < start && w > 0) break;
+                    const double end = w + 1 < count ? line->words[w + 1].start : std::max(start + 0.1, line->length - 0.15);
+                    const size_t len = spans[w].second - spans[w].first;
+                    const double f = end > start ? std::clamp((t - start) / (end - start), 0.0, 1.0) : 1.0;
+                    size_t letters = std::max<size_t>(1, size_t(std::ceil(f * double(len))));
+                    // Whole UTF-8 characters only.
+                    size_t cut = spans[w].first + std::min(letters, len);
+                    while (cut < spans[w].second && (static_cast<unsigned char>(dlg[cut]) & 0xC0) == 0x80) ++cut;
+                    upto = cut;
+                }
             }
-            if (shown < ends.size()) co_await NextFrame();
+            if (upto > shown) {
+                if (Text* t = dlgTxt.Get()) t->text.assign(dlg, 0, upto);
+                shown = upto;
+            }
+            if (shown >= dlg.size() || (count > 0 && shown >= spans[count - 1].second && Narration::Current() != line)) break;
+            co_await NextFrame();
         }
         if (Text* t = dlgTxt.Get()) t->text = dlg;
         co_return;

@@ -25,7 +25,8 @@ std::function<void(const SpokenLine&)> Narration::onLine;
 namespace {
 
 constexpr float kDuck = 0.35f;       // the background under a spoken line
-constexpr size_t kCachedClips = 24;  // decoded lines kept; a line is some 100 KB of samples
+// Decoded lines kept for replays; a line is some 100 KB of samples, and one sounds at a time.
+constexpr size_t kCachedClips = 4;
 
 struct State {
     bool loaded = false;
