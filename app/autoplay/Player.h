@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/autoplay/PlayGamesPlayer.h"
+#include "app/autoplay/PreReader.h"
 #include "app/autoplay/QuizPlayer.h"
 #include "app/autoplay/SettingsPlayer.h"
 #include "engine/core/Math.h"
@@ -46,6 +47,9 @@ public:
     // (when the player next walks); negative: never.
     double restartAfter = -1;
     SettingsPlayer settings;
+    // A child who cannot read yet: the task screens by ear and by eye (PreReader).
+    bool noReading = false;
+    void HeardLine(const game::SpokenLine& line) { preReader_.Heard(line); }
 
 private:
     // True when the player walks under the joystick toward the arrow's point.
@@ -55,6 +59,7 @@ private:
     void TapVisibleButtons();
     QuizPlayState quiz_;
     PlayGamesPlayer games_;
+    PreReader preReader_;
     int day_ = 0;
     int lastIndex_ = -1;
     bool failedOnce_ = false;

@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
     }
     if (cl.help) {
         std::printf("schoolday-autoplay --days 1-3|2|1,4,5 [--data-dir DIR] [--platform android] [--from-start]\n"
-                    "  [--continue] [--soak DAYS] [--trace-writes] [--settings-every FRAMES]\n");
+                    "  [--continue] [--soak DAYS] [--trace-writes] [--settings-every FRAMES] [--no-reading]\n"
+                    "  --no-reading: play as a child who cannot read yet: by the game's speech, pictures, icons,\n"
+                    "  the arrow and what pulses, never by a text on screen\n");
         return 0;
     }
     std::vector<int> days;
@@ -42,11 +44,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cl.traceWrites) schoolday::InstallPrefsWatch();
-    // Each line the game says, once, as it starts (muted lines too: they run their course silently).
-    game::Narration::onLine = [](const game::SpokenLine& l) {
-        std::printf("autoplay: says \"%s\"%s\n", l.text.c_str(), game::Narration::Muted() ? " (sound off)" : "");
-    };
     schoolday::AutoPlayer player;
+    player.noReading = cl.noReading;
+    // Each line the game says, once, as it starts (muted lines too: they run their course silently).
+    game::Narration::onLine = [&player](const game::SpokenLine& l) {
+        std::printf("autoplay: says \"%s\"%s\n", l.text.c_str(), game::Narration::Muted() ? " (sound off)" : "");
+        player.HeardLine(l);
+    };
     player.settings.every = cl.settingsEvery;
     if (cl.soakDays > 0) {
         int rc = schoolday::RunSoak(player, int(cl.soakDays));

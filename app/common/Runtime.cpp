@@ -155,6 +155,7 @@ bool CommandLine::Parse(int argc, char** argv, std::string* error) {
         else if (a == "--settings-every") { if (!number(settingsEvery)) return false; }
         else if (a == "--continue") continueDays = true;
         else if (a == "--soak") { if (!number(soakDays)) return false; }
+        else if (a == "--no-reading") noReading = true;
         else if (a == "--help" || a == "-h") help = true;
         else { if (error) *error = "unknown option " + a; return false; }
     }

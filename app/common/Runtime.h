@@ -40,6 +40,7 @@ struct CommandLine {
     long settingsEvery = 0;     // ... changes the settings through the game's screens
     bool continueDays = false;  // ... plays on from the saved progress
     long soakDays = 0;          // ... plays that many days in one process (soak)
+    bool noReading = false;     // ... plays as a child who cannot read yet
     bool help = false;
     bool Parse(int argc, char** argv, std::string* error);
 };
