@@ -19,6 +19,7 @@
 #include "game/minigames/Puzzle.h"
 #include "game/minigames/Testing.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/SoundManager.h"
 #include "game/core/TimeController.h"
@@ -75,6 +76,7 @@ std::string Fill(const char* pattern, const std::string& name) {
 // Every text a child must understand has its speech: labels, dialogue lines, pictures' names.
 void CheckSpeech(const std::vector<SceneObject*>& roots, SceneProblems& p) {
     ForEach<Text>(roots, [&](Text* t) { NeedSpeech(t->object(), t->text, p); });
+    ForEach<Button>(roots, [&](Button* b) { NeedSpeech(b->object(), Narration::ButtonName(b->object()), p); });
     ForEach<PositioningEventTrigger>(roots, [&](PositioningEventTrigger* t) { NeedSpeech(t->object(), t->Dlg, p); });
     auto pictureLines = [&](const SceneObject* go, const std::string& name) {
         for (const char* pattern : kPictureLines) NeedSpeech(go, Fill(pattern, name), p);

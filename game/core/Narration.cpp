@@ -1,6 +1,9 @@
 #include "game/core/Narration.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -15,7 +18,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/Asset.h"
+#include "engine/core/SceneObject.h"
 #include "engine/services/PrefsStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 using namespace engine;
@@ -52,7 +58,8 @@ struct State {
     int lastQueued = 0;
     double startedAt = 0;                  // real time the current line began
     bool muted = false;
-    float volume = -1;  // < 0: not read from the saved settings yet
+    float volume = -1;
+    const Button* announced = nullptr;  // the held button that has said its name  // < 0: not read from the saved settings yet
 };
 
 State& S() {
@@ -289,8 +296,38 @@ void Narration::SetVolume(float volume) {
 
 float Narration::Volume() { return SavedVolume(); }
 
+std::string Narration::ButtonName(const SceneObject* button) {
+    if (!button) return {};
+    // Words first, then numbers: a day button says "Day 3" whichever label comes first.
+    std::string words, numbers;
+    std::vector<const Transform*> stack{button->transform()};
+    while (!stack.empty()) {
+        const Transform* t = stack.back();
+        stack.pop_back();
+        if (auto* label = t->object()->Get<Text>(); label && IsSpoken(label->text)) {
+            const std::string n = Normalise(label->text);
+            const bool number = std::all_of(n.begin(), n.end(), [](unsigned char c) { return std::isdigit(c); });
+            std::string& to = number ? numbers : words;
+            if (!to.empty()) to += ' ';
+            to += n;
+        }
+        auto& kids = t->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+    }
+    return words.empty() ? numbers : numbers.empty() ? words : words + " " + numbers;
+}
+
 void Narration::Tick() {
     State& s = S();
+    // A button held for a moment says its name.
+    Button* held = Button::Held();
+    if (!held || !held->IsPressed()) {
+        s.announced = nullptr;
+    } else if (held != s.announced && World::Get().realTime - Button::HeldSince() >= kHoldToHear) {
+        s.announced = held;
+        const std::string name = ButtonName(held->object());
+        if (!name.empty()) Say(name);
+    }
     if (s.hasPending) {
         if (World::Get().frameCount <= s.pendingFrame) return;
         s.hasPending = false;
@@ -323,6 +360,8 @@ void Narration::Reset() {
     s.queued = s.lastQueued = 0;
     s.muted = false;
     s.volume = -1;
+    s.announced = nullptr;
+    Button::ResetHeld();
 }
 
 void Narration::Install() {
@@ -330,6 +369,12 @@ void Narration::Install() {
     static bool done = false;
     if (done) return;
     done = true;
+#if defined(__GLIBC__)
+    // Each line decodes into blocks of its own size, freed when the next lines come. Blocks this
+    // large are mapped and go back to the system whole; left to glibc's moving threshold they
+    // would come from the heap and, over hundreds of days, leave it ever more fragmented.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+#endif
     World::Get().AddSystem(&system);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace engine {
+class SceneObject;
 class SoundClip;
 }
 
@@ -68,6 +69,11 @@ public:
     // The speech volume of the settings panel, 0 to 1 (saved as "SpeechVolume", 0-100).
     static void SetVolume(float volume);
     static float Volume();
+
+    // What a button says when held: the words of its labels, in order ("Next day").
+    static std::string ButtonName(const engine::SceneObject* button);
+    // How long a button is held before it says its name (it still acts on release).
+    static constexpr double kHoldToHear = 0.5;
 
     // Told once for every line that starts (tests and the autoplay listen here).
     static std::function<void(const SpokenLine&)> onLine;

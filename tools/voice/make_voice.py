@@ -71,7 +71,21 @@ def scene_texts():
     """Every dialogue line and label text of every scene and prefab, and every picture named."""
     texts, pictures = set(), set()
 
+    def labels(o):
+        out = []
+        for c in o.get("components", []):
+            if c.get("type") == "Text" and isinstance(c.get("text"), str) and spoken(c["text"]):
+                out.append(normalise(c["text"]))
+        for ch in o.get("children", []):
+            out += labels(ch)
+        return out
+
     def walk(o):
+        # A held button says the words of its labels, in order.
+        # Words first, then numbers ("Day 3").
+        if any(c.get("type") == "Button" for c in o.get("components", [])) and labels(o):
+            ls = labels(o)
+            texts.add(" ".join([w for w in ls if not w.isdigit()] + [w for w in ls if w.isdigit()]))
         for c in o.get("components", []):
             t = c.get("type")
             if t == "Text" and isinstance(c.get("text"), str):
