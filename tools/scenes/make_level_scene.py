@@ -11,6 +11,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import minigame_play  # noqa: E402  (the balloon quiz, the puzzle and freeze tag)
 import minigame_quiz  # noqa: E402  (the blackboard quiz and the name-the-picture quiz)
+import icons  # noqa: E402  (the icons beside the buttons' words)
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "SchoolSceneDay.json")
 
@@ -669,7 +670,7 @@ def scene():
 
 
 def main():
-    data = json.dumps(scene(), indent=1, sort_keys=False) + "\n"
+    data = json.dumps(icons.add_icons(scene()), indent=1, sort_keys=False) + "\n"
     out = sys.argv[1] if len(sys.argv) > 1 else OUT
     with open(out, "w", encoding="utf-8") as f:
         f.write(data)

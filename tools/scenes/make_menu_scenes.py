@@ -4,6 +4,10 @@ LevelSelection.json. Running it again gives the same bytes; edit here, not the J
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import icons  # noqa: E402  (the icons beside the buttons' words)
 
 SCENES = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes")
 DAYS = 10
@@ -306,7 +310,7 @@ def main():
     for name, fn in (("Consent", consent), ("Splash", splash), ("MainMenu", main_menu), ("LevelSelection", level_selection)):
         path = os.path.abspath(os.path.join(SCENES, name + ".json"))
         with open(path, "w") as f:
-            f.write(json.dumps(fn(), indent=1) + "\n")
+            f.write(json.dumps(icons.add_icons(fn()), indent=1) + "\n")
         print("wrote", path)
 
 
