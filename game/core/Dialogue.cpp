@@ -10,6 +10,7 @@
 #include "engine/core/Utf8.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Tween.h"
+#include "engine/services/PrefsStore.h"
 #include "game/core/Global.h"
 #include "game/core/Narration.h"
 #include "game/core/SpokenLines.h"
@@ -22,11 +23,24 @@ Ref<GoodGame> GoodGame::goodGame;
 void Dialogue::OnCreate() {
     if (!DLG) DLG = this;
     source = Get<SoundPlayer>();
+    if (Text* t = dlgTxt.Get()) baseFontSize_ = t->fontSize;
+    ApplySubtitles();
+}
+
+void Dialogue::ApplySubtitles() {
+    // The settings panel's choice ("Subtitles": 0 as they are, 1 larger, 2 off); the line is
+    // spoken either way.
+    Text* t = dlgTxt.Get();
+    if (!t) return;
+    const int choice = Prefs().GetInt("Subtitles", 0);
+    if (t->object() != object()) t->object()->SetActive(choice != 2);
+    t->fontSize = choice == 1 ? int(baseFontSize_ * 1.35f + 0.5f) : baseFontSize_;
 }
 
 void Dialogue::UpdateDlg(std::string newDlg) {
     curDlg = std::move(newDlg);
     StopAllRoutines();
+    ApplySubtitles();
     if (object()->IsActiveInTree()) {
         Narration::Say(curDlg);
         StartRoutine(WriteDlg(curDlg));

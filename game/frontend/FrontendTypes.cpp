@@ -10,6 +10,7 @@
 #include "game/frontend/Main_Menu.h"
 #include "game/frontend/MenuButton.h"
 #include "game/frontend/SceneExit.h"
+#include "game/frontend/SpeechSettings.h"
 #include "game/frontend/SplashManage.h"
 #include "game/frontend/splashscreen.h"
 
@@ -26,6 +27,7 @@ void RegisterFrontendTypes() {
     r.Register<Main_Menu>("Main_Menu");
     r.Register<MenuButton>("MenuButton");
     r.Register<SceneExit>("SceneExit");
+    r.Register<SpeechSettings>("SpeechSettings");
     r.Register<Character_Selection>("Character_Selection");
     r.Register<EnvoirnmentSelection>("EnvoirnmentSelection");
     r.Register<Interstitial>("Interstitial");

@@ -153,6 +153,10 @@ def main_menu():
     def b(name, label, method, pos, arg=None, **kw):
         return button(name, label, [call(mm, "Main_Menu", method, arg)], pos, click=click, **kw)
 
+    speech = {"id": "speechSettings", "name": "SpeechSettings",
+              "components": [{"type": "SpeechSettings", "voiceIcon": "@voiceBtn", "wordsIcon": "@wordsBtn",
+                              "voiceSprites": ["icons/voice_loud", "icons/voice_quiet", "icons/voice_off"],
+                              "wordsSprites": ["icons/words", "icons/words_big", "icons/words_off"]}]}
     settings = panel("settings", "SettingsPanel", "Settings", [
         text("QualityLabel", "Pictures", size=38, anchor="center", pos=(-230, 130), wh=(300, 60)),
         {"id": "qDrop", "name": "QualityDropdown", "rect": {"anchor": "center", "pos": [40, 130], "size": [280, 80]},
@@ -171,6 +175,11 @@ def main_menu():
         text("SoundLabel", "Sound", size=38, anchor="center", pos=(-230, -70), wh=(300, 60)),
         icon_button("VolumeButton2", "ui/sound_on", [call(mm, "Main_Menu", "VolumeOffOn")], (40, -70), size=(90, 90), id_="volBtn2",
                     click=click),
+        # The voice: loud, quiet, off; the dialogue box's words: as they are, larger, off.
+        icon_button("VoiceButton", "icons/voice_loud", [call("@speechSettings", "SpeechSettings", "NextSpeechVolume")], (170, -70),
+                    size=(90, 90), id_="voiceBtn", click=click),
+        icon_button("WordsButton", "icons/words", [call("@speechSettings", "SpeechSettings", "NextSubtitles")], (290, -70),
+                    size=(90, 90), id_="wordsBtn", click=click),
         b("Close", "OK", "SeetingsCancel", (0, -190), color=GREEN, size=(240, 100)),
     ])
     rate = panel("rateUs", "RateUsPanel", "Do you like it?", [
@@ -200,6 +209,7 @@ def main_menu():
     ], size=(1000, 620), color="#1e3a5f66")
     return {"objects": [
         {"name": "Global", "components": [{"type": "Global"}]},
+        speech,
         *ads(),
         {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 1.1, 4.2], "rotation": [0, 180, 0]},
          "components": [{"type": "Camera", "backgroundColor": SKY}]},

@@ -120,4 +120,30 @@ TEST_F(NarrationTest, LineWithoutSpeechIsSilentAndTypedLetterByLetter) {
     EXPECT_LT(Shown().size(), std::string("Nobody recorded this.").size());
 }
 
+TEST_F(NarrationTest, SubtitlesLargerOrOffAndTheVoiceHasItsOwnVolume) {
+    struct Case {
+        int subtitles;
+        bool shown;
+    } cases[] = {{0, true}, {1, true}, {2, false}};
+    for (const Case& c : cases) {
+        Prefs().SetInt("Subtitles", c.subtitles);
+        Begin();
+        Text* label = Dialogue::DLG->dlgTxt.Get();
+        Dialogue::DLG->UpdateDlg(kLine);
+        Frames(2);
+        EXPECT_EQ(label->object()->IsActiveInTree(), c.shown) << "Subtitles " << c.subtitles;
+        EXPECT_TRUE(Narration::Audible()) << "spoken whatever the subtitles";
+        TearDown();
+        SetUp();
+    }
+    Prefs().SetInt("Subtitles", 1);
+    Begin();
+    EXPECT_EQ(Dialogue::DLG->dlgTxt->fontSize, 46) << "34 made larger";
+    Narration::SetVolume(0.5f);
+    Dialogue::DLG->UpdateDlg(kLine);
+    Frames(2);
+    EXPECT_EQ(Key("SpeechVolume"), 50);
+    EXPECT_TRUE(Narration::Audible());
+}
+
 }  // namespace gametest
