@@ -61,8 +61,9 @@ std::shared_ptr<SoundClip> SoundClip::LoadOgg(const std::string& path, std::stri
         return nullptr;
     }
     std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!in || in.gcount() != std::streamsize(bytes.size())) {
         if (error) *error = "SoundClip '" + path + "': cannot be read";
         return nullptr;
     }

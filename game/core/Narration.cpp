@@ -71,10 +71,11 @@ Mixer& M() { return AudioSystem::Get().mixer(); }
 
 void Load() {
     State& s = S();
-    const std::string root = Assets::Root();
-    if (s.loaded && s.root == root) return;
+    // Read once per run (a new run resets the narration, and with it this).
+    if (s.loaded) return;
     s.loaded = true;
-    s.root = root;
+    s.root = Assets::Root();
+    const std::string& root = s.root;
     s.lines.clear();
     s.byKey.clear();
     s.cache.clear();
@@ -208,7 +209,14 @@ const std::vector<SpokenLine>& Narration::AllLines() {
 }
 
 bool Narration::Say(std::string_view text) {
-    const SpokenLine* l = Normalise(text).empty() ? nullptr : Find(text);
+    return SayLine(Normalise(text).empty() ? nullptr : Find(text));
+}
+
+void Narration::Prepare(const SpokenLine* line) {
+    if (line) ClipOf(*line);
+}
+
+bool Narration::SayLine(const SpokenLine* l) {
     State& s = S();
     // The old line stops now; the new one starts at the end of the next frame.
     if (s.current) Start(nullptr);
@@ -362,6 +370,10 @@ void Narration::Reset() {
     s.volume = -1;
     s.announced = nullptr;
     Button::ResetHeld();
+    s.loaded = false;  // the next run may have another assets folder
+    s.lines.clear();
+    s.byKey.clear();
+    s.cache.clear();
 }
 
 void Narration::Install() {

@@ -50,6 +50,11 @@ public:
     // Speaks the line, stopping the one sounding. Returns false (and stays silent) when the line
     // has no speech. Empty text stops speech.
     static bool Say(std::string_view text);
+    // The same for a line already found (nothing to look up: a tap on a picture costs nothing).
+    static bool SayLine(const SpokenLine* line);
+    // Decodes the line's speech now, so that saying it later (a picture's name on every touch)
+    // costs nothing then.
+    static void Prepare(const SpokenLine* line);
     // Then this one, once the current line has ended (a wrong-answer hint is two lines).
     static void SayNext(std::string_view text);
     // The last line said, again from its start (with what followed it).

@@ -10,7 +10,19 @@
 
 namespace game {
 
-void DragElement::OnFirstFrame() { myCanvas = object()->GetInParent<Canvas>(); }
+void DragElement::OnFirstFrame() {
+    myCanvas = object()->GetInParent<Canvas>();
+    MyPuzzle();
+}
+
+Puzzle* DragElement::MyPuzzle() {
+    // Pointer events come before a newly armed piece's first frame: found on whichever is first.
+    if (!myPuzzle_)
+        for (Puzzle* p : FindAll<Puzzle>(true))
+            for (auto& piece : p->UperElements)
+                if (piece.Get() == this) myPuzzle_ = p;
+    return myPuzzle_.Get();
+}
 
 void DragElement::MoveUnder(Vec2 screenPx) {
     // Pieces move in the root canvas's units, whatever canvas they sit under.
@@ -18,13 +30,6 @@ void DragElement::MoveUnder(Vec2 screenPx) {
     if (!root) return;
     pos = ScreenToCanvas(root, screenPx);
     transform()->SetPosition(CanvasToWorld(root, pos));
-}
-
-Puzzle* DragElement::MyPuzzle() const {
-    for (Puzzle* p : FindAll<Puzzle>())
-        for (auto& piece : p->UperElements)
-            if (piece.Get() == this) return p;
-    return nullptr;
 }
 
 void DragElement::OnPointerDown(PointerEvent& e) {

@@ -27,6 +27,9 @@ std::string TooFewPieces(size_t pieces, size_t places) {
 }  // namespace
 
 void Puzzle::OnFirstFrame() {
+    misses_.assign(UperElements.size(), 0);
+    if (!PictureName.empty()) pictureLine_ = Narration::Find(PictureName);
+    Narration::Prepare(pictureLine_);
     if (UperElements.size() < BaseElements.size()) {
         // A place without a piece could never be filled: the puzzle would never end.
         Log::Error("Puzzle '" + name() + "': " + TooFewPieces(UperElements.size(), BaseElements.size()));
@@ -104,13 +107,14 @@ void Puzzle::ShowHint() {
 }
 
 void Puzzle::SayPicture() {
-    if (!PictureName.empty()) Narration::Say(PictureName);
+    if (!pictureLine_ && !PictureName.empty()) pictureLine_ = Narration::Find(PictureName);
+    if (pictureLine_) Narration::SayLine(pictureLine_);
 }
 
 void Puzzle::SayPrompt() { Narration::Say("Put each piece in its place."); }
 
 void Puzzle::PieceMissed(DragElement* piece) {
-    if (misses_.size() < UperElements.size()) misses_.resize(UperElements.size(), 0);
+    if (misses_.size() < UperElements.size()) misses_.resize(UperElements.size(), 0);  // once
     for (size_t i = 0; i < UperElements.size(); ++i) {
         if (UperElements[i].Get() != piece) continue;
         if (++misses_[i] == 2 && i < BaseElements.size()) {

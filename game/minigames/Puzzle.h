@@ -18,8 +18,11 @@ using namespace engine;
 class DragElement;
 class PBaseElement;
 
+struct SpokenLine;
+
 class Puzzle : public Behaviour {
     std::vector<int> misses_;  // per piece, same index as UperElements
+    const SpokenLine* pictureLine_ = nullptr;
 
 public:
     Ref<SceneObject> PuzzleCanvasScreen;
@@ -94,7 +97,8 @@ public:
 
 private:
     void MoveUnder(Vec2 screenPx);
-    Puzzle* MyPuzzle() const;
+    Puzzle* MyPuzzle();
+    Ref<Puzzle> myPuzzle_;  // found once
     Ref<Canvas> myCanvas;
     Vec2 pos{0, 0};
     bool drag = false;
