@@ -8,6 +8,9 @@
 #include "game/core/Global.h"
 #include "game/core/Manager.h"
 #include "game/core/Narration.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiGeometry.h"
+#include "engine/ui/UiSystem.h"
 #include "support/GameFixture.h"
 
 namespace gametest {
@@ -144,6 +147,27 @@ TEST_F(NarrationTest, SubtitlesLargerOrOffAndTheVoiceHasItsOwnVolume) {
     Frames(2);
     EXPECT_EQ(Key("SpeechVolume"), 50);
     EXPECT_TRUE(Narration::Audible());
+}
+
+TEST_F(NarrationTest, HeldMenuButtonSaysItsNameThenActsOnRelease) {
+    Prefs().SetInt("Volume", 1);
+    std::string err;
+    ASSERT_TRUE(Scenes::Get().LoadSceneNow("MainMenu", &err)) << err;
+    Frames(3);
+    Narration::onLine = [this](const SpokenLine& l) { said.push_back(l.text); };
+    SceneObject* play = SceneObject::Find("PlayButton");
+    ASSERT_TRUE(play);
+    UiSystem::Get().UpdateLayout();
+    const Vec2 at = CanvasToScreen(CanvasOf(play), Vec2(play->transform()->position()));
+    UiSystem::Get().PointerDown(0, at);
+    Frames(20);  // a third of a second: a tap, not a hold
+    EXPECT_TRUE(said.empty());
+    Frames(20);
+    EXPECT_EQ(said, std::vector<std::string>{"Play"}) << "held for a moment, it says its name";
+    EXPECT_EQ(Scenes::Get().GetActiveScene().name, "MainMenu") << "and does nothing yet";
+    UiSystem::Get().PointerUp(0, at);
+    Frames(3);
+    EXPECT_EQ(Scenes::Get().GetActiveScene().name, "LevelSelection") << "it acts on release";
 }
 
 }  // namespace gametest
