@@ -55,7 +55,7 @@ SceneObject* SpeakerUnder(SceneObject* screen) {
             if (!go->IsActiveInTree()) continue;
             if (go->Get<Button>())
                 for (Transform* icon : c->children())
-                    if (auto* img = icon->object()->Get<Image>(); img && img->sprite && img->sprite->name == "ui/sound_on") found = go;
+                    if (auto* img = icon->object()->Get<Image>(); img && img->sprite && img->sprite->name == "icons/voice_loud") found = go;
             stack.push_back(c);
         }
     }

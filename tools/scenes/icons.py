@@ -12,10 +12,12 @@ LABEL_ICONS = {
     "Next day": "next", "Play again": "again", "Days": "days", "Menu": "home", "Try again": "again", "Skip day": "skip",
     "Resume": "play", "Restart": "again", "Go!": "go", "Hand in": "homework", "Pick up": "hand", "Jump": "jump",
     "Grab": "hand", "Skip": "skip", "Watch Video": "video", "Give Up": "no", "Picture": "picture", "Hint": "hint",
-    "More Hints": "video", "Let's go!": "go", "Check": "yes", "No hints left": "hint", "No video": "video",
+    "More Hints": "video", "Let's go!": "go", "Check": "yes", "No hints left": "hint",
 }
 
 ICON = 60  # canvas units
+SMALL_ICON = 44  # on a button narrower than WIDE
+WIDE = 220
 
 
 def _label_of(o):
@@ -40,8 +42,10 @@ def add_icons(node):
     is_button = any(c.get("type") == "Button" for c in node.get("components", []))
     label, words = _label_of(node) if is_button else (None, None)
     if label is not None and words in LABEL_ICONS and not any(ch.get("name") == "Icon" for ch in node["children"]):
-        label["rect"] = {"anchor": "stretch", "pos": [ICON // 2 + 6, 0], "size": [-(ICON + 12), 0]}
-        node["children"].insert(0, {"name": "Icon", "rect": {"anchor": "left", "pos": [ICON // 2 + 12, 0], "size": [ICON, ICON]},
+        width = node.get("rect", {}).get("size", [WIDE])[0]
+        icon = ICON if width >= WIDE else SMALL_ICON
+        label["rect"] = {"anchor": "stretch", "pos": [icon // 2 + 6, 0], "size": [-(icon + 12), 0]}
+        node["children"].insert(0, {"name": "Icon", "rect": {"anchor": "left", "pos": [icon // 2 + 8, 0], "size": [icon, icon]},
                                     "components": [{"type": "Image", "sprite": "icons/" + LABEL_ICONS[words],
                                                     "preserveAspect": True, "receivesPointer": False}]})
     for ch in node.get("children", []):

@@ -40,10 +40,10 @@ def _text(name, s, size=36, anchor="stretch", pos=None, wh=None, id_=None, color
 def speaker_button(name, target, component, method, pos, anchor="topRight", id_=None):
     """A round speaker button that says the screen's prompt again (an icon, no word)."""
     o = {"name": name, "rect": _rect(anchor, pos, (110, 110)),
-         "components": [{"type": "Image", "sprite": "ui/circle", "color": "#fff59d"},
+         "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffee58"},
                         {"type": "Button", "onClick": [{"target": target, "component": component, "method": method}]}],
-         "children": [{"name": "Icon", "rect": _rect("stretch"),
-                       "components": [{"type": "Image", "sprite": "ui/sound_on", "color": "#5d4037", "receivesPointer": False}]}]}
+         "children": [{"name": "Icon", "rect": _rect("center", None, (80, 80)),
+                       "components": [{"type": "Image", "sprite": "icons/voice_loud", "preserveAspect": True, "receivesPointer": False}]}]}
     if id_:
         o["id"] = id_
     return o
@@ -130,7 +130,7 @@ def _slot_objects(i, prefix):
                         {"type": "InputField", "textComponent": f"@{n}Typed", "placeholder": f"@{n}Placeholder", "characterLimit": 20}],
          "children": [_text("Typed", "", 36, id_=f"{n}Typed", color="#222222"),
                       _text("Placeholder", "type here", 30, id_=f"{n}Placeholder", color="#9e9e9e")]},
-        {"name": f"Check{i}", "rect": _rect("center", (300, y), (150, 70)),
+        {"name": f"Check{i}", "rect": _rect("center", (305, y), (180, 70)),
          "components": [{"type": "Image", "sprite": "ui/button", "color": "#4caf50"},
                         {"type": "Button", "onClick": [{"target": f"@{prefix}Quiz", "component": "NamePictureQuiz",
                                                         "method": "OnEdit", "arg": i}]}],
