@@ -267,7 +267,8 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
             Joystick::SetAxis("Vertical", stick.y);
         }
         const bool walking = !steering && Steer();
-        TapVisibleButtons();
+        if (noReading) preReader_.TapTaskButtons();
+        else TapVisibleButtons();
         settings.TickLevel(walking);
         if (restartAfter >= 0 && !restartedOnce_ && walking && w.time - t0 > restartAfter) {
             // Paused, then the pause panel's restart: the same day from its beginning.

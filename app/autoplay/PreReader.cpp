@@ -1,5 +1,7 @@
 #include "app/autoplay/PreReader.h"
 
+#include "app/autoplay/Player.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -81,6 +83,26 @@ bool PreReader::Tick() {
     if (Balloons()) return true;
     if (Puzzle()) return true;
     return Names();
+}
+
+void PreReader::TapTaskButtons() {
+    if (Time::FrameCount() < nextTaskTapFrame_) return;
+    SceneObject* pick = nullptr;
+    World::Get().ForEachObject([&](SceneObject* go) {
+        if (pick || !go->IsActiveInTree() || !go->Get<Button>()) return;
+        for (Transform* c : go->transform()->children())
+            if (auto* img = c->object()->Get<Image>(); img && img->sprite && c->object()->name == "Icon") {
+                const std::string& n = img->sprite->name;
+                if (n == "icons/homework" || n == "icons/hand" || n == "icons/go") pick = go;
+            }
+        // The food at lunch: a picture to tap, on the lunch screen's bottom.
+        if (auto* img = go->Get<Image>(); !pick && img && img->sprite && img->sprite->name.rfind("pics/", 0) == 0 &&
+                                          go->transform()->parent() && go->transform()->parent()->object()->name == "Lunch")
+            pick = go;
+    });
+    if (!pick) return;
+    nextTaskTapFrame_ = Time::FrameCount() + 20;
+    if (!CoverOf(pick)) Tap(pick);
 }
 
 bool PreReader::Blackboard() {

@@ -21,6 +21,9 @@ namespace schoolday {
 class PreReader {
 public:
     bool Tick();
+    // The buttons a task brings up (hand in, pick up, let's go, the food at lunch), known by
+    // their icon or their picture, tapped at a child's pace.
+    void TapTaskButtons();
     // Every line the game starts saying (wired to the narration's event).
     void Heard(const game::SpokenLine& line);
     int taps = 0;
@@ -36,6 +39,7 @@ private:
     std::string lastHeard_;
     long heardCount_ = 0;
     long nextActionFrame_ = 0;
+    long nextTaskTapFrame_ = 0;
 
     // The blackboard quiz: the picture on the board, which button said which word in the
     // read-out, and the name the picture said when tapped.
