@@ -14,6 +14,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  festival festvox-us-slt-hts flite vorbis-tools sox
   clang libclang-rt-14-dev llvm valgrind
 )
 

@@ -7,6 +7,7 @@
 #include "game/core/Global.h"
 #include "game/core/ProgressLog.h"
 #include "game/core/Manager.h"
+#include "game/core/Narration.h"
 #include "game/core/SoundManager.h"
 #include "game/core/TimeController.h"
 #include "game/frontend/Fade.h"
@@ -79,7 +80,9 @@ void RegisterGameTypes() {
     // Advertising and analytics
     r.Register<AdManager1>("AdManager1");
 
+    Narration::Install();
     World::AddStaticReset([] {
+        Narration::Reset();
         Global::ResetStatics();
         SoundManager::Instance = nullptr;
         AudioManager::audioManager = nullptr;

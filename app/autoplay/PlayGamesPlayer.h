@@ -9,6 +9,8 @@ namespace schoolday {
 class PlayGamesPlayer {
 public:
     bool Tick();
+    // Freeze tag only (the child who cannot read plays the other screens its own way).
+    bool TickFreezeTag() { return PlayFreezeTag(); }
     bool wrongOnPurpose = false;  // tap wrong balloons (to fail a day on purpose)
 
 private:

@@ -176,6 +176,7 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
     restartedOnce_ = false;
     quiz_ = QuizPlayState{};
     games_ = PlayGamesPlayer{};
+    preReader_ = PreReader{};
     games_.wrongOnPurpose = day == failDay;
     walkShot_ = false;
     auto wall0 = std::chrono::steady_clock::now();
@@ -270,7 +271,7 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
             break;
         }
         // The mini-games first: they steer during freeze tag and tap their own screens.
-        bool steering = games_.Tick();
+        bool steering = noReading ? !preReader_.Tick() && games_.TickFreezeTag() : games_.Tick();
         if (std::getenv("SD_AUTOPLAY_TRACE") && frames % 300 == 0) {
             Manager* mm = Manager::manager.Get();
             Transform* pl = mm ? mm->Player() : nullptr;
@@ -290,7 +291,7 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
             std::printf("autoplay: trace t=%.0f player (%.1f %.1f %.1f) target (%.1f %.1f %.1f) steering=%d\n", w.time - t0, pp.x, pp.y, pp.z, tp.x,
                         tp.y, tp.z, int(steering));
         }
-        PlayQuizzes(quiz_);
+        if (!noReading) PlayQuizzes(quiz_);
         if (steering) {
             // The mini-game steers (freeze tag): it may walk into a pocket of frozen friends too.
             const Vec2 stick = Unstick(Vec2(Joystick::GetAxis("Horizontal"), Joystick::GetAxis("Vertical")));
@@ -298,7 +299,8 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
             Joystick::SetAxis("Vertical", stick.y);
         }
         const bool walking = !steering && Steer();
-        TapVisibleButtons();
+        if (noReading) preReader_.TapTaskButtons();
+        else TapVisibleButtons();
         settings.TickLevel(walking);
         if (restartAfter >= 0 && !restartedOnce_ && walking && w.time - t0 > restartAfter) {
             // Paused, then the pause panel's restart: the same day from its beginning.
@@ -389,6 +391,11 @@ bool AutoPlayer::NavigateToDay(int day, std::string* reason) {
 
 int AutoPlayer::PlayDays(const std::vector<int>& days, bool fromStart) {
     bool sceneReady = false;
+    if (noReading && Prefs().GetInt("Volume") == 0) {
+        // It plays by ear: the sound on, as the main menu leaves it on a first start.
+        Prefs().SetInt("Volume", 1);
+        std::printf("autoplay: the sound is on (the child listens)\n");
+    }
     if (fromStart) {
         std::string err;
         if (!Scenes::Get().LoadSceneNow(Scenes::Get().BuildList().front(), &err)) {

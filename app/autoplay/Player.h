@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/autoplay/PlayGamesPlayer.h"
+#include "app/autoplay/PreReader.h"
 #include "app/autoplay/QuizPlayer.h"
 #include "app/autoplay/SettingsPlayer.h"
 #include "engine/core/Math.h"
@@ -51,6 +52,9 @@ public:
     // Each frame the follow camera runs: is a wall between it and the child's head?
     bool watchCamera = false;
     long cameraFrames = 0, cameraBlocked = 0;
+    // A child who cannot read yet: the task screens by ear and by eye (PreReader).
+    bool noReading = false;
+    void HeardLine(const game::SpokenLine& line) { preReader_.Heard(line); }
 
 private:
     // True when the player walks under the joystick toward the arrow's point.
@@ -64,6 +68,7 @@ private:
     bool walkShot_ = false;
     QuizPlayState quiz_;
     PlayGamesPlayer games_;
+    PreReader preReader_;
     int day_ = 0;
     int lastIndex_ = -1;
     bool failedOnce_ = false;

@@ -13,6 +13,7 @@
 #include "app/common/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/services/PrefsStore.h"
+#include "game/core/Narration.h"
 
 int main(int argc, char** argv) {
     schoolday::CommandLine cl;
@@ -23,7 +24,9 @@ int main(int argc, char** argv) {
     }
     if (cl.help) {
         std::printf("schoolday-autoplay --days 1-3|2|1,4,5 [--data-dir DIR] [--platform android] [--from-start]\n"
-                    "  [--continue] [--soak DAYS] [--trace-writes] [--settings-every FRAMES] [--grown-ups]\n");
+                    "  [--continue] [--soak DAYS] [--trace-writes] [--settings-every FRAMES] [--grown-ups] [--no-reading]\n"
+                    "  --no-reading: play as a child who cannot read yet: by the game's speech, pictures, icons,\n"
+                    "  the arrow and what pulses, never by a text on screen\n");
         return 0;
     }
     std::vector<int> days;
@@ -42,6 +45,12 @@ int main(int argc, char** argv) {
     }
     if (cl.traceWrites) schoolday::InstallPrefsWatch();
     schoolday::AutoPlayer player;
+    player.noReading = cl.noReading;
+    // Each line the game says, once, as it starts (muted lines too: they run their course silently).
+    game::Narration::onLine = [&player](const game::SpokenLine& l) {
+        std::printf("autoplay: says \"%s\"%s\n", l.text.c_str(), game::Narration::Muted() ? " (sound off)" : "");
+        player.HeardLine(l);
+    };
     player.settings.every = cl.settingsEvery;
     player.watchCamera = cl.watchCamera;
     if (cl.soakDays > 0) {

@@ -12,6 +12,15 @@
 #include "engine/scene/Scenes.h"
 #include "game/core/LevelManager.h"
 #include "game/core/Manager.h"
+#include "game/core/Narration.h"
+#include "game/core/SpokenLines.h"
+#include "game/minigames/MyQuiz_Handler.h"
+#include "game/minigames/NamePictureQuiz.h"
+#include "game/minigames/Puzzle.h"
+#include "game/minigames/Testing.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/core/SoundManager.h"
 #include "game/core/TimeController.h"
 #include "game/world/PositioningEventTrigger.h"
@@ -45,6 +54,45 @@ void ForEach(const std::vector<SceneObject*>& roots, const std::function<void(T*
         auto& kids = g->transform()->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->object());
     }
+}
+
+std::string Quoted(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return out + "\"";
+}
+
+void NeedSpeech(const SceneObject* go, const std::string& line, SceneProblems& p) {
+    if (Narration::ForGrownUps(go)) return;  // never spoken
+    if (Narration::IsSpoken(line) && !Narration::Find(line))
+        p.Add(go, "the line " + Quoted(line) + " has no speech (run tools/voice/make_voice.py and commit assets/voice)");
+}
+
+std::string Fill(const char* pattern, const std::string& name) {
+    std::string s = pattern;
+    if (auto at = s.find("%s"); at != std::string::npos) s.replace(at, 2, name);
+    return s;
+}
+
+// Every text a child must understand has its speech: labels, dialogue lines, pictures' names.
+void CheckSpeech(const std::vector<SceneObject*>& roots, SceneProblems& p) {
+    ForEach<Text>(roots, [&](Text* t) { NeedSpeech(t->object(), t->text, p); });
+    ForEach<Button>(roots, [&](Button* b) { NeedSpeech(b->object(), Narration::ButtonName(b->object()), p); });
+    ForEach<PositioningEventTrigger>(roots, [&](PositioningEventTrigger* t) { NeedSpeech(t->object(), t->Dlg, p); });
+    auto pictureLines = [&](const SceneObject* go, const std::string& name) {
+        for (const char* pattern : kPictureLines) NeedSpeech(go, Fill(pattern, name), p);
+    };
+    ForEach<MyQuiz_Handler>(roots, [&](MyQuiz_Handler* q) {
+        for (auto& pic : q->Quiz_Images) pictureLines(q->object(), QuizPictureName(pic));
+    });
+    ForEach<Testing>(roots, [&](Testing* q) {
+        for (auto& pic : q->Balonns_Images) pictureLines(q->object(), QuizPictureName(pic));
+        for (auto& key : q->Questions) pictureLines(q->object(), key);
+    });
+    ForEach<Puzzle>(roots, [&](Puzzle* q) { NeedSpeech(q->object(), q->PictureName, p); });
+    ForEach<NamePictureQuiz>(roots, [&](NamePictureQuiz* q) {
+        for (auto& question : q->AllQuestions) pictureLines(q->object(), question.Name);
+    });
 }
 
 void CheckLevelScene(const std::vector<SceneObject*>& roots, SceneProblems& p) {
@@ -127,6 +175,7 @@ std::vector<std::string> Checker::CheckScene(const std::string& name) {
     if (!b.StartFile(sm.ScenePath(name)) || !b.RunToEnd()) return {b.Error()};
     SceneProblems p(file);
     if (name == "SchoolSceneDay") CheckLevelScene(b.Roots(), p);
+    CheckSpeech(b.Roots(), p);
     b.DiscardBuilt();
     World::Get().FlushDestroyed();
     return p.out;
@@ -173,8 +222,22 @@ std::vector<std::string> Checker::CheckSounds() {
     return out;
 }
 
+std::vector<std::string> Checker::CheckCodeLines() {
+    std::vector<std::string> out;
+    auto need = [&](const char* line) {
+        if (Narration::IsSpoken(line) && !Narration::Find(line))
+            out.push_back(std::string("game/core/SpokenLines.h: the line ") + Quoted(line) +
+                          " has no speech (run tools/voice/make_voice.py and commit assets/voice)");
+    };
+    for (const char* l : kCodeLines) need(l);
+    for (const char* l : kObjectiveLines) need(l);
+    for (const char* l : kHelpLines) need(l);
+    return out;
+}
+
 std::vector<std::string> Checker::CheckAll() {
     std::vector<std::string> all = CheckBuildList();
+    for (auto& s : CheckCodeLines()) all.push_back(s);
     for (auto& n : Scenes::Get().BuildList()) {
         if (!fs::exists(Scenes::Get().ScenePath(n))) continue;
         for (auto& s : CheckScene(n)) all.push_back(s);

@@ -15,6 +15,8 @@ public:
     std::vector<std::string> CheckAnimationControllers();
     std::vector<std::string> CheckSounds();
     std::vector<std::string> CheckBuildList();
+    // The lines only the game's code says have their speech.
+    std::vector<std::string> CheckCodeLines();
 };
 
 }  // namespace schoolday

@@ -177,6 +177,7 @@ bool CommandLine::Parse(int argc, char** argv, std::string* error) {
         }
         else if (a == "--dev") dev = true;
         else if (a == "--watch-camera") watchCamera = true;
+        else if (a == "--no-reading") noReading = true;
         else if (a == "--help" || a == "-h") help = true;
         else { if (error) *error = "unknown option " + a; return false; }
     }

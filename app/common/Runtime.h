@@ -44,6 +44,7 @@ struct CommandLine {
     int width = 1280, height = 720;  // --size WxH: the window's (or offscreen picture's) size
     bool watchCamera = false;  // the autoplay checks that no wall stands between camera and child
     bool dev = false;                 // --dev: the live inspector on F1
+    bool noReading = false;     // ... plays as a child who cannot read yet
     bool help = false;
     bool Parse(int argc, char** argv, std::string* error);
 };

@@ -167,6 +167,7 @@ std::shared_ptr<const SoundClip> Mixer::Clip(VoiceId id) const {
 }
 
 void Mixer::SetMasterVolume(float volume) { master_ = ClampVolume(volume); }
+void Mixer::SetDuck(float gain) { duck_ = ClampVolume(gain); }
 
 void Mixer::Advance(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0) {
@@ -192,7 +193,7 @@ bool Mixer::MixVoice(Voice& v, float* out, int frames) const {
     const int channels = clip.Channels();
     const int right = channels - 1;  // mono feeds both sides from the same sample
     const double step = static_cast<double>(clip.SampleRate()) / sampleRate_;
-    const float gain = v.muted ? 0.0f : v.volume * master_;
+    const float gain = v.muted ? 0.0f : v.volume * master_ * (v.loop ? duck_ : 1.0f);
     const auto end = static_cast<double>(length);
 
     int done = 0;

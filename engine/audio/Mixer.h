@@ -64,6 +64,10 @@ public:
 
     void SetMasterVolume(float volume);  // clamped to [0, 1]
     float MasterVolume() const { return master_; }
+    // The gain of looping voices (music and other background beds), lowered while a voice that
+    // must be heard plays over them; clamped to [0, 1].
+    void SetDuck(float gain);
+    float Duck() const { return duck_; }
 
     // Moves every unpaused voice on by that much real time, as if it had been heard, and frees the
     // voices that reach their end. The null output calls this once per frame.
@@ -96,6 +100,7 @@ private:
     int sampleRate_;
     float master_ = 1.0f;
     float limiterGain_ = 1.0f;
+    float duck_ = 1.0f;
     int activeCount_ = 0;
     bool warnedFull_ = false;
     std::vector<Voice> voices_;

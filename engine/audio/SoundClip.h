@@ -42,6 +42,11 @@ public:
                                                 std::string name, std::string* error,
                                                 int targetRate = kMixerSampleRate);
 
+    // Ogg Vorbis (speech), decoded whole; the clip keeps the stream's own rate.
+    static std::shared_ptr<SoundClip> LoadOgg(const std::string& path, std::string* error);
+    static std::shared_ptr<SoundClip> DecodeOgg(std::span<const std::uint8_t> bytes, std::string name,
+                                                std::string* error);
+
     const std::string& Name() const { return name; }
     int SampleRate() const { return sampleRate_; }
     int Channels() const { return channels_; }

@@ -13,7 +13,18 @@ public:
     void Press();
 
     void OnTap(PointerEvent& e) override;
+    void OnPointerDown(PointerEvent& e) override;
+    void OnPointerUp(PointerEvent& e) override;
+    // The button held down now, and since when (real seconds): a child holding a button may be
+    // told its name before it acts on release.
+    static Button* Held() { return held_.Get(); }
+    static double HeldSince() { return heldSince_; }
+    static void ResetHeld() { held_ = nullptr; }
     static void Reflect(TypeBuilder<Button>& t);
+
+private:
+    static Ref<Button> held_;
+    static double heldSince_;
 };
 
 }  // namespace engine

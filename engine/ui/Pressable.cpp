@@ -1,6 +1,7 @@
 #include "engine/ui/Pressable.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Toggle.h"
@@ -71,6 +72,21 @@ void Button::Press() {
 }
 
 void Button::OnTap(PointerEvent&) { Press(); }
+
+Ref<Button> Button::held_;
+double Button::heldSince_ = 0;
+
+void Button::OnPointerDown(PointerEvent& e) {
+    Pressable::OnPointerDown(e);
+    if (!IsPressed()) return;
+    held_ = this;
+    heldSince_ = World::Get().realTime;
+}
+
+void Button::OnPointerUp(PointerEvent& e) {
+    Pressable::OnPointerUp(e);
+    if (held_.Get() == this) held_ = nullptr;
+}
 
 void Button::Reflect(TypeBuilder<Button>& t) {
     t.Field("onClick", &Button::onClick);

@@ -29,8 +29,15 @@ public:
     void UpdateDlg(std::string newDlg);
     // Types curDlg again without stopping a running typing.
     void UpdateDlgAgain();
+    // The speaker button beside the box: the line said and typed again.
+    void SayAgain();
     Routine WriteDlg(std::string dlg);
+    // Shows the box's words as the settings panel chose: as they are, larger, or not at all.
+    void ApplySubtitles();
     static void Reflect(TypeBuilder<Dialogue>& t);
+
+private:
+    int baseFontSize_ = 14;
 };
 
 class GoodGame : public Behaviour {

@@ -1,5 +1,7 @@
 #include "game/core/Global.h"
 
+#include "game/core/Narration.h"
+
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/SceneObject.h"
 #include "engine/services/PrefsStore.h"
@@ -33,11 +35,13 @@ void Global::OnFirstFrame() {
 
 // Only the sources active at this moment: ones that appear later are not touched.
 void Global::SoundOff() {
+    Narration::SetMuted(true);
     for (SoundPlayer* s : FindAll<SoundPlayer>())
         if (s->IsRunning()) s->SetMute(true);
 }
 
 void Global::SoundOn() {
+    Narration::SetMuted(false);
     for (SoundPlayer* s : FindAll<SoundPlayer>())
         if (s->IsRunning()) s->SetMute(false);
 }

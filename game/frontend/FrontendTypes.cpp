@@ -15,6 +15,7 @@
 #include "game/frontend/ProgressView.h"
 #include "game/frontend/RewardedOffer.h"
 #include "game/frontend/SceneExit.h"
+#include "game/frontend/SpeechSettings.h"
 #include "game/frontend/SplashManage.h"
 #include "game/frontend/splashscreen.h"
 
@@ -31,6 +32,7 @@ void RegisterFrontendTypes() {
     r.Register<Main_Menu>("Main_Menu");
     r.Register<MenuButton>("MenuButton");
     r.Register<SceneExit>("SceneExit");
+    r.Register<SpeechSettings>("SpeechSettings");
     r.Register<Character_Selection>("Character_Selection");
     r.Register<EnvoirnmentSelection>("EnvoirnmentSelection");
     r.Register<DayButtonFace>("DayButtonFace");

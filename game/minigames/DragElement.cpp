@@ -11,7 +11,19 @@
 
 namespace game {
 
-void DragElement::OnFirstFrame() { myCanvas = object()->GetInParent<Canvas>(); }
+void DragElement::OnFirstFrame() {
+    myCanvas = object()->GetInParent<Canvas>();
+    MyPuzzle();
+}
+
+Puzzle* DragElement::MyPuzzle() {
+    // Pointer events come before a newly armed piece's first frame: found on whichever is first.
+    if (!myPuzzle_)
+        for (Puzzle* p : FindAll<Puzzle>(true))
+            for (auto& piece : p->UperElements)
+                if (piece.Get() == this) myPuzzle_ = p;
+    return myPuzzle_.Get();
+}
 
 void DragElement::MoveUnder(Vec2 screenPx) {
     // Pieces move in the root canvas's units, whatever canvas they sit under.
@@ -23,6 +35,7 @@ void DragElement::MoveUnder(Vec2 screenPx) {
 
 void DragElement::OnPointerDown(PointerEvent& e) {
     ProgressLog::PieceDragged();
+    if (Puzzle* p = MyPuzzle()) p->SayPicture();  // a touched piece says what the picture is
     drag = true;
     MoveUnder(e.position);
     if (auto* tw = object()->Get<ScaleTween>()) tw->SetEnabled(false);
@@ -35,6 +48,12 @@ void DragElement::OnPointerDrag(PointerEvent& e) {
     } else if (Time::GameTime() - backTime > 0.25f) {
         drag = true;
     }
+}
+
+void DragElement::OnPointerUp(PointerEvent& e) {
+    // Still loose after the drop (a snapped piece has switched itself off): a miss.
+    if (enabled() && drag)
+        if (Puzzle* p = MyPuzzle()) p->PieceMissed(this);
 }
 
 void DragElement::OnRectTriggerBegin(RectShape* other) {

@@ -1,15 +1,19 @@
 #include "game/minigames/MyQuiz_Handler.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "engine/anim/AnimationController.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/core/Manager.h"
+#include "game/core/Narration.h"
 #include "game/core/SoundManager.h"
 #include "game/minigames/ListExtensions.h"
 #include "game/minigames/QuizTimer.h"
@@ -85,9 +89,60 @@ void MyQuiz_Handler::Starter() {
 void MyQuiz_Handler::Ask_Question() {
     if (Qstn_Nbr < 0 || Qstn_Nbr >= int(Quiz_Images.size())) return;
     rightPending_ = false;
+    wrongTries_ = 0;
     if (QuizTimer* t = QuizTimer::Instance.Get()) t->Start_timer(10);
     if (Qstn_Img) Qstn_Img->sprite = Quiz_Images[size_t(Qstn_Nbr)];
     AssignAnswer();
+    SayQuestion();
+}
+
+void MyQuiz_Handler::SayQuestion() {
+    if (Btns.size() < 3) return;
+    Narration::Say(Qstn_Txt ? Qstn_Txt->text : std::string("What is this?"));
+    // Left to right as the buttons stand on screen.
+    SceneObject* order[3] = {Btns[0].Get(), Btns[1].Get(), Btns[2].Get()};
+    for (SceneObject* b : order)
+        if (!b) return;
+    std::sort(order, order + 3, [](SceneObject* a, SceneObject* b) { return a->transform()->position().x < b->transform()->position().x; });
+    for (SceneObject* b : order)
+        if (Text* t = LabelOf(b)) Narration::SayNext(t->text);
+    for (size_t i = 0; i < 3; ++i) {
+        Text* t = LabelOf(Btns[i].Get());
+        readOut_[i] = t ? Narration::Find(t->text) : nullptr;
+    }
+    readingOut_ = true;
+}
+
+void MyQuiz_Handler::SayPicture() {
+    if (Qstn_Img && Qstn_Img->sprite) Narration::Say(QuizPictureName(Qstn_Img->sprite));
+}
+
+SceneObject* MyQuiz_Handler::ReadingOut() const {
+    if (!readingOut_ || Btns.size() < 3) return nullptr;
+    const SpokenLine* now = Narration::Current();
+    if (!now) return nullptr;
+    for (size_t i = 0; i < 3; ++i)
+        if (readOut_[i] == now) return Btns[i].Get();
+    return nullptr;
+}
+
+void MyQuiz_Handler::OnFrame() {
+    if (Btns.size() < 3) return;
+    // The read-out ends with its last word, or with any other line (a tapped picture).
+    const SpokenLine* now = Narration::Current();
+    if (readingOut_ && now && now != readOut_[0] && now != readOut_[1] && now != readOut_[2] &&
+        !(Qstn_Txt && now->text == Qstn_Txt->text) && now->text != "What is this?")
+        readingOut_ = false;
+    if (readingOut_ && !now) readingOut_ = false;
+    SceneObject* reading = ReadingOut();
+    const float pulse = 1.0f + 0.12f * float(0.5 + 0.5 * std::sin(Time::GameTime() * 9.0));
+    for (size_t i = 0; i < 3; ++i) {
+        SceneObject* b = Btns[i].Get();
+        if (!b) continue;
+        const bool right = i == 0 && RightAnswerPulses() && !rightPending_;
+        const float k = b == reading ? 1.12f : right ? pulse : 1.0f;
+        if (b->transform()->localScale().x != k) b->transform()->SetLocalScale(Vec3(k, k, 1));
+    }
 }
 
 void MyQuiz_Handler::AssignAnswer() {
@@ -162,10 +217,15 @@ void MyQuiz_Handler::Btn_Click(SceneObject* button) {
         rightPending_ = true;
         StopCountdown();
         Log::Info("Right Answer..");
+        Narration::Say("Yes! The " + label->text + "!");
         if (SceneObject* mark = ChildOf(button, 1)) mark->SetActive(true);
         PlaySound(5);
         CallLater(&MyQuiz_Handler::Right_Answer, 2);
     } else {
+        // Kind and teaching: what was tapped, and what is asked.
+        ++wrongTries_;
+        Narration::Say("That's the " + label->text + ".");
+        Narration::SayNext("Find the " + QuizPictureName(Qstn_Img->sprite) + "!");
         PlaySound(0);
         if (SceneObject* mark = ChildOf(button, 2)) mark->SetActive(true);
         CallLater(&MyQuiz_Handler::Wrong_Answer, 2);
@@ -242,7 +302,10 @@ void MyQuiz_Handler::Reflect(TypeBuilder<MyQuiz_Handler>& t) {
     t.Field("Anim", &MyQuiz_Handler::Anim);
     t.Field("All_Anims", &MyQuiz_Handler::All_Anims);
     t.Field("Chance", &MyQuiz_Handler::Chance);
+    t.Field("Qstn_Txt", &MyQuiz_Handler::Qstn_Txt);
     t.Method("Starter", &MyQuiz_Handler::Starter);
+    t.Method("SayQuestion", &MyQuiz_Handler::SayQuestion);
+    t.Method("SayPicture", &MyQuiz_Handler::SayPicture);
     t.Method("Btn_Click", &MyQuiz_Handler::Btn_Click);
     t.Method("Ask_Question", &MyQuiz_Handler::Ask_Question);
     t.Method("Stop_BgAnim", &MyQuiz_Handler::Stop_BgAnim);

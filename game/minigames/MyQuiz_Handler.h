@@ -38,8 +38,22 @@ public:
     Ref<AnimationController> Anim;
     std::vector<std::string> All_Anims;
     int Chance = 0;
+    // The spoken prompt's label ("What is this?"); may be empty.
+    Ref<Text> Qstn_Txt;
 
     void OnActivate() override;
+    void OnFrame() override;
+
+    // The prompt and the three answers read out, left to right, each button pulsing while its
+    // word is said: a child who cannot read hears which button says what. Also the quiz
+    // screen's speaker button.
+    void SayQuestion();
+    // Tapping the picture says its name.
+    void SayPicture();
+    // The button whose word is being read out, or null (the autoplay and tests listen too).
+    SceneObject* ReadingOut() const;
+    // The right answer pulses after two wrong tries on the same picture.
+    bool RightAnswerPulses() const { return wrongTries_ >= 2; }
 
     void Starter();
     void Btn_Click(SceneObject* button);
@@ -73,6 +87,10 @@ private:
     // Set by a right tap until the next question is up: a second right tap in the 2 s pause
     // would otherwise advance twice and run past the last picture.
     bool rightPending_ = false;
+    int wrongTries_ = 0;  // on the picture shown
+    // The answer lines of the read-out, one per button in Btns order.
+    const void* readOut_[3] = {nullptr, nullptr, nullptr};
+    bool readingOut_ = false;
     std::mt19937 rng_{std::random_device{}()};
 };
 

@@ -1,6 +1,7 @@
 #include "game/minigames/NamePictureQuiz.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/AnimationController.h"
 #include "engine/core/SceneObject.h"
@@ -9,7 +10,9 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "engine/core/Time.h"
 #include "game/core/Manager.h"
+#include "game/core/Narration.h"
 #include "game/frontend/Fade.h"
 #include "game/core/ProgressLog.h"
 #include "game/minigames/MyQuiz_Handler.h"
@@ -79,6 +82,7 @@ void QuizUIElements::AssignValuesToCurQuestion() {
     }
     if (Tick) Tick->object()->SetActive(false);
     Assigned = true;
+    tries_ = 0;
 }
 
 void QuizUIElements::SetImageToNative() {
@@ -91,9 +95,13 @@ Routine QuizUIElements::CheckAnswer(Ref<NamePictureQuiz> quiz, int slot) {
     if (!q || slot < 0 || slot >= int(q->Elements.size())) co_return;
     QuizUIElements& e = q->Elements[size_t(slot)];
     InputField* field = e.input.Get();
-    if (!field || field->text().empty()) co_return;
     // A slot without a question (after the last refill, before a flip) has nothing to judge.
-    if (!e.Assigned || !e.curQuestion) co_return;
+    if (!field || !e.Assigned || !e.curQuestion) co_return;
+    if (field->text().empty()) {
+        // Not judged, no buzzer and no mark; but a child who cannot spell yet is helped on.
+        NoteMiss(q, e);
+        co_return;
+    }
     e.value = q->curr_inputfld;
     const std::string typed = field->text();
     PictureNameQuestion* cur = e.curQuestion;
@@ -101,6 +109,7 @@ Routine QuizUIElements::CheckAnswer(Ref<NamePictureQuiz> quiz, int slot) {
     ProgressLog::Answer(ProgressLog::Task::Names, right, cur->Pic ? QuizPictureName(cur->Pic) : cur->Name);
     if (right) {
         cur->Status = true;
+        Narration::Say("Yes! The " + cur->Name + "!");
         if (e.Img) e.Img->object()->SetActive(false);
         if (e.Tick) e.Tick->object()->SetActive(true);
         field->SetText("");
@@ -139,7 +148,20 @@ Routine QuizUIElements::CheckAnswer(Ref<NamePictureQuiz> quiz, int slot) {
         }
         Log::Info("Wrong Answer...");
         SetLabel(e.Hint, NamePictureQuiz::kPrompt);
+        NoteMiss(q, e);
     }
+}
+
+void QuizUIElements::NoteMiss(NamePictureQuiz* q, QuizUIElements& e) {
+    if (!e.curQuestion) return;
+    const std::string& name = e.curQuestion->Name;
+    if (++e.tries_ < 2) {
+        Narration::Say("Find the " + name + "!");
+        return;
+    }
+    // Shown, said, and left for the child to check.
+    Narration::Say("That's the " + name + ".");
+    if (InputField* f = e.input.Get()) f->SetText(name);
 }
 
 Routine QuizUIElements::TypeHint(Ref<NamePictureQuiz> quiz, int slot) {
@@ -181,7 +203,34 @@ void NamePictureQuiz::OnCreate() {
     }
 }
 
+void NamePictureQuiz::SayPictureName(int slot) {
+    if (slot < 0 || slot >= int(Elements.size())) return;
+    QuizUIElements& e = Elements[size_t(slot)];
+    if (e.Assigned && e.curQuestion) Narration::Say(e.curQuestion->Name);
+}
+
+void NamePictureQuiz::SayPrompt() {
+    if (Title) Narration::Say(Title->text);
+}
+
+bool NamePictureQuiz::AnswerShown(int slot) const {
+    if (slot < 0 || slot >= int(Elements.size())) return false;
+    const QuizUIElements& e = Elements[size_t(slot)];
+    return e.Assigned && e.curQuestion && e.tries_ >= 2;
+}
+
+void NamePictureQuiz::OnFrame() {
+    const float pulse = 1.0f + 0.1f * float(0.5 + 0.5 * std::sin(Time::GameTime() * 9.0));
+    for (size_t i = 0; i < Elements.size(); ++i) {
+        InputField* f = Elements[i].input.Get();
+        if (!f) continue;
+        const float k = AnswerShown(int(i)) ? pulse : 1.0f;
+        if (f->transform()->localScale().x != k) f->transform()->SetLocalScale(Vec3(k, k, 1));
+    }
+}
+
 void NamePictureQuiz::OnActivate() {
+    SayPrompt();
     Clearall();
     if (CheckBoxPanel) CheckBoxPanel->SetActive(true);
     UpdateFlipPanel();
@@ -393,6 +442,9 @@ void NamePictureQuiz::Reflect(TypeBuilder<NamePictureQuiz>& t) {
     t.Field("curr_inputfld", &NamePictureQuiz::curr_inputfld);
     t.Field("CheckBoxPanel", &NamePictureQuiz::CheckBoxPanel);
     t.Field("FlipPanel", &NamePictureQuiz::FlipPanel);
+    t.Field("Title", &NamePictureQuiz::Title);
+    t.Method("SayPictureName", &NamePictureQuiz::SayPictureName);
+    t.Method("SayPrompt", &NamePictureQuiz::SayPrompt);
     t.Method("OnEdit", &NamePictureQuiz::OnEdit);
     t.Method("ShowHint", &NamePictureQuiz::ShowHint);
     t.Method("WatchVideoToGetHints", &NamePictureQuiz::WatchVideoToGetHints);

@@ -53,7 +53,9 @@ private:
     friend class NamePictureQuiz;
     static Routine CheckAnswer(Ref<NamePictureQuiz> quiz, int slot);
     static Routine TypeHint(Ref<NamePictureQuiz> quiz, int slot);
+    static void NoteMiss(NamePictureQuiz* q, QuizUIElements& e);
     int value = 0;
+    int tries_ = 0;  // checks on this picture that were not right, an empty field included
     Ref<NamePictureQuiz> quiz_;
     int slot_ = 0;
     RoutineRef hint_;  // the running hint, stopped when the slot's question goes
@@ -83,8 +85,18 @@ public:
     int curr_inputfld = 0;
     Ref<SceneObject> CheckBoxPanel;
     Ref<SceneObject> FlipPanel;
+    // The quiz's spoken title ("Type the name of each picture!"); may be empty.
+    Ref<Text> Title;
 
     void OnCreate() override;
+    void OnFrame() override;
+    // Tapping a slot's picture says its name.
+    void SayPictureName(int slot);
+    // The screen's speaker button: the title again.
+    void SayPrompt();
+    // After two checks that were not right the slot's name stands written in its field, and the
+    // field pulses: tapping the check then gets it right.
+    bool AnswerShown(int slot) const;
     void OnActivate() override;
     void OnDeactivate() override;
     void OnFirstFrame() override;

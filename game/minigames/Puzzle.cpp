@@ -1,5 +1,7 @@
 #include "game/minigames/Puzzle.h"
 
+#include "game/core/Narration.h"
+
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
@@ -25,6 +27,9 @@ std::string TooFewPieces(size_t pieces, size_t places) {
 }  // namespace
 
 void Puzzle::OnFirstFrame() {
+    misses_.assign(UperElements.size(), 0);
+    if (!PictureName.empty()) pictureLine_ = Narration::Find(PictureName);
+    Narration::Prepare(pictureLine_);
     if (UperElements.size() < BaseElements.size()) {
         // A place without a piece could never be filled: the puzzle would never end.
         Log::Error("Puzzle '" + name() + "': " + TooFewPieces(UperElements.size(), BaseElements.size()));
@@ -101,6 +106,31 @@ void Puzzle::ShowHint() {
     }
 }
 
+void Puzzle::SayPicture() {
+    if (!pictureLine_ && !PictureName.empty()) pictureLine_ = Narration::Find(PictureName);
+    if (pictureLine_) Narration::SayLine(pictureLine_);
+}
+
+void Puzzle::SayPrompt() { Narration::Say("Put each piece in its place."); }
+
+void Puzzle::PieceMissed(DragElement* piece) {
+    if (misses_.size() < UperElements.size()) misses_.resize(UperElements.size(), 0);  // once
+    for (size_t i = 0; i < UperElements.size(); ++i) {
+        if (UperElements[i].Get() != piece) continue;
+        if (++misses_[i] == 2 && i < BaseElements.size()) {
+            PlayTween(BaseElements[i].Get());
+            PlayTween(piece);
+        }
+        return;
+    }
+}
+
+int Puzzle::Misses(const DragElement* piece) const {
+    for (size_t i = 0; i < UperElements.size() && i < misses_.size(); ++i)
+        if (UperElements[i].Get() == piece) return misses_[i];
+    return 0;
+}
+
 void Puzzle::AddVideoReward() {
     NumOfHints = 2;
     if (hintCountTxt) hintCountTxt->SetText(NumOfHints);
@@ -114,6 +144,9 @@ void Puzzle::ShowLook(bool active) {
 
 void Puzzle::Reflect(TypeBuilder<Puzzle>& t) {
     t.Field("PuzzleCanvasScreen", &Puzzle::PuzzleCanvasScreen);
+    t.Field("PictureName", &Puzzle::PictureName);
+    t.Method("SayPicture", &Puzzle::SayPicture);
+    t.Method("SayPrompt", &Puzzle::SayPrompt);
     t.Field("BaseElements", &Puzzle::BaseElements);
     t.Field("UperElements", &Puzzle::UperElements);
     // A place without a piece could never be filled: such a scene is refused.

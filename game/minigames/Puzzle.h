@@ -18,7 +18,12 @@ using namespace engine;
 class DragElement;
 class PBaseElement;
 
+struct SpokenLine;
+
 class Puzzle : public Behaviour {
+    std::vector<int> misses_;  // per piece, same index as UperElements
+    const SpokenLine* pictureLine_ = nullptr;
+
 public:
     Ref<SceneObject> PuzzleCanvasScreen;
     std::vector<Ref<PBaseElement>> BaseElements;
@@ -34,8 +39,17 @@ public:
     Ref<Transform> tartget;
     Ref<Transform> position;
     Ref<SceneObject> WinEffc;
+    // What the picture shows, said when a piece is touched ("school house").
+    std::string PictureName;
 
     void OnFirstFrame() override;
+    void SayPicture();
+    // The screen's speaker button.
+    void SayPrompt();
+    // A piece let go anywhere but its own place; after two such drops the piece and its place
+    // pulse, as a hint does, without using one up.
+    void PieceMissed(DragElement* piece);
+    int Misses(const DragElement* piece) const;
     Routine StartPuzzle();
     // The scene-bound form of StartPuzzle (a button or event cannot start a routine itself).
     void BeginPuzzle() { StartRoutine(StartPuzzle()); }
@@ -75,7 +89,7 @@ public:
     void OnFirstFrame() override;
     void OnPointerDown(PointerEvent& e) override;
     void OnPointerDrag(PointerEvent& e) override;
-    void OnPointerUp(PointerEvent& e) override {}
+    void OnPointerUp(PointerEvent& e) override;
     void OnRectTriggerBegin(RectShape* other) override;
     void OnRectTriggerEnd(RectShape* other) override;
     bool Dragging() const { return drag; }
@@ -83,6 +97,8 @@ public:
 
 private:
     void MoveUnder(Vec2 screenPx);
+    Puzzle* MyPuzzle();
+    Ref<Puzzle> myPuzzle_;  // found once
     Ref<Canvas> myCanvas;
     Vec2 pos{0, 0};
     bool drag = false;

@@ -1,10 +1,16 @@
 #include "game/minigames/Testing.h"
 
+#include <cmath>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Tween.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
 #include "game/core/Manager.h"
+#include "game/core/Narration.h"
 #include "game/core/SoundManager.h"
 #include "game/minigames/EndPoint.h"
 #include "game/minigames/ListExtensions.h"
@@ -44,6 +50,38 @@ void Testing::OnActivate() {
     QstnNbr = 0;
     ListExtensions::Shuffle(Questions);
     if (Qstn && !Questions.empty()) Qstn->SetText("Tap the " + Questions[0] + " Balloon");
+    ShowPrompt();
+}
+
+void Testing::ShowPrompt() {
+    wrongTries_ = 0;
+    if (QstnNbr < 0 || QstnNbr >= int(Questions.size())) return;
+    const std::string& key = Questions[size_t(QstnNbr)];
+    if (Image* pic = QstnPic.Get()) {
+        pic->sprite = nullptr;
+        for (auto& p : Balonns_Images)
+            if (p && KeyOf(*p) == key) pic->sprite = p;
+        // The first prompt comes before any reassign: the balloon of that name shows it.
+        for (auto& b : Baloons)
+            if (!pic->sprite && b && b->name() == key)
+                if (auto* img = b->object()->Get<Image>()) pic->sprite = img->sprite;
+    }
+    SayPrompt();
+}
+
+void Testing::SayPrompt() {
+    if (Qstn) Narration::Say(Qstn->text);
+}
+
+void Testing::OnFrame() {
+    if (QstnNbr < 0 || QstnNbr >= int(Questions.size())) return;
+    const float pulse = RightBalloonPulses() ? 1.0f + 0.15f * float(0.5 + 0.5 * std::sin(Time::GameTime() * 9.0)) : 1.0f;
+    for (auto& b : Baloons) {
+        Transform* t = b.Get();
+        if (!t) continue;
+        const float k = t->name() == Questions[size_t(QstnNbr)] ? pulse : 1.0f;
+        if (t->localScale().x != k) t->SetLocalScale(Vec3(k, k, 1));
+    }
 }
 
 void Testing::StartQuiz() { CallLater(&Testing::Begin, 2); }
@@ -65,6 +103,7 @@ void Testing::Baloon_BtnClick(Button* value) {
     ProgressLog::Answer(ProgressLog::Task::Balloons, right, Questions[size_t(QstnNbr)]);
     if (right) {
         PlaySound(5);
+        Narration::Say("Yes! The " + value->name() + "!");
         Log::Info("Right Answer..." + std::to_string(QstnNbr));
         if (auto* tw = RiseOf(value->transform())) tw->SetEnabled(false);
         ShowMark(value->transform(), 0);
@@ -76,6 +115,10 @@ void Testing::Baloon_BtnClick(Button* value) {
             CallLater(&Testing::Swap, 1.5f);
         }
     } else {
+        // Kind and teaching: what was tapped, and what is asked. Failing stays as it was.
+        ++wrongTries_;
+        Narration::Say("That's the " + value->name() + ".");
+        Narration::SayNext("Find the " + Questions[size_t(QstnNbr)] + "!");
         PlaySound(0);
         StopBaloons();
         ShowMark(value->transform(), 1);
@@ -106,6 +149,7 @@ void Testing::Swap() {
 void Testing::Assign_Question() {
     ++QstnNbr;
     if (Qstn && QstnNbr < int(Questions.size())) Qstn->SetText("Tap the " + Questions[size_t(QstnNbr)] + " Baloon");
+    ShowPrompt();
 }
 
 void Testing::ChangeBgrnd() {
@@ -173,6 +217,8 @@ void Testing::Reflect(TypeBuilder<Testing>& t) {
     t.Field("Bg", &Testing::Bg);
     t.Field("All_Anims", &Testing::All_Anims);
     t.Field("Qstn", &Testing::Qstn);
+    t.Field("QstnPic", &Testing::QstnPic);
+    t.Method("SayPrompt", &Testing::SayPrompt);
     t.Field<std::vector<std::string>>("Questions", &Testing::Questions, [](const std::vector<std::string>& q, std::string& err) {
         if (int(q.size()) >= kKeysAsked) return true;
         err = "the balloon quiz asks five keys but has " + std::to_string(q.size()) + "; list at least five keys";

@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/scene/Reflection.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 
@@ -30,9 +31,16 @@ public:
     std::vector<std::shared_ptr<Sprite>> Designs;
     bool Quiz_Completed = false;
     int Baloon_Chance = 0;
+    // Beside the prompt: the picture of the balloon asked for, so the prompt needs no reading.
+    Ref<Image> QstnPic;
 
     void OnCreate() override;
     void OnActivate() override;
+    void OnFrame() override;
+    // The prompt said again (the screen's speaker button).
+    void SayPrompt();
+    // The balloon asked for pulses after two wrong taps on the same prompt.
+    bool RightBalloonPulses() const { return wrongTries_ >= 2; }
 
     void StartQuiz();
     void Begin();
@@ -52,7 +60,9 @@ public:
     static void Reflect(TypeBuilder<Testing>& t);
 
 private:
+    void ShowPrompt();
     int QstnNbr = 0;
+    int wrongTries_ = 0;
 };
 
 // The sequencer's step routine for the balloon task: 2 s after sitting down the quiz appears,

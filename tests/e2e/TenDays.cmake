@@ -54,3 +54,21 @@ foreach(screen "LogScreen:Main Menu" "LogScreen:Level Selection")
     message(FATAL_ERROR "no analytics event ${screen}")
   endif()
 endforeach()
+# With narration on (the main menu leaves the sound on): every line said is printed once, as it
+# starts; each day's first line is among them, and none was silent.
+if(out MATCHES "\\(sound off\\)")
+  message(FATAL_ERROR "lines were said with the sound off:\n${out}")
+endif()
+foreach(line "Good morning! Walk to the school door." "A new day! Walk to the school door." "Sit down. Time for the blackboard quiz!")
+  string(FIND "${out}" "autoplay: says \"${line}\"" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the line \"${line}\" was not said:\n${out}")
+  endif()
+endforeach()
+# Once per saying: nine days open with this line (day 2 has its own), so it is printed nine
+# times, not once more for the day's other points opening together.
+string(REGEX MATCHALL "autoplay: says \"Good morning! Walk to the school door.\"" mornings "${out}")
+list(LENGTH mornings n)
+if(NOT n EQUAL 9)
+  message(FATAL_ERROR "the first line of the day was said ${n} times for nine days:\n${out}")
+endif()

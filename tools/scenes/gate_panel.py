@@ -48,7 +48,8 @@ def gate_canvas():
            ] + keys}
     panel = {"id": "gatePanel", "name": "GatePanel", "active": False, "rect": {"anchor": "stretch"},
              "components": [{"type": "Image", "color": "#000000cc"}], "children": [box]}
-    return {"id": "gate", "name": "GateCanvas", "rect": {"anchor": "stretch"},
+    # Tagged for grown-ups: nothing on the gate is ever spoken.
+    return {"id": "gate", "name": "GateCanvas", "tag": "GrownUps", "rect": {"anchor": "stretch"},
             "components": [{"type": "Canvas", "sortingOrder": 100},
                            {"type": "CanvasScale", "referenceResolution": [1280, 720], "widthOrHeight": 0.5},
                            {"type": "PointerTarget"},

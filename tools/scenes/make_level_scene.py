@@ -12,6 +12,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import minigame_play  # noqa: E402  (the balloon quiz, the puzzle and freeze tag)
 import minigame_quiz  # noqa: E402  (the blackboard quiz and the name-the-picture quiz)
 import gate_panel  # noqa: E402  (the grown-ups' gate)
+import icons  # noqa: E402  (the icons beside the buttons' words)
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "SchoolSceneDay.json")
 
@@ -581,7 +582,9 @@ def hud():
                 {"id": "dialogueBox", "name": "DialogueBox", "rect": {"anchor": "top", "pos": [0, -110], "size": [860, 100]},
                  "components": [{"type": "Image", "sprite": "ui/panel", "color": "#fffde7ee"}, {"type": "SoundPlayer", "playOnCreate": False, "volume": 0.8},
                                 {"type": "Dialogue", "dlgTxt": "@dialogueText", "typeSound": "sounds/click"}],
-                 "children": [text("dialogueText", "Text", "", size=34, color="#3e2723")]},
+                 "children": [text("dialogueText", "Text", "", size=34, color="#3e2723"),
+                              # Beside the box: hear the line again.
+                              minigame_quiz.speaker_button("SayAgain", "@dialogueBox", "Dialogue", "SayAgain", (70, 0), anchor="right")]},
                 {"id": "goodGame", "name": "GoodGame", "rect": {"anchor": "center", "pos": [0, 120], "size": [520, 140]},
                  "components": [{"type": "GoodGame", "tween": "@goodGameVisual"}],
                  "children": [{"id": "goodGameVisual", "name": "Visual", "rect": {"anchor": "stretch"},
@@ -732,7 +735,7 @@ def scene():
 
 
 def main():
-    data = json.dumps(scene(), indent=1, sort_keys=False) + "\n"
+    data = json.dumps(icons.add_icons(scene()), indent=1, sort_keys=False) + "\n"
     out = sys.argv[1] if len(sys.argv) > 1 else OUT
     with open(out, "w", encoding="utf-8") as f:
         f.write(data)

@@ -8,6 +8,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gate_panel  # noqa: E402  (the grown-ups' gate)
+import icons  # noqa: E402  (the icons beside the buttons' words)
 
 SCENES = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes")
 DAYS = 10
@@ -200,7 +201,7 @@ def progress_panel():
                button("Clear", "Clear", [call(pv, "ProgressView", "Clear")], (420, -280), size=(220, 76), color=GREY, font=32),
                button("Close", "\u2715", [call(pv, "ProgressView", "Close")], (560, 295), size=(80, 80), color="#ef9a9a", font=40),
            ]}
-    return {"id": "progressPanel", "name": "ProgressPanel", "active": False, "rect": {"anchor": "stretch"},
+    return {"id": "progressPanel", "name": "ProgressPanel", "tag": "GrownUps", "active": False, "rect": {"anchor": "stretch"},
             "components": [{"type": "Image", "color": "#000000cc"}], "children": [box]}
 
 
@@ -211,6 +212,10 @@ def main_menu():
     def b(name, label, method, pos, arg=None, **kw):
         return button(name, label, [call(mm, "Main_Menu", method, arg)], pos, click=click, **kw)
 
+    speech = {"id": "speechSettings", "name": "SpeechSettings",
+              "components": [{"type": "SpeechSettings", "voiceIcon": "@voiceBtn", "wordsIcon": "@wordsBtn",
+                              "voiceSprites": ["icons/voice_loud", "icons/voice_quiet", "icons/voice_off"],
+                              "wordsSprites": ["icons/words", "icons/words_big", "icons/words_off"]}]}
     settings = panel("settings", "SettingsPanel", "Settings", [
         text("QualityLabel", "Pictures", size=38, anchor="center", pos=(-230, 115), wh=(300, 60)),
         {"id": "qDrop", "name": "QualityDropdown", "rect": {"anchor": "center", "pos": [40, 115], "size": [280, 100]},
@@ -229,6 +234,11 @@ def main_menu():
         text("SoundLabel", "Sound", size=38, anchor="center", pos=(-230, -105), wh=(300, 60)),
         icon_button("VolumeButton2", "ui/sound_on", [call(mm, "Main_Menu", "VolumeOffOn")], (40, -105), size=(100, 100), id_="volBtn2",
                     click=click),
+        # The voice: loud, quiet, off; the dialogue box's words: as they are, larger, off.
+        icon_button("VoiceButton", "icons/voice_loud", [call("@speechSettings", "SpeechSettings", "NextSpeechVolume")], (170, -105),
+                    size=(100, 100), id_="voiceBtn", click=click),
+        icon_button("WordsButton", "icons/words", [call("@speechSettings", "SpeechSettings", "NextSubtitles")], (300, -105),
+                    size=(100, 100), id_="wordsBtn", click=click),
         b("Close", "OK", "SeetingsCancel", (0, -215), color=GREEN, size=(240, 100)),
     ], size=(900, 600))
     # Stars are a grown-up's to give, never the child's: the store opens behind the gate.
@@ -259,6 +269,7 @@ def main_menu():
     ], size=(1000, 620), color="#00000000", shade="#00000000")
     menu = {"objects": [
         {"name": "Global", "components": [{"type": "Global"}]},
+        speech,
         *ads(),
         {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 1.1, 4.2], "rotation": [0, 180, 0]},
          "components": [{"type": "Camera", "backgroundColor": SKY}]},
@@ -403,7 +414,7 @@ def main():
     for name, fn in (("Consent", consent), ("Splash", splash), ("MainMenu", main_menu), ("LevelSelection", level_selection)):
         path = os.path.abspath(os.path.join(SCENES, name + ".json"))
         with open(path, "w") as f:
-            f.write(json.dumps(fn(), indent=1) + "\n")
+            f.write(json.dumps(icons.add_icons(fn()), indent=1) + "\n")
         print("wrote", path)
 
 

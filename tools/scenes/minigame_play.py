@@ -4,6 +4,8 @@ make_level_scene.py calls these: the two screens go under the HUD canvas, the fr
 friends and spots into the playground, and task references onto a day's LevelManager.
 """
 
+import minigame_quiz  # noqa: E402  (the speaker button)
+
 BALLOON_KEYS = ["cat", "dog", "bird", "fish", "pig"]
 PIECES = 9
 PIECE = 120  # canvas units per piece side (the picture is 360 x 360)
@@ -68,13 +70,17 @@ def balloon_quiz_screen():
                             "Balonns_Images": [f"pics/{k}" for k in BALLOON_KEYS],
                             "Positions": [f"@bqStart{i}" for i in range(len(BALLOON_KEYS))],
                             "Bg": "@bqBg", "All_Anims": ["Slide", "Zoom", "Spin", "Wobble"], "Qstn": "@bqPrompt",
-                            "Questions": list(BALLOON_KEYS), "Designs": ["ui/panel", "ui/circle"]}],
+                            "Questions": list(BALLOON_KEYS), "Designs": ["ui/panel", "ui/circle"], "QstnPic": "@bqPromptPic"}],
             "children": [
                 {"id": "bqBg", "name": "Background", "rect": {"anchor": "stretch"},
                  "components": [{"type": "Image", "sprite": "ui/panel", "color": "#90caf9", "receivesPointer": False},
                                 {"type": "AnimationController", "controller": "animators/quiz_background", "enabled": False}]},
                 *starts, *balloons,
                 _text("Prompt", "", (0, -60), (900, 80), 52, id_="bqPrompt", anchor="top"),
+                # The balloon asked for, as a picture beside the words.
+                {"id": "bqPromptPic", "name": "PromptPicture", "rect": {"anchor": "top", "pos": [-540, -60], "size": [110, 110]},
+                 "components": [{"type": "Image", "preserveAspect": True, "receivesPointer": False}]},
+                minigame_quiz.speaker_button("SayAgain", "@balloonQuiz", "Testing", "SayPrompt", (540, -60), anchor="top"),
                 {"id": "bqEnd", "name": "EndZone", "rect": {"anchor": "top", "pos": [0, 0], "size": [1400, 30]},
                  "components": [{"type": "RectTrigger", "isTrigger": True},
                                 {"type": "EndPoint", "RewardedPanel": "@bqOffer", "Msg": "@bqOfferMsg",
@@ -108,7 +114,9 @@ def puzzle_screen():
                 {"id": "pzPieces", "name": "Pieces", "active": False, "rect": {"anchor": "stretch"},
                  "components": [{"type": "AnimationController", "controller": "animators/puzzle_pieces"}, {"type": "Upper_elements"}], "children": pieces},
                 {"id": "pzWhole", "name": "WholePicture", "rect": {"anchor": "center", "pos": [-180, 0], "size": [360, 360]},
-                 "components": [{"type": "Image", "sprite": "puzzle/whole"}]},
+                 "components": [{"type": "Image", "sprite": "puzzle/whole"},
+                                {"type": "Button", "onClick": [{"target": "@puzzle", "component": "Puzzle", "method": "SayPicture"}]}]},
+                minigame_quiz.speaker_button("SayAgain", "@puzzle", "Puzzle", "SayPrompt", (-60, -60), anchor="topRight"),
                 _button("Cross", "X", "@puzzleScreen", "Puzzle_Starter", "CloseLook", (40, 200), id_="pzCross", active=False, color="#e53935"),
                 # Look at the picture, then tap to break it into pieces.
                 {"id": "pzGo", "name": "PuzzleGo", "rect": {"anchor": "center", "pos": [-180, -250], "size": [300, 90]},
@@ -144,7 +152,8 @@ def puzzle_object(board_target_pos=(0, 1.5, 9), cam_pos=(0, 1.6, 5)):
                             "UperElements": [f"@pzPiece{i}" for i in range(PIECES)],
                             "look": "@pzLook", "PuzzleLookToShow": "@pzLookToShow", "NumOfHints": 3,
                             "hintCountTxt": "@pzHintCount", "hintBtn": "@pzHint", "videoBtn": "@pzVideo",
-                            "tartget": "@pzCamTarget", "position": "@pzCamPos", "WinEffc": "@pzWin"}],
+                            "tartget": "@pzCamTarget", "position": "@pzCamPos", "WinEffc": "@pzWin",
+                            "PictureName": "A school house"}],
             "children": [{"id": "pzCamTarget", "name": "CamTarget"},
                          {"id": "pzCamPos", "name": "CamPosition", "transform": {"position": [cam_pos[0] - board_target_pos[0],
                                                                                             cam_pos[1] - board_target_pos[1],

@@ -40,6 +40,18 @@ def _text(name, s, size=36, anchor="stretch", pos=None, wh=None, id_=None, color
     return o
 
 
+def speaker_button(name, target, component, method, pos, anchor="topRight", id_=None):
+    """A round speaker button that says the screen's prompt again (an icon, no word)."""
+    o = {"name": name, "rect": _rect(anchor, pos, (110, 110)),
+         "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffee58"},
+                        {"type": "Button", "onClick": [{"target": target, "component": component, "method": method}]}],
+         "children": [{"name": "Icon", "rect": _rect("center", None, (80, 80)),
+                       "components": [{"type": "Image", "sprite": "icons/voice_loud", "preserveAspect": True, "receivesPointer": False}]}]}
+    if id_:
+        o["id"] = id_
+    return o
+
+
 def _mark(name, sprite, color):
     # Self-hiding: the quiz only ever switches marks on.
     return {"name": name, "active": False, "rect": _rect("topRight", (-10, -10), (64, 64)),
@@ -66,12 +78,15 @@ def blackboard_quiz_screen(pictures=None, prefix="mcq"):
                              "Qstn_Img": f"@{prefix}Picture", "Button_Designs": ["ui/button", "ui/button", "ui/button"],
                              "Panel_Designs": ["ui/panel", "ui/panel"], "Anim": f"@{prefix}Bg",
                              "All_Anims": ["Swipe", "Swipe"], "Effect_Object": f"@{prefix}Effect",
-                             "Baloons": f"@{prefix}Balloons"}],
+                             "Baloons": f"@{prefix}Balloons", "Qstn_Txt": f"@{prefix}Question"}],
              "children": [
                  {"id": f"{prefix}Bg", "name": "Background", "rect": _rect("stretch"), "components": [{"type": "AnimationController"}]},
-                 _text("Question", "What is this?", 56, "top", (0, -60), (900, 80), color="#ffe066"),
+                 _text("Question", "What is this?", 56, "top", (0, -60), (900, 80), color="#ffe066", id_=f"{prefix}Question"),
+                 # Tap the picture to hear its name.
                  {"id": f"{prefix}Picture", "name": "Picture", "rect": _rect("center", (0, 60), (260, 260)),
-                  "components": [{"type": "Image", "preserveAspect": True}]},
+                  "components": [{"type": "Image", "preserveAspect": True},
+                                 {"type": "Button", "onClick": [{"target": f"@{prefix}Panel", "component": "MyQuiz_Handler", "method": "SayPicture"}]}]},
+                 speaker_button("SayAgain", f"@{prefix}Panel", "MyQuiz_Handler", "SayQuestion", (-40, -40)),
                  _answer_button(0, prefix), _answer_button(1, prefix), _answer_button(2, prefix),
                  {"id": f"{prefix}Effect", "name": "Effect", "active": False, "rect": _rect("stretch"),
                   "children": [_text("WellDone", "Well done!", 80, color="#ffe066")]},
@@ -105,7 +120,9 @@ def _slot_objects(i, prefix):
     n = f"{prefix}{i}"
     return [
         {"id": f"{n}Img", "name": f"Picture{i}", "rect": _rect("center", (-420, y), (150, 150)),
-         "components": [{"type": "Image", "preserveAspect": True}]},
+         "components": [{"type": "Image", "preserveAspect": True},
+                        {"type": "Button", "onClick": [{"target": f"@{prefix}Quiz", "component": "NamePictureQuiz",
+                                                        "method": "SayPictureName", "arg": i}]}]},
         {"id": f"{n}Tick", "name": f"Tick{i}", "active": False, "rect": _rect("center", (-420, y), (90, 90)),
          "components": [{"type": "Image", "sprite": "ui/star", "color": "#4caf50"}]},
         {"id": f"{n}Cross", "name": f"Cross{i}", "active": False, "rect": _rect("center", (-320, y + 50), (50, 50)),
@@ -116,7 +133,7 @@ def _slot_objects(i, prefix):
                         {"type": "InputField", "textComponent": f"@{n}Typed", "placeholder": f"@{n}Placeholder", "characterLimit": 20}],
          "children": [_text("Typed", "", 36, id_=f"{n}Typed", color="#222222"),
                       _text("Placeholder", "type here", 30, id_=f"{n}Placeholder", color="#9e9e9e")]},
-        {"name": f"Check{i}", "rect": _rect("center", (300, y), (150, 70)),
+        {"name": f"Check{i}", "rect": _rect("center", (305, y), (180, 70)),
          "components": [{"type": "Image", "sprite": "ui/button", "color": "#4caf50"},
                         {"type": "Button", "onClick": [{"target": f"@{prefix}Quiz", "component": "NamePictureQuiz",
                                                         "method": "OnEdit", "arg": i}]}],
@@ -148,8 +165,9 @@ def name_quiz_screen(slots=3, total=6, hints=3, questions=None, prefix="names"):
                            {"type": "NamePictureQuiz", "TotalNumQuestion": total, "NumOfHints": hints, "AllQuestions": pool,
                             "Elements": elements, "checkBoxes": [{"Inputfld_CheckBox": f"@{prefix}Row{i}"} for i in range(slots)],
                             "hintBtn": f"@{prefix}HintBtn", "videoBtn": f"@{prefix}VideoBtn", "hintCountTxt": f"@{prefix}HintCount",
-                            "CheckBoxPanel": f"@{prefix}CheckBoxes", "FlipPanel": f"@{prefix}Flips"}],
-            "children": [_text("Title", "Type the name of each picture!", 44, "top", (0, -50), (1000, 70), color="#ffe066")] + slot_objs + [
+                            "CheckBoxPanel": f"@{prefix}CheckBoxes", "FlipPanel": f"@{prefix}Flips", "Title": f"@{prefix}Title"}],
+            "children": [_text("Title", "Type the name of each picture!", 44, "top", (0, -50), (1000, 70), color="#ffe066", id_=f"{prefix}Title"),
+                         speaker_button("SayAgain", f"@{prefix}Quiz", "NamePictureQuiz", "SayPrompt", (40, -40), anchor="topLeft")] + slot_objs + [
                 {"id": f"{prefix}HintBtn", "name": "HintButton", "rect": _rect("topRight", (-30, -30), (200, 70)),
                  "components": [{"type": "Image", "sprite": "ui/button", "color": "#fb8c00"},
                                 {"type": "Button", "onClick": [{"target": f"@{prefix}Quiz", "component": "NamePictureQuiz", "method": "ShowHint"}]}],

@@ -27,6 +27,20 @@ const std::vector<Picture>& Pictures() {
     return p;
 }
 
+const std::vector<Picture>& Icons() {
+    static const std::vector<Picture> p = {
+        {"play", "\xE2\x96\xB6"}, {"settings", "\xE2\x9A\x99"}, {"home", "\xF0\x9F\x8F\xA0"}, {"again", "\xF0\x9F\x94\x81"},
+        {"next", "\xE2\x8F\xAD"}, {"yes", "\xE2\x9C\x85"}, {"no", "\xE2\x9D\x8C"}, {"hand", "\xE2\x9C\x8B"},
+        {"homework", "\xF0\x9F\x93\x9D"}, {"hint", "\xF0\x9F\x92\xA1"}, {"picture", "\xF0\x9F\x96\xBC"}, {"star", "\xE2\xAD\x90"},
+        {"door", "\xF0\x9F\x9A\xAA"}, {"days", "\xF0\x9F\x93\x85"}, {"pause", "\xE2\x8F\xB8"}, {"question", "\xE2\x9D\x93"},
+        {"jump", "\xE2\xAC\x86"}, {"boy", "\xF0\x9F\x91\xA6"}, {"girl", "\xF0\x9F\x91\xA7"}, {"games", "\xF0\x9F\x8E\xAE"},
+        {"friends", "\xF0\x9F\x91\xAB"}, {"skip", "\xE2\x8F\xA9"}, {"go", "\xF0\x9F\x8F\x83"}, {"video", "\xF0\x9F\x8E\xAC"},
+        {"voice_loud", "\xF0\x9F\x94\x8A"}, {"voice_quiet", "\xF0\x9F\x94\x89"}, {"voice_off", "\xF0\x9F\x94\x87"},
+        {"words", "\xF0\x9F\x92\xAC"}, {"words_big", "\xF0\x9F\x94\xA0"}, {"words_off", "\xF0\x9F\x9A\xAB"},
+    };
+    return p;
+}
+
 namespace {
 struct Rgba {
     float r, g, b, a;

@@ -13,6 +13,8 @@ struct Picture {
     const char* emoji;  // UTF-8
 };
 const std::vector<Picture>& Pictures();
+// Icons beside the buttons' words, icons/<name>.png from colour emoji.
+const std::vector<Picture>& Icons();
 
 struct UiSprite {
     const char* name;  // file name under ui/

@@ -1,6 +1,7 @@
 // Writes the picture sprites into the assets folder: pics/<name>.png from the colour emoji font
 // and ui/<name>.png drawn in code. Usage: sd_sprites [pictures folder]
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "engine/render/Font.h"
@@ -14,6 +15,17 @@ int main(int argc, char** argv) {
         std::string err;
         if (!engine::RenderEmoji(p.emoji, img, &err) || !engine::WritePng(root + "/pics/" + p.name + ".png", img, &err)) {
             std::fprintf(stderr, "sd_sprites: %s: %s\n", p.name, err.c_str());
+            ++failed;
+            continue;
+        }
+        ++written;
+    }
+    std::filesystem::create_directories(root + "/icons");
+    for (const auto& p : sprites::Icons()) {
+        engine::Bitmap img;
+        std::string err;
+        if (!engine::RenderEmoji(p.emoji, img, &err) || !engine::WritePng(root + "/icons/" + p.name + ".png", img, &err)) {
+            std::fprintf(stderr, "sd_sprites: icon %s: %s\n", p.name, err.c_str());
             ++failed;
             continue;
         }

@@ -95,6 +95,11 @@ TEST_F(CheckerTest, EachBrokenInvariantIsReportedWithFileAndObjectPath) {
              json& pt = ComponentOf(*FindByName(FindByName(o, "Day2")->at("children"), "HandIn"), "PositioningEventTrigger");
              pt["OnReaching_Triger"][0]["arg"] = "yes";
          }, "GiveAssignment.AssignmentOnOff: this operation takes a bool"},
+        {"a line with no speech", [](json& o) {
+             ComponentOf(*FindByName(FindByName(o, "Day1")->at("children"), "ToSchool"), "PositioningEventTrigger")["Dlg"] = "Nobody said this yet.";
+         }, "SchoolDays/Day1/ToSchool: the line \"Nobody said this yet.\" has no speech"},
+        {"a label with no speech", [](json& o) { ComponentOf(FindByName(o, "PauseButton")->at("children")[0], "Text")["text"] = "Stop a bit"; },
+         "PauseButton/Label: the line \"Stop a bit\" has no speech"},
         {"too few time limits", [](json& o) { ComponentOf(*FindByName(o, "Clock"), "TimeController")["timeToCompleteLevels"] = json::array({60, 60}); },
          "TimeController.timeToCompleteLevels has 2 limits for 10 days"},
     };

@@ -245,3 +245,35 @@ TEST_F(NameQuizTest, AutoplayTypesTheNamesAndChecksToTheEnd) {
 }
 
 }  // namespace gametest
+
+namespace gametest {
+
+// A child who cannot spell yet: a check with nothing typed is not judged, but it and a wrong
+// answer each count as a try; after two the name stands written in the field, pulsing, and the
+// next check gets it right.
+TEST_F(NameQuizTest, TwoChecksThatAreNotRightWriteTheNameForTheChild) {
+    Load(NameScene(3, 1));
+    PictureNameQuestion* asked = E(0).curQuestion;
+    ASSERT_TRUE(asked);
+    Answer(0, "");
+    EXPECT_EQ(Marks(0), (std::vector<bool>{false, false, false})) << "an empty check marks nothing";
+    EXPECT_FALSE(quiz->AnswerShown(0));
+    EXPECT_TRUE(E(0).input->text().empty());
+    Answer(0, "xyz");
+    EXPECT_EQ(Marks(0), (std::vector<bool>{true, false, false})) << "a wrong answer is marked as before";
+    EXPECT_TRUE(quiz->AnswerShown(0));
+    EXPECT_EQ(E(0).input->text(), asked->Name);
+    float lo = 10, hi = 0;
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        lo = std::min(lo, E(0).input->transform()->localScale().x);
+        hi = std::max(hi, E(0).input->transform()->localScale().x);
+    }
+    EXPECT_GT(hi - lo, 0.03f) << "the written name pulses";
+    EXPECT_FALSE(quiz->AnswerShown(1)) << "the other slot is left alone";
+    quiz->OnEdit(0);
+    Seconds(1.05);
+    EXPECT_TRUE(asked->Status);
+}
+
+}  // namespace gametest

@@ -171,3 +171,26 @@ TEST_F(PuzzleTest, FewerPiecesThanPlacesAreRefusedAtLoad) {
 }
 
 }  // namespace gametest
+
+namespace gametest {
+
+// Two drops of a piece off its own place: that piece and its place pulse, as a hint would, and
+// no hint is used up; a piece dropped once, or another piece, does not.
+TEST_F(PuzzleTest, TwoMissesMakeThePieceAndItsPlacePulseWithoutUsingAHint) {
+    Open();
+    const int hints = Board()->NumOfHints;
+    Drag("Piece2", Screen("Place1"));
+    EXPECT_FALSE(Get<ScaleTween>("Place2")->enabled()) << "one miss: no help yet";
+    Drag("Piece1", {900, 300});
+    EXPECT_FALSE(Get<ScaleTween>("Place1")->enabled()) << "another piece's first miss";
+    Drag("Piece2", {900, 320});
+    EXPECT_TRUE(Get<ScaleTween>("Place2")->enabled());
+    EXPECT_TRUE(Get<ScaleTween>("Piece2")->enabled());
+    EXPECT_FALSE(Get<ScaleTween>("Place1")->enabled());
+    EXPECT_EQ(Board()->NumOfHints, hints);
+    Drag("Piece2", Screen("Place2"));
+    EXPECT_TRUE(Get<PBaseElement>("Place2")->Placed);
+    EXPECT_FALSE(Get<ScaleTween>("Place2")->enabled()) << "the pulse stops when the piece snaps";
+}
+
+}  // namespace gametest

@@ -1,0 +1,399 @@
+#include "game/core/Narration.h"
+
+#include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/Mixer.h"
+#include "engine/audio/SoundClip.h"
+#include "engine/audio/SoundPlayer.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/scene/Asset.h"
+#include "engine/core/SceneObject.h"
+#include "engine/services/PrefsStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+using namespace engine;
+
+std::function<void(const SpokenLine&)> Narration::onLine;
+
+namespace {
+
+constexpr float kDuck = 0.35f;       // the background under a spoken line
+// Decoded lines kept for replays; a line is some 100 KB of samples, and one sounds at a time.
+constexpr size_t kCachedClips = 4;
+
+struct State {
+    bool loaded = false;
+    std::string root;  // the assets folder the index was read from
+    std::vector<SpokenLine> lines;
+    std::map<std::string, size_t, std::less<>> byKey;
+    // Decoded clips, oldest first.
+    std::vector<std::pair<std::string, std::shared_ptr<SoundClip>>> cache;
+    VoiceId voice;
+    const SpokenLine* current = nullptr;
+    // Said, and started at the end of the next frame: of lines said in quick succession (a day's
+    // points open together while the day is set up, then its first point) only the last sounds.
+    const SpokenLine* pending = nullptr;
+    bool hasPending = false;
+    long pendingFrame = 0;
+    const SpokenLine* last = nullptr;
+    // Said one after another once the current line ends; and what followed the last line said
+    // with Say, for SayAgain.
+    static constexpr int kQueue = 6;
+    std::array<const SpokenLine*, kQueue> queue{};
+    int queued = 0;
+    std::array<const SpokenLine*, kQueue> lastQueue{};
+    int lastQueued = 0;
+    double startedAt = 0;                  // real time the current line began
+    bool muted = false;
+    float volume = -1;
+    const Button* announced = nullptr;  // the held button that has said its name  // < 0: not read from the saved settings yet
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+Mixer& M() { return AudioSystem::Get().mixer(); }
+
+void Load() {
+    State& s = S();
+    // Read once per run (a new run resets the narration, and with it this).
+    if (s.loaded) return;
+    s.loaded = true;
+    s.root = Assets::Root();
+    const std::string& root = s.root;
+    s.lines.clear();
+    s.byKey.clear();
+    s.cache.clear();
+    s.current = s.last = s.pending = nullptr;
+    s.hasPending = false;
+    s.queued = s.lastQueued = 0;
+    const std::string path = root + "/voice/lines.json";
+    std::ifstream in(path);
+    if (!in) {
+        Log::Warning("Narration: no speech index at " + path + " (tools/voice/make_voice.py makes it); lines play silently");
+        return;
+    }
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.contains("lines") || !j["lines"].is_object()) {
+        Log::Warning("Narration: " + path + " is not a speech index; lines play silently");
+        return;
+    }
+    for (auto& [key, v] : j["lines"].items()) {
+        if (!v.is_object() || !v.value("text", nlohmann::json()).is_string() || !v.value("file", nlohmann::json()).is_string()) continue;
+        SpokenLine l;
+        l.key = key;
+        l.text = v["text"].get<std::string>();
+        l.file = v["file"].get<std::string>();
+        // A file name is a plain name in the voice folder, never a path out of it.
+        if (l.file.find('/') != std::string::npos || l.file.find('\\') != std::string::npos || l.file.find("..") != std::string::npos) continue;
+        l.length = v.value("length_ms", 0) / 1000.0;
+        if (auto w = v.find("words"); w != v.end() && w->is_array())
+            for (auto& e : *w)
+                if (e.is_array() && e.size() == 2 && e[0].is_string() && e[1].is_number())
+                    l.words.push_back({e[0].get<std::string>(), e[1].get<double>() / 1000.0});
+        s.lines.push_back(std::move(l));
+    }
+    for (size_t i = 0; i < s.lines.size(); ++i) s.byKey.emplace(s.lines[i].key, i);
+}
+
+std::shared_ptr<SoundClip> ClipOf(const SpokenLine& l) {
+    State& s = S();
+    for (auto& [k, c] : s.cache)
+        if (k == l.key) return c;
+    std::string err;
+    auto clip = SoundClip::LoadOgg(s.root + "/voice/" + l.file, &err);
+    if (!clip) {
+        Log::Warning("Narration: the speech of '" + l.text + "' cannot be played: " + err);
+        return nullptr;
+    }
+    if (s.cache.size() >= kCachedClips) s.cache.erase(s.cache.begin());
+    s.cache.emplace_back(l.key, clip);
+    return clip;
+}
+
+float SavedVolume() {
+    State& s = S();
+    if (s.volume < 0) s.volume = std::clamp(Prefs().GetInt("SpeechVolume", 100), 0, 100) / 100.0f;
+    return s.volume;
+}
+
+void Start(const SpokenLine* l) {
+    State& s = S();
+    M().Stop(s.voice);
+    s.voice = {};
+    s.current = l;
+    if (!l) {
+        M().SetDuck(1);
+        return;
+    }
+    s.startedAt = World::Get().realTime;
+    if (auto clip = ClipOf(*l)) {
+        s.voice = M().Play(clip, SavedVolume());
+        M().SetMute(s.voice, s.muted);
+    }
+    if (!s.muted) M().SetDuck(kDuck);
+    if (Narration::onLine) Narration::onLine(*l);
+}
+
+// Tick is called from the frame's end through this system.
+class NarrationSystem : public System {
+public:
+    SystemPlace Place() const override { return SystemPlace::Audio; }
+    void EndOfFrame() override { Narration::Tick(); }
+    void Reset() override { Narration::Reset(); }
+};
+
+}  // namespace
+
+std::string Narration::Normalise(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool space = false;
+    for (char c : text) {
+        const bool ws = c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+        if (ws) {
+            space = !out.empty();
+            continue;
+        }
+        if (space) out.push_back(' ');
+        space = false;
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::string Narration::LineKey(std::string_view text) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : Normalise(text)) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+bool Narration::IsSpoken(std::string_view text) {
+    const std::string n = Normalise(text);
+    if (n == "O" || n == "II" || n == "X" || n == "?" || n == "--") return false;
+    for (unsigned char c : n)
+        if (std::isalnum(c)) return true;
+    return false;
+}
+
+const SpokenLine* Narration::Find(std::string_view text) {
+    Load();
+    State& s = S();
+    auto it = s.byKey.find(LineKey(text));
+    return it == s.byKey.end() ? nullptr : &s.lines[it->second];
+}
+
+const std::vector<SpokenLine>& Narration::AllLines() {
+    Load();
+    return S().lines;
+}
+
+bool Narration::Say(std::string_view text) {
+    return SayLine(Normalise(text).empty() ? nullptr : Find(text));
+}
+
+void Narration::Prepare(const SpokenLine* line) {
+    if (line) ClipOf(*line);
+}
+
+bool Narration::SayLine(const SpokenLine* l) {
+    State& s = S();
+    // The old line stops now; the new one starts at the end of the next frame.
+    if (s.current) Start(nullptr);
+    s.pending = l;
+    s.hasPending = true;
+    s.pendingFrame = World::Get().frameCount;
+    s.queued = s.lastQueued = 0;
+    s.last = l;
+    return l != nullptr;
+}
+
+void Narration::SayNext(std::string_view text) {
+    State& s = S();
+    const SpokenLine* l = Find(text);
+    if (!l) return;
+    if (!s.current && !s.hasPending) {
+        Say(text);
+        return;
+    }
+    if (s.queued < State::kQueue) s.queue[size_t(s.queued++)] = l;
+    if (s.lastQueued < State::kQueue) s.lastQueue[size_t(s.lastQueued++)] = l;
+}
+
+void Narration::SayAgain() {
+    State& s = S();
+    if (s.current) Start(nullptr);
+    s.pending = s.last;
+    s.hasPending = true;
+    s.pendingFrame = World::Get().frameCount;
+    s.queue = s.lastQueue;
+    s.queued = s.lastQueued;
+}
+
+void Narration::Stop() {
+    State& s = S();
+    s.pending = nullptr;
+    s.hasPending = false;
+    s.queued = 0;
+    Start(nullptr);
+}
+
+bool Narration::Speaking() { return Current() != nullptr; }
+bool Narration::Audible() {
+    State& s = S();
+    return M().Exists(s.voice) && !M().IsMuted(s.voice);
+}
+const SpokenLine* Narration::Current() {
+    State& s = S();
+    return s.hasPending ? s.pending : s.current;
+}
+
+double Narration::Elapsed() {
+    State& s = S();
+    if (s.hasPending || !s.current) return 0;
+    if (M().Exists(s.voice)) return M().Time(s.voice);
+    return World::Get().realTime - s.startedAt;
+}
+
+int Narration::WordsSpoken() {
+    const SpokenLine* l = Current();
+    if (!l) return 0;
+    const double t = Elapsed();
+    int n = 0;
+    for (const SpokenWord& w : l->words) {
+        if (w.start > t) break;
+        ++n;
+    }
+    return n;
+}
+
+void Narration::SetMuted(bool muted) {
+    State& s = S();
+    s.muted = muted;
+    if (muted && s.current) Start(nullptr);  // what is said from now on runs silently
+}
+
+bool Narration::Muted() { return S().muted; }
+
+void Narration::SetVolume(float volume) {
+    State& s = S();
+    s.volume = std::clamp(volume, 0.0f, 1.0f);
+    Prefs().SetInt("SpeechVolume", int(s.volume * 100 + 0.5f));
+    M().SetVolume(s.voice, s.volume);
+}
+
+float Narration::Volume() { return SavedVolume(); }
+
+std::string Narration::ButtonName(const SceneObject* button) {
+    if (!button) return {};
+    // Words first, then numbers: a day button says "Day 3" whichever label comes first.
+    std::string words, numbers;
+    std::vector<const Transform*> stack{button->transform()};
+    while (!stack.empty()) {
+        const Transform* t = stack.back();
+        stack.pop_back();
+        if (auto* label = t->object()->Get<Text>(); label && IsSpoken(label->text)) {
+            const std::string n = Normalise(label->text);
+            const bool number = std::all_of(n.begin(), n.end(), [](unsigned char c) { return std::isdigit(c); });
+            std::string& to = number ? numbers : words;
+            if (!to.empty()) to += ' ';
+            to += n;
+        }
+        auto& kids = t->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+    }
+    return words.empty() ? numbers : numbers.empty() ? words : words + " " + numbers;
+}
+
+bool Narration::ForGrownUps(const SceneObject* go) {
+    for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+        if (t->object()->tag == "GrownUps") return true;
+    return false;
+}
+
+void Narration::Tick() {
+    State& s = S();
+    // A button held for a moment says its name.
+    Button* held = Button::Held();
+    if (!held || !held->IsPressed()) {
+        s.announced = nullptr;
+    } else if (held != s.announced && World::Get().realTime - Button::HeldSince() >= kHoldToHear) {
+        s.announced = held;
+        const std::string name = ButtonName(held->object());
+        if (!name.empty() && !ForGrownUps(held->object())) Say(name);
+    }
+    if (s.hasPending) {
+        if (World::Get().frameCount <= s.pendingFrame) return;
+        s.hasPending = false;
+        Start(s.pending);
+        s.pending = nullptr;
+        return;
+    }
+    if (s.current) {
+        // A line is over when its voice has ended, or (no voice: a clip that failed) its length.
+        const bool over = s.voice.IsNull() ? World::Get().realTime - s.startedAt >= s.current->length : !M().Exists(s.voice);
+        if (!over) return;
+    }
+    if (s.queued == 0) {
+        if (s.current) Start(nullptr);
+        return;
+    }
+    const SpokenLine* then = s.queue[0];
+    std::copy(s.queue.begin() + 1, s.queue.end(), s.queue.begin());
+    --s.queued;
+    Start(then);
+}
+
+void Narration::Reset() {
+    State& s = S();
+    M().Stop(s.voice);
+    M().SetDuck(1);
+    s.voice = {};
+    s.current = s.last = s.pending = nullptr;
+    s.hasPending = false;
+    s.queued = s.lastQueued = 0;
+    s.muted = false;
+    s.volume = -1;
+    s.announced = nullptr;
+    Button::ResetHeld();
+    s.loaded = false;  // the next run may have another assets folder
+    s.lines.clear();
+    s.byKey.clear();
+    s.cache.clear();
+}
+
+void Narration::Install() {
+    static NarrationSystem system;
+    static bool done = false;
+    if (done) return;
+    done = true;
+#if defined(__GLIBC__)
+    // Each line decodes into blocks of its own size, freed when the next lines come. Blocks this
+    // large are mapped and go back to the system whole; left to glibc's moving threshold they
+    // would come from the heap and, over hundreds of days, leave it ever more fragmented.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+#endif
+    World::Get().AddSystem(&system);
+}
+
+}  // namespace game

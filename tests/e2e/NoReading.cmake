@@ -1,0 +1,26 @@
+# The ten days played by a child who cannot read yet (--no-reading): every day completes by the
+# game's speech, pictures, icons and pulses alone. Its hands never touch a text element.
+file(READ ${SOURCE} player)
+if(player MATCHES "Text\\.h|<Text>|Text\\*|LabelOf|text\\(\\)")
+  message(FATAL_ERROR "${SOURCE} reads a text element; the child who cannot read must not")
+endif()
+file(REMOVE_RECURSE ${DATA})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env SD_ASSETS_DIR=${ASSETS} ${AUTOPLAY} --no-reading --days 1-10 --data-dir ${DATA}
+                OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the ten days did not complete without reading:\n${out}")
+endif()
+foreach(d RANGE 1 10)
+  if(NOT out MATCHES "autoplay: day ${d} complete")
+    message(FATAL_ERROR "day ${d} did not complete without reading:\n${out}")
+  endif()
+endforeach()
+if(out MATCHES "\\(sound off\\)")
+  message(FATAL_ERROR "the child played with the sound off, so it heard nothing:\n${out}")
+endif()
+# It heard the tasks: the blackboard's pictures named, the balloons asked for, the puzzle.
+foreach(line "says \"What is this\\?\"" "says \"Tap the [a-z]+ Bal+oon\"" "says \"A school house\"" "says \"Yes! The [a-z]+!\"")
+  if(NOT out MATCHES "${line}")
+    message(FATAL_ERROR "no line matching ${line}:\n${out}")
+  endif()
+endforeach()

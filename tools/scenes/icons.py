@@ -1,0 +1,53 @@
+"""Icons beside the buttons' words: a child who cannot read knows a button by its picture.
+
+add_icons(scene) gives every button whose label is one of the words below the icon of that
+word (icons/<name>.png, made by tools/sprites from colour emoji) on its left, and moves the
+label over to make room. Run it on a scene before writing it.
+"""
+
+LABEL_ICONS = {
+    "Play": "play", "Boy or Girl": "friends", "Settings": "settings", "Rate us": "star", "More games": "games",
+    "Friends": "friends", "Exit": "door", "Boy": "boy", "Girl": "girl", "OK": "yes", "Rate": "star", "Later": "no",
+    "Yes": "yes", "No": "no", "Back": "home", "Open a day": "video", "Watch": "video", "Close": "no",
+    "Next day": "next", "Play again": "again", "Days": "days", "Menu": "home", "Try again": "again", "Skip day": "skip",
+    "Resume": "play", "Restart": "again", "Go!": "go", "Hand in": "homework", "Pick up": "hand", "Jump": "jump",
+    "Grab": "hand", "Skip": "skip", "Watch Video": "video", "Give Up": "no", "Picture": "picture", "Hint": "hint",
+    "More Hints": "video", "Let's go!": "go", "Check": "yes", "No hints left": "hint",
+}
+
+ICON = 60  # canvas units
+SMALL_ICON = 44  # on a button narrower than WIDE
+WIDE = 220
+
+
+def _label_of(o):
+    for ch in o.get("children", []):
+        if ch.get("name") == "Label":
+            for c in ch.get("components", []):
+                if c.get("type") == "Text":
+                    return ch, c.get("text")
+    return None, None
+
+
+def add_icons(node):
+    if isinstance(node, list):
+        for n in node:
+            add_icons(n)
+        return node
+    if not isinstance(node, dict):
+        return node
+    if "objects" in node:
+        add_icons(node["objects"])
+        return node
+    is_button = any(c.get("type") == "Button" for c in node.get("components", []))
+    label, words = _label_of(node) if is_button else (None, None)
+    if label is not None and words in LABEL_ICONS and not any(ch.get("name") == "Icon" for ch in node["children"]):
+        width = node.get("rect", {}).get("size", [WIDE])[0]
+        icon = ICON if width >= WIDE else SMALL_ICON
+        label["rect"] = {"anchor": "stretch", "pos": [icon // 2 + 6, 0], "size": [-(icon + 12), 0]}
+        node["children"].insert(0, {"name": "Icon", "rect": {"anchor": "left", "pos": [icon // 2 + 8, 0], "size": [icon, icon]},
+                                    "components": [{"type": "Image", "sprite": "icons/" + LABEL_ICONS[words],
+                                                    "preserveAspect": True, "receivesPointer": False}]})
+    for ch in node.get("children", []):
+        add_icons(ch)
+    return node
