@@ -82,7 +82,7 @@ protected:
     Sight sight;
 };
 
-TEST_F(SightAndHandsTest, SightTellsReachableDisabledAndCoveredControlsApart) {
+TEST_F(SightAndHandsTest, SightTellsReachableDisabledOrCoveredControlsApart) {
     const Target* go = Find(sight, "Go");
     const Target* off = Find(sight, "Off");
     const Target* hidden = Find(sight, "Hidden");

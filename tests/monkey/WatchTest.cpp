@@ -58,23 +58,33 @@ TEST(StuckWatch, EachStuckStateIsReportedOnlyOnceItOutlastsItsLimit) {
     }
 }
 
-TEST(StuckWatch, PanelsThatStopTimeOnPurposeAndBusyLoadsAreNotStuck) {
-    StuckWatch w(Small());
-    ScreenFacts paused = Playable();
+TEST(StuckWatch, ScreensStillOnPurposeAreNotStuck) {
+    struct Case {
+        const char* what;
+        ScreenFacts facts;
+        int frames;
+        double wallStep;
+    };
+    ScreenFacts paused = Playable();  // a panel that stops time on purpose
     paused.timeScale = 0;
     paused.frozenPanelUp = true;
-    EXPECT_EQ(Feed(w, paused, 100), "");
-
     // While a scene loads nothing needs to be tappable; a load that takes many fast headless
     // frames but little real time is still under way.
     ScreenFacts loading;
     loading.loading = true;
-    EXPECT_EQ(Feed(w, loading, 100, 0.001), "");
     // An ad covers the screen: the game beneath may show nothing to tap.
     ScreenFacts ad;
     ad.overlay = true;
-    StuckWatch w2(Small());
-    EXPECT_EQ(Feed(w2, ad, 10), "");
+    const Case cases[] = {
+        {"panel that stops time", paused, 100, 1},
+        {"busy load", loading, 100, 0.001},
+        {"ad on screen", ad, 10, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StuckWatch w(Small());
+        EXPECT_EQ(Feed(w, c.facts, c.frames, c.wallStep), "");
+    }
 }
 
 TEST(StuckWatch, ABreakInAConditionStartsItsCountAgain) {

@@ -69,7 +69,7 @@ TEST_F(CheckerTest, ShippedAssetsHaveNoProblem) {
     EXPECT_THAT(CheckWith([](json&) {}), ::testing::IsEmpty());
 }
 
-TEST_F(CheckerTest, EachBrokenInvariantIsReportedWithFileAndObjectPath) {
+TEST_F(CheckerTest, EachBrokenInvariantIsReportedWhereItLies) {
     struct Case {
         const char* what;
         std::function<void(json&)> edit;
@@ -115,7 +115,7 @@ TEST_F(CheckerTest, EachBrokenInvariantIsReportedWithFileAndObjectPath) {
 }
 
 // Small files that would cost gigabytes: each refused from what it claims, before it is built.
-TEST_F(CheckerTest, PicturesAndPrefabsOverTheLimitsAreReported) {
+TEST_F(CheckerTest, AssetsOverTheSizeLimitsAreReported) {
     struct Case {
         const char* what;
         std::function<void()> write;

@@ -37,9 +37,13 @@ protected:
         ad.OnAdClosed.Add([c](InterstitialAd&, const AdEventArgs&) { ++c->closed; });
         return c;
     }
+    void LoadUntilReady(InterstitialAd& ad) {
+        ad.LoadAd(AdRequest{});
+        ASSERT_GT(FramesUntil([&] { return ad.IsLoaded(); }), 0);
+    }
 };
 
-TEST_F(AdSdkTest, InterstitialLoadsAfterTheConfiguredDelayAndFiresFromTickOnly) {
+TEST_F(AdSdkTest, InterstitialLoadsOnTheTickAfterTheConfiguredDelay) {
     for (double delay : {1.0, 0.25, 0.0}) {
         SCOPED_TRACE(delay);
         UseSettings(R"({"sdk": {"loadDelay": )" + std::to_string(delay) + "}}");
@@ -57,7 +61,7 @@ TEST_F(AdSdkTest, InterstitialLoadsAfterTheConfiguredDelayAndFiresFromTickOnly) 
     }
 }
 
-TEST_F(AdSdkTest, FailedLoadsFromTheTestHookAndFromTheSetting) {
+TEST_F(AdSdkTest, TestHookFailsTheNextLoads) {
     auto ad = std::make_shared<InterstitialAd>("unit");
     auto counts = Watch(*ad);
     AdSdk::FailNextLoads(2);
@@ -68,7 +72,9 @@ TEST_F(AdSdkTest, FailedLoadsFromTheTestHookAndFromTheSetting) {
     EXPECT_EQ(counts->failed, 2);
     EXPECT_EQ(counts->loaded, 1);
     EXPECT_TRUE(ad->IsLoaded());
+}
 
+TEST_F(AdSdkTest, SettingFailsTheFirstLoads) {
     AdSdk::ResetForTests();
     UseSettings(R"({"sdk": {"loadDelay": 0, "failLoads": 1}})");
     AdSdk::Initialize(nullptr);
@@ -87,23 +93,30 @@ TEST_F(AdSdkTest, FailedLoadsFromTheTestHookAndFromTheSetting) {
     EXPECT_TRUE(banner->IsVisible());
 }
 
-TEST_F(AdSdkTest, ShownInterstitialIsAnOverlayUntilClosedAndNoLongerLoaded) {
+TEST_F(AdSdkTest, ShownInterstitialIsNoLongerLoaded) {
     auto ad = std::make_shared<InterstitialAd>("unit");
-    auto counts = Watch(*ad);
-    ad->LoadAd(AdRequest{});
-    ASSERT_GT(FramesUntil([&] { return ad->IsLoaded(); }), 0);
-
+    ASSERT_NO_FATAL_FAILURE(LoadUntilReady(*ad));
     ad->Show();
     EXPECT_FALSE(ad->IsLoaded());
-    EXPECT_TRUE(AdSdk::ShowingOverlay());
-    EXPECT_EQ(counts->opening, 0);
     AdSdk::Tick(kFrame);
-    EXPECT_EQ(counts->opening, 1);
 
     LogCapture log;
     ad->Show();  // shown ads are gone: a second show does nothing but say so
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(AdSdk::InterstitialShowCount(), 1);
+}
+
+TEST_F(AdSdkTest, ShownInterstitialIsAnOverlayUntilClosed) {
+    auto ad = std::make_shared<InterstitialAd>("unit");
+    auto counts = Watch(*ad);
+    ASSERT_NO_FATAL_FAILURE(LoadUntilReady(*ad));
+
+    ad->Show();
+    EXPECT_TRUE(AdSdk::ShowingOverlay());
+    EXPECT_EQ(counts->opening, 0);
+    AdSdk::Tick(kFrame);
+    EXPECT_EQ(counts->opening, 1);
+    ad->Show();  // refused: the overlay is still the first show's
 
     FramesUntil([] { return false; }, 600);
     EXPECT_TRUE(AdSdk::ShowingOverlay()) << "stays up until closed by default";
@@ -117,24 +130,38 @@ TEST_F(AdSdkTest, ShownInterstitialIsAnOverlayUntilClosedAndNoLongerLoaded) {
     EXPECT_EQ(counts->closed, 1);
 }
 
-TEST_F(AdSdkTest, OverlayClosesItselfAfterTheSettingAndBlocksASecondShow) {
-    UseSettings(R"({"sdk": {"loadDelay": 0, "autoCloseSeconds": 1}})");
-    auto first = std::make_shared<InterstitialAd>("a");
-    auto second = std::make_shared<InterstitialAd>("b");
-    auto firstCounts = Watch(*first);
-    auto secondCounts = Watch(*second);
-    first->LoadAd(AdRequest{});
-    second->LoadAd(AdRequest{});
-    AdSdk::Tick(kFrame);
-    first->Show();
-    LogCapture log;
-    second->Show();
-    EXPECT_EQ(log.Lines().size(), 1u);
-    EXPECT_TRUE(second->IsLoaded()) << "a refused show keeps the ad";
+// Two loaded ads with a one-second auto close; the first is on screen.
+class AdSdkTwoAdsTest : public AdSdkTest {
+protected:
+    void SetUp() override {
+        AdSdkTest::SetUp();
+        UseSettings(R"({"sdk": {"loadDelay": 0, "autoCloseSeconds": 1}})");
+        firstCounts_ = Watch(*first_);
+        secondCounts_ = Watch(*second_);
+        first_->LoadAd(AdRequest{});
+        second_->LoadAd(AdRequest{});
+        AdSdk::Tick(kFrame);
+        first_->Show();
+    }
+    std::shared_ptr<InterstitialAd> first_ = std::make_shared<InterstitialAd>("a");
+    std::shared_ptr<InterstitialAd> second_ = std::make_shared<InterstitialAd>("b");
+    std::shared_ptr<Counts> firstCounts_, secondCounts_;
+};
+
+TEST_F(AdSdkTwoAdsTest, OverlayClosesItselfAfterTheSetting) {
+    second_->Show();
     const int frames = FramesUntil([] { return !AdSdk::ShowingOverlay(); });
     EXPECT_EQ(frames, 60);
-    EXPECT_EQ(firstCounts->closed, 1) << "fired in the Tick that closed it";
-    EXPECT_EQ(secondCounts->opening, 0);
+    EXPECT_EQ(firstCounts_->closed, 1) << "fired in the Tick that closed it";
+}
+
+TEST_F(AdSdkTwoAdsTest, OverlayRefusesASecondShowWithOneLine) {
+    LogCapture log;
+    second_->Show();
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(second_->IsLoaded()) << "a refused show keeps the ad";
+    FramesUntil([] { return !AdSdk::ShowingOverlay(); });
+    EXPECT_EQ(secondCounts_->opening, 0);
 }
 
 TEST_F(AdSdkTest, ReplacedOrDestroyedInterstitialFiresNothing) {
@@ -178,7 +205,7 @@ TEST_F(AdSdkTest, ReplacedOrDestroyedInterstitialFiresNothing) {
 
 // The game's close handler requests a new interstitial, dropping its last reference to the one
 // whose event is firing. The SDK must keep it alive until its handlers are done.
-TEST_F(AdSdkTest, HandlerMayReleaseItsOwnAdAndRequestAgain) {
+TEST_F(AdSdkTest, CloseHandlerMayReplaceItsOwnAd) {
     UseSettings(R"({"sdk": {"loadDelay": 0}})");
     std::shared_ptr<InterstitialAd> current = std::make_shared<InterstitialAd>("unit");
     int laterHandlerRan = 0;
@@ -205,7 +232,7 @@ TEST_F(AdSdkTest, HandlerMayReleaseItsOwnAdAndRequestAgain) {
     EXPECT_TRUE(current->IsLoaded());
 }
 
-TEST_F(AdSdkTest, RequestsRecordKindUnitConsentChildDirectedAndTime) {
+TEST_F(AdSdkTest, RequestsRecordWhatWasAskedForWithItsTime) {
     AdSdk::Tick(2.5);
     auto banner = std::make_shared<BannerView>("banner-unit", AdSize::Banner, AdPosition::Top);
     banner->LoadAd(AdRequest{});
@@ -271,20 +298,29 @@ TEST_F(AdSdkTest, InitializeCompletesFromTheNextTick) {
     EXPECT_EQ(done, 1);
 }
 
-TEST_F(AdSdkTest, MisuseLogsOneLineAndDoesNothing) {
+TEST_F(AdSdkTest, LoadOfAnUnsharedAdIsRefusedWithOneLine) {
     LogCapture log;
     InterstitialAd onStack("unit");  // not shared-owned: the SDK cannot track it
     onStack.LoadAd(AdRequest{});
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_TRUE(AdSdk::Requests().empty());
+}
 
+TEST_F(AdSdkTest, ShowBeforeLoadIsRefusedWithOneLine) {
+    LogCapture log;
     auto ad = std::make_shared<InterstitialAd>("unit");
     ad->Show();
-    EXPECT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_FALSE(AdSdk::ShowingOverlay());
+}
+
+TEST_F(AdSdkTest, LoadAfterDestroyIsRefusedWithOneLine) {
+    auto ad = std::make_shared<InterstitialAd>("unit");
+    ad->Show();  // as before: a refused show, so Destroy meets the same state
+    LogCapture log;
     ad->Destroy();
     ad->LoadAd(AdRequest{});
-    EXPECT_EQ(log.Lines().size(), 3u);
+    EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_TRUE(AdSdk::Requests().empty());
 }
 

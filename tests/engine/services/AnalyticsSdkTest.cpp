@@ -27,17 +27,30 @@ protected:
         using namespace std::chrono;
         return duration<double>(system_clock::now().time_since_epoch()).count();
     }
+    // One event of each kind, the first before Initialize.
+    static void AddOneOfEach() {
+        AnalyticsSdk::AddDesignEvent("LogScreen:Main Menu");  // before Initialize: still kept
+        AnalyticsSdk::Initialize("game-key", "secret-key");
+        AnalyticsSdk::AddDesignEvent("Shop:Hat:5", 2.5f);
+        AnalyticsSdk::AddProgressionEvent(ProgressionStatus::Fail, "GamePlay", "level", "4", 4);
+        AnalyticsSdk::AddResourceEvent(ResourceFlow::Sink, "Cash", 150.0f, "Shop", "Hat");
+        AnalyticsSdk::AddResourceEvent(ResourceFlow::Source, "Cash", 200.0f, "Reward", "");
+    }
+    // One line in the data folder, one in a second folder set afterwards.
+    void AddAcrossTwoFolders() {
+        testing::WriteFile(dir_ / "analytics.jsonl", "{\"kind\":\"design\",\"id\":\"earlier run\"}\n");
+        AnalyticsSdk::AddDesignEvent("one");
+        DataDir::SetOverride((dir_ / "other").string());
+        AnalyticsSdk::AddDesignEvent("two");
+    }
+    static constexpr int kLongSession = 5000;
+    static void AddLongSession() {
+        for (int i = 0; i < kLongSession; ++i) AnalyticsSdk::AddDesignEvent("e" + std::to_string(i));
+    }
 };
 
-TEST_F(AnalyticsSdkTest, EventsGoToTheListAndOneJsonLineEach) {
-    const double before = Now();
-    AnalyticsSdk::AddDesignEvent("LogScreen:Main Menu");  // before Initialize: still kept
-    AnalyticsSdk::Initialize("game-key", "secret-key");
-    AnalyticsSdk::AddDesignEvent("Shop:Hat:5", 2.5f);
-    AnalyticsSdk::AddProgressionEvent(ProgressionStatus::Fail, "GamePlay", "level", "4", 4);
-    AnalyticsSdk::AddResourceEvent(ResourceFlow::Sink, "Cash", 150.0f, "Shop", "Hat");
-    AnalyticsSdk::AddResourceEvent(ResourceFlow::Source, "Cash", 200.0f, "Reward", "");
-
+TEST_F(AnalyticsSdkTest, EventsAreKeptInTheList) {
+    AddOneOfEach();
     const auto& events = AnalyticsSdk::Events();
     ASSERT_EQ(events.size(), 5u);
     EXPECT_EQ(events[0].kind, AnalyticsEventKind::Design);
@@ -51,7 +64,11 @@ TEST_F(AnalyticsSdkTest, EventsGoToTheListAndOneJsonLineEach) {
     EXPECT_EQ(events[2].score, 4);
     EXPECT_EQ(events[3].flow, ResourceFlow::Sink);
     EXPECT_EQ(events[3].itemId, "Hat");
+}
 
+TEST_F(AnalyticsSdkTest, EachEventIsOneJsonLineInTheFile) {
+    const double before = Now();
+    AddOneOfEach();
     const auto lines = FileLines(dir_);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], (json{{"kind", "design"}, {"id", "LogScreen:Main Menu"},
@@ -70,34 +87,42 @@ TEST_F(AnalyticsSdkTest, EventsGoToTheListAndOneJsonLineEach) {
         EXPECT_GE(l["time"].get<double>(), before - 1);
         EXPECT_LE(l["time"].get<double>(), Now() + 1);
     }
+}
 
+TEST_F(AnalyticsSdkTest, ClearingTheListLeavesTheFileAlone) {
+    AddOneOfEach();
     AnalyticsSdk::Clear();
     EXPECT_TRUE(AnalyticsSdk::Events().empty());
     EXPECT_EQ(FileLines(dir_).size(), 5u) << "clearing the list leaves the file alone";
 }
 
-TEST_F(AnalyticsSdkTest, FileIsAppendedAndFollowsTheDataFolder) {
-    testing::WriteFile(dir_ / "analytics.jsonl", "{\"kind\":\"design\",\"id\":\"earlier run\"}\n");
-    AnalyticsSdk::AddDesignEvent("one");
-    DataDir::SetOverride((dir_ / "other").string());
-    AnalyticsSdk::AddDesignEvent("two");
+TEST_F(AnalyticsSdkTest, FileIsAppendedToTheEarlierRuns) {
+    AddAcrossTwoFolders();
     ASSERT_EQ(FileLines(dir_).size(), 2u);
     EXPECT_EQ(FileLines(dir_)[0]["id"], "earlier run");
     EXPECT_EQ(FileLines(dir_)[1]["id"], "one");
+}
+
+TEST_F(AnalyticsSdkTest, FileFollowsTheDataFolder) {
+    AddAcrossTwoFolders();
     ASSERT_EQ(FileLines(dir_ / "other").size(), 1u);
     EXPECT_EQ(FileLines(dir_ / "other")[0]["id"], "two");
 }
 
-TEST_F(AnalyticsSdkTest, LongSessionKeepsTheNewestEventsInMemoryAndEveryLineInTheFile) {
-    const int n = 5000;
-    for (int i = 0; i < n; ++i) AnalyticsSdk::AddDesignEvent("e" + std::to_string(i));
+TEST_F(AnalyticsSdkTest, LongSessionKeepsOnlyTheNewestEventsInMemory) {
+    const int n = kLongSession;
+    AddLongSession();
     const auto& events = AnalyticsSdk::Events();
     ASSERT_GE(events.size(), 1024u);
     EXPECT_LE(events.size(), 2048u);
     // what is kept is the unbroken tail, newest last
     const int first = n - int(events.size());
     for (size_t i = 0; i < events.size(); ++i) ASSERT_EQ(events[i].id, "e" + std::to_string(first + int(i)));
-    EXPECT_EQ(FileLines(dir_).size(), size_t(n));
+}
+
+TEST_F(AnalyticsSdkTest, LongSessionWritesEveryEventToTheFile) {
+    AddLongSession();
+    EXPECT_EQ(FileLines(dir_).size(), size_t(kLongSession));
 }
 
 TEST_F(AnalyticsSdkTest, OddTextStillMakesOneValidLine) {
@@ -107,12 +132,19 @@ TEST_F(AnalyticsSdkTest, OddTextStillMakesOneValidLine) {
     EXPECT_EQ(lines[0]["id"].get<std::string>().rfind("line\nbreak \"quoted\" ", 0), 0u);
 }
 
-TEST_F(AnalyticsSdkTest, UnwritableFileLogsOnceAndKeepsEventsInMemory) {
+TEST_F(AnalyticsSdkTest, UnwritableFileStillKeepsEventsInMemory) {
     fs::create_directory(dir_ / "analytics.jsonl");  // a folder where the file should be
     LogCapture log;
     AnalyticsSdk::AddDesignEvent("a");
     AnalyticsSdk::AddDesignEvent("b");
     EXPECT_EQ(AnalyticsSdk::Events().size(), 2u);
+}
+
+TEST_F(AnalyticsSdkTest, UnwritableFileLogsOneLineNamingIt) {
+    fs::create_directory(dir_ / "analytics.jsonl");  // a folder where the file should be
+    LogCapture log;
+    AnalyticsSdk::AddDesignEvent("a");
+    AnalyticsSdk::AddDesignEvent("b");
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].find("analytics.jsonl"), std::string::npos);
 }

@@ -51,14 +51,18 @@ protected:
 
 using Events = std::vector<std::string>;
 
-TEST_F(InterstitialSdkTest, InitializeNeedsAKeyAndReportsFromTheNextTick) {
+TEST_F(InterstitialSdkTest, InitializeWithoutAKeyIsRefusedWithOneLine) {
     LogCapture log;
     InterstitialSdk::Initialize();
     Frames(5);
     EXPECT_TRUE(events_.empty());
     EXPECT_FALSE(InterstitialSdk::IsInitialized());
     EXPECT_EQ(log.Lines().size(), 1u);
+}
 
+TEST_F(InterstitialSdkTest, InitializeReportsFromTheNextTick) {
+    InterstitialSdk::Initialize();  // refused first: no key yet
+    Frames(5);
     InterstitialSdk::SetSdkKey("sdk-key");
     InterstitialSdk::Initialize();
     EXPECT_TRUE(events_.empty());
@@ -67,7 +71,7 @@ TEST_F(InterstitialSdkTest, InitializeNeedsAKeyAndReportsFromTheNextTick) {
     EXPECT_TRUE(InterstitialSdk::IsInitialized());
 }
 
-TEST_F(InterstitialSdkTest, LoadShowClickAndCloseGoThroughTheSharedOverlay) {
+TEST_F(InterstitialSdkTest, AdLifeGoesThroughTheSharedOverlay) {
     StartSdk();
     InterstitialSdk::LoadInterstitial("menu");
     Frames(59);
@@ -93,22 +97,32 @@ TEST_F(InterstitialSdkTest, LoadShowClickAndCloseGoThroughTheSharedOverlay) {
     EXPECT_FALSE(AdSdk::ShowingOverlay());
 }
 
-TEST_F(InterstitialSdkTest, ShowWhileThePrimaryOverlayIsUpFailsToDisplayAndKeepsTheAd) {
-    UseSettings(R"({"sdk": {"loadDelay": 0}})");
-    StartSdk();
-    auto primary = std::make_shared<InterstitialAd>("primary");
-    primary->LoadAd(AdRequest{});
-    AdSdk::Tick(kFrame);
-    primary->Show();
-    InterstitialSdk::LoadInterstitial("menu");
-    Frames(1);
-    InterstitialSdk::ShowInterstitial("menu");
-    Frames(1);
+// The primary SDK's ad is on screen; "menu" is loaded and was refused once.
+class InterstitialOverPrimaryTest : public InterstitialSdkTest {
+protected:
+    void SetUp() override {
+        InterstitialSdkTest::SetUp();
+        UseSettings(R"({"sdk": {"loadDelay": 0}})");
+        StartSdk();
+        primary_->LoadAd(AdRequest{});
+        AdSdk::Tick(kFrame);
+        primary_->Show();
+        InterstitialSdk::LoadInterstitial("menu");
+        Frames(1);
+        InterstitialSdk::ShowInterstitial("menu");
+        Frames(1);
+    }
+    std::shared_ptr<InterstitialAd> primary_ = std::make_shared<InterstitialAd>("primary");
+};
+
+TEST_F(InterstitialOverPrimaryTest, ShowFailsToDisplayButKeepsTheAd) {
     EXPECT_EQ(events_, (Events{"loaded menu",
                                "failedToDisplay menu " + std::to_string(ErrorInfo::AlreadyShowing)}));
     EXPECT_TRUE(InterstitialSdk::IsInterstitialReady("menu"));
+}
 
-    // The secondary SDK's Tick does not close the primary's overlay, nor the other way round.
+// The secondary SDK's Tick does not close the primary's overlay, nor the other way round.
+TEST_F(InterstitialOverPrimaryTest, EachSdkAutoClosesOnlyItsOwnOverlay) {
     UseSettings(R"({"sdk": {"loadDelay": 0, "autoCloseSeconds": 0.5}})");
     AdSdk::CloseOverlay();
     InterstitialSdk::ShowInterstitial("menu");
@@ -147,7 +161,7 @@ TEST_F(InterstitialSdkTest, SettingFailsTheFirstLoadsAfterInitialize) {
     EXPECT_EQ(events_, (Events{fail, fail, "loaded menu"}));
 }
 
-TEST_F(InterstitialSdkTest, RequestsCarryConsentAndChildDirected) {
+TEST_F(InterstitialSdkTest, RequestsCarryThePrivacyFlagsInForce) {
     StartSdk();
     InterstitialSdk::LoadInterstitial("menu");
     InterstitialSdk::SetConsent(true);

@@ -13,14 +13,16 @@
 namespace engine {
 namespace {
 
-class NoSecretsTest : public testing::ServicesTest {};
-
 // One run through every service with distinctive ids and keys, misuse included so that lines
 // are written: none of those values may reach the log, and the keys not the analytics file.
-TEST_F(NoSecretsTest, IdsAndKeysNeverReachTheLog) {
+class NoSecretsTest : public testing::ServicesTest {
+protected:
+    void UseEveryService();
     const std::vector<std::string> secrets = {"BANNER-ID-7731", "INTER-ID-7732", "MENU-UNIT-7733",
                                               "SDK-KEY-7734", "GAME-KEY-7735", "SECRET-KEY-7736"};
-    LogCapture log;
+};
+
+void NoSecretsTest::UseEveryService() {
     ASSERT_TRUE(Settings().LoadFromText(
         R"({"ads": {"bannerAdId": "BANNER-ID-7731", "interstitialAdId": "INTER-ID-7732"},
             "interstitial": {"adUnitId": "MENU-UNIT-7733", "sdkKey": "SDK-KEY-7734"},
@@ -59,10 +61,18 @@ TEST_F(NoSecretsTest, IdsAndKeysNeverReachTheLog) {
     UrlOpener::OpenUrl("javascript:" + secrets[0]);
     PrefsStore store;
     store.SetInt(secrets[1].substr(0, 5), 1);  // misuse: before Open
+}
 
+TEST_F(NoSecretsTest, IdsOrKeysNeverReachTheLog) {
+    LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(UseEveryService());
     ASSERT_GE(log.Lines().size(), 7u);
     for (const std::string& line : log.Lines())
         for (const std::string& s : secrets) EXPECT_EQ(line.find(s), std::string::npos) << line;
+}
+
+TEST_F(NoSecretsTest, KeysNeverReachTheAnalyticsFile) {
+    ASSERT_NO_FATAL_FAILURE(UseEveryService());
     const std::string file = testing::ReadFile(dir_ / "analytics.jsonl");
     EXPECT_FALSE(file.empty());
     EXPECT_EQ(file.find("GAME-KEY"), std::string::npos);

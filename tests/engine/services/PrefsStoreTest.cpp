@@ -62,6 +62,12 @@ protected:
         return out;
     }
 
+    void WriteSixValues();
+    void WriteProgressBesideASetting();
+    void WriteVolumeAndQuality();
+    // Leaves two writes kept in memory: another connection held the write lock.
+    void FailTwoWrites(PrefsStore& store, LogCapture& log);
+
     // A second connection, as another process would have.
     sqlite3* RawOpen() {
         sqlite3* db = nullptr;
@@ -78,22 +84,30 @@ protected:
     }
 };
 
-TEST_F(PrefsStoreTest, ValuesPersistAcrossReopenWithHasKeyAndDefaults) {
-    {
-        PrefsStore store;
-        ASSERT_TRUE(store.Open(dir_.string()));
-        EXPECT_FALSE(store.HasKey("Volume"));
-        EXPECT_EQ(store.GetInt("Volume"), 0);
-        EXPECT_EQ(store.GetInt("Volume", 7), 7);
-        store.SetInt("Volume", 1);
-        store.SetInt("TotalCash", 1500);
-        store.SetInt("TotalCash", 1700);  // overwrite, not a second row
-        store.SetInt("Min", INT_MIN);
-        store.SetInt("Max", INT_MAX);
-        store.SetInt("", 3);
-        store.SetInt("Schlüssel ключ", -2);
-        EXPECT_EQ(store.GetInt("TotalCash"), 1700);
-    }
+// Six keys written by a store that is then closed.
+void PrefsStoreTest::WriteSixValues() {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(dir_.string()));
+    store.SetInt("Volume", 1);
+    store.SetInt("TotalCash", 1500);
+    store.SetInt("TotalCash", 1700);  // overwrite, not a second row
+    store.SetInt("Min", INT_MIN);
+    store.SetInt("Max", INT_MAX);
+    store.SetInt("", 3);
+    store.SetInt("Schlüssel ключ", -2);
+    EXPECT_EQ(store.GetInt("TotalCash"), 1700);
+}
+
+TEST_F(PrefsStoreTest, AbsentKeyGivesTheDefault) {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(dir_.string()));
+    EXPECT_FALSE(store.HasKey("Volume"));
+    EXPECT_EQ(store.GetInt("Volume"), 0);
+    EXPECT_EQ(store.GetInt("Volume", 7), 7);
+}
+
+TEST_F(PrefsStoreTest, ValuesPersistAcrossReopen) {
+    ASSERT_NO_FATAL_FAILURE(WriteSixValues());
     PrefsStore store;
     ASSERT_TRUE(store.Open(dir_.string()));
     EXPECT_TRUE(store.HasKey("Volume"));
@@ -105,7 +119,10 @@ TEST_F(PrefsStoreTest, ValuesPersistAcrossReopenWithHasKeyAndDefaults) {
     EXPECT_EQ(store.GetInt("Schlüssel ключ"), -2);
     EXPECT_FALSE(store.HasKey("volume")) << "keys are case-sensitive";
     EXPECT_EQ(store.UnsavedCount(), 0u);
+}
 
+TEST_F(PrefsStoreTest, FileIsInWalModeWithOneRowPerKey) {
+    ASSERT_NO_FATAL_FAILURE(WriteSixValues());
     sqlite3* raw = RawOpen();
     EXPECT_EQ(RawScalar(raw, "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(RawScalar(raw, "SELECT count(*) FROM prefs"), "6");
@@ -135,12 +152,13 @@ TEST_F(PrefsStoreTest, SqlLookingKeysAreStoredAsPlainKeys) {
 
 // Each case leaves a damaged prefs.db behind; the store must set it aside with one line and
 // work from a fresh file.
-TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideWithOneLineAndAFreshStoreWorks) {
-    struct Case {
-        const char* name;
-        void (*damage)(const fs::path& db);
-    };
-    const Case cases[] = {
+struct DamageCase {
+    const char* name;
+    void (*damage)(const fs::path& db);
+};
+
+const std::vector<DamageCase>& DamageCases() {
+    static const std::vector<DamageCase> cases = {
         {"garbage bytes",
          [](const fs::path& db) {
              std::string junk(3000, '\0');
@@ -252,7 +270,11 @@ TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideWithOneLineAndAFreshStoreWorks) {
                            "WITHOUT ROWID; INSERT INTO prefs VALUES('Cash', 7)");
          }},
     };
-    for (const Case& c : cases) {
+    return cases;
+}
+
+TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideWithOneLine) {
+    for (const DamageCase& c : DamageCases()) {
         SCOPED_TRACE(c.name);
         for (auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
         c.damage(DbPath());
@@ -267,6 +289,19 @@ TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideWithOneLineAndAFreshStoreWorks) {
         const auto aside = Aside();
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_TRUE(fs::exists(DbPath()));
+    }
+}
+
+TEST_F(PrefsStoreTest, DamagedFileGivesWayToAFreshStoreThatWorks) {
+    for (const DamageCase& c : DamageCases()) {
+        SCOPED_TRACE(c.name);
+        for (auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        c.damage(DbPath());
+        ASSERT_FALSE(HasFatalFailure());
+
+        LogCapture log;
+        PrefsStore store;
+        store.Open(dir_.string());
         EXPECT_FALSE(store.HasKey("Cash"));
 
         store.SetInt("Cash", 400);
@@ -330,25 +365,35 @@ TEST_F(PrefsStoreTest, WriteSurvivesAKillRightAfterSetIntReturns) {
     }
 }
 
-TEST_F(PrefsStoreTest, FailedWriteKeepsValueInMemoryAndIsSavedByTheNextWrite) {
-    PrefsStore store;
+void PrefsStoreTest::FailTwoWrites(PrefsStore& store, LogCapture& log) {
     ASSERT_TRUE(store.Open(dir_.string()));
     store.SetInt("Volume", 0);
 
     // Another process holds the write lock for longer than the store waits.
     sqlite3* other = RawOpen();
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    LogCapture log;
+    log.Clear();
     store.SetInt("Volume", 1);
     store.SetInt("Quality", 2);
     EXPECT_EQ(store.GetInt("Volume"), 1);
     EXPECT_EQ(store.GetInt("Quality"), 2);
     EXPECT_EQ(store.UnsavedCount(), 2u);
     ASSERT_EQ(log.Lines().size(), 1u) << "one line for a run of failed writes";
-    EXPECT_NE(log.Lines()[0].find("kept in memory"), std::string::npos);
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
+}
 
+TEST_F(PrefsStoreTest, FailedWriteKeepsTheValueInMemory) {
+    PrefsStore store;
+    LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(FailTwoWrites(store, log));
+    EXPECT_NE(log.Lines()[0].find("kept in memory"), std::string::npos);
+}
+
+TEST_F(PrefsStoreTest, FailedWriteIsSavedByTheNextWrite) {
+    PrefsStore store;
+    LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(FailTwoWrites(store, log));
     store.SetInt("Cash", 200);
     EXPECT_EQ(store.UnsavedCount(), 0u);
     EXPECT_EQ(log.Lines().size(), 2u);
@@ -539,13 +584,15 @@ TEST_F(PrefsStoreTest, JunkOverTheWriteAheadLogIsReportedWithWhatWasKept) {
     EXPECT_EQ(log.Lines().size(), 1u);
 }
 
-TEST_F(PrefsStoreTest, ValuesSetBeforeOpenWinOverTheFileAndAreWritten) {
-    {
-        PrefsStore store;
-        ASSERT_TRUE(store.Open(dir_.string()));
-        store.SetInt("Volume", 0);
-        store.SetInt("Quality", 2);
-    }
+void PrefsStoreTest::WriteVolumeAndQuality() {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(dir_.string()));
+    store.SetInt("Volume", 0);
+    store.SetInt("Quality", 2);
+}
+
+TEST_F(PrefsStoreTest, SetBeforeOpenIsKeptWithOneLine) {
+    ASSERT_NO_FATAL_FAILURE(WriteVolumeAndQuality());
     PrefsStore store;
     LogCapture log;
     store.SetInt("Volume", 1);
@@ -553,10 +600,25 @@ TEST_F(PrefsStoreTest, ValuesSetBeforeOpenWinOverTheFileAndAreWritten) {
     EXPECT_EQ(store.GetInt("Volume"), 1);
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].find("before Open"), std::string::npos);
+}
 
+TEST_F(PrefsStoreTest, ValuesSetBeforeOpenWinOverTheFile) {
+    ASSERT_NO_FATAL_FAILURE(WriteVolumeAndQuality());
+    PrefsStore store;
+    store.SetInt("Volume", 1);
+    store.SetInt("Cash", 5);
     ASSERT_TRUE(store.Open(dir_.string()));
     EXPECT_EQ(store.GetInt("Volume"), 1);
     EXPECT_EQ(store.GetInt("Quality"), 2);
+}
+
+TEST_F(PrefsStoreTest, ValuesSetBeforeOpenAreWrittenOnOpen) {
+    ASSERT_NO_FATAL_FAILURE(WriteVolumeAndQuality());
+    PrefsStore store;
+    LogCapture log;
+    store.SetInt("Volume", 1);
+    store.SetInt("Cash", 5);
+    ASSERT_TRUE(store.Open(dir_.string()));
     store.Close();
     ASSERT_TRUE(store.Open(dir_.string()));
     EXPECT_EQ(store.GetInt("Volume"), 1);
@@ -608,21 +670,29 @@ TEST_F(PrefsStoreTest, ProcessWideStoreResetsForTests) {
 
 // ---- The progress table ------------------------------------------------------------------------
 
-TEST_F(PrefsStoreTest, ProgressPersistsAndClearingItKeepsEverySetting) {
-    {
-        PrefsStore store;
-        ASSERT_TRUE(store.Open(dir_.string()));
-        store.SetInt("CompletedLevels", 3);
-        store.SetProgress("d1.seconds", 95);
-        store.AddProgress("d1.quiz.misses", 2);
-        store.AddProgress("d1.quiz.misses", 1);
-        EXPECT_EQ(store.UnsavedCount(), 0u);
-    }
+void PrefsStoreTest::WriteProgressBesideASetting() {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(dir_.string()));
+    store.SetInt("CompletedLevels", 3);
+    store.SetProgress("d1.seconds", 95);
+    store.AddProgress("d1.quiz.misses", 2);
+    store.AddProgress("d1.quiz.misses", 1);
+    EXPECT_EQ(store.UnsavedCount(), 0u);
+}
+
+TEST_F(PrefsStoreTest, ProgressPersistsApartFromTheSettings) {
+    ASSERT_NO_FATAL_FAILURE(WriteProgressBesideASetting());
     PrefsStore store;
     ASSERT_TRUE(store.Open(dir_.string()));
     EXPECT_EQ(store.GetProgress("d1.seconds"), 95);
     EXPECT_EQ(store.GetProgress("d1.quiz.misses"), 3);
     EXPECT_FALSE(store.HasKey("d1.seconds")) << "progress keys are not settings";
+}
+
+TEST_F(PrefsStoreTest, ClearingProgressKeepsEverySetting) {
+    ASSERT_NO_FATAL_FAILURE(WriteProgressBesideASetting());
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(dir_.string()));
     store.ClearProgress();
     EXPECT_FALSE(store.HasProgress("d1.seconds"));
     store.Close();
@@ -635,7 +705,7 @@ TEST_F(PrefsStoreTest, ProgressPersistsAndClearingItKeepsEverySetting) {
     sqlite3_close(raw);
 }
 
-TEST_F(PrefsStoreTest, AFileOfTheFirstVersionGainsTheProgressTableAndKeepsItsValues) {
+TEST_F(PrefsStoreTest, AFileOfTheFirstVersionIsUpgradedInPlace) {
     RawSchema(DbPath(), std::string(kStoreTable) + "; INSERT INTO prefs VALUES('TotalCash', 450); PRAGMA user_version=1;");
     {
         PrefsStore store;

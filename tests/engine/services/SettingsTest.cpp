@@ -1,12 +1,42 @@
 #include "engine/services/Settings.h"
 
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "tests/engine/services/ServicesFixture.h"
 
 namespace engine {
 namespace {
 
-class SettingsTest : public testing::ServicesTest {};
+class SettingsTest : public testing::ServicesTest {
+protected:
+    // A secret where a number is read and a number given as text.
+    void LoadWrongTypes(SettingsFile& s) {
+        ASSERT_TRUE(s.LoadFromText(
+            R"({"ads": {"bannerAdId": "secret-unit-id"}, "sdk": {"loadDelay": "2"}})",
+            "settings.json"));
+    }
+};
+
+struct MalformedCase {
+    const char* name;
+    std::string text;
+    const char* expected;  // part of the one log line
+};
+
+std::vector<MalformedCase> MalformedCases() {
+    return {
+        {"unterminated secret", "{\"analytics\": {\"secretKey\": \"TOPSECRET-42\n}}", "line 2"},
+        {"missing brace", "{\"ads\": {\"bannerAdId\": \"TOPSECRET-42\"}\n", "line 2"},
+        {"stray token", "{\"ads\": TOPSECRET-42}", "column"},
+        // The parser quotes the string it stopped in; the quote may look like its own words.
+        {"secret that reads like the parser", "{\"ads\": {\"bannerAdId\": \"x'; expected TOPSECRET-42\x01\"}}", "line 1"},
+        {"empty file", "", "not valid JSON"},
+        {"number beyond a double", "{\"sdk\": {\"loadDelay\": 1e400}}", "number overflow"},
+        {"array at the top", "[\"TOPSECRET-42\"]", "must hold a JSON object"},
+        {"nested 100,000 deep", "{\"ads\": " + std::string(100000, '[') + std::string(100000, ']') + "}", "nested more than 64 levels deep"},
+    };
+}
 
 TEST_F(SettingsTest, ReadsGroupsByDottedPath) {
     const auto path = dir_ / "settings.json";
@@ -36,38 +66,29 @@ TEST_F(SettingsTest, ReadsGroupsByDottedPath) {
     EXPECT_TRUE(log.Lines().empty()) << "absent settings take their default silently";
 }
 
-TEST_F(SettingsTest, WrongTypeGivesDefaultAndNamesThePathNotTheValue) {
+TEST_F(SettingsTest, WrongTypeGivesTheDefault) {
     SettingsFile s;
-    ASSERT_TRUE(s.LoadFromText(R"({"ads": {"bannerAdId": "secret-unit-id"}, "sdk": {"loadDelay": "2"}})",
-                               "settings.json"));
-    LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(LoadWrongTypes(s));
     EXPECT_DOUBLE_EQ(s.GetNumber("ads.bannerAdId", 3.0), 3.0);
     EXPECT_DOUBLE_EQ(s.GetNumber("sdk.loadDelay", 1.0), 1.0);
     EXPECT_EQ(s.GetString("ads", "def"), "def");
+}
+
+TEST_F(SettingsTest, WrongTypeLogNamesThePathNotTheValue) {
+    SettingsFile s;
+    ASSERT_NO_FATAL_FAILURE(LoadWrongTypes(s));
+    LogCapture log;
+    s.GetNumber("ads.bannerAdId", 3.0);
+    s.GetNumber("sdk.loadDelay", 1.0);
+    s.GetString("ads", "def");
     ASSERT_EQ(log.Lines().size(), 3u);
     EXPECT_NE(log.Lines()[0].find("'ads.bannerAdId'"), std::string::npos);
     EXPECT_NE(log.Lines()[1].find("'sdk.loadDelay'"), std::string::npos);
     for (const auto& line : log.Lines()) EXPECT_EQ(line.find("secret-unit-id"), std::string::npos);
 }
 
-TEST_F(SettingsTest, MalformedFileLogsOneLineWithTheErrorAndLeavesSettingsEmpty) {
-    struct Case {
-        const char* name;
-        std::string text;
-        const char* expected;  // part of the one log line
-    };
-    const Case cases[] = {
-        {"unterminated secret", "{\"analytics\": {\"secretKey\": \"TOPSECRET-42\n}}", "line 2"},
-        {"missing brace", "{\"ads\": {\"bannerAdId\": \"TOPSECRET-42\"}\n", "line 2"},
-        {"stray token", "{\"ads\": TOPSECRET-42}", "column"},
-        // The parser quotes the string it stopped in; the quote may look like its own words.
-        {"secret that reads like the parser", "{\"ads\": {\"bannerAdId\": \"x'; expected TOPSECRET-42\x01\"}}", "line 1"},
-        {"empty file", "", "not valid JSON"},
-        {"number beyond a double", "{\"sdk\": {\"loadDelay\": 1e400}}", "number overflow"},
-        {"array at the top", "[\"TOPSECRET-42\"]", "must hold a JSON object"},
-        {"nested 100,000 deep", "{\"ads\": " + std::string(100000, '[') + std::string(100000, ']') + "}", "nested more than 64 levels deep"},
-    };
-    for (const Case& c : cases) {
+TEST_F(SettingsTest, MalformedFileLogsOneLineWithTheError) {
+    for (const MalformedCase& c : MalformedCases()) {
         SCOPED_TRACE(c.name);
         const auto path = dir_ / "broken.json";
         testing::WriteFile(path, c.text);
@@ -80,6 +101,18 @@ TEST_F(SettingsTest, MalformedFileLogsOneLineWithTheErrorAndLeavesSettingsEmpty)
         EXPECT_NE(line.find(path.string()), std::string::npos) << line;
         EXPECT_NE(line.find(c.expected), std::string::npos) << line;
         EXPECT_EQ(line.find("TOPSECRET"), std::string::npos) << line;
+    }
+}
+
+TEST_F(SettingsTest, MalformedFileLeavesTheSettingsEmpty) {
+    for (const MalformedCase& c : MalformedCases()) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir_ / "broken.json";
+        testing::WriteFile(path, c.text);
+        SettingsFile s;
+        ASSERT_TRUE(s.LoadFromText(R"({"ads": {"bannerAdId": "old"}})", "earlier"));
+        LogCapture log;
+        s.Load(path.string());
         EXPECT_FALSE(s.Has("ads.bannerAdId")) << "nothing of the earlier settings remains";
     }
 }

@@ -21,7 +21,7 @@ protected:
     std::vector<std::string> opened_;
 };
 
-TEST_F(UrlOpenerTest, OnlyHttpHttpsAndMarketAddressesOpen) {
+TEST_F(UrlOpenerTest, OnlyHttpHttpsOrMarketAddressesOpen) {
     struct Case {
         std::string url;
         bool opens;

@@ -29,14 +29,51 @@ protected:
         for (auto& r : AdSdk::Requests()) n += r.kind == k;
         return n;
     }
+    // A manager made with its debug buttons, after they are first drawn.
+    void StartDebugManager() {
+        Make(true);
+        Frames(2);
+    }
+    void ClickButton(const std::string& label) {
+        for (auto& b : Gui::DrawnButtons())
+            if (b.label == label) Gui::Click(b.rect.x + 5, b.rect.y + 5);
+        Frames(1);
+    }
+    void ClickLoadFullAndVideoButtons() {
+        for (const char* label : {"Load Full", "Load Video", "Show Video"}) ClickButton(label);
+    }
+    // The terms panel is still up: the game asks for ads and counts events before any answer.
+    void UseTheGameBeforeTheAnswer() {
+        Prefs().SetInt("TermsShown", 0);
+        Prefs().SetInt("userConsent", 0);
+        AdManager1* a = Make();
+        Frames(3);
+        a->showInterstitial();
+        a->showBannerAd();
+        GA_Analytics::LogScreen("Main Menu");
+    }
+    void AnswerNo() {
+        Prefs().SetInt("TermsShown", 1);
+        Frames(1);
+    }
 };
 
-TEST_F(AdManagerTest, FirstFrameLoadsAnInterstitialAndABannerAndRenamesItself) {
+TEST_F(AdManagerTest, FirstFrameLoadsOneAdOfEachKind) {
+    Make();
+    Frames(1);
+    EXPECT_EQ(Count(AdKind::Interstitial), 1);
+    EXPECT_EQ(Count(AdKind::Banner), 1);
+}
+
+TEST_F(AdManagerTest, FirstFrameRenamesItsObject) {
     AdManager1* a = Make();
     Frames(1);
     EXPECT_EQ(a->object()->name, "AdManager1");
-    EXPECT_EQ(Count(AdKind::Interstitial), 1);
-    EXPECT_EQ(Count(AdKind::Banner), 1);
+}
+
+TEST_F(AdManagerTest, ManagerIsKeptAcrossScenes) {
+    AdManager1* a = Make();
+    Frames(1);
     EXPECT_TRUE(a->object()->KeptAcrossScenes());
 }
 
@@ -61,7 +98,7 @@ TEST_F(AdManagerTest, ShowWhileStillLoadingStartsAnotherLoad) {
     EXPECT_EQ(AdSdk::InterstitialShowCount(), 0);
 }
 
-TEST_F(AdManagerTest, RequestsCarryConsentAndAreChildDirected) {
+TEST_F(AdManagerTest, EveryRequestIsChildDirectedWithTheConsent) {
     Prefs().SetInt("userConsent", 1);
     Make();
     Frames(1);
@@ -72,7 +109,7 @@ TEST_F(AdManagerTest, RequestsCarryConsentAndAreChildDirected) {
     }
 }
 
-TEST_F(AdManagerTest, ASecondCopyDestroysItselfAndMakesNoSecondBanner) {
+TEST_F(AdManagerTest, ASecondCopyGivesWayToTheFirst) {
     AdManager1* first = Make();
     Frames(1);
     Ref<SceneObject> second = SceneObject::Create("Ads2");
@@ -83,26 +120,30 @@ TEST_F(AdManagerTest, ASecondCopyDestroysItselfAndMakesNoSecondBanner) {
     EXPECT_EQ(Count(AdKind::Banner), 1);
 }
 
-TEST_F(AdManagerTest, DebugButtonsOnlyWhenAskedAndOnlyThreeAct) {
+TEST_F(AdManagerTest, NoDebugButtonsUnlessAsked) {
     Make(false);
     Frames(2);
     EXPECT_TRUE(Gui::DrawnButtons().empty());
-    schoolday::Runtime::Shutdown();
-    SetUp();
-    Make(true);
-    Frames(2);
-    ASSERT_EQ(Gui::DrawnButtons().size(), 6u);
+}
+
+TEST_F(AdManagerTest, DebugManagerDrawsSixButtons) {
+    StartDebugManager();
+    EXPECT_EQ(Gui::DrawnButtons().size(), 6u);
+}
+
+TEST_F(AdManagerTest, DebugLoadFullOrVideoButtonsRequestNothing) {
+    StartDebugManager();
     int banners = Count(AdKind::Banner), inters = Count(AdKind::Interstitial);
-    for (const char* label : {"Load Full", "Load Video", "Show Video"}) {
-        for (auto& b : Gui::DrawnButtons())
-            if (b.label == label) Gui::Click(b.rect.x + 5, b.rect.y + 5);
-        Frames(1);
-    }
+    ClickLoadFullAndVideoButtons();
     EXPECT_EQ(Count(AdKind::Banner), banners);
     EXPECT_EQ(Count(AdKind::Interstitial), inters);
-    for (auto& b : Gui::DrawnButtons())
-        if (b.label == std::string("Show Banner")) Gui::Click(b.rect.x + 5, b.rect.y + 5);
-    Frames(1);
+}
+
+TEST_F(AdManagerTest, DebugShowBannerButtonRequestsABanner) {
+    StartDebugManager();
+    int banners = Count(AdKind::Banner);
+    ClickLoadFullAndVideoButtons();  // as a tester would, first
+    ClickButton("Show Banner");
     EXPECT_EQ(Count(AdKind::Banner), banners + 1);
 }
 
@@ -122,22 +163,24 @@ TEST_F(AdManagerTest, AnalyticsIds) {
     EXPECT_EQ(ev[2].id, "LogScreen:Main Menu");
 }
 
-TEST_F(AdManagerTest, NothingBeforeTheAnswerAndNoCountingAfterNo) {
-    Prefs().SetInt("TermsShown", 0);
-    Prefs().SetInt("userConsent", 0);
-    AdManager1* a = Make();
-    Frames(3);
-    a->showInterstitial();
-    a->showBannerAd();
-    GA_Analytics::LogScreen("Main Menu");
+TEST_F(AdManagerTest, NothingIsAskedOrCountedBeforeTheAnswer) {
+    UseTheGameBeforeTheAnswer();
     EXPECT_TRUE(AdSdk::Requests().empty());
     EXPECT_TRUE(AnalyticsSdk::Events().empty());
-    // No: ads come, none chosen from what is known of the player, and nothing is counted.
-    Prefs().SetInt("TermsShown", 1);
-    Frames(1);
+}
+
+// No: ads come, none chosen from what is known of the player, and nothing is counted.
+TEST_F(AdManagerTest, AfterNoAdsComeWithoutConsent) {
+    UseTheGameBeforeTheAnswer();
+    AnswerNo();
     EXPECT_EQ(Count(AdKind::Banner), 1);
     EXPECT_EQ(Count(AdKind::Interstitial), 1);
     for (auto& r : AdSdk::Requests()) EXPECT_FALSE(r.userConsent);
+}
+
+TEST_F(AdManagerTest, AfterNoNothingIsCounted) {
+    UseTheGameBeforeTheAnswer();
+    AnswerNo();
     GA_Analytics::Start();
     GA_Analytics::LogScreen("Main Menu");
     GA_Analytics::GamePlayComplete(3);
@@ -146,10 +189,14 @@ TEST_F(AdManagerTest, NothingBeforeTheAnswerAndNoCountingAfterNo) {
     EXPECT_FALSE(fs::exists(dataDir / "analytics.jsonl"));
 }
 
-TEST_F(AdManagerTest, RewardTextAndMenuRoutine) {
+TEST_F(AdManagerTest, RewardTextNamesTheReward) {
     AdManager1* a = Make();
     a->onRewardedVideoEvent(2.5, "coins");
     EXPECT_EQ(a->ShowRewardedVideoText(), "Rewarded Video Reward: 2.5 coins");
+}
+
+TEST_F(AdManagerTest, MenuRoutineOpensTheMenuScene) {
+    AdManager1* a = Make();
     LogCapture log;
     a->StartRoutine(a->OpenMenuScene(1, true));
     Seconds(1.1);
