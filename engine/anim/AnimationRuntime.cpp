@@ -286,7 +286,6 @@ void AnimationRuntime::UpdateLayer(int index, double dt) {
     if (known && !exitTimed_[static_cast<size_t>(index)][static_cast<size_t>(ls.current)]) return;
     auto tryTake = [&](uint32_t ti) {
         const Transition& t = layer.transitions[ti];
-        if (known && !t.hasExitTime) return false;
         if (t.from == AnimationGraph::AnyState && t.to == ls.current && !t.canTransitionToSelf) return false;
         double leftover = dt;
         if (t.hasExitTime) {
@@ -299,10 +298,18 @@ void AnimationRuntime::UpdateLayer(int index, double dt) {
         StartTransition(ls, layer, static_cast<int>(ti), leftover);
         return true;
     };
-    for (uint32_t ti : layer.anyStateTransitions)
-        if (tryTake(ti)) return;
     const uint32_t begin = layer.stateTransitionBegin[static_cast<size_t>(ls.current)];
     const uint32_t end = layer.stateTransitionBegin[static_cast<size_t>(ls.current) + 1];
+    if (known) {
+        // The same order as a full scan, over the transitions an exit time can still fire.
+        for (uint32_t ti : layer.anyStateTransitions)
+            if (layer.transitions[ti].hasExitTime && tryTake(ti)) return;
+        for (uint32_t k = begin; k < end; ++k)
+            if (layer.transitions[layer.stateTransitions[k]].hasExitTime && tryTake(layer.stateTransitions[k])) return;
+        return;
+    }
+    for (uint32_t ti : layer.anyStateTransitions)
+        if (tryTake(ti)) return;
     for (uint32_t k = begin; k < end; ++k)
         if (tryTake(layer.stateTransitions[k])) return;
     ls.scannedState = ls.current;
