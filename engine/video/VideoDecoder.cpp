@@ -74,7 +74,7 @@ AvLibrary LoadAv() {
         l.handle = dlopen(l.soname, RTLD_NOW | RTLD_LOCAL);
         if (!l.handle) {
             const char* why = dlerror();
-            av.error = std::string("cannot be played: FFmpeg's ") + l.soname + " is missing (" + (why ? why : "?") + ")";
+            av.error = std::string("cannot be played: FFmpeg's ") + l.soname + " could not be loaded (" + (why ? why : "?") + ")";
             return av;
         }
     }
