@@ -49,6 +49,35 @@ void MotorFrame(benchmark::State& state) {
 }
 BENCHMARK(MotorFrame)->Arg(1)->Arg(100)->Arg(1000);
 
+// The level's animated objects on a frame where nothing asks them for anything new: every
+// parameter written again with the value it already has (children standing or walking on),
+// as 16 controllers of the level do most frames.
+void SteadyFrame(benchmark::State& state) {
+    if (!Child()) return state.SkipWithError("assets/animators/child.json did not load");
+    const int count = static_cast<int>(state.range(0));
+    std::vector<engine::AnimationRuntime> runtimes;
+    runtimes.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) runtimes.emplace_back(Child());
+    static constexpr int32_t kForward = engine::AnimationRuntime::StringToHash("Forward");
+    static constexpr int32_t kOnGround = engine::AnimationRuntime::StringToHash("OnGround");
+    const float dt = 1.0f / 60.0f;
+    for (int i = 0; i < count; ++i) {
+        runtimes[static_cast<size_t>(i)].SetFloat(kForward, i % 2 ? 1.0f : 0.0f);
+        runtimes[static_cast<size_t>(i)].SetBool(kOnGround, true);
+        for (int f = 0; f < 120; ++f) runtimes[static_cast<size_t>(i)].Advance(dt);
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i) {
+            engine::AnimationRuntime& rt = runtimes[static_cast<size_t>(i)];
+            rt.SetFloat(kForward, i % 2 ? 1.0f : 0.0f);
+            rt.SetBool(kOnGround, true);
+            rt.Advance(dt);
+            benchmark::DoNotOptimize(rt.CurrentStateInfo(0).normalizedTime);
+        }
+    }
+}
+BENCHMARK(SteadyFrame)->Arg(16)->Unit(benchmark::kMicrosecond);
+
 // Loading and checking the child controller from disk.
 void LoadChild(benchmark::State& state) {
     engine::Log::SetStdout(false);

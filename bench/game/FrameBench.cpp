@@ -547,6 +547,8 @@ void BM_LevelFrameFreezeTag(benchmark::State& state) {
     state.counters["bullet_us"] = cost.PerFrameUs(direct);
     state.counters["crowd_us"] = cost.PerFrameUs(directCrowd);
     state.counters["engine_share_pct"] = 100.0 * (cost.seconds - direct - directCrowd) / cost.seconds;
+    // The frame over its libraries' floor: Bullet's steps and the crowd update on the same data.
+    state.counters["floor_ratio"] = cost.seconds / (direct + directCrowd);
     state.counters["inframe_bullet_us"] = cost.PerFrameUs(cost.bullet);
     state.counters["inframe_crowd_us"] = cost.PerFrameUs(cost.crowd);
     state.counters["inframe_casts_us"] = cost.PerFrameUs(cost.casts);

@@ -53,6 +53,17 @@ AnimationRuntime::AnimationRuntime(std::shared_ptr<const AnimationGraph> asset) 
     }
     values_.resize(asset_->Parameters().size());
     layers_.resize(static_cast<size_t>(asset_->LayerCount()));
+    exitTimed_.resize(layers_.size());
+    for (int l = 0; l < asset_->LayerCount(); ++l) {
+        const Layer& layer = asset_->GetLayer(l);
+        bool anyExit = false;
+        for (uint32_t ti : layer.anyStateTransitions) anyExit = anyExit || layer.transitions[ti].hasExitTime;
+        auto& flags = exitTimed_[static_cast<size_t>(l)];
+        flags.assign(layer.states.size(), anyExit ? 1 : 0);
+        for (size_t st = 0; st < layer.states.size(); ++st)
+            for (uint32_t k = layer.stateTransitionBegin[st]; k < layer.stateTransitionBegin[st + 1]; ++k)
+                if (layer.transitions[layer.stateTransitions[k]].hasExitTime) flags[st] = 1;
+    }
     Rebind();
 }
 
@@ -105,34 +116,48 @@ bool AnimationRuntime::CheckLayer(int layer) const {
 
 void AnimationRuntime::SetFloat(int32_t id, float value, std::string_view name) {
     const int p = Resolve(id, name, AnimationParameterType::Float, AnimationParameterType::Float);
-    if (p >= 0) values_[static_cast<size_t>(p)].f = value;
+    if (p >= 0) WriteFloat(p, value);
+}
+
+void AnimationRuntime::WriteFloat(int p, float v) {
+    float& f = values_[static_cast<size_t>(p)].f;
+    if (f == v) return;
+    f = v;
+    ++valuesVersion_;
+}
+
+void AnimationRuntime::WriteInt(int p, int32_t v) {
+    int32_t& i = values_[static_cast<size_t>(p)].i;
+    if (i == v) return;
+    i = v;
+    ++valuesVersion_;
 }
 
 void AnimationRuntime::SetFloatDamped(int32_t id, float value, float dampTime, float deltaTime, std::string_view name) {
     const int p = Resolve(id, name, AnimationParameterType::Float, AnimationParameterType::Float);
     if (p < 0) return;
-    float& v = values_[static_cast<size_t>(p)].f;
+    const float v = values_[static_cast<size_t>(p)].f;
     if (!(dampTime > 0.0f)) {
-        v = value;
+        WriteFloat(p, value);
     } else if (deltaTime > 0.0f) {
         // Exponential approach: the same curve at any frame rate, and it never overshoots.
-        v += (value - v) * (1.0f - std::exp(-deltaTime / dampTime));
+        WriteFloat(p, v + (value - v) * (1.0f - std::exp(-deltaTime / dampTime)));
     }
 }
 
 void AnimationRuntime::SetBool(int32_t id, bool value, std::string_view name) {
     const int p = Resolve(id, name, AnimationParameterType::Bool, AnimationParameterType::Bool);
-    if (p >= 0) values_[static_cast<size_t>(p)].i = value ? 1 : 0;
+    if (p >= 0) WriteInt(p, value ? 1 : 0);
 }
 
 void AnimationRuntime::SetInteger(int32_t id, int32_t value, std::string_view name) {
     const int p = Resolve(id, name, AnimationParameterType::Int, AnimationParameterType::Int);
-    if (p >= 0) values_[static_cast<size_t>(p)].i = value;
+    if (p >= 0) WriteInt(p, value);
 }
 
 void AnimationRuntime::SetTriggerValue(int32_t id, bool value, std::string_view name) {
     const int p = Resolve(id, name, AnimationParameterType::Trigger, AnimationParameterType::Trigger);
-    if (p >= 0) values_[static_cast<size_t>(p)].i = value ? 1 : 0;
+    if (p >= 0) WriteInt(p, value ? 1 : 0);
 }
 
 float AnimationRuntime::GetFloat(int32_t id, std::string_view name) const {
@@ -166,6 +191,7 @@ void AnimationRuntime::ResetLayers() {
 void AnimationRuntime::Rebind() {
     const auto& params = asset_->Parameters();
     for (size_t i = 0; i < params.size(); ++i) values_[i] = Value{params[i].defaultFloat, params[i].defaultInt};
+    ++valuesVersion_;
     for (int i = 0; i < LayerCount(); ++i) layers_[static_cast<size_t>(i)].weight = asset_->GetLayer(i).weight;
     ResetLayers();
 }
@@ -220,8 +246,7 @@ void AnimationRuntime::StartTransition(LayerState& ls, const Layer& layer, int t
     const Transition& t = layer.transitions[static_cast<size_t>(transition)];
     for (uint32_t c = 0; c < t.conditionCount; ++c) {
         const int p = layer.conditions[t.firstCondition + c].parameter;
-        if (asset_->Parameters()[static_cast<size_t>(p)].type == AnimationParameterType::Trigger)
-            values_[static_cast<size_t>(p)].i = 0;
+        if (asset_->Parameters()[static_cast<size_t>(p)].type == AnimationParameterType::Trigger) WriteInt(p, 0);
     }
     const State& to = layer.states[static_cast<size_t>(t.to)];
     const double toTime = t.offset + leftover * StateSpeed(to) / to.length;
@@ -256,6 +281,9 @@ void AnimationRuntime::UpdateLayer(int index, double dt) {
         return;
     }
 
+    // With the state and the parameters as at the last fruitless scan, only exit times can fire.
+    const bool known = ls.scannedState == ls.current && ls.scannedVersion == valuesVersion_;
+    if (known && !exitTimed_[static_cast<size_t>(index)][static_cast<size_t>(ls.current)]) return;
     auto tryTake = [&](uint32_t ti) {
         const Transition& t = layer.transitions[ti];
         if (t.from == AnimationGraph::AnyState && t.to == ls.current && !t.canTransitionToSelf) return false;
@@ -270,12 +298,22 @@ void AnimationRuntime::UpdateLayer(int index, double dt) {
         StartTransition(ls, layer, static_cast<int>(ti), leftover);
         return true;
     };
-    for (uint32_t ti : layer.anyStateTransitions)
-        if (tryTake(ti)) return;
     const uint32_t begin = layer.stateTransitionBegin[static_cast<size_t>(ls.current)];
     const uint32_t end = layer.stateTransitionBegin[static_cast<size_t>(ls.current) + 1];
+    if (known) {
+        // The same order as a full scan, over the transitions an exit time can still fire.
+        for (uint32_t ti : layer.anyStateTransitions)
+            if (layer.transitions[ti].hasExitTime && tryTake(ti)) return;
+        for (uint32_t k = begin; k < end; ++k)
+            if (layer.transitions[layer.stateTransitions[k]].hasExitTime && tryTake(layer.stateTransitions[k])) return;
+        return;
+    }
+    for (uint32_t ti : layer.anyStateTransitions)
+        if (tryTake(ti)) return;
     for (uint32_t k = begin; k < end; ++k)
         if (tryTake(layer.stateTransitions[k])) return;
+    ls.scannedState = ls.current;
+    ls.scannedVersion = valuesVersion_;
 }
 
 void AnimationRuntime::Advance(float dt) {

@@ -168,6 +168,10 @@ private:
         double elapsed = 0.0;  // crossfade seconds at playback speed
         float duration = 0.0f;
         float weight = 1.0f;
+        // The last scan that took nothing: in this state, at this values_ version. Transitions
+        // without exit time cannot fire until one of the two changes.
+        int scannedState = -1;
+        uint64_t scannedVersion = 0;
     };
     enum class Problem : uint32_t { UnknownParameter = 1, WrongType, UnknownState, BadLayer, BadDeltaTime, BadSpeed,
                                   BaseLayerWeight };
@@ -192,6 +196,9 @@ private:
     void WriteWarning(const std::string& line) const;
 
     void ResetLayers();
+    // Parameter writes go through these: they count real changes for the transition scan.
+    void WriteFloat(int p, float v);
+    void WriteInt(int p, int32_t v);
     void UpdateLayer(int index, double scaledDt);
     bool ConditionsHold(const Layer& layer, const AnimationGraph::Transition& t) const;
     void StartTransition(LayerState& ls, const Layer& layer, int transition, double leftover);
@@ -203,7 +210,11 @@ private:
 
     std::shared_ptr<const AnimationGraph> asset_;
     std::vector<Value> values_;
+    uint64_t valuesVersion_ = 1;  // bumped whenever a parameter's value changes
     std::vector<LayerState> layers_;
+    // Per layer, per state: whether any transition it may take (its own or any state's) waits
+    // for an exit time, so that a scan with unchanged parameters still has something to check.
+    std::vector<std::vector<uint8_t>> exitTimed_;
     bool enabled_ = true;
     bool keepStateOnDisable_ = false;
     bool applyRootMotion_ = false;

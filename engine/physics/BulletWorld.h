@@ -158,6 +158,9 @@ struct PhysicsWorld::Impl {
     btTransform PlacedTransform(const Pose& pose, const Body& body) const;
 
     void PlaceGhostsOnCarriers();
+    // Bullet's near-phase callback, with the one shortcut triggers allow (see PhysicsTriggers.cpp).
+    static void SenseNear(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                          const btDispatcherInfo& info);
     void TriggerPass();
     bool Touching(btCollisionObject* ghost, btCollisionObject* other);
     // Whether a cast may hit this object.

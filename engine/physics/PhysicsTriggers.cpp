@@ -3,6 +3,7 @@
 // those pairs tell whether the shapes themselves overlap.
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "engine/physics/BulletWorld.h"
 
@@ -15,6 +16,25 @@ void PhysicsWorld::Impl::PlaceGhostsOnCarriers() {
         Body& b = bodies[slot];
         if (b.inWorld && b.rigid) b.ghost->setWorldTransform(b.rigid->getWorldTransform());
     }
+}
+
+// A static zone and a sleeping body do not move, so once their contact has been looked at, what
+// the pair's manifold holds stays true until one of them wakes (every motion, velocity or force
+// wakes a body) or the zone is placed again (SetPose drops the zone's algorithms). Balls resting
+// in the sports hall's zones would otherwise cost a GJK every step. A pair without an algorithm
+// yet is new and is always looked at.
+void PhysicsWorld::Impl::SenseNear(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                   const btDispatcherInfo& info) {
+    if (pair.m_algorithm) {
+        const btBroadphaseProxy* zone = pair.m_pProxy0;
+        const btBroadphaseProxy* other = pair.m_pProxy1;
+        if (other->m_collisionFilterGroup == physics_group::StaticTrigger) std::swap(zone, other);
+        if (zone->m_collisionFilterGroup == physics_group::StaticTrigger &&
+            static_cast<const btCollisionObject*>(other->m_clientObject)->getActivationState() ==
+                ISLAND_SLEEPING)
+            return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 bool PhysicsWorld::Impl::Touching(btCollisionObject* ghost, btCollisionObject* other) {

@@ -44,6 +44,7 @@ bool CheckVector(glm::vec3 v, std::string_view op, const char* what) {
 
 PhysicsWorld::Impl::Impl() {
     broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
+    dispatcher.setNearCallback(&Impl::SenseNear);
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     bodies.emplace_back();  // slot 0: null
     // Room for a busy scene's trigger contacts up front; beyond it the lists grow only when a
@@ -249,7 +250,8 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
         b.ghost->setWorldTransform(xf);
         // What a ghost meets is decided by its filter group (see BulletWorld.h). It never
         // sleeps: Bullet skips pairs where both sides sleep, and a body at rest in a zone is
-        // still inside it.
+        // still inside it. A still zone does skip the narrow phase with a sleeping body whose
+        // contact it already knows (SenseNear).
         b.ghost->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
         b.ghost->forceActivationState(DISABLE_DEACTIVATION);
         b.ghost->setUserIndex(static_cast<int>(slot));
@@ -424,7 +426,14 @@ void PhysicsWorld::SetPose(BodyId id, const Pose& pose) {
     }
     if (b->ghost) {
         b->ghost->setWorldTransform(xf);
-        if (b->inWorld) w.world.updateSingleAabb(b->ghost.get());
+        if (b->inWorld) {
+            w.world.updateSingleAabb(b->ghost.get());
+            // A still zone keeps what it knew of sleeping bodies (SenseNear); once moved, it
+            // must look at them again.
+            if (b->type == BodyType::Static)
+                w.world.getPairCache()->cleanProxyFromPairs(b->ghost->getBroadphaseHandle(),
+                                                            &w.dispatcher);
+        }
     }
 }
 

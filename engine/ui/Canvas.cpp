@@ -30,8 +30,33 @@ const std::vector<Canvas*>& Canvas::All() { return Instances(); }
 
 UiRect* Canvas::uiRect() const { return object() ? object()->uiRect() : nullptr; }
 
+void Canvas::FindSiblings() const {
+    const SceneObject* go = object();
+    if (!go) {
+        scale_ = nullptr;
+        target_ = nullptr;
+        return;
+    }
+    const auto& all = go->components();
+    const size_t count = all.size();
+    const ObjectId back = count ? all.back()->Id() : ObjectId{};
+    if (count == siblingCount_ && back == siblingBack_ && (!scale_ || !scale_->IsDestroying()) &&
+        (!target_ || !target_->IsDestroying()))
+        return;
+    scale_ = go->Get<CanvasScale>();
+    target_ = go->Get<PointerTarget>();
+    siblingCount_ = count;
+    siblingBack_ = back;
+}
+
+const PointerTarget* Canvas::Target() const {
+    FindSiblings();
+    return target_;
+}
+
 float Canvas::ScaleFactor() const {
-    const CanvasScale* s = Get<CanvasScale>();
+    FindSiblings();
+    const CanvasScale* s = scale_;
     if (!s || !s->IsRunning()) return 1;
     return s->ScaleFor(Vec2(float(Screen::Width()), float(Screen::Height())));
 }

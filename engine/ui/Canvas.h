@@ -28,6 +28,9 @@ struct EnumNames<RenderMode> {
 template <>
 struct FieldTraits<RenderMode> : NamedEnumTraits<RenderMode> {};
 
+class CanvasScale;
+class PointerTarget;
+
 class Canvas : public Component {
 public:
     Canvas();
@@ -51,9 +54,20 @@ public:
     static void Reflect(TypeBuilder<Canvas>& t);
     // Every Canvas that exists, active or not (the layout pass picks the active ones).
     static const std::vector<Canvas*>& All();
+    // The PointerTarget beside it, if any (as Get<PointerTarget>(), without a search each pass).
+    const PointerTarget* Target() const;
 
 private:
+    void FindSiblings() const;
+
     uint64_t order_;
+    // The CanvasScale and PointerTarget on this object, which the layout asks for every pass.
+    // Found again when the object's component list changed (components are only ever appended
+    // or removed, so its length and last component tell) or a found one is being destroyed.
+    mutable const CanvasScale* scale_ = nullptr;
+    mutable const PointerTarget* target_ = nullptr;
+    mutable size_t siblingCount_ = 0;
+    mutable ObjectId siblingBack_{};
 };
 
 enum class ScaleMode { FixedPixels = 0, ScaleWithScreen = 1 };

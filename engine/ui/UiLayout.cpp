@@ -128,7 +128,7 @@ void UiSystem::CollectCanvases() {
         e.id = c->Id();
         e.scale = c->ScaleFactor();
         e.size = Vec2(float(Screen::Width()), float(Screen::Height())) / e.scale;
-        const auto* r = c->Get<PointerTarget>();
+        const PointerTarget* r = c->Target();
         e.takesPointer = !r || r->enabled();
         canvases_.push_back(e);
     }

@@ -1,21 +1,112 @@
 #include "engine/video/VideoDecoder.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
+#include <libavcodec/version_major.h>
+#include <libavformat/version_major.h>
+#include <libavutil/version.h>
+#include <libswscale/version_major.h>
 }
 
 namespace engine {
 namespace {
 
+// FFmpeg, and the hundred and more libraries its codecs pull in, are opened the first time a
+// video is: a start that shows no splash (or shows the consent screen first) pays nothing for
+// them. Built against these headers, so the library versions are theirs.
+#define SD_AV_FUNCTIONS(X) \
+    X(avutil, av_strerror) \
+    X(avutil, av_frame_free) \
+    X(avcodec, av_packet_free) \
+    X(avcodec, avcodec_free_context) \
+    X(avformat, avformat_close_input) \
+    X(avutil, av_log_set_level) \
+    X(avformat, av_find_input_format) \
+    X(avutil, av_dict_set) \
+    X(avformat, avformat_open_input) \
+    X(avutil, av_dict_free) \
+    X(avformat, avformat_find_stream_info) \
+    X(avformat, av_find_best_stream) \
+    X(avcodec, avcodec_alloc_context3) \
+    X(avcodec, avcodec_parameters_to_context) \
+    X(avcodec, avcodec_open2) \
+    X(avcodec, av_packet_alloc) \
+    X(avutil, av_frame_alloc) \
+    X(avcodec, avcodec_receive_frame) \
+    X(avformat, av_read_frame) \
+    X(avcodec, avcodec_send_packet) \
+    X(avcodec, av_packet_unref) \
+    X(swscale, sws_freeContext) \
+    X(swscale, sws_getCachedContext) \
+    X(swscale, sws_scale) \
+    X(avutil, av_frame_unref) \
+    X(avutil, av_sample_fmt_is_planar)
+
+struct AvLibrary {
+#define X(lib, name) decltype(&::name) name = nullptr;
+    SD_AV_FUNCTIONS(X)
+#undef X
+    bool ok = false;
+    std::string error;  // why it could not be loaded
+};
+
+#define SD_SONAME(lib, major) "lib" #lib ".so." AV_STRINGIFY(major)
+
+AvLibrary LoadAv() {
+    AvLibrary av;
+    struct Named { const char* lib; const char* soname; void* handle; };
+    Named libs[] = {{"avutil", SD_SONAME(avutil, LIBAVUTIL_VERSION_MAJOR), nullptr},
+                    {"swscale", SD_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR), nullptr},
+                    {"avcodec", SD_SONAME(avcodec, LIBAVCODEC_VERSION_MAJOR), nullptr},
+                    {"avformat", SD_SONAME(avformat, LIBAVFORMAT_VERSION_MAJOR), nullptr}};
+    for (Named& l : libs) {
+        // Kept open for the rest of the run: decoders may be opened again.
+        l.handle = dlopen(l.soname, RTLD_NOW | RTLD_LOCAL);
+        if (!l.handle) {
+            const char* why = dlerror();
+            av.error = std::string("cannot be played: FFmpeg's ") + l.soname + " could not be loaded (" + (why ? why : "?") + ")";
+            return av;
+        }
+    }
+    auto handleOf = [&](const char* lib) {
+        for (const Named& l : libs)
+            if (std::string_view(l.lib) == lib) return l.handle;
+        return static_cast<void*>(nullptr);
+    };
+#define X(lib, name)                                                                       \
+    av.name = reinterpret_cast<decltype(&::name)>(dlsym(handleOf(#lib), #name));          \
+    if (!av.name) {                                                                        \
+        av.error = "cannot be played: FFmpeg's lib" #lib " has no " #name " (another version?)"; \
+        return av;                                                                         \
+    }
+    SD_AV_FUNCTIONS(X)
+#undef X
+    av.ok = true;
+    return av;
+}
+
+#undef SD_SONAME
+#undef SD_AV_FUNCTIONS
+
+// Loaded once, on first use, from whichever thread opens a video first.
+const AvLibrary& Av() {
+    static const AvLibrary av = LoadAv();
+    return av;
+}
+
 std::string AvError(int code) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buf, sizeof buf);
+    Av().av_strerror(code, buf, sizeof buf);
     return buf;
 }
 
@@ -31,64 +122,68 @@ struct Stream {
 
     ~Stream() { Close(); }
     void Close() {
-        if (frame) av_frame_free(&frame);
-        if (packet) av_packet_free(&packet);
-        if (codec) avcodec_free_context(&codec);
-        if (fmt) avformat_close_input(&fmt);
+        if (frame) Av().av_frame_free(&frame);
+        if (packet) Av().av_packet_free(&packet);
+        if (codec) Av().avcodec_free_context(&codec);
+        if (fmt) Av().avformat_close_input(&fmt);
         index = -1;
         sentEof = finished = false;
     }
 
     bool Open(const std::string& path, AVMediaType type, std::string* error) {
+        if (!Av().ok) {
+            if (error) *error = Av().error;
+            return false;
+        }
         // FFmpeg's own messages may quote the file's bytes; the caller logs the one line.
-        static const bool quiet = (av_log_set_level(AV_LOG_QUIET), true);
+        static const bool quiet = (Av().av_log_set_level(AV_LOG_QUIET), true);
         (void)quiet;
         // Only MP4 from a local file: left to probing, FFmpeg would also take a playlist or a
         // concat list named .mp4 and open whatever files or addresses it lists.
-        const AVInputFormat* mp4 = av_find_input_format("mp4");
+        const AVInputFormat* mp4 = Av().av_find_input_format("mp4");
         if (!mp4) {
             if (error) *error = "cannot open: this FFmpeg has no MP4 reader";
             return false;
         }
         AVDictionary* options = nullptr;
-        av_dict_set(&options, "protocol_whitelist", "file", 0);
-        av_dict_set(&options, "format_whitelist", mp4->name, 0);
-        int rc = avformat_open_input(&fmt, path.c_str(), mp4, &options);
-        av_dict_free(&options);
+        Av().av_dict_set(&options, "protocol_whitelist", "file", 0);
+        Av().av_dict_set(&options, "format_whitelist", mp4->name, 0);
+        int rc = Av().avformat_open_input(&fmt, path.c_str(), mp4, &options);
+        Av().av_dict_free(&options);
         if (rc < 0) {
             if (error) *error = "cannot be opened as an MP4 file: " + AvError(rc);
             return false;
         }
-        if ((rc = avformat_find_stream_info(fmt, nullptr)) < 0) {
+        if ((rc = Av().avformat_find_stream_info(fmt, nullptr)) < 0) {
             if (error) *error = "cannot read stream info: " + AvError(rc);
             return false;
         }
         const AVCodec* dec = nullptr;
-        index = av_find_best_stream(fmt, type, -1, -1, &dec, 0);
+        index = Av().av_find_best_stream(fmt, type, -1, -1, &dec, 0);
         if (index < 0 || !dec) {
             if (error) *error = type == AVMEDIA_TYPE_VIDEO ? "has no video stream" : "has no audio stream";
             return false;
         }
-        codec = avcodec_alloc_context3(dec);
+        codec = Av().avcodec_alloc_context3(dec);
         AVStream* st = fmt->streams[index];
-        if (!codec || avcodec_parameters_to_context(codec, st->codecpar) < 0) {
+        if (!codec || Av().avcodec_parameters_to_context(codec, st->codecpar) < 0) {
             if (error) *error = "cannot set up its decoder";
             return false;
         }
         codec->pkt_timebase = st->time_base;
-        if ((rc = avcodec_open2(codec, dec, nullptr)) < 0) {
+        if ((rc = Av().avcodec_open2(codec, dec, nullptr)) < 0) {
             if (error) *error = std::string("cannot open its ") + dec->name + " decoder: " + AvError(rc);
             return false;
         }
-        packet = av_packet_alloc();
-        frame = av_frame_alloc();
+        packet = Av().av_packet_alloc();
+        frame = Av().av_frame_alloc();
         return packet && frame;
     }
 
     // The next decoded frame into `frame`; false at the end (after draining) or on an error.
     bool Receive(std::string* error) {
         while (!finished) {
-            int rc = avcodec_receive_frame(codec, frame);
+            int rc = Av().avcodec_receive_frame(codec, frame);
             if (rc == 0) return true;
             if (rc == AVERROR_EOF) {
                 finished = true;
@@ -106,18 +201,18 @@ struct Stream {
             // Feed packets of our stream; at the end send the flush packet so the decoder's
             // held-back pictures come out too.
             for (;;) {
-                rc = av_read_frame(fmt, packet);
+                rc = Av().av_read_frame(fmt, packet);
                 if (rc < 0) {
-                    avcodec_send_packet(codec, nullptr);
+                    Av().avcodec_send_packet(codec, nullptr);
                     sentEof = true;
                     break;
                 }
                 if (packet->stream_index != index) {
-                    av_packet_unref(packet);
+                    Av().av_packet_unref(packet);
                     continue;
                 }
-                rc = avcodec_send_packet(codec, packet);
-                av_packet_unref(packet);
+                rc = Av().avcodec_send_packet(codec, packet);
+                Av().av_packet_unref(packet);
                 if (rc < 0 && rc != AVERROR(EAGAIN)) {
                     if (error) *error = "decode error: " + AvError(rc);
                     finished = true;
@@ -140,7 +235,7 @@ struct VideoDecoder::Impl {
     double lastTime = -1;
     double frameStep = 0;
     ~Impl() {
-        if (sws) sws_freeContext(sws);
+        if (sws) Av().sws_freeContext(sws);
     }
 };
 
@@ -175,7 +270,7 @@ bool VideoDecoder::NextFrame(VideoFrame& out, std::string* error) {
     if (!d.video.Receive(error)) return false;
     AVFrame* f = d.video.frame;
     // Each frame's own size and format: a stream may change them midway.
-    d.sws = sws_getCachedContext(d.sws, f->width, f->height, AVPixelFormat(f->format), f->width, f->height, AV_PIX_FMT_RGBA,
+    d.sws = Av().sws_getCachedContext(d.sws, f->width, f->height, AVPixelFormat(f->format), f->width, f->height, AV_PIX_FMT_RGBA,
                                  SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!d.sws) {
         if (error) *error = "cannot convert its pictures to RGBA";
@@ -186,14 +281,14 @@ bool VideoDecoder::NextFrame(VideoFrame& out, std::string* error) {
     out.rgba.resize(size_t(f->width) * size_t(f->height) * 4);
     uint8_t* dst[4] = {out.rgba.data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {f->width * 4, 0, 0, 0};
-    sws_scale(d.sws, f->data, f->linesize, 0, f->height, dst, dstStride);
+    Av().sws_scale(d.sws, f->data, f->linesize, 0, f->height, dst, dstStride);
     AVStream* st = d.video.fmt->streams[d.video.index];
     double t = f->best_effort_timestamp != AV_NOPTS_VALUE ? double(f->best_effort_timestamp) * av_q2d(st->time_base)
                                                            : d.lastTime + d.frameStep;
     if (st->start_time != AV_NOPTS_VALUE) t -= double(st->start_time) * av_q2d(st->time_base);
     out.time = std::max(0.0, t);
     d.lastTime = out.time;
-    av_frame_unref(f);
+    Av().av_frame_unref(f);
     return true;
 }
 
@@ -226,7 +321,7 @@ bool VideoDecoder::DecodeAudio(int rate, std::vector<float>& samples, int& chann
     std::string err;
     while (a.Receive(&err)) {
         AVFrame* f = a.frame;
-        bool planar = av_sample_fmt_is_planar(AVSampleFormat(f->format));
+        bool planar = Av().av_sample_fmt_is_planar(AVSampleFormat(f->format));
         for (int i = 0; i < f->nb_samples; ++i) {
             if (channels == 1 || inChannels == 2) {
                 for (int c = 0; c < channels; ++c) in.push_back(std::clamp(sampleAt(f, c, i, planar, inChannels), -1.0f, 1.0f));
@@ -236,7 +331,7 @@ bool VideoDecoder::DecodeAudio(int rate, std::vector<float>& samples, int& chann
                 in.push_back(sampleAt(f, 1, i, planar, inChannels));
             }
         }
-        av_frame_unref(f);
+        Av().av_frame_unref(f);
     }
     if (!err.empty()) {
         if (error) *error = err;

@@ -179,6 +179,29 @@ TEST_F(PhysicsTriggersTest, BodyAsleepInsideAZoneStillStays) {
     EXPECT_TRUE(world.IsSleeping(crate));
 }
 
+// A still zone need not look at a sleeping body again, but a zone placed elsewhere must: here the
+// bounding boxes still overlap after the move while the shapes no longer do.
+TEST_F(PhysicsTriggersTest, ZoneMovedOffASleepingBodyExitsAndEntersBack) {
+    BodyDesc d;
+    d.type = BodyType::Static;
+    d.isTrigger = true;
+    d.position = {-5.0f, 1.0f, 0.0f};
+    d.shapes = {ShapeDesc::Sphere(1.0f)};
+    d.userValue = 700;
+    BodyId ball = world.CreateBody(d);
+    BodyId crate = AddBox(world, {-5.0f, 0.25f, 0.0f}, glm::vec3(0.25f), BodyType::Dynamic, false, 600);
+    EXPECT_EQ(StepEvents(world), (Strings{"Enter 700/600"}));
+    StepN(world, 200);
+    ASSERT_TRUE(world.IsSleeping(crate));
+    EXPECT_EQ(StepEvents(world), (Strings{"Stay 700/600"}));
+    world.SetPose(ball, {{-4.0f, 1.25f, 0.0f}, glm::quat(1, 0, 0, 0)});
+    EXPECT_EQ(StepEvents(world), (Strings{"Exit 700/600"}));
+    EXPECT_EQ(StepEvents(world), Strings{});
+    world.SetPose(ball, {{-5.0f, 1.0f, 0.0f}, glm::quat(1, 0, 0, 0)});
+    EXPECT_EQ(StepEvents(world), (Strings{"Enter 700/600"}));
+    EXPECT_TRUE(world.IsSleeping(crate));
+}
+
 // A dynamic trigger ball dropped onto the zone: it falls through everything, and meets the
 // zone (a trigger too) and then the floor.
 BodyId DropTriggerBall(PhysicsWorld& world) {
