@@ -274,3 +274,23 @@ TEST_F(HudTest, DayCompleteCountsTheCoinsUpThenPopsTheStars) {
 }
 
 }  // namespace gametest
+
+namespace gametest {
+
+TEST_F(HudTest, DayTitleCardShowsTheDayAsItBeginsThenGoes) {
+    Time::SetTimeScale(1);
+    Global::Level = 2;
+    LoadLevel();
+    Frames(30);
+    SceneObject* card = SceneObject::FindAny("DayCard");
+    ASSERT_TRUE(card);
+    EXPECT_FALSE(card->IsActiveInTree()) << "not while the bus is still coming";
+    SkipBus();
+    Frames(5);
+    ASSERT_TRUE(card->IsActiveInTree());
+    EXPECT_EQ(card->transform()->GetChild(0)->object()->Get<Text>()->text, "Day 2");
+    Seconds(3);
+    EXPECT_FALSE(card->IsActiveInTree());
+}
+
+}  // namespace gametest
