@@ -313,7 +313,7 @@ def day_points(d):
     if d == 1:
         return [point(f"{p}p0", "ToSchool", "entrance", "Good morning! Walk to the school door."),
                 point(f"{p}p1", "ToCorridor", "corridor", "Come in and walk down the corridor."),
-                point(f"{p}p2", "ToClassroom", "classroomDoor", "Your classroom is on the left. Go in!"),
+                point(f"{p}p2", "ToClassroom", "classroomDoor", "Follow the sparkles to your classroom door. Go in!"),
                 point(f"{p}p3", "ToTeacher", "teacher", "Say hello to your teacher."),
                 point(f"{p}p4", "ToPlayground", "playground", "Break time! Run out to the playground.")], []
     if d == 2:
