@@ -569,7 +569,7 @@ def hud():
                            {"type": "GamePlayUIController", "GameControls": "@controls", "PlayerControls": "@playerControls",
                             "FreezeVid_Panel": "@freezeVid", "isTime": False}],
             "children": [
-                {"id": "controls", "name": "Controls", "rect": {"anchor": "stretch"}, "children": [
+                {"id": "controls", "name": "Controls", "rect": {"anchor": "stretch"}, "components": [{"type": "MirrorLayout"}], "children": [
                     {"name": "Joystick", "rect": {"anchor": "bottomLeft", "pos": [60, 60], "size": [220, 220]},
                      "components": [{"type": "Image", "sprite": "ui/joystick_base", "color": "#ffffffaa"},
                                     {"type": "VirtualJoystick", "knob": "@joystickKnob", "movementRange": 80}],

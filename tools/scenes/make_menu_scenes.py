@@ -169,6 +169,12 @@ def main_menu():
         text("SoundLabel", "Sound", size=38, anchor="center", pos=(-230, -105), wh=(300, 60)),
         icon_button("VolumeButton2", "ui/sound_on", [call(mm, "Main_Menu", "VolumeOffOn")], (40, -105), size=(100, 100), id_="volBtn2",
                     click=click),
+        # Which side the stick is on (the other hand takes the jump and grab buttons).
+        {"id": "mirrorBtn", "name": "StickSide", "rect": {"anchor": "center", "pos": [250, -105], "size": [180, 100]},
+         "components": [{"type": "Image", "sprite": "ui/button", "color": ORANGE},
+                        {"type": "Button", "onClick": [click, call("@mirrorBtn", "MirrorLayout", "Toggle")]},
+                        {"type": "MirrorLayout", "mirrorChildren": False, "Label": "@mirrorLabel"}],
+         "children": [text("Label", "", size=40, id_="mirrorLabel")]},
         b("Close", "OK", "SeetingsCancel", (0, -215), color=GREEN, size=(240, 100)),
     ], size=(900, 600))
     rate = panel("rateUs", "RateUsPanel", "Do you like it?", [

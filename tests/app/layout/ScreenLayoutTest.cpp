@@ -123,4 +123,27 @@ TEST_F(ScreenLayoutTest, LevelScreensLeaveEveryTapClearAtEachShape) {
     });
 }
 
+// The stick on the right for a right-handed steerer, chosen in the settings: the level's
+// controls swap sides and still leave every tap clear.
+TEST_F(ScreenLayoutTest, MirroredLayoutPutsTheStickOnTheRightAtEachShape) {
+    Load("MainMenu");
+    TapAndSettle("MenuCanvas/SettingsButton");
+    TapAndSettle("MenuCanvas/SettingsPanel/Box/StickSide");
+    ASSERT_EQ(Prefs().GetInt("MirroredControls"), 1);
+    ForEachShape([&](const Shape& s) {
+        Time::SetTimeScale(1);
+        Global::Level = 1;
+        LoadLevelSkippingTheBus();
+        Frames(120);
+        Check("mirrored level", s);
+        schoolday::Sight sight;
+        sight.Look();
+        const schoolday::Target* stick = sight.Joystick();
+        const schoolday::Target* jump = sight.FindUsable("JumpButton");
+        ASSERT_TRUE(stick && jump);
+        EXPECT_GT(stick->centre.x, float(s.w) / 2);
+        EXPECT_LT(jump->centre.x, float(s.w) / 2);
+    });
+}
+
 }  // namespace gametest
