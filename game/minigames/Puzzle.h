@@ -36,6 +36,7 @@ public:
     Ref<SceneObject> WinEffc;
 
     void OnFirstFrame() override;
+    void Scatter();
     Routine StartPuzzle();
     // The scene-bound form of StartPuzzle (a button or event cannot start a routine itself).
     void BeginPuzzle() { StartRoutine(StartPuzzle()); }
@@ -75,7 +76,9 @@ public:
     void OnFirstFrame() override;
     void OnPointerDown(PointerEvent& e) override;
     void OnPointerDrag(PointerEvent& e) override;
-    void OnPointerUp(PointerEvent& e) override {}
+    // Let go over another piece's place (or one already filled): back to the tray, with a
+    // gentle sound, so no piece ever hides under another.
+    void OnPointerUp(PointerEvent& e) override;
     void OnRectTriggerBegin(RectShape* other) override;
     void OnRectTriggerEnd(RectShape* other) override;
     bool Dragging() const { return drag; }
@@ -83,6 +86,9 @@ public:
 
 private:
     void MoveUnder(Vec2 screenPx);
+    Ref<PBaseElement> over_;  // the place under the piece, if any
+    Vec3 home_{0};
+    bool homeSet_ = false;
     Ref<Canvas> myCanvas;
     Vec2 pos{0, 0};
     bool drag = false;
