@@ -97,6 +97,9 @@ void MyQuiz_Handler::AssignAnswer() {
     auto label = [this](size_t i, int pic) {
         if (Text* t = LabelOf(Btns[i].Get())) t->text = QuizPictureName(Quiz_Images[size_t(pic)]);
         else Log::Error("MyQuiz_Handler on '" + name() + "': answer button " + std::to_string(i) + " needs a Text on its child 0");
+        // A picture beside the word (child 3, when the button has one), for children who cannot read.
+        if (SceneObject* pict = ChildOf(Btns[i].Get(), 3))
+            if (Image* img = pict->Get<Image>()) img->sprite = Quiz_Images[size_t(pic)];
     };
     label(0, Qstn_Nbr);
     // The upper bound count - 1 is exclusive: the last shuffled picture is never a wrong answer.
