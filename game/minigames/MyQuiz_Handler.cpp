@@ -158,6 +158,7 @@ void MyQuiz_Handler::Btn_Click(SceneObject* button) {
                    "' needs a Text on child 0 and the quiz a Qstn_Img");
         return;
     }
+    if (label->text.empty()) return;  // before the first question is up: not an answer yet
     if (label->text == QuizPictureName(Qstn_Img->sprite)) {
         rightPending_ = true;
         StopCountdown();
@@ -168,6 +169,7 @@ void MyQuiz_Handler::Btn_Click(SceneObject* button) {
     } else {
         PlaySound(0);
         if (SceneObject* mark = ChildOf(button, 2)) mark->SetActive(true);
+        wrongFor_ = Qstn_Nbr;
         CallLater(&MyQuiz_Handler::Wrong_Answer, 2);
     }
 }
@@ -187,6 +189,9 @@ void MyQuiz_Handler::Right_Answer() {
 }
 
 void MyQuiz_Handler::Wrong_Answer() {
+    // A wrong tap answered right soon after: its follow-up must not stop the next question's
+    // countdown nor buzz over it.
+    if (rightPending_ || wrongFor_ != Qstn_Nbr) return;
     StopCountdown();
     if (Chance == 1) {
         if (Manager* m = Manager::manager.Get()) m->LevelFailProcessing();

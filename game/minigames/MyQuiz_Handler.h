@@ -73,6 +73,7 @@ private:
     // Set by a right tap until the next question is up: a second right tap in the 2 s pause
     // would otherwise advance twice and run past the last picture.
     bool rightPending_ = false;
+    int wrongFor_ = -1;  // the question a pending wrong-answer follow-up belongs to
     std::mt19937 rng_{std::random_device{}()};
 };
 
