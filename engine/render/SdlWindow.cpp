@@ -357,7 +357,7 @@ void Window::Input() {
     const bool held[2] = {keys_[0] || keys_[1], keys_[2] || keys_[3]};
     // A key eases in over about a quarter of a second, so that a short tap only nudges the
     // child round; letting go stops at once.
-    const float step = float(frameSeconds_) * 4.0f;
+    const float step = float(std::min(frameSeconds_, 1.0 / 30)) * 4.0f;  // a slow frame never jumps it to full
     for (int i = 0; i < 2; ++i) {
         if (held[i]) {
             if (!axisOwned_[i] || keyAxis_[i] * values[i] <= 0) keyAxis_[i] = 0;
