@@ -93,11 +93,9 @@ def wall_x(name, x, z0, z1, gaps=(), color="wall"):
         if g0 > z:
             out.append(box(f"{name}_{len(out)}", (x, WALL_H / 2, (z + g0) / 2), (WALL_T, WALL_H, g0 - z), color))
         z = g1
-    # Each doorway gets a frame and a lintel, so it reads as a door and not a hole in the wall.
+    # Each doorway gets a wooden lintel, so it reads as a door and not a hole in the wall.
     for i, (g0, g1) in enumerate(sorted(gaps)):
-        out += [box(f"{name}Door{i}Top", (x, 2.6, (g0 + g1) / 2), (WALL_T + 0.06, 0.8, g1 - g0), "doorframe", collider=False),
-                box(f"{name}Door{i}Left", (x, 1.1, g0 + 0.06), (WALL_T + 0.08, 2.2, 0.12), "doorframe", collider=False),
-                box(f"{name}Door{i}Right", (x, 1.1, g1 - 0.06), (WALL_T + 0.08, 2.2, 0.12), "doorframe", collider=False)]
+        out.append(box(f"{name}Door{i}Top", (x, 2.6, (g0 + g1) / 2), (WALL_T + 0.06, 0.8, g1 - g0), "doorframe", collider=False))
     return out
 
 
@@ -108,9 +106,7 @@ def wall_z(name, z, x0, x1, gaps=(), color="wall"):
             out.append(box(f"{name}_{len(out)}", ((x + g0) / 2, WALL_H / 2, z), (g0 - x, WALL_H, WALL_T), color))
         x = g1
     for i, (g0, g1) in enumerate(sorted(gaps)):
-        out += [box(f"{name}Door{i}Top", ((g0 + g1) / 2, 2.6, z), (g1 - g0, 0.8, WALL_T + 0.06), "doorframe", collider=False),
-                box(f"{name}Door{i}Left", (g0 + 0.06, 1.1, z), (0.12, 2.2, WALL_T + 0.08), "doorframe", collider=False),
-                box(f"{name}Door{i}Right", (g1 - 0.06, 1.1, z), (0.12, 2.2, WALL_T + 0.08), "doorframe", collider=False)]
+        out.append(box(f"{name}Door{i}Top", ((g0 + g1) / 2, 2.6, z), (g1 - g0, 0.8, WALL_T + 0.06), "doorframe", collider=False))
     return out
 
 
@@ -678,7 +674,7 @@ def hud():
             ]}
 
 
-CONFETTI = 28
+CONFETTI = 16
 
 
 def celebration():
