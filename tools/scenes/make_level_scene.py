@@ -664,10 +664,10 @@ def hud():
                  "children": [text(None, "Text", "No video available right now.", size=32)]},
                 {"name": "DayTitle", "rect": {"anchor": "stretch"}, "components": [
                     {"type": "DayTitleCard", "Card": "@dayCard", "Label": "@dayCardText"}], "children": [
-                    {"id": "dayCard", "name": "DayCard", "active": False, "rect": {"anchor": "center", "pos": [0, 40], "size": [520, 200]},
+                    {"id": "dayCard", "name": "DayCard", "active": False, "rect": {"anchor": "center", "pos": [0, 110], "size": [380, 140]},
                      "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffb300", "receivesPointer": False},
                                     {"type": "ScaleTween", "from": [0.3, 0.3, 1], "to": [1, 1, 1], "duration": 0.4, "curve": "BounceOut"}],
-                     "children": [text("dayCardText", "Text", "Day", size=110, color="#ffffff")]}]},
+                     "children": [text("dayCardText", "Text", "Day", size=84, color="#ffffff")]}]},
                 panel("timeUpPanel", "TimeUpPanel", "☀️  More time?", [
                     button(None, "GoOn", "▶  Go on", [("@clockObj", "TimeController", "MoreTime")], (0, -40), size=(360, 140))]),
                 panel("loading", "Loading", "Loading...", [])
