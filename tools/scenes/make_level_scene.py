@@ -269,8 +269,8 @@ def point(id_, name, place, dlg, sit=False, task=None, on_foot=False, events=Non
         comp["TaskWithoutSitting"] = True
     if task is not None:
         comp["taskIndex"] = task
-    if events:
-        comp["OnReaching_Triger"] = events
+    # A chime as the child reaches the point: "you got there".
+    comp["OnReaching_Triger"] = (events or []) + [{"target": "@chime", "component": "SoundPlayer", "method": "PlayOnce", "arg": "sounds/pickup"}]
     return {"id": id_, "name": name, "transform": {"position": [x, y, z]},
             "components": [{"type": "BoxShape", "isTrigger": True, "size": [size, 2, size], "center": [0, 1, 0]}, comp],
             "children": [{"id": f"{id_}_marker", "name": "Marker", "transform": {"position": [0, 0.05, 0], "scale": [1.6, 0.05, 1.6]},
@@ -741,6 +741,7 @@ def scene():
             {"type": "SoundManager", "Sound": "@soundManager",
              "My_Sounds": ["sounds/wrong", "sounds/fail", "sounds/celebrate", "sounds/click", "sounds/whoosh", "sounds/right"]}]},
         {"name": "AudioManager", "components": [{"type": "SoundPlayer", "playOnCreate": False}, {"type": "AudioManager"}]},
+        {"id": "chime", "name": "PointChime", "components": [{"type": "SoundPlayer", "playOnCreate": False, "volume": 0.7}]},
         {"name": "AdManager", "components": [{"type": "AdManager1", "isDebug": False, "isOnTop": False}]},
         {"name": "Fade", "components": [{"type": "Fade"}]},
         {"name": "RoutineHost", "components": [{"type": "CentralizedRoutineHost"}]},

@@ -6,6 +6,8 @@
 #include "engine/ui/UiSystem.h"
 #include "game/core/Celebration.h"
 #include "game/core/Global.h"
+#include "game/core/LevelManager.h"
+#include "game/world/PositioningEventTrigger.h"
 #include "game/core/Manager.h"
 #include "game/core/TimeController.h"
 #include "game/world/ThirdPersonUserControl.h"
@@ -291,6 +293,24 @@ TEST_F(HudTest, DayTitleCardShowsTheDayAsItBeginsThenGoes) {
     EXPECT_EQ(card->transform()->GetChild(0)->object()->Get<Text>()->text, "Day 2");
     Seconds(3);
     EXPECT_FALSE(card->IsActiveInTree());
+}
+
+}  // namespace gametest
+
+namespace gametest {
+
+TEST_F(HudTest, ReachingAPointPlaysTheChime) {
+    Begin(1);
+    SceneObject* chime = SceneObject::FindAny("PointChime");
+    ASSERT_TRUE(chime && chime->Get<SoundPlayer>());
+    Frames(30);
+    EXPECT_FALSE(chime->Get<SoundPlayer>()->isPlaying());
+    LevelManager* lm = LevelManager::levelManager.Get();
+    ASSERT_TRUE(lm && !lm->ProgressingPositions.empty() && lm->ProgressingPositions[0]);
+    M()->Player()->SetPosition(lm->ProgressingPositions[0]->transform()->position() + Vec3(0, 0.05f, 0));
+    Frames(10);
+    EXPECT_TRUE(lm->ProgressingPositions[0]->firstTriggered);
+    EXPECT_TRUE(chime->Get<SoundPlayer>()->isPlaying());
 }
 
 }  // namespace gametest
