@@ -17,13 +17,14 @@ def _text(name, s, pos, size=(800, 70), font=44, id_=None, anchor="center"):
     return o
 
 
-def _button(name, label, target, comp, method, pos, id_=None, active=True, arg=None, color="#4caf50"):
+def _button(name, label, target, comp, method, pos, id_=None, active=True, arg=None, color="#4caf50", anchor="center"):
     call = {"target": target, "component": comp, "method": method}
     if arg is not None:
         call["arg"] = arg
-    o = {"name": name, "active": active, "rect": {"anchor": "center", "pos": list(pos), "size": [240, 84]},
+    # 100 high: an eighth of a small phone's screen, the least a child's finger should get.
+    o = {"name": name, "active": active, "rect": {"anchor": anchor, "pos": list(pos), "size": [240, 100]},
          "components": [{"type": "Image", "sprite": "ui/button", "color": color}, {"type": "Button", "onClick": [call]}],
-         "children": [_text("Label", label, (0, 0), (240, 84), 32, anchor="stretch")]}
+         "children": [_text("Label", label, (0, 0), (240, 100), 32, anchor="stretch")]}
     if id_:
         o["id"] = id_
     return o
@@ -107,17 +108,19 @@ def puzzle_screen():
                  "components": [{"type": "Image", "sprite": "puzzle/whole"}]},
                 _button("Cross", "X", "@puzzleScreen", "Puzzle_Starter", "CloseLook", (40, 200), id_="pzCross", active=False, color="#e53935"),
                 # Look at the picture, then tap to break it into pieces.
-                {"id": "pzGo", "name": "PuzzleGo", "rect": {"anchor": "center", "pos": [-180, -250], "size": [300, 90]},
+                {"id": "pzGo", "name": "PuzzleGo", "rect": {"anchor": "center", "pos": [-180, -215], "size": [300, 100]},
                  "components": [{"type": "Image", "sprite": "ui/button", "color": "#43a047"},
                                 {"type": "Button", "onClick": [
                                     {"target": "@puzzleScreen", "component": "Puzzle_Starter", "method": "StartPuzzle"},
                                     {"target": "@pzGo", "component": "SceneObject", "method": "SetActive", "arg": False}]}],
                  "children": [{"name": "Label", "rect": {"anchor": "stretch"},
                                "components": [{"type": "Text", "text": "Let's go!", "fontSize": 40, "alignment": "MiddleCenter"}]}]},
-                _button("SeePicture", "Picture", "@puzzleScreen", "Puzzle_Starter", "Show_RewardedPanel", (-520, -300)),
-                _button("Hint", "Hint", "@puzzle", "Puzzle", "ShowHint", (-520, -200), id_="pzHint"),
-                _text("HintCount", "", (-370, -200), (60, 60), 36, id_="pzHintCount"),
-                _button("MoreHints", "More Hints", "@puzzle", "Puzzle", "WatchVideoToGetHints", (-520, -200), id_="pzVideo", active=False),
+                # Held to the screen's left edge, whatever its width (a 4:3 tablet is narrower).
+                _button("SeePicture", "Picture", "@puzzleScreen", "Puzzle_Starter", "Show_RewardedPanel", (30, 30), anchor="bottomLeft"),
+                _button("Hint", "Hint", "@puzzle", "Puzzle", "ShowHint", (30, 150), id_="pzHint", anchor="bottomLeft"),
+                _text("HintCount", "", (280, 170), (60, 60), 36, id_="pzHintCount", anchor="bottomLeft"),
+                _button("MoreHints", "More Hints", "@puzzle", "Puzzle", "WatchVideoToGetHints", (30, 150), id_="pzVideo", active=False,
+                        anchor="bottomLeft"),
                 {"id": "pzReward", "name": "PictureOffer", "active": False, "rect": {"anchor": "center", "size": [700, 300]},
                  "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5fee"}],
                  "children": [_text("Msg", "Videos are not available here.", (0, 60), (650, 60), 34),

@@ -45,7 +45,7 @@ def _mark(name, sprite, color):
 
 def _answer_button(i, prefix):
     bid = f"{prefix}Btn{i}"
-    return {"id": bid, "name": f"Answer{i}", "rect": _rect("center", (-380 + 380 * i, -230), (320, 110)),
+    return {"id": bid, "name": f"Answer{i}", "rect": _rect("center", (-380 + 380 * i, -200), (320, 110)),
             "components": [{"type": "Image", "sprite": "ui/button", "color": "#42a5f5"},
                            {"type": "Button", "onClick": [{"target": f"@{prefix}Panel", "component": "MyQuiz_Handler",
                                                            "method": "Btn_Click", "arg": f"@{bid}"}]}],

@@ -123,6 +123,23 @@ TEST_F(ScreenLayoutTest, LevelScreensLeaveEveryTapClearAtEachShape) {
     });
 }
 
+// The blackboard quiz and the puzzle, opened over the level as their seats open them.
+TEST_F(ScreenLayoutTest, TaskScreensLeaveEveryTapClearAtEachShape) {
+    ForEachShape([&](const Shape& s) {
+        for (const char* screen : {"QuizScreen", "PuzzleScreen"}) {
+            Time::SetTimeScale(1);
+            Global::Level = 1;
+            LoadLevelSkippingTheBus();
+            Frames(30);
+            SceneObject* go = SceneObject::FindAny(screen);
+            ASSERT_TRUE(go) << screen;
+            go->SetActive(true);
+            Frames(60);
+            Check(screen, s);
+        }
+    });
+}
+
 // The stick on the right for a right-handed steerer, chosen in the settings: the level's
 // controls swap sides and still leave every tap clear.
 TEST_F(ScreenLayoutTest, MirroredLayoutPutsTheStickOnTheRightAtEachShape) {
