@@ -299,7 +299,7 @@ TEST_F(HudTest, DayTitleCardShowsTheDayAsItBeginsThenGoes) {
 
 namespace gametest {
 
-TEST_F(HudTest, ReachingAPointPlaysTheChime) {
+TEST_F(HudTest, ReachingAPointChimesAndBurstsALight) {
     Begin(1);
     SceneObject* chime = SceneObject::FindAny("PointChime");
     ASSERT_TRUE(chime && chime->Get<SoundPlayer>());
@@ -311,6 +311,14 @@ TEST_F(HudTest, ReachingAPointPlaysTheChime) {
     Frames(10);
     EXPECT_TRUE(lm->ProgressingPositions[0]->firstTriggered);
     EXPECT_TRUE(chime->Get<SoundPlayer>()->isPlaying());
+    SceneObject* burst = SceneObject::FindAny("PointBurst");
+    ASSERT_TRUE(burst);
+    EXPECT_TRUE(burst->IsActiveInTree()) << "a ring of light bursts from the spot";
+    const Vec3 at = lm->ProgressingPositions[0]->transform()->position();
+    EXPECT_NEAR(burst->transform()->position().x, at.x, 0.01f);
+    EXPECT_NEAR(burst->transform()->position().z, at.z, 0.01f);
+    Seconds(1);
+    EXPECT_FALSE(burst->IsActiveInTree()) << "and is gone again";
 }
 
 }  // namespace gametest
