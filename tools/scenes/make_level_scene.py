@@ -512,7 +512,7 @@ def bus_cut_scene():
          "components": [{"type": "Canvas", "sortingOrder": 10}, {"type": "CanvasScale", "referenceResolution": [1280, 720], "widthOrHeight": 0.5},
                         {"type": "PointerTarget"}],
          "children": [button("skipCutScene", "SkipCutScene", "Skip", [("@busStopZone", "StopBus", "EndCutScene")], (-40, -40),
-                             size=(200, 90), color="#607d8b", anchor="topRight")]}]}
+                             size=(200, 100), color="#607d8b", anchor="topRight")]}]}
 
 
 def life():

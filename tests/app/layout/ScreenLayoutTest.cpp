@@ -111,7 +111,10 @@ TEST_F(ScreenLayoutTest, LevelScreensLeaveEveryTapClearAtEachShape) {
     ForEachShape([&](const Shape& s) {
         Time::SetTimeScale(1);
         Global::Level = 1;
-        LoadLevelSkippingTheBus();
+        LoadLevel();
+        Frames(120);
+        Check("bus cut scene", s);
+        SkipBus();
         Frames(120);
         Check("level", s);
         TapAndSettle("HUDCanvas/PauseButton");
