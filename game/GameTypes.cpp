@@ -11,6 +11,7 @@
 #include "game/core/Dialogue.h"
 #include "game/core/Celebration.h"
 #include "game/core/DayTitleCard.h"
+#include "game/core/PointCheer.h"
 #include "game/core/DirectionArrow.h"
 #include "game/core/LevelManager.h"
 #include "game/frontend/FrontendTypes.h"
@@ -46,6 +47,7 @@ void RegisterGameTypes() {
     r.Register<PathTrail>("PathTrail");
     r.Register<Celebration>("Celebration");
     r.Register<DayTitleCard>("DayTitleCard");
+    r.Register<PointCheer>("PointCheer");
     r.Register<GoodGame>("GoodGame");
     r.Register<ObjectiveTextPrint>("ObjectiveTextPrint");
     r.Register<completionPoint>("completionPoint");

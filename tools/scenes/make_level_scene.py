@@ -270,13 +270,8 @@ def point(id_, name, place, dlg, sit=False, task=None, on_foot=False, events=Non
     if task is not None:
         comp["taskIndex"] = task
     # A chime as the child reaches the point: "you got there".
-    comp["OnReaching_Triger"] = (events or []) + [
-        {"target": "@chime", "component": "SoundPlayer", "method": "PlayOnce", "arg": "sounds/pickup"},
-        # ... and a ring of light that bursts out from the spot.
-        {"target": "@burst", "component": "completionPoint", "method": "SetPoistion", "arg": f"@{id_}"},
-        {"target": "@burst", "component": "SceneObject", "method": "SetActive", "arg": True},
-        {"target": "@burst", "component": "ScaleTween", "method": "Rewind"},
-        {"target": "@burst", "component": "ScaleTween", "method": "Forward"}]
+    # ... and a ring of light bursts out from the spot.
+    comp["OnReaching_Triger"] = (events or []) + [{"target": "@chime", "component": "PointCheer", "method": "Cheer", "arg": f"@{id_}"}]
     return {"id": id_, "name": name, "transform": {"position": [x, y, z]},
             "components": [{"type": "BoxShape", "isTrigger": True, "size": [size, 2, size], "center": [0, 1, 0]}, comp],
             "children": [{"id": f"{id_}_marker", "name": "Marker", "transform": {"position": [0, 0.05, 0], "scale": [1.6, 0.05, 1.6]},
@@ -747,10 +742,10 @@ def scene():
             {"type": "SoundManager", "Sound": "@soundManager",
              "My_Sounds": ["sounds/wrong", "sounds/fail", "sounds/celebrate", "sounds/click", "sounds/whoosh", "sounds/right"]}]},
         {"name": "AudioManager", "components": [{"type": "SoundPlayer", "playOnCreate": False}, {"type": "AudioManager"}]},
-        {"id": "chime", "name": "PointChime", "components": [{"type": "SoundPlayer", "playOnCreate": False, "volume": 0.7}]},
+        {"id": "chime", "name": "PointChime", "components": [{"type": "SoundPlayer", "playOnCreate": False, "volume": 0.7},
+                                                             {"type": "PointCheer", "chime": "sounds/pickup", "Ring": "@burst"}]},
         {"id": "burst", "name": "PointBurst", "active": False, "transform": {"scale": [0.4, 0.03, 0.4]},
-         "components": [{"type": "completionPoint", "Limo": "@burst"},
-                        {"type": "MeshDraw", "mesh": "Cylinder", "color": "#fff59d", "emissionColor": "#ffd54f"},
+         "components": [{"type": "MeshDraw", "mesh": "Cylinder", "color": "#fff59d", "emissionColor": "#ffd54f"},
                         {"type": "ScaleTween", "enabled": False, "from": [0.4, 0.03, 0.4], "to": [3.2, 0.03, 3.2], "duration": 0.6,
                          "curve": "EaseOut", "onFinished": [{"target": "@burst", "component": "SceneObject", "method": "SetActive", "arg": False}]}]},
         {"name": "AdManager", "components": [{"type": "AdManager1", "isDebug": False, "isOnTop": False}]},
