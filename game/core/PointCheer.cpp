@@ -3,8 +3,27 @@
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Tween.h"
+#include "game/core/LevelManager.h"
+#include "game/world/PositioningEventTrigger.h"
 
 namespace game {
+
+bool PointCheer::Watch(int index) {
+    LevelManager* lm = LevelManager::levelManager.Get();
+    if (!lm || index < 0 || index >= int(lm->ProgressingPositions.size())) return false;
+    PositioningEventTrigger* p = lm->ProgressingPositions[size_t(index)].Get();
+    if (!p || !p->firstTriggered || p->object()->Id() == cheered_) return false;
+    cheered_ = p->object()->Id();
+    Cheer(p->object());
+    return true;
+}
+
+void PointCheer::OnFrame() {
+    LevelManager* lm = LevelManager::levelManager.Get();
+    if (!lm) return;
+    if (!Watch(lm->index) && lastIndex_ != lm->index) Watch(lastIndex_);
+    lastIndex_ = lm->index;
+}
 
 void PointCheer::Cheer(SceneObject* point) {
     if (SoundPlayer* p = Get<SoundPlayer>(); p && chime) p->PlayOnce(chime);

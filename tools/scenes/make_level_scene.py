@@ -269,9 +269,8 @@ def point(id_, name, place, dlg, sit=False, task=None, on_foot=False, events=Non
         comp["TaskWithoutSitting"] = True
     if task is not None:
         comp["taskIndex"] = task
-    # A chime as the child reaches the point: "you got there".
-    # ... and a ring of light bursts out from the spot.
-    comp["OnReaching_Triger"] = (events or []) + [{"target": "@chime", "component": "PointCheer", "method": "Cheer", "arg": f"@{id_}"}]
+    if events:
+        comp["OnReaching_Triger"] = events
     return {"id": id_, "name": name, "transform": {"position": [x, y, z]},
             "components": [{"type": "BoxShape", "isTrigger": True, "size": [size, 2, size], "center": [0, 1, 0]}, comp],
             "children": [{"id": f"{id_}_marker", "name": "Marker", "transform": {"position": [0, 0.05, 0], "scale": [1.6, 0.05, 1.6]},
