@@ -13,6 +13,8 @@
 #include "game/frontend/Fade.h"
 #include "game/core/Dialogue.h"
 #include "game/core/Celebration.h"
+#include "game/core/DayTitleCard.h"
+#include "game/core/PointCheer.h"
 #include "game/core/DirectionArrow.h"
 #include "game/core/LevelManager.h"
 #include "game/frontend/FrontendTypes.h"
@@ -47,6 +49,8 @@ void RegisterGameTypes() {
     r.Register<ArrowFollow>("ArrowFollow");
     r.Register<PathTrail>("PathTrail");
     r.Register<Celebration>("Celebration");
+    r.Register<DayTitleCard>("DayTitleCard");
+    r.Register<PointCheer>("PointCheer");
     r.Register<GoodGame>("GoodGame");
     r.Register<ObjectiveTextPrint>("ObjectiveTextPrint");
     r.Register<completionPoint>("completionPoint");

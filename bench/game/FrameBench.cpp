@@ -52,6 +52,7 @@
 #include "game/core/LevelManager.h"
 #include "game/core/Manager.h"
 #include "game/minigames/EndPoint.h"
+#include "game/core/TimeController.h"
 #include "game/minigames/FreezeTagGame.h"
 #include "game/minigames/MyQuiz_Handler.h"
 #include "game/minigames/NamePictureQuiz.h"
@@ -372,6 +373,9 @@ struct SteadyCase {
 bool FreezeTagRunning() {
     if (!StartDay(6) || !ReachPoint("FreezeTag")) return false;
     Seconds(12);  // the intro fades (about 8 s), then the friends run between reshuffled spots
+    // Minutes of measured frames would run the day's clock out: its time-up panel is a one-off
+    // event, not the steady frame.
+    if (GamePlayUIController* hud = GamePlayUIController::Instance.Get()) hud->isTime = false;
     return FreezeTagGame::GameStarted && !FreezeTagGame::ab;
 }
 bool FreezeTagStillRunning() {

@@ -352,7 +352,8 @@ void Window::Input() {
     const bool held[2] = {keys_[0] || keys_[1], keys_[2] || keys_[3]};
     // A key eases in over about a quarter of a second, so that a short tap only nudges the
     // child round; letting go stops at once.
-    const float step = Time::UnscaledDeltaTime() * 4.0f;  // the frame's time, so a fixed-step run eases alike
+    // The frame's time, so a fixed-step run eases alike; a slow frame never jumps it to full.
+    const float step = std::min(Time::UnscaledDeltaTime(), 1.0f / 30) * 4.0f;
     for (int i = 0; i < 2; ++i) {
         if (held[i]) {
             if (!axisOwned_[i] || keyAxis_[i] * values[i] <= 0) keyAxis_[i] = 0;

@@ -50,8 +50,10 @@ void ArrowFollow::Reflect(TypeBuilder<ArrowFollow>& t) {
 }
 
 void PathTrail::Hide(size_t from) {
-    for (size_t i = from; i < dots.size(); ++i)
+    // Only the dots shown last frame: the rest already lie hidden, and stay untouched.
+    for (size_t i = from; i < shown_ && i < dots.size(); ++i)
         if (SceneObject* d = dots[i].Get()) d->transform()->SetLocalScale(Vec3(0));
+    shown_ = from;
 }
 
 void PathTrail::OnAfterFrame() {
@@ -82,6 +84,7 @@ void PathTrail::OnAfterFrame() {
         ++placed;
         want += spacing;
     }
+    if (placed > shown_) shown_ = placed;
     Hide(placed);
 }
 

@@ -47,6 +47,7 @@ public:
 
 private:
     void Hide(size_t from);
+    size_t shown_ = 0;  // dots placed in the last frame
 };
 
 // A trigger zone that fires scene events for the listed tags.

@@ -1,4 +1,5 @@
 #include "game/frontend/DayButtonFace.h"
+#include "game/frontend/MirrorLayout.h"
 #include "game/frontend/Turntable.h"
 #include "game/frontend/FrontendTypes.h"
 
@@ -37,6 +38,7 @@ void RegisterFrontendTypes() {
     r.Register<EnvoirnmentSelection>("EnvoirnmentSelection");
     r.Register<DayButtonFace>("DayButtonFace");
     r.Register<Turntable>("Turntable");
+    r.Register<MirrorLayout>("MirrorLayout");
     r.Register<Interstitial>("Interstitial");
     r.Register<OffBanner>("OffBanner");
     r.Register<ParentalGate>("ParentalGate");

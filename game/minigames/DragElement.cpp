@@ -36,6 +36,10 @@ void DragElement::MoveUnder(Vec2 screenPx) {
 void DragElement::OnPointerDown(PointerEvent& e) {
     ProgressLog::PieceDragged();
     if (Puzzle* p = MyPuzzle()) p->SayPicture();  // a touched piece says what the picture is
+    if (!homeSet_) {
+        home_ = transform()->position();
+        homeSet_ = true;
+    }
     drag = true;
     MoveUnder(e.position);
     if (auto* tw = object()->Get<ScaleTween>()) tw->SetEnabled(false);
@@ -50,16 +54,12 @@ void DragElement::OnPointerDrag(PointerEvent& e) {
     }
 }
 
-void DragElement::OnPointerUp(PointerEvent& e) {
-    // Still loose after the drop (a snapped piece has switched itself off): a miss.
-    if (enabled() && drag)
-        if (Puzzle* p = MyPuzzle()) p->PieceMissed(this);
-}
 
 void DragElement::OnRectTriggerBegin(RectShape* other) {
     if (!other || !other->HasTag("DroppingPosition")) return;
     auto* place = other->object()->Get<PBaseElement>();
     if (!place) return;
+    over_ = place;
     if (!place->curElement) place->curElement = this;
     if (!(place->OrignalElement == this)) return;  // a wrong piece stays where it was dropped
     // The own piece takes the place even from a wrong piece still lying there; otherwise the
@@ -79,9 +79,23 @@ void DragElement::OnRectTriggerBegin(RectShape* other) {
 void DragElement::OnRectTriggerEnd(RectShape* other) {
     if (!other || !other->HasTag("DroppingPosition")) return;
     auto* place = other->object()->Get<PBaseElement>();
+    if (place && over_ == place) over_ = nullptr;
     if (!place || !(place->curElement == this)) return;
     place->curElement = nullptr;
     transform()->SetSiblingIndex(19);
+}
+
+void DragElement::OnPointerUp(PointerEvent&) {
+    // Still loose after the drop (a snapped piece has switched itself off): a miss.
+    if (enabled() && drag)
+        if (Puzzle* p = MyPuzzle()) p->PieceMissed(this);
+    // Let go over another piece's place: back to the tray, so no piece hides under another.
+    PBaseElement* place = over_.Get();
+    if (!enabled() || !place || place->OrignalElement == this || !homeSet_) return;
+    if (place->curElement == this) place->curElement = nullptr;
+    over_ = nullptr;
+    transform()->SetPosition(home_);
+    if (SoundManager* s = SoundManager::Instance.Get()) s->PlayIndex(0);
 }
 
 void DragElement::Reflect(TypeBuilder<DragElement>& t) {}

@@ -153,6 +153,9 @@ void MyQuiz_Handler::AssignAnswer() {
     auto label = [this](size_t i, int pic) {
         if (Text* t = LabelOf(Btns[i].Get())) t->text = QuizPictureName(Quiz_Images[size_t(pic)]);
         else Log::Error("MyQuiz_Handler on '" + name() + "': answer button " + std::to_string(i) + " needs a Text on its child 0");
+        // A picture beside the word (child 3, when the button has one), for children who cannot read.
+        if (SceneObject* pict = ChildOf(Btns[i].Get(), 3))
+            if (Image* img = pict->Get<Image>()) img->sprite = Quiz_Images[size_t(pic)];
     };
     label(0, Qstn_Nbr);
     // The upper bound count - 1 is exclusive: the last shuffled picture is never a wrong answer.
@@ -211,6 +214,7 @@ void MyQuiz_Handler::Btn_Click(SceneObject* button) {
                    "' needs a Text on child 0 and the quiz a Qstn_Img");
         return;
     }
+    if (label->text.empty()) return;  // before the first question is up: not an answer yet
     const bool right = label->text == QuizPictureName(Qstn_Img->sprite);
     ProgressLog::Answer(ProgressLog::Task::Quiz, right, QuizPictureName(Qstn_Img->sprite));
     if (right) {
@@ -228,6 +232,7 @@ void MyQuiz_Handler::Btn_Click(SceneObject* button) {
         Narration::SayNext("Find the " + QuizPictureName(Qstn_Img->sprite) + "!");
         PlaySound(0);
         if (SceneObject* mark = ChildOf(button, 2)) mark->SetActive(true);
+        wrongFor_ = Qstn_Nbr;
         CallLater(&MyQuiz_Handler::Wrong_Answer, 2);
     }
 }
@@ -247,6 +252,9 @@ void MyQuiz_Handler::Right_Answer() {
 }
 
 void MyQuiz_Handler::Wrong_Answer() {
+    // A wrong tap answered right soon after: its follow-up must not stop the next question's
+    // countdown nor buzz over it.
+    if (rightPending_ || wrongFor_ != Qstn_Nbr) return;
     StopCountdown();
     if (Chance == 1) {
         if (Manager* m = Manager::manager.Get()) m->LevelFailProcessing();

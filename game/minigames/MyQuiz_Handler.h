@@ -91,6 +91,7 @@ private:
     // The answer lines of the read-out, one per button in Btns order.
     const void* readOut_[3] = {nullptr, nullptr, nullptr};
     bool readingOut_ = false;
+    int wrongFor_ = -1;  // the question a pending wrong-answer follow-up belongs to
     std::mt19937 rng_{std::random_device{}()};
 };
 

@@ -1,16 +1,20 @@
 #include "game/minigames/Puzzle.h"
 
-#include "game/core/Narration.h"
+#include <algorithm>
+#include <vector>
 
+#include "game/core/Narration.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectShape.h"
 #include "engine/ui/Tween.h"
+#include "engine/ui/UiGeometry.h"
 #include "game/core/Manager.h"
 #include "game/core/SoundManager.h"
 #include "game/world/PositioningEventTrigger.h"
+#include "game/minigames/ListExtensions.h"
 
 namespace game {
 
@@ -38,6 +42,7 @@ void Puzzle::OnFirstFrame() {
     }
     for (size_t i = 0; i < BaseElements.size(); ++i)
         if (BaseElements[i]) BaseElements[i]->OrignalElement = UperElements[i];
+    Scatter();
     ElementsAdjusted = 0;
     PuzzleCompleted = false;
     if (NumOfHints <= 0) {
@@ -49,6 +54,23 @@ void Puzzle::OnFirstFrame() {
     }
     if (hintCountTxt) hintCountTxt->SetText(NumOfHints);
     paired_ = true;
+}
+
+// The pieces start mixed up in the tray, never in the solved order.
+void Puzzle::Scatter() {
+    std::vector<Vec2> spots;
+    for (auto& e : UperElements)
+        if (e && e->object()->uiRect()) spots.push_back(e->object()->uiRect()->anchoredPosition);
+    if (spots.size() < 2) return;
+    std::vector<size_t> order(spots.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    ListExtensions::Shuffle(order);
+    bool same = true;
+    for (size_t i = 0; i < order.size(); ++i) same &= order[i] == i;
+    if (same) std::rotate(order.begin(), order.begin() + 1, order.end());
+    size_t k = 0;
+    for (auto& e : UperElements)
+        if (e && e->object()->uiRect()) SetAnchoredPosition(e->object()->uiRect(), spots[order[k++]]);
 }
 
 Routine Puzzle::StartPuzzle() {

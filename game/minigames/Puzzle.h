@@ -50,6 +50,7 @@ public:
     // pulse, as a hint does, without using one up.
     void PieceMissed(DragElement* piece);
     int Misses(const DragElement* piece) const;
+    void Scatter();
     Routine StartPuzzle();
     // The scene-bound form of StartPuzzle (a button or event cannot start a routine itself).
     void BeginPuzzle() { StartRoutine(StartPuzzle()); }
@@ -89,6 +90,8 @@ public:
     void OnFirstFrame() override;
     void OnPointerDown(PointerEvent& e) override;
     void OnPointerDrag(PointerEvent& e) override;
+    // Let go over another piece's place (or one already filled): back to the tray, with a
+    // gentle sound, so no piece ever hides under another.
     void OnPointerUp(PointerEvent& e) override;
     void OnRectTriggerBegin(RectShape* other) override;
     void OnRectTriggerEnd(RectShape* other) override;
@@ -99,6 +102,9 @@ private:
     void MoveUnder(Vec2 screenPx);
     Puzzle* MyPuzzle();
     Ref<Puzzle> myPuzzle_;  // found once
+    Ref<PBaseElement> over_;  // the place under the piece, if any
+    Vec3 home_{0};
+    bool homeSet_ = false;
     Ref<Canvas> myCanvas;
     Vec2 pos{0, 0};
     bool drag = false;

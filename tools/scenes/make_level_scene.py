@@ -75,8 +75,9 @@ WALL_H = 3.0
 DAY_LIMITS = [600, 480, 480, 480, 480, 480, 540, 600, 480, 540]
 WALL_T = 0.4
 COLORS = {
-    "grass": "#7cc46a", "road": "#5d6166", "path": "#d9c9a3", "floor": "#e8dcc4", "wall": "#f3e2b3",
-    "classfloor": "#c9a27a", "canteen": "#f2f2f2", "hall": "#d7a86e", "bath": "#bde0f0", "roof": "#c0504d",
+    "grass": "#7cc46a", "road": "#5d6166", "path": "#d9c9a3", "floor": "#b8a47e", "wall": "#f6e7bd",
+    "classfloor": "#a0714a", "canteen": "#8fb3c4", "hall": "#c08a4e", "bath": "#7fbcd6", "roof": "#c0504d",
+    "doorframe": "#8d5a3b",
     "desk": "#a0522d", "board": "#2e7d32", "table": "#8d6e63", "tree": "#4caf50", "trunk": "#795548",
 }
 
@@ -100,6 +101,9 @@ def wall_x(name, x, z0, z1, gaps=(), color="wall"):
         if g0 > z:
             out.append(box(f"{name}_{len(out)}", (x, WALL_H / 2, (z + g0) / 2), (WALL_T, WALL_H, g0 - z), color))
         z = g1
+    # Each doorway gets a wooden lintel, so it reads as a door and not a hole in the wall.
+    for i, (g0, g1) in enumerate(sorted(gaps)):
+        out.append(box(f"{name}Door{i}Top", (x, 2.6, (g0 + g1) / 2), (WALL_T + 0.06, 0.8, g1 - g0), "doorframe", collider=False))
     return out
 
 
@@ -109,6 +113,25 @@ def wall_z(name, z, x0, x1, gaps=(), color="wall"):
         if g0 > x:
             out.append(box(f"{name}_{len(out)}", ((x + g0) / 2, WALL_H / 2, z), (g0 - x, WALL_H, WALL_T), color))
         x = g1
+    for i, (g0, g1) in enumerate(sorted(gaps)):
+        out.append(box(f"{name}Door{i}Top", ((g0 + g1) / 2, 2.6, z), (g1 - g0, 0.8, WALL_T + 0.06), "doorframe", collider=False))
+    return out
+
+
+def windows_z(name, z, xs):
+    """Windows through a wall along x: a white frame round blue glass, seen from both sides."""
+    out = []
+    for i, x in enumerate(xs):
+        out += [box(f"{name}{i}Frame", (x, 1.7, z), (1.8, 1.2, WALL_T + 0.04), "#ffffff", collider=False),
+                box(f"{name}{i}Glass", (x, 1.7, z), (1.5, 0.9, WALL_T + 0.08), "#81d4fa", collider=False)]
+    return out
+
+
+def windows_x(name, x, zs):
+    out = []
+    for i, z in enumerate(zs):
+        out += [box(f"{name}{i}Frame", (x, 1.7, z), (WALL_T + 0.04, 1.2, 1.8), "#ffffff", collider=False),
+                box(f"{name}{i}Glass", (x, 1.7, z), (WALL_T + 0.08, 0.9, 1.5), "#81d4fa", collider=False)]
     return out
 
 
@@ -143,6 +166,11 @@ def school():
     parts += wall_z("OfficeWall", 0, 3, 24)
     # Classroom: blackboard on the west wall, the teacher's desk before it, desks in rows.
     parts.append(box("Blackboard", (-23.6, 1.6, 11), (0.1, 1.4, 5), "board", collider=False))
+    parts.append(box("BlackboardFrame", (-23.64, 1.6, 11), (0.08, 1.6, 5.2), "#795548", collider=False))
+    # Chalk on the board: a line of letters and a sum, drawn as strokes.
+    for i, (y, z0, w) in enumerate([(2.0, 9.2, 0.35), (2.0, 9.8, 0.35), (2.0, 10.4, 0.35), (1.55, 9.2, 1.6), (1.15, 9.2, 0.9),
+                                    (1.15, 10.6, 0.5), (1.15, 11.5, 1.1), (2.0, 12.0, 0.9)]):
+        parts.append(box(f"Chalk_{i}", (-23.53, y, z0 + w / 2), (0.02, 0.07, w), "#f5f5f5", collider=False))
     parts.append(box("TeacherDesk", (-20, 0.4, 11), (1.2, 0.8, 2.4), "desk"))
     for r in range(3):
         for c in range(3):
@@ -160,8 +188,19 @@ def school():
             parts.append({"name": f"Classmate_{k}", "transform": {"position": [-16 + c * 3.5, 0.0, 4.6 + r * 4.5], "rotation": [0, 0, 0]},
                           "components": comp})
             k += 1
-    parts.append({"name": "Teacher", "transform": {"position": [-21.5, 0, 11], "rotation": [0, 90, 0], "scale": [1.25, 1.25, 1.25]},
-                  "components": [{"type": "MeshDraw", "mesh": "Figure", "figure": 2, "color": "#6d4c41", "secondaryColor": "#263238"},
+    # A chair at every desk, the player's included (it sits facing the blackboard).
+    for r in range(3):
+        for c in range(3):
+            x, z = -16 + c * 3.5, 4.6 + r * 4.5
+            parts += [box(f"Chair_{r}{c}", (x, 0.22, z), (0.5, 0.44, 0.5), "#5d4037", collider=False),
+                      box(f"ChairBack_{r}{c}", (x, 0.75, z - 0.24), (0.5, 0.6, 0.06), "#5d4037", collider=False)]
+    parts += [box("PlayerChair", (-16.6, 0.22, 3.8), (0.5, 0.44, 0.5), "#5d4037", collider=False),
+              box("PlayerChairBack", (-16.36, 0.75, 3.8), (0.06, 0.6, 0.5), "#5d4037", collider=False)]
+    parts += windows_z("SouthWindow", -12, [-18, -10, 10, 18]) + windows_z("NorthWindow", 22, [-18, -9, 9, 18])
+    parts += windows_x("WestWindow", -24, [-6, 4, 16]) + windows_x("EastWindow", 24, [-6, 4, 16])
+    # The teacher is a grown-up: half as tall again as the children, in a teal jacket.
+    parts.append({"name": "Teacher", "transform": {"position": [-21.5, 0, 11], "rotation": [0, 90, 0], "scale": [1.5, 1.55, 1.5]},
+                  "components": [{"type": "MeshDraw", "mesh": "Figure", "figure": 3, "color": "#00897b", "secondaryColor": "#3e2723"},
                                  {"type": "AnimationController", "controller": "animators/child"}]})
     # Canteen tables.
     for i in range(3):
@@ -278,7 +317,7 @@ def day_points(d):
     if d == 1:
         return [point(f"{p}p0", "ToSchool", "entrance", "Good morning! Walk to the school door."),
                 point(f"{p}p1", "ToCorridor", "corridor", "Come in and walk down the corridor."),
-                point(f"{p}p2", "ToClassroom", "classroomDoor", "Your classroom is on the left. Go in!"),
+                point(f"{p}p2", "ToClassroom", "classroomDoor", "Follow the sparkles to your classroom door. Go in!"),
                 point(f"{p}p3", "ToTeacher", "teacher", "Say hello to your teacher."),
                 point(f"{p}p4", "ToPlayground", "playground", "Break time! Run out to the playground.")], []
     if d == 2:
@@ -475,7 +514,7 @@ def bus_cut_scene():
          "components": [{"type": "Canvas", "sortingOrder": 10}, {"type": "CanvasScale", "referenceResolution": [1280, 720], "widthOrHeight": 0.5},
                         {"type": "PointerTarget"}],
          "children": [button("skipCutScene", "SkipCutScene", "Skip", [("@busStopZone", "StopBus", "EndCutScene")], (-40, -40),
-                             size=(200, 90), color="#607d8b", anchor="topRight")]}]}
+                             size=(200, 100), color="#607d8b", anchor="topRight")]}]}
 
 
 def life():
@@ -534,7 +573,7 @@ def hud():
                            {"type": "GamePlayUIController", "GameControls": "@controls", "PlayerControls": "@playerControls",
                             "FreezeVid_Panel": "@freezeVid", "isTime": False}],
             "children": [
-                {"id": "controls", "name": "Controls", "rect": {"anchor": "stretch"}, "children": [
+                {"id": "controls", "name": "Controls", "rect": {"anchor": "stretch"}, "components": [{"type": "MirrorLayout"}], "children": [
                     {"name": "Joystick", "rect": {"anchor": "bottomLeft", "pos": [60, 60], "size": [220, 220]},
                      "components": [{"type": "Image", "sprite": "ui/joystick_base", "color": "#ffffffaa"},
                                     {"type": "VirtualJoystick", "knob": "@joystickKnob", "movementRange": 80}],
@@ -637,13 +676,19 @@ def hud():
                  "components": [{"type": "Image", "color": "#37474fee"},
                                 {"type": "MoveTween", "from": [0, -120, 0], "to": [0, 140, 0], "duration": 0.4, "curve": "EaseOut"}],
                  "children": [text(None, "Text", "No video available right now.", size=32)]},
+                {"name": "DayTitle", "rect": {"anchor": "stretch"}, "components": [
+                    {"type": "DayTitleCard", "Card": "@dayCard", "Label": "@dayCardText"}], "children": [
+                    {"id": "dayCard", "name": "DayCard", "active": False, "rect": {"anchor": "center", "pos": [0, 110], "size": [380, 140]},
+                     "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffb300", "receivesPointer": False},
+                                    {"type": "ScaleTween", "from": [0.3, 0.3, 1], "to": [1, 1, 1], "duration": 0.4, "curve": "BounceOut"}],
+                     "children": [text("dayCardText", "Text", "Day", size=84, color="#ffffff")]}]},
                 panel("timeUpPanel", "TimeUpPanel", "☀️  More time?", [
                     button(None, "GoOn", "▶  Go on", [("@clockObj", "TimeController", "MoreTime")], (0, -40), size=(360, 140))]),
                 panel("loading", "Loading", "Loading...", [])
             ]}
 
 
-CONFETTI = 28
+CONFETTI = 16
 
 
 def celebration():
@@ -710,6 +755,12 @@ def scene():
             {"type": "SoundManager", "Sound": "@soundManager",
              "My_Sounds": ["sounds/wrong", "sounds/fail", "sounds/celebrate", "sounds/click", "sounds/whoosh", "sounds/right"]}]},
         {"name": "AudioManager", "components": [{"type": "SoundPlayer", "playOnCreate": False}, {"type": "AudioManager"}]},
+        {"id": "chime", "name": "PointChime", "components": [{"type": "SoundPlayer", "playOnCreate": False, "volume": 0.6},
+                                                             {"type": "PointCheer", "chime": "sounds/right", "Ring": "@burst"}]},
+        {"id": "burst", "name": "PointBurst", "active": False, "transform": {"scale": [0.4, 0.03, 0.4]},
+         "components": [{"type": "MeshDraw", "mesh": "Cylinder", "color": "#fff59d", "emissionColor": "#ffd54f"},
+                        {"type": "ScaleTween", "enabled": False, "from": [0.4, 0.03, 0.4], "to": [3.2, 0.03, 3.2], "duration": 0.6,
+                         "curve": "EaseOut", "onFinished": [{"target": "@burst", "component": "SceneObject", "method": "SetActive", "arg": False}]}]},
         {"name": "AdManager", "components": [{"type": "AdManager1", "isDebug": False, "isOnTop": False}]},
         {"name": "Fade", "components": [{"type": "Fade"}]},
         {"name": "RoutineHost", "components": [{"type": "CentralizedRoutineHost"}]},

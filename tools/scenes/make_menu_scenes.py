@@ -231,14 +231,20 @@ def main_menu():
                         {"type": "Dropdown", "options": ["As it is", "854 x 480", "1024 x 600", "1280 x 800"], "captionText": "@rCaption",
                          "onValueChanged": [call(mm, "Main_Menu", "ResolutionSetting")]}],
          "children": [text("Caption", "As it is", size=36, color="#1e3a5f", id_="rCaption")]},
-        text("SoundLabel", "Sound", size=38, anchor="center", pos=(-230, -105), wh=(300, 60)),
-        icon_button("VolumeButton2", "ui/sound_on", [call(mm, "Main_Menu", "VolumeOffOn")], (40, -105), size=(100, 100), id_="volBtn2",
+        text("SoundLabel", "Sound", size=38, anchor="center", pos=(-300, -105), wh=(240, 60)),
+        icon_button("VolumeButton2", "ui/sound_on", [call(mm, "Main_Menu", "VolumeOffOn")], (-110, -105), size=(100, 100), id_="volBtn2",
                     click=click),
         # The voice: loud, quiet, off; the dialogue box's words: as they are, larger, off.
-        icon_button("VoiceButton", "icons/voice_loud", [call("@speechSettings", "SpeechSettings", "NextSpeechVolume")], (170, -105),
+        icon_button("VoiceButton", "icons/voice_loud", [call("@speechSettings", "SpeechSettings", "NextSpeechVolume")], (10, -105),
                     size=(100, 100), id_="voiceBtn", click=click),
-        icon_button("WordsButton", "icons/words", [call("@speechSettings", "SpeechSettings", "NextSubtitles")], (300, -105),
+        icon_button("WordsButton", "icons/words", [call("@speechSettings", "SpeechSettings", "NextSubtitles")], (130, -105),
                     size=(100, 100), id_="wordsBtn", click=click),
+        # Which side the stick is on (the other hand takes the jump and grab buttons).
+        {"id": "mirrorBtn", "name": "StickSide", "rect": {"anchor": "center", "pos": [330, -105], "size": [180, 100]},
+         "components": [{"type": "Image", "sprite": "ui/button", "color": ORANGE},
+                        {"type": "Button", "onClick": [click, call("@mirrorBtn", "MirrorLayout", "Toggle")]},
+                        {"type": "MirrorLayout", "mirrorChildren": False, "Label": "@mirrorLabel"}],
+         "children": [text("Label", "", size=40, id_="mirrorLabel")]},
         b("Close", "OK", "SeetingsCancel", (0, -215), color=GREEN, size=(240, 100)),
     ], size=(900, 600))
     # Stars are a grown-up's to give, never the child's: the store opens behind the gate.

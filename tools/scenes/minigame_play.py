@@ -22,13 +22,14 @@ def _text(name, s, pos, size=(800, 70), font=44, id_=None, anchor="center"):
 from gate_panel import NO_VIDEO, gated  # noqa: E402  (video offers wait for a grown-up)
 
 
-def _button(name, label, target, comp, method, pos, id_=None, active=True, arg=None, color="#4caf50"):
+def _button(name, label, target, comp, method, pos, id_=None, active=True, arg=None, color="#4caf50", anchor="center"):
     call = {"target": target, "component": comp, "method": method}
     if arg is not None:
         call["arg"] = arg
-    o = {"name": name, "active": active, "rect": {"anchor": "center", "pos": list(pos), "size": [240, 84]},
+    # 100 high: an eighth of a small phone's screen, the least a child's finger should get.
+    o = {"name": name, "active": active, "rect": {"anchor": anchor, "pos": list(pos), "size": [240, 100]},
          "components": [{"type": "Image", "sprite": "ui/button", "color": color}, {"type": "Button", "onClick": [call]}],
-         "children": [_text("Label", label, (0, 0), (240, 84), 32, anchor="stretch")]}
+         "children": [_text("Label", label, (0, 0), (240, 100), 32, anchor="stretch")]}
     if id_:
         o["id"] = id_
     return o
@@ -118,19 +119,23 @@ def puzzle_screen():
                                 {"type": "Button", "onClick": [{"target": "@puzzle", "component": "Puzzle", "method": "SayPicture"}]}]},
                 minigame_quiz.speaker_button("SayAgain", "@puzzle", "Puzzle", "SayPrompt", (-60, -60), anchor="topRight"),
                 _button("Cross", "X", "@puzzleScreen", "Puzzle_Starter", "CloseLook", (40, 200), id_="pzCross", active=False, color="#e53935"),
-                # Look at the picture, then tap to break it into pieces.
-                {"id": "pzGo", "name": "PuzzleGo", "rect": {"anchor": "center", "pos": [-180, -250], "size": [300, 90]},
+                # Look at the picture, then tap to break it into pieces (beside it, where they will lie).
+                {"id": "pzGo", "name": "PuzzleGo", "rect": {"anchor": "center", "pos": [170, 0], "size": [300, 100]},
                  "components": [{"type": "Image", "sprite": "ui/button", "color": "#43a047"},
                                 {"type": "Button", "onClick": [
                                     {"target": "@puzzleScreen", "component": "Puzzle_Starter", "method": "StartPuzzle"},
                                     {"target": "@pzGo", "component": "SceneObject", "method": "SetActive", "arg": False}]}],
                  "children": [{"name": "Label", "rect": {"anchor": "stretch"},
                                "components": [{"type": "Text", "text": "Let's go!", "fontSize": 40, "alignment": "MiddleCenter"}]}]},
-                gated(_button("SeePicture", "Picture", "@puzzleScreen", "Puzzle_Starter", "Show_RewardedPanel", (-520, -300), id_="pzSee"),
+                # Held to the screen's left edge, whatever its width (a 4:3 tablet is narrower).
+                gated(_button("SeePicture", "Picture", "@puzzleScreen", "Puzzle_Starter", "Show_RewardedPanel", (30, 30), id_="pzSee",
+                              anchor="bottomLeft"),
                       [{"target": "@puzzleScreen", "component": "Puzzle_Starter", "method": "Puzzle_Reward"}]),
-                _button("Hint", "Hint", "@puzzle", "Puzzle", "ShowHint", (-520, -200), id_="pzHint"),
-                _text("HintCount", "", (-370, -200), (60, 60), 36, id_="pzHintCount"),
-                gated(_button("MoreHints", "More Hints", "@puzzle", "Puzzle", "WatchVideoToGetHints", (-520, -200), id_="pzVideo", active=False),
+                # The hints sit at the bottom right, clear of the whole picture on a short screen.
+                _button("Hint", "Hint", "@puzzle", "Puzzle", "ShowHint", (-30, 150), id_="pzHint", anchor="bottomRight"),
+                _text("HintCount", "", (-280, 170), (60, 60), 36, id_="pzHintCount", anchor="bottomRight"),
+                gated(_button("MoreHints", "More Hints", "@puzzle", "Puzzle", "WatchVideoToGetHints", (-30, 150), id_="pzVideo", active=False,
+                              anchor="bottomRight"),
                       [{"target": "@puzzle", "component": "Puzzle", "method": "AddVideoReward"}], notice=NO_VIDEO),
                 {"id": "pzReward", "name": "PictureOffer", "active": False, "rect": {"anchor": "center", "size": [700, 300]},
                  "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5fee"}],

@@ -60,13 +60,16 @@ def _mark(name, sprite, color):
 
 def _answer_button(i, prefix):
     bid = f"{prefix}Btn{i}"
-    return {"id": bid, "name": f"Answer{i}", "rect": _rect("center", (-380 + 380 * i, -230), (320, 110)),
+    return {"id": bid, "name": f"Answer{i}", "rect": _rect("center", (-380 + 380 * i, -200), (320, 110)),
             "components": [{"type": "Image", "sprite": "ui/button", "color": "#42a5f5"},
                            {"type": "Button", "onClick": [{"target": f"@{prefix}Panel", "component": "MyQuiz_Handler",
                                                            "method": "Btn_Click", "arg": f"@{bid}"}]}],
-            "children": [_text("Label", "", 44),
+            "children": [_text("Label", "", 40, "center", (45, 0), (220, 110)),
                          _mark("Right", "ui/star", "#4caf50"),
-                         _mark("Wrong", "ui/circle", "#e53935")]}
+                         _mark("Wrong", "ui/circle", "#e53935"),
+                         # the answer's own picture beside its word, for children who cannot read yet
+                         {"name": "AnswerPicture", "rect": _rect("left", (12, 0), (86, 86)),
+                          "components": [{"type": "Image", "preserveAspect": True, "receivesPointer": False}]}]}
 
 
 def blackboard_quiz_screen(pictures=None, prefix="mcq"):
@@ -94,11 +97,13 @@ def blackboard_quiz_screen(pictures=None, prefix="mcq"):
                   "children": [{"name": f"Balloon{i}", "rect": _rect("bottom", (-450 + 150 * i, 120), (90, 120)),
                                 "components": [{"type": "Image", "sprite": "ui/circle", "color": c}]}
                                for i, c in enumerate(["#e53935", "#fdd835", "#43a047", "#1e88e5", "#8e24aa", "#fb8c00", "#00acc1"])]}]}
+    # The countdown as a picture: an hourglass beside a bar that shortens (no number to read).
     timer = {"name": "Countdown", "rect": _rect("top", (0, -130), (600, 36)),
-             "components": [{"type": "QuizTimer", "Bar": f"@{prefix}Bar", "Time_Txt": f"@{prefix}Seconds"}],
-             "children": [{"id": f"{prefix}Bar", "name": "Bar", "rect": _rect("stretch"),
+             "components": [{"type": "QuizTimer", "Bar": f"@{prefix}Bar"}],
+             "children": [{"name": "Back", "rect": _rect("stretch"), "components": [{"type": "Image", "color": "#ffffff33"}]},
+                          {"id": f"{prefix}Bar", "name": "Bar", "rect": _rect("stretch"),
                            "components": [{"type": "Image", "color": "#ffb300", "imageType": "Filled", "fillMethod": "Horizontal"}]},
-                          _text("Seconds", "", 30, id_=f"{prefix}Seconds")]}
+                          _text("Hourglass", "\u23F3", 40, "left", (-50, 0), (56, 56))]}
     return {"id": f"{prefix}Screen", "name": "QuizScreen", "active": False, "rect": _rect("stretch"),
             "components": [{"type": "ScaleTween", "from": [0.6, 0.6, 1], "to": [1, 1, 1], "duration": 0.35, "curve": "EaseOut",
                             "onFinished": [{"target": f"@{prefix}Panel", "component": "MyQuiz_Handler", "method": "Starter"}]}],

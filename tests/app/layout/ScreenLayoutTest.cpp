@@ -111,7 +111,10 @@ TEST_F(ScreenLayoutTest, LevelScreensLeaveEveryTapClearAtEachShape) {
     ForEachShape([&](const Shape& s) {
         Time::SetTimeScale(1);
         Global::Level = 1;
-        LoadLevelSkippingTheBus();
+        LoadLevel();
+        Frames(120);
+        Check("bus cut scene", s);
+        SkipBus();
         Frames(120);
         Check("level", s);
         TapAndSettle("HUDCanvas/PauseButton");
@@ -120,6 +123,46 @@ TEST_F(ScreenLayoutTest, LevelScreensLeaveEveryTapClearAtEachShape) {
         Manager::manager->LevelComplete(0);
         Seconds(3);
         Check("day complete", s);
+    });
+}
+
+// The blackboard quiz and the puzzle, opened over the level as their seats open them.
+TEST_F(ScreenLayoutTest, TaskScreensLeaveEveryTapClearAtEachShape) {
+    ForEachShape([&](const Shape& s) {
+        for (const char* screen : {"QuizScreen", "PuzzleScreen"}) {
+            Time::SetTimeScale(1);
+            Global::Level = 1;
+            LoadLevelSkippingTheBus();
+            Frames(30);
+            SceneObject* go = SceneObject::FindAny(screen);
+            ASSERT_TRUE(go) << screen;
+            go->SetActive(true);
+            Frames(60);
+            Check(screen, s);
+        }
+    });
+}
+
+// The stick on the right for a right-handed steerer, chosen in the settings: the level's
+// controls swap sides and still leave every tap clear.
+TEST_F(ScreenLayoutTest, MirroredLayoutPutsTheStickOnTheRightAtEachShape) {
+    Load("MainMenu");
+    TapAndSettle("MenuCanvas/SettingsButton");
+    TapAndSettle("MenuCanvas/SettingsPanel/Box/StickSide");
+    ASSERT_EQ(Prefs().GetInt("MirroredControls"), 1);
+    ForEachShape([&](const Shape& s) {
+        Time::SetTimeScale(1);
+        Global::Level = 1;
+        LoadLevelSkippingTheBus();
+        Frames(120);
+        Check("mirrored level", s);
+        schoolday::Sight sight;
+        sight.Look();
+        const schoolday::Target* stick = sight.Joystick();
+        const schoolday::Target* jump = sight.FindUsable("JumpButton");
+        ASSERT_TRUE(stick && jump);
+        EXPECT_GT(stick->centre.x, float(s.w) / 2);
+        EXPECT_LT(jump->centre.x, float(s.w) / 2);
     });
 }
 

@@ -6,6 +6,8 @@
 #include "engine/ui/UiSystem.h"
 #include "game/core/Celebration.h"
 #include "game/core/Global.h"
+#include "game/core/LevelManager.h"
+#include "game/world/PositioningEventTrigger.h"
 #include "game/core/Manager.h"
 #include "game/core/TimeController.h"
 #include "game/world/ThirdPersonUserControl.h"
@@ -274,6 +276,52 @@ TEST_F(HudTest, DayCompleteCountsTheCoinsUpThenPopsTheStars) {
     Frames(180);
     EXPECT_EQ(party->CoinText->text, "+100");
     for (auto& s : party->Stars) EXPECT_TRUE(s->IsActiveInTree()) << "the day was done in good time";
+}
+
+}  // namespace gametest
+
+namespace gametest {
+
+TEST_F(HudTest, DayTitleCardShowsTheDayAsItBeginsThenGoes) {
+    Time::SetTimeScale(1);
+    Global::Level = 2;
+    LoadLevel();
+    Frames(30);
+    SceneObject* card = SceneObject::FindAny("DayCard");
+    ASSERT_TRUE(card);
+    EXPECT_FALSE(card->IsActiveInTree()) << "not while the bus is still coming";
+    SkipBus();
+    Frames(5);
+    ASSERT_TRUE(card->IsActiveInTree());
+    EXPECT_EQ(card->transform()->GetChild(0)->object()->Get<Text>()->text, "Day 2");
+    Seconds(3);
+    EXPECT_FALSE(card->IsActiveInTree());
+}
+
+}  // namespace gametest
+
+namespace gametest {
+
+TEST_F(HudTest, ReachingAPointChimesAndBurstsALight) {
+    Begin(1);
+    SceneObject* chime = SceneObject::FindAny("PointChime");
+    ASSERT_TRUE(chime && chime->Get<SoundPlayer>());
+    Frames(30);
+    EXPECT_FALSE(chime->Get<SoundPlayer>()->isPlaying());
+    LevelManager* lm = LevelManager::levelManager.Get();
+    ASSERT_TRUE(lm && !lm->ProgressingPositions.empty() && lm->ProgressingPositions[0]);
+    M()->Player()->SetPosition(lm->ProgressingPositions[0]->transform()->position() + Vec3(0, 0.05f, 0));
+    Frames(10);
+    EXPECT_TRUE(lm->ProgressingPositions[0]->firstTriggered);
+    EXPECT_TRUE(chime->Get<SoundPlayer>()->isPlaying());
+    SceneObject* burst = SceneObject::FindAny("PointBurst");
+    ASSERT_TRUE(burst);
+    EXPECT_TRUE(burst->IsActiveInTree()) << "a ring of light bursts from the spot";
+    const Vec3 at = lm->ProgressingPositions[0]->transform()->position();
+    EXPECT_NEAR(burst->transform()->position().x, at.x, 0.01f);
+    EXPECT_NEAR(burst->transform()->position().z, at.z, 0.01f);
+    Seconds(1);
+    EXPECT_FALSE(burst->IsActiveInTree()) << "and is gone again";
 }
 
 }  // namespace gametest

@@ -116,6 +116,26 @@ TEST_F(McqTest, WrongTapSoundsNowThenStopsTheCountdownKeepingTheQuestion) {
     EXPECT_TRUE(QuizTimer::Instance->IsStart) << "a fresh countdown";
 }
 
+TEST_F(McqTest, WrongThenRightQuicklyLeavesTheNextQuestionAlone) {
+    Load(SilentScene(kSixPictures));
+    SceneObject* early = quiz->Btns[0].Get();
+    LogCapture log;
+    ASSERT_TRUE(UiSystem::Get().Tap(early));  // before the first question is up
+    Frames(2);
+    EXPECT_EQ(Count(log, kSound0), 0) << "not taken for a wrong answer";
+    quiz->Starter();
+    const std::string pic = Shown();
+    ASSERT_TRUE(UiSystem::Get().Tap(ButtonNamed(pic, false)));
+    Seconds(0.5);
+    ASSERT_TRUE(UiSystem::Get().Tap(ButtonNamed(pic, true)));
+    Seconds(2.6);
+    EXPECT_EQ(quiz->Qstn_Nbr, 1);
+    Seconds(1);
+    EXPECT_TRUE(QuizTimer::Instance->IsStart) << "the next question's countdown runs";
+    EXPECT_EQ(Count(log, kSound0), 1) << "one buzz, for the wrong tap only";
+    EXPECT_EQ(Count(log, "Offer Rewarded Video To Coninue Else Level Failed"), 0);
+}
+
 TEST_F(McqTest, SecondRightTapInThePauseDoesNotSkipAQuestion) {
     Load(McqScene(kSixPictures));
     quiz->Starter();

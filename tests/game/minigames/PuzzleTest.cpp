@@ -1,3 +1,4 @@
+#include <cmath>
 #include "engine/ui/Tween.h"
 #include "engine/ui/UiSystem.h"
 #include "game/minigames/Puzzle.h"
@@ -87,18 +88,23 @@ TEST_F(PuzzleTest, OwnPieceSnapsCountsAndStopsAnsweringThePointer) {
     EXPECT_EQ(T("Piece0")->position(), T("Place0")->position()) << "a snapped piece does not answer the pointer";
 }
 
-TEST_F(PuzzleTest, WrongPieceStaysWhereDroppedAndLeavingFreesThePlaceAtIndex19) {
+TEST_F(PuzzleTest, PiecesStartMixedUpAndAWrongDropGoesBackToTheTray) {
     Open();
-    Vec2 drop = Screen("Place1") + Vec2(10, 10);
-    Drag("Piece2", drop);
-    EXPECT_EQ(Vec2(T("Piece2")->position()), drop) << "neither snaps nor bounces back";
+    int underOwnPlace = 0;
+    for (int i = 0; i < 3; ++i)
+        underOwnPlace += std::abs(Screen("Piece" + std::to_string(i)).x - Screen("Place" + std::to_string(i)).x) < 1;
+    EXPECT_LT(underOwnPlace, 3) << "never in the solved order";
+    LogCapture log;
+    const Vec2 tray = Screen("Piece2");
+    Drag("Piece2", Screen("Place1") + Vec2(10, 10));
+    EXPECT_EQ(Screen("Piece2"), tray) << "back to its tray, not hiding the place";
     auto* place = Get<PBaseElement>("Place1");
-    EXPECT_TRUE(place->curElement == Get<DragElement>("Piece2"));
+    EXPECT_FALSE(place->curElement);
     EXPECT_FALSE(place->Placed);
     EXPECT_EQ(Board()->ElementsAdjusted, 0);
+    // Let go over an empty spot, a piece stays where it is put.
     Drag("Piece2", {900, 300});
-    EXPECT_FALSE(place->curElement);
-    EXPECT_EQ(T("Piece2")->GetSiblingIndex(), 19);
+    EXPECT_EQ(Screen("Piece2"), Vec2(900, 300));
 }
 
 TEST_F(PuzzleTest, OwnPieceCountsOnAPlaceStillHoldingAWrongPiece) {
