@@ -1,5 +1,9 @@
 #include "engine/services/PrefsStore.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/services/BrowserStorage.h"
+#endif
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -113,6 +117,9 @@ bool PrefsStore::Open(const std::string& dir) {
         else
             ReportWriteFailure();
     }
+#ifdef __EMSCRIPTEN__
+    BrowserStorage::Flush();
+#endif
     return db_ != nullptr;
 }
 
@@ -356,6 +363,9 @@ void PrefsStore::SetInt(std::string_view key, int value) {
     }
     if (WriteRows(&key, value)) {
         unsaved_.clear();
+#ifdef __EMSCRIPTEN__
+        BrowserStorage::Committed(key, value);
+#endif
         if (writeFailing_) {
             writeFailing_ = false;
             Log::Info("PrefsStore: writing to '" + path_ + "' works again; all settings are saved.");
