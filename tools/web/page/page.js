@@ -84,6 +84,24 @@
     onAbort: function (what) { fail('The game stopped (' + what + '). Tap to start it again.'); }
   };
 
+  // Where the game is and where its buttons are, in page pixels: for the page's test and figures.
+  window.sdState = function () { return Module._sd_web_state ? JSON.parse(Module.UTF8ToString(Module._sd_web_state())) : null; };
+  window.sdFind = function (path) {
+    if (!Module._sd_web_find) return null;
+    var at = Module.allocateUTF8(path);
+    var r = JSON.parse(Module.UTF8ToString(Module._sd_web_find(at)));
+    Module._free(at);
+    var c = $('canvas');
+    if (r.found) { r.x = r.x / c.width * c.clientWidth; r.y = (1 - r.y / c.height) * c.clientHeight; }
+    return r;
+  };
+  window.sdSaved = function (key) {
+    var at = Module.allocateUTF8(key);
+    var v = Module._sd_web_saved(at);
+    Module._free(at);
+    return v;
+  };
+
   // The first tap or key is the gesture browsers wait for before any sound: on a first start it is
   // the answer on the consent screen.
   function unlock() {
