@@ -13,13 +13,16 @@
 #include <vector>
 
 #include "app/autoplay/Player.h"
+#include "app/common/AdLayer.h"
 #include "app/common/Display.h"
 #include "app/common/Runtime.h"
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/SdlWindow.h"
 #include "engine/scene/Scenes.h"
+#include "engine/services/AdSdk.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiSystem.h"
@@ -64,10 +67,17 @@ EMSCRIPTEN_KEEPALIVE void sd_web_back() {
     }
 }
 
-// {"scene": name, "frame": n}: where the game is.
+// {"scene": name, "frame": n, "level": day, "ad": [x, y] or null}: where the game is, and where
+// the close button of an ad stand-in covering it is (screen pixels from the lower left).
 EMSCRIPTEN_KEEPALIVE const char* sd_web_state() {
+    std::string ad = "null";
+    if (AdSdk::ShowingOverlay()) {
+        const Window& win = Window::Get();
+        const Vec4 r = schoolday::AdOverlayCloseRect(win.Width(), win.Height());
+        ad = "[" + std::to_string(r.x + r.z / 2) + "," + std::to_string(float(win.Height()) - (r.y + r.w / 2)) + "]";
+    }
     return Answer("{\"scene\":" + Quoted(Scenes::Get().GetActiveScene().name) + ",\"frame\":" + std::to_string(Time::FrameCount()) +
-                  ",\"level\":" + std::to_string(game::Global::Level) + "}");
+                  ",\"level\":" + std::to_string(game::Global::Level) + ",\"ad\":" + ad + "}");
 }
 
 // A UI object by path ("LevelCanvas/Days/Day2/Lock"): whether it is shown, and its centre in
@@ -126,6 +136,7 @@ int main(int argc, char** argv) {
 
     World& w = World::Get();
     schoolday::AutoPlayer player;
+    player.settings.every = cl.settingsEvery;
     Ref<game::Manager> played;  // the level the autoplay last played; empty once its scene is gone
     while (!Application::QuitRequested()) {
         w.Frame(schoolday::DisplayFrameSeconds());

@@ -65,6 +65,8 @@
 
   var args = ['--data-dir', '/data', '--assets', '/assets'];
   if (params.get('autoplay') === '1') args.push('--autoplay');
+  // The autoplay taps the sound button every so many frames while it walks (the write tests).
+  if (/^\d+$/.test(params.get('settings') || '')) args.push('--settings-every', params.get('settings'));
   window.sdTimes = { start: t0 };
   var Module = window.Module = {
     arguments: args,
@@ -85,7 +87,12 @@
   };
 
   // Where the game is and where its buttons are, in page pixels: for the page's test and figures.
-  window.sdState = function () { return Module._sd_web_state ? JSON.parse(Module.UTF8ToString(Module._sd_web_state())) : null; };
+  window.sdState = function () {
+    if (!Module._sd_web_state) return null;
+    var s = JSON.parse(Module.UTF8ToString(Module._sd_web_state())), c = $('canvas');
+    if (s.ad) s.ad = { x: s.ad[0] / c.width * c.clientWidth, y: (1 - s.ad[1] / c.height) * c.clientHeight };
+    return s;
+  };
   window.sdFind = function (path) {
     if (!Module._sd_web_find) return null;
     var at = Module.allocateUTF8(path);

@@ -17,7 +17,10 @@ Module['preRun'].push(function () {
 // writes a finished copy holds: those survive a reload, a closed tab or a killed browser.
 var sdStorage = { running: false, again: false, waiting: [] };
 Module['sdPersist'] = function (what) {
-  if (what) sdStorage.waiting.push(what);
+  if (what) {
+    console.log('web: committed ' + what);
+    sdStorage.waiting.push(what);
+  }
   if (sdStorage.running) { sdStorage.again = true; return; }
   sdStorage.running = true;
   sdStorage.again = false;
