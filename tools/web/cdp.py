@@ -22,7 +22,7 @@ CHROMIUM_FLAGS = ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "
                   "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
                   "--disable-component-update", "--disable-sync", "--mute-audio",
                   # As on a tablet: no sound before a tap.
-                  "--autoplay-policy=user-gesture-required"]
+                  "--autoplay-policy=document-user-activation-required"]
 
 
 def find_chromium():

@@ -4,6 +4,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 port="${1:-8019}"
-[ -f "$root/build-web/site/schoolday.wasm" ] || "$root/tools/web/build.sh"
+[ -f "$root/build-web/site/schoolday.wasm" ] || { "$root/tools/web/setup.sh" && "$root/tools/web/build.sh"; }
 echo "School Day: open http://127.0.0.1:$port/ (Ctrl+C stops it)"
 exec /usr/bin/python3 "$root/tools/web/serve.py" --bind 127.0.0.1 --port "$port" "$root/build-web/site"

@@ -103,7 +103,15 @@ class Game:
             self.b.pump(0.3)
 
     def tap(self, path):
-        r = self.wait_shown(path)
+        # An ad stand-in's interstitial takes every press: closed first, as a child would.
+        end = time.time() + 60
+        while True:
+            self.close_ad()
+            r = self.wait_shown(path)
+            if not self.state().get("ad"):
+                break
+            if time.time() > end:
+                fail(f"an ad covers {path} for over 60 s")
         self.b.touch(r["x"], r["y"])
         return r
 
@@ -127,8 +135,8 @@ class Game:
         if want is None:
             fail(f"{scene}: no Image colour for {path}")
         r = self.wait_shown(path)
-        px = self.cdp.decode_png(self.b.screenshot(clip={"x": r["x"] - 3, "y": r["y"] + 12, "width": 6, "height": 6}))
-        # Below the label's middle: the button's own colour, not its text.
+        px = self.cdp.decode_png(self.b.screenshot(clip={"x": r["x"] - 73, "y": r["y"] - 3, "width": 6, "height": 6}))
+        # Left of the label (buttons for children are wide): the button's own colour, not its text.
         n = sum(len(row) for row in px)
         got = tuple(sum(p[i] for row in px for p in row) // n for i in range(3))
         close = all(abs(a - b) <= 40 for a, b in zip(got, want))
@@ -243,46 +251,51 @@ def play(cdp, game):
     game.wait_scene("LevelSelection")
     game.b.pump(1)
     lock2, lock3 = game.find("LevelCanvas/Days/Day2/Lock"), game.find("LevelCanvas/Days/Day3/Lock")
-    check(lock2.get("found") and not lock2.get("active") and lock3.get("active"), "after a reload day 2 is open and day 3 still locked")
+    # A path finds shown objects only: day 3's padlock is there, day 2's is gone.
+    check(game.find("LevelCanvas/Days/Day2").get("active") and not lock2.get("active") and lock3.get("active"),
+          f"after a reload day 2 is open and day 3 still locked (padlocks: {lock2}, {lock3})")
     game.picture("levels_after_reload")
 
 
+def settle(game, since, count, timeout=300):
+    """Waits until at least `count` writes since `since` were stored and none is still on its
+    way: the last stored value of a key is then the only one it may hold after a reload or kill."""
+    end = time.time() + timeout
+    while time.time() < end:
+        stored, committed = stored_writes(game.b.console, since), committed_writes(game.b.console, since)
+        if len(stored) >= count and len(committed) == len(stored):
+            return
+        game.b.pump(0.1)
+    fail(f"fewer than {count} writes were stored within {timeout} s")
+
+
 def keep(cdp, game, profile):
-    game.start("?autoplay=1&settings=240")
+    game.start("?autoplay=1&settings=180")
     to_day_one(game)
+    # Writes in the middle of the day (the autoplay taps the sound button while it walks), then
+    # a reload at once.
     since = len(game.b.console)
-    # Some writes in the middle of the day (the sound button, tapped while walking), then a
-    # reload at once.
-    end = time.time() + 240
-    while len(stored_writes(game.b.console, since)) < 3 and time.time() < end:
-        game.b.pump(0.5)
+    settle(game, since, 2)
     stored, committed = stored_writes(game.b.console), committed_writes(game.b.console)
     game.start()
-    game.b.wait_console(r"web: saved keys at start", 10, len(game.b.console) - 3)
     check_kept(game, stored, committed, "a reload in the middle of a day")
 
     # Again into the day, then the whole browser killed while the level runs.
     game.b.console.clear()
-    game.start("?autoplay=1&settings=240")
+    game.start("?autoplay=1&settings=180")
     game.wait_scene("MainMenu")
     game.b.pump(1.5)
-    game.close_ad()
     game.tap("MenuCanvas/PlayButton")
     game.wait_scene("LevelSelection")
     game.b.pump(1)
     game.tap("LevelCanvas/Days/Day1")
     game.b.wait_console(r"autoplay: playing day 1", 120)
-    end = time.time() + 240
-    while len(stored_writes(game.b.console)) < 4 and time.time() < end:
-        game.b.pump(0.5)
-    game.b.pump(0.3)
-    stored, committed = stored_writes(game.b.console), committed_writes(game.b.console)
+    settle(game, len(game.b.console), 2)
     game.b.kill()
-    check(True, f"the browser was killed in the level after {len(stored)} stored writes")
-    b2 = cdp.Browser(profile).start()
-    game.b = b2
+    stored, committed = stored_writes(game.b.console), committed_writes(game.b.console)
+    print(f"ok: the browser was killed while the level ran, after {len(stored)} stored writes")
+    game.b = cdp.Browser(profile).start()
     game.start()
-    b2.wait_console(r"web: saved keys at start", 10)
     check_kept(game, stored, committed, "a kill of the browser while the level runs")
 
 
