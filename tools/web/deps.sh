@@ -40,11 +40,9 @@ versions_of() {
 # release's own version.
 fetch() {
   local pkg="$1" ver dir
-  for d in "$SD_WEB_CACHE/$pkg"-*/; do
-    [ -f "$d/src/.sd-unpacked" ] && { echo "${d%/}"; return; }
-  done
   for ver in $(versions_of "$pkg"); do
     dir="$SD_WEB_CACHE/$pkg-${ver#*:}"
+    [ -f "$dir/src/.sd-unpacked" ] && { echo "$dir"; return; }
     rm -rf "$dir"; mkdir -p "$dir/dl"
     if (cd "$dir/dl" && apt-get "${APT[@]}" source --download-only "$pkg=$ver" >/dev/null 2>&1 &&
         dpkg-source --no-check -x ./*.dsc "$dir/src" >/dev/null 2>&1); then
@@ -59,6 +57,7 @@ fetch() {
   ver=$(apt-cache "${APT_NEWER[@]}" showsrc "$pkg" 2>/dev/null | sed -n "/^Package: $pkg\$/,/^\$/s/^Version: //p" | sort -r -V | head -1)
   if [ -n "$ver" ]; then
     dir="$SD_WEB_CACHE/$pkg-${ver#*:}"
+    [ -f "$dir/src/.sd-unpacked" ] && { echo "$dir"; return; }
     rm -rf "$dir"; mkdir -p "$dir/dl" "$dir/src"
     if (cd "$dir/dl" && apt-get "${APT_NEWER[@]}" source --download-only --tar-only "$pkg=$ver" >/dev/null 2>&1 &&
         apt-get "${APT_NEWER[@]}" source --download-only --diff-only "$pkg=$ver" >/dev/null 2>&1 &&

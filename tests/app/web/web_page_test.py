@@ -259,7 +259,8 @@ def play(cdp, game):
 
 def settle(game, since, count, timeout=300):
     """Waits until at least `count` writes since `since` were stored and none is still on its
-    way: the last stored value of a key is then the only one it may hold after a reload or kill."""
+    way: the last stored value of a key is then the only one it may hold after a reload or kill.
+    One tap of the sound button flips "Volume", so a lost write shows as the old value."""
     end = time.time() + timeout
     while time.time() < end:
         stored, committed = stored_writes(game.b.console, since), committed_writes(game.b.console, since)
@@ -275,7 +276,7 @@ def keep(cdp, game, profile):
     # Writes in the middle of the day (the autoplay taps the sound button while it walks), then
     # a reload at once.
     since = len(game.b.console)
-    settle(game, since, 2)
+    settle(game, since, 1)
     stored, committed = stored_writes(game.b.console), committed_writes(game.b.console)
     game.start()
     check_kept(game, stored, committed, "a reload in the middle of a day")
@@ -290,7 +291,7 @@ def keep(cdp, game, profile):
     game.b.pump(1)
     game.tap("LevelCanvas/Days/Day1")
     game.b.wait_console(r"autoplay: playing day 1", 120)
-    settle(game, len(game.b.console), 2)
+    settle(game, len(game.b.console), 1)
     game.b.kill()
     stored, committed = stored_writes(game.b.console), committed_writes(game.b.console)
     print(f"ok: the browser was killed while the level ran, after {len(stored)} stored writes")
