@@ -254,6 +254,8 @@ def play(cdp, game):
     # A path finds shown objects only: day 3's padlock is there, day 2's is gone.
     check(game.find("LevelCanvas/Days/Day2").get("active") and not lock2.get("active") and lock3.get("active"),
           f"after a reload day 2 is open and day 3 still locked (padlocks: {lock2}, {lock3})")
+    game.close_ad()
+    game.b.pump(0.5)
     game.picture("levels_after_reload")
 
 
