@@ -8,6 +8,7 @@ import glob
 import gzip
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -56,9 +57,11 @@ def peak_rss_kb(root_pid):
             fields = dict(line.split(":", 1) for line in open(status).read().splitlines() if ":" in line)
         except OSError:
             continue
-        if not cmd or b"chromium" not in cmd[0]:
+        whole = b" ".join(cmd)  # zygote children rewrite their command line as one string
+        if not cmd or b"chromium" not in cmd[0] or str(root_pid) != open(f"/proc/{pid}/stat").read().split()[4]:
             continue
-        kind = next((a.split(b"=", 1)[1].decode() for a in cmd if a.startswith(b"--type=")), "browser")
+        m = re.search(rb"--type=([a-z-]+)", whole)
+        kind = m.group(1).decode() if m else "browser"
         if kind in ("renderer", "gpu-process"):
             out.setdefault(kind, []).append(int(fields.get("VmHWM", "0 kB").split()[0]))
     return out
