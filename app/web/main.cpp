@@ -55,16 +55,21 @@ std::string Quoted(const std::string& s) {
 // What the page (and its test) may ask of the running game.
 extern "C" {
 
-// The system back gesture: the back key, as Escape is on a keyboard.
+static void PushEscape(bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&e);
+}
+static int gBackReleaseIn = 0;  // frames until the back key pressed by the gesture is let go
+
+// The system back gesture: the back key, as Escape is on a keyboard: pressed now, let go two
+// frames later, so the game sees it go down as it would a real key.
 EMSCRIPTEN_KEEPALIVE void sd_web_back() {
-    for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = SDLK_ESCAPE;
-        e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-        SDL_PushEvent(&e);
-    }
+    PushEscape(true);
+    gBackReleaseIn = 2;
 }
 
 // {"scene": name, "frame": n, "level": day, "ad": [x, y] or null}: where the game is, and where
@@ -140,6 +145,7 @@ int main(int argc, char** argv) {
     Ref<game::Manager> played;  // the level the autoplay last played; empty once its scene is gone
     while (!Application::QuitRequested()) {
         w.Frame(schoolday::DisplayFrameSeconds());
+        if (gBackReleaseIn > 0 && --gBackReleaseIn == 0) PushEscape(false);
         if (!autoplay) continue;
         // Each school day the child starts (or the panel's next day starts) is played through.
         game::Manager* level = game::Manager::manager.Get();

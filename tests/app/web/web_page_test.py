@@ -214,6 +214,15 @@ def play(cdp, game):
     game.b.pump(1)
     game.check_spread(game.picture("menu"), "main menu")
     game.check_button("MainMenu", "MenuCanvas/PlayButton", "main menu")
+    # The system back gesture (a step back in the page's history) is the back key: the menu
+    # opens its exit panel; its no button closes it again.
+    since = len(game.b.console)
+    game.b.eval("history.back()")
+    game.b.wait_console(r"showing exit ad", 20, since)
+    game.wait_shown("MenuCanvas/ExitPanel")
+    game.tap("MenuCanvas/ExitPanel/Box/ExitNo")
+    game.b.pump(1)
+    check(not game.find("MenuCanvas/ExitPanel").get("found"), "the back gesture opens the exit panel and its no button closes it")
     game.tap("MenuCanvas/PlayButton")
     game.wait_scene("LevelSelection")
     game.b.pump(1)
