@@ -3,4 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
-ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600
+# The browser tests (label web) need the page built: CI runs them after this (.ci/run).
+ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600 -LE web

@@ -401,11 +401,17 @@ std::unique_ptr<NavMesh> NavMesh::BuildQuiet(std::span<const glm::vec3> verts, s
     };
     const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int threads = std::clamp(settings.buildThreads > 0 ? settings.buildThreads : std::min(hardware, 8), 1, tileCount);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A page has no threads (nor its library std::jthread): the tiles bake here, one by one.
+    (void)threads;
+    worker();
+#else
     {
         std::vector<std::jthread> pool;
         for (int i = 1; i < threads; ++i) pool.emplace_back(worker);
         worker();
     }
+#endif
 
     auto freeTiles = [&] {
         for (TileData& t : tiles) dtFree(t.data);

@@ -83,10 +83,17 @@ public:
         : verts_(std::move(verts)), tris_(std::move(tris)), settings_(settings), folder_(std::move(cacheFolder)),
           scene_(std::move(sceneName)) {
         key_ = NavMesh::BakeKey(verts_, tris_, settings_);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        // A page without threads: bake (or read the cache) now; the load's next poll delivers it.
+        result_ = ObtainMesh(folder_, scene_, key_, verts_, tris_, settings_, &control_);
+        finished_ = true;
+        delivered_ = false;
+#else
         worker_ = std::thread([this] {
             result_ = ObtainMesh(folder_, scene_, key_, verts_, tris_, settings_, &control_);
             finished_ = true;
         });
+#endif
     }
     ~NavLoadTask() override {
         // A dropped load: skip the tiles not begun and wait for those under way.
@@ -96,11 +103,11 @@ public:
 
     bool Poll() override {
         if (!finished_) return false;
-        if (worker_.joinable()) Deliver();
+        if (Pending()) Deliver();
         return true;
     }
     void Wait() override {
-        if (worker_.joinable()) Deliver();
+        if (Pending()) Deliver();
     }
     float Progress() const override {
         if (finished_) return 1.0f;
@@ -110,8 +117,15 @@ public:
 
 private:
     // On the main thread, once: the log lines, and the mesh to the nav system.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    bool Pending() const { return !delivered_; }
+    void Deliver() {
+        delivered_ = true;
+#else
+    bool Pending() const { return worker_.joinable(); }
     void Deliver() {
         worker_.join();
+#endif
         result_.WriteLog();
         auto prepared = std::make_unique<NavSystem::Prepared>();
         prepared->key = key_;
@@ -129,6 +143,9 @@ private:
     Obtained result_;
     std::atomic<bool> finished_{false};
     std::thread worker_;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    bool delivered_ = true;
+#endif
 };
 
 void NavSystem::Install() {

@@ -15,6 +15,14 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/UiPass.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The page draws the canvas only when the game hands the thread back: each frame waits here for
+// the browser's next frame (and, while the tab is hidden, until it is shown again; see sd-pre.js).
+EM_ASYNC_JS(void, sd_wait_browser_frame, (), { await Module.sdNextFrame(); });
+#endif
+
 namespace engine {
 namespace {
 SDL_Window* W(void* p) { return static_cast<SDL_Window*>(p); }
@@ -176,6 +184,10 @@ bool Window::SetResolution(int w, int h, bool fullscreen) {
 void Window::Present() {
     if (!IsOpen()) return;
     SDL_GL_SwapWindow(W(window_));
+#ifdef __EMSCRIPTEN__
+    sd_wait_browser_frame();
+    const double now = Now();
+#else
     double now = Now();
     if (options_.targetFps > 0) {
         const double period = 1.0 / options_.targetFps;
@@ -189,6 +201,7 @@ void Window::Present() {
             now = Now();
         }
     }
+#endif
     frameSeconds_ = std::clamp(now - lastPresent_, 0.0, 0.25);
     lastPresent_ = now;
 }

@@ -88,6 +88,15 @@ std::unique_ptr<Assets::Prefetch> Assets::StartPrefetch(const std::vector<std::p
         if (l == loaders_.end() || !l->second.anyThread || !ValidName(name) || cache_.count({type, name})) continue;
         if (queued.insert({type, name}).second) p->jobs_.push_back({type, name, l->second.loader, nullptr});
     }
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A page without threads decodes them now, on the main thread.
+    for (Prefetch::Job& j : p->jobs_) {
+        std::string error;
+        j.asset = j.loader(j.name, Root(), error);
+        if (!error.empty()) j.asset = nullptr;
+    }
+    return p;
+#endif
     // Each worker takes every n-th job; none when everything is loaded already.
     const size_t n = std::min(p->jobs_.size(), size_t(std::max(threads, 1)));
     for (size_t first = 0; first < n; ++first)

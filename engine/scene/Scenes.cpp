@@ -132,7 +132,14 @@ std::shared_ptr<LoadProgress> Scenes::LoadInBackground(const std::string& name) 
         // and pictures: workers do both.
         p->build->prefetchThreads = WorkerThreads();
         p->read = std::make_shared<FileRead>();
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        // A page has no threads: the file is read now, and the load's frames go on from there.
+        std::promise<SceneBuild::SceneText> now;
+        now.set_value(SceneBuild::ReadFile(p->scene->path));
+        p->read->text = now.get_future();
+#else
         p->read->text = std::async(std::launch::async, [path = p->scene->path] { return SceneBuild::ReadFile(path); });
+#endif
     }
     pending_ = std::move(p);
     return op;

@@ -1,5 +1,9 @@
 #include "engine/services/PrefsStore.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/services/BrowserStorage.h"
+#endif
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -129,6 +133,9 @@ bool PrefsStore::Open(const std::string& dir) {
         else
             ReportWriteFailure();
     }
+#ifdef __EMSCRIPTEN__
+    BrowserStorage::Flush();
+#endif
     return db_ != nullptr;
 }
 
@@ -393,6 +400,9 @@ void PrefsStore::SetInt(std::string_view key, int value) {
     }
     if (WriteRows(&key, value)) {
         Saved();
+#ifdef __EMSCRIPTEN__
+        BrowserStorage::Committed(key, value);
+#endif
         if (writeFailing_) {
             writeFailing_ = false;
             Log::Info("PrefsStore: writing to '" + path_ + "' works again; all settings are saved.");
@@ -458,6 +468,9 @@ void PrefsStore::SetProgress(std::string_view key, int value) {
     }
     if (WriteRows(&key, value, true)) {
         Saved();
+#ifdef __EMSCRIPTEN__
+        BrowserStorage::Flush();  // the progress table is saved as the settings are
+#endif
         if (writeFailing_) {
             writeFailing_ = false;
             Log::Info("PrefsStore: writing to '" + path_ + "' works again; all settings are saved.");
@@ -473,9 +486,12 @@ void PrefsStore::ClearProgress() {
     progressUnsaved_.clear();
     clearPending_ = true;
     if (!db_ || !clearProgress_) return;
-    if (WriteRows(nullptr, 0))
+    if (WriteRows(nullptr, 0)) {
         Saved();
-    else
+#ifdef __EMSCRIPTEN__
+        BrowserStorage::Flush();
+#endif
+    } else
         ReportWriteFailure();
 }
 

@@ -10,9 +10,21 @@
 #include "engine/core/Log.h"
 #include "engine/services/UrlOpener.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// In a page the address opens in a new tab; SDL's own opener would hand that tab a reference
+// back to the game's page, so the tab is opened without one.
+EM_JS(void, sd_open_in_new_tab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
+#endif
+
 namespace engine {
 
 void UrlOpener::SdlBackend(const std::string& url) {
+#ifdef __EMSCRIPTEN__
+    sd_open_in_new_tab(url.c_str());
+    return;
+#endif
     if (SDL_OpenURL(url.c_str()) != 0)
         Log::Error(std::string("UrlOpener: the system could not open the address (") +
                    SDL_GetError() + ").");

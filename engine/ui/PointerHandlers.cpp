@@ -22,7 +22,7 @@ Hook HookOf(PointerHook h) {
 #if defined(__GXX_ABI_VERSION)
 // The function a virtual hook resolves to for this object, read from its vtable the way the
 // Itanium C++ ABI (GCC and Clang on Linux and Android) lays out a pointer to a virtual member:
-// {1 + vtable offset, this adjustment}, or on ARM {vtable offset, 2 x adjustment + 1}.
+// {1 + vtable offset, this adjustment}, or on ARM and WebAssembly {vtable offset, 2 x adjustment + 1}.
 // Component types register no flags for these hooks, and game classes should not have to.
 const void* Target(const Component* c, Hook hook) {
     struct Rep {
@@ -31,7 +31,7 @@ const void* Target(const Component* c, Hook hook) {
     } r;
     static_assert(sizeof(Hook) == sizeof(Rep), "unexpected pointer-to-member layout");
     std::memcpy(&r, &hook, sizeof r);
-#if defined(__arm__) || defined(__aarch64__)
+#if defined(__arm__) || defined(__aarch64__) || defined(__wasm__)
     const bool isVirtual = (r.adj & 1) != 0;
     const std::ptrdiff_t adj = r.adj >> 1;
     const std::uintptr_t offset = r.ptr;
