@@ -22,7 +22,6 @@
 #include "engine/core/World.h"
 #include "engine/render/SdlWindow.h"
 #include "engine/scene/Scenes.h"
-#include "engine/services/AdSdk.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiSystem.h"
@@ -76,7 +75,7 @@ EMSCRIPTEN_KEEPALIVE void sd_web_back() {
 // the close button of an ad stand-in covering it is (screen pixels from the lower left).
 EMSCRIPTEN_KEEPALIVE const char* sd_web_state() {
     std::string ad = "null";
-    if (AdSdk::ShowingOverlay()) {
+    if (schoolday::AdOverlayShowing()) {  // never in the kids edition
         const Window& win = Window::Get();
         const Vec4 r = schoolday::AdOverlayCloseRect(win.Width(), win.Height());
         ad = "[" + std::to_string(r.x + r.z / 2) + "," + std::to_string(float(win.Height()) - (r.y + r.w / 2)) + "]";

@@ -64,6 +64,14 @@ struct AvLibrary {
 
 AvLibrary LoadAv() {
     AvLibrary av;
+#ifdef __EMSCRIPTEN__
+    // The page links FFmpeg in: its functions are simply there.
+#define X(lib, name) av.name = &::name;
+    SD_AV_FUNCTIONS(X)
+#undef X
+    av.ok = true;
+    return av;
+#else
     struct Named { const char* lib; const char* soname; void* handle; };
     Named libs[] = {{"avutil", SD_SONAME(avutil, LIBAVUTIL_VERSION_MAJOR), nullptr},
                     {"swscale", SD_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR), nullptr},
@@ -93,6 +101,7 @@ AvLibrary LoadAv() {
 #undef X
     av.ok = true;
     return av;
+#endif
 }
 
 #undef SD_SONAME

@@ -135,8 +135,9 @@ class Game:
         if want is None:
             fail(f"{scene}: no Image colour for {path}")
         r = self.wait_shown(path)
-        px = self.cdp.decode_png(self.b.screenshot(clip={"x": r["x"] - 73, "y": r["y"] - 3, "width": 6, "height": 6}))
-        # Left of the label (buttons for children are wide): the button's own colour, not its text.
+        px = self.cdp.decode_png(self.b.screenshot(clip={"x": r["x"] - 3, "y": r["y"] - 45, "width": 6, "height": 6}))
+        # Above the word, below the button's top (buttons for children are 100 high or more): the
+        # button's own colour, not its word or the icon beside it.
         n = sum(len(row) for row in px)
         got = tuple(sum(p[i] for row in px for p in row) // n for i in range(3))
         close = all(abs(a - b) <= 40 for a, b in zip(got, want))
