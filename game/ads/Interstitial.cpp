@@ -13,10 +13,6 @@ Ref<Interstitial> Interstitial::instance;
 
 void Interstitial::ResetStatics() { instance = nullptr; }
 
-void Interstitial::Reflect(TypeBuilder<Interstitial>& t) {
-    t.Method("LoadInterstitial", &Interstitial::LoadInterstitial);
-    t.Method("InitializeInterstitialAds", &Interstitial::InitializeInterstitialAds);
-}
 
 float Interstitial::RetryDelay(int failures) { return float(1 << std::clamp(failures, 0, 6)); }
 
