@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "bench/physics/BareBullet.h"
 #include "bench/physics/ClassroomBodies.h"
 #include "bench/physics/OverheadReporter.h"
 #include "tests/support/AllocationCounter.h"
@@ -93,18 +94,7 @@ struct BulletScene {
     }
 
     btRigidBody* AddRigid(btCollisionShape* shape, float mass, glm::vec3 position) {
-        shapes.emplace_back(shape);
-        btVector3 inertia(0, 0, 0);
-        if (mass > 0.0f) shape->calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-        info.m_startWorldTransform.setOrigin(ToBt(position));
-        info.m_friction = 0.6f;
-        info.m_angularDamping = 0.05f;
-        info.m_linearSleepingThreshold = kSleepLinear;
-        info.m_angularSleepingThreshold = kSleepAngular;
-        auto* body = new btRigidBody(info);
-        objects.emplace_back(body);
-        return body;
+        return MakeBareRigid(shapes, objects, shape, mass, position, 0.05f);
     }
 
     btGhostObject* AddGhost(const BoxLayout& b, int group, int mask) {

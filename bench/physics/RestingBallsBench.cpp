@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "bench/physics/BareBullet.h"
 
 namespace {
 
@@ -111,17 +112,7 @@ struct BulletScene {
         for (auto& o : objects) world.removeCollisionObject(o.get());
     }
     btRigidBody* Rigid(btCollisionShape* shape, float mass, glm::vec3 at) {
-        shapes.emplace_back(shape);
-        btVector3 inertia(0, 0, 0);
-        if (mass > 0.0f) shape->calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-        info.m_startWorldTransform.setOrigin(ToBt(at));
-        info.m_friction = 0.6f;
-        info.m_linearSleepingThreshold = kSleepLinear;
-        info.m_angularSleepingThreshold = kSleepAngular;
-        auto* body = new btRigidBody(info);
-        objects.emplace_back(body);
-        return body;
+        return bench_physics::MakeBareRigid(shapes, objects, shape, mass, at, 0.0f);  // Bullet's default damping
     }
     void Step() {
         btVector3 v = ToBt(WalkerVelocity(step++));
