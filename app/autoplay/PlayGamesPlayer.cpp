@@ -102,15 +102,8 @@ bool PlayGamesPlayer::PlayPuzzle() {
         if (p->PuzzleCanvasScreen && p->PuzzleCanvasScreen->IsActiveInTree() && !p->PuzzleCompleted) board = p;
     if (!board) return false;
     UiSystem& ui = UiSystem::Get();
-    if (dragStep_ == 1) {
-        ui.PointerMove(0, {dragToX_, dragToY_});
-        dragStep_ = 2;
-        return true;
-    }
-    if (dragStep_ == 2) {
-        ui.PointerUp(0, {dragToX_, dragToY_});
-        dragStep_ = 0;
-        nextActionFrame_ = Time::FrameCount() + 6;
+    if (bool released = false; drag_.Continue(released)) {
+        if (released) nextActionFrame_ = Time::FrameCount() + 6;
         return true;
     }
     for (size_t i = 0; i < board->BaseElements.size() && i < board->UperElements.size(); ++i) {
@@ -123,10 +116,7 @@ bool PlayGamesPlayer::PlayPuzzle() {
             std::printf("autoplay: trace drag %s (%.0f %.0f) -> %s (%.0f %.0f), hit %s\n", piece->name().c_str(), from.x, from.y,
                         place->name().c_str(), to.x, to.y, hit ? hit->name.c_str() : "nothing");
         }
-        ui.PointerDown(0, from);
-        dragToX_ = to.x;
-        dragToY_ = to.y;
-        dragStep_ = 1;
+        drag_.Begin(from, to);
         return true;
     }
     return true;  // pieces not armed yet, or the last one is settling

@@ -3,6 +3,7 @@
 // game's own inputs: taps, pointer drags, joystick axes and the on-screen Grab button.
 // Call Tick() once per frame; it returns true on frames where it is steering the player (the
 // caller should then leave the joystick alone).
+#include "app/autoplay/DragGesture.h"
 
 namespace schoolday {
 
@@ -19,8 +20,7 @@ private:
     bool PlayFreezeTag();
     long nextActionFrame_ = 0;
     long nextGrabFrame_ = 0;
-    int dragStep_ = 0;  // 0 idle, 1 pressed, 2 moved
-    float dragToX_ = 0, dragToY_ = 0;
+    DragGesture drag_;
 };
 
 }  // namespace schoolday

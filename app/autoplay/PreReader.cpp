@@ -213,19 +213,11 @@ bool PreReader::Puzzle() {
         if (p->PuzzleCanvasScreen && p->PuzzleCanvasScreen->IsActiveInTree() && !p->PuzzleCompleted) board = p;
     if (!board) {
         piece_ = nullptr;
-        dragStep_ = 0;
+        drag_.Drop();
         return false;
     }
-    UiSystem& ui = UiSystem::Get();
-    if (dragStep_ == 1) {
-        ui.PointerMove(0, {dragToX_, dragToY_});
-        dragStep_ = 2;
-        return true;
-    }
-    if (dragStep_ == 2) {
-        ui.PointerUp(0, {dragToX_, dragToY_});
-        dragStep_ = 0;
-        nextActionFrame_ = Time::FrameCount() + 20;
+    if (bool released = false; drag_.Continue(released)) {
+        if (released) nextActionFrame_ = Time::FrameCount() + 20;
         return true;
     }
     if (Time::FrameCount() < nextActionFrame_) return true;
@@ -257,10 +249,7 @@ bool PreReader::Puzzle() {
     }
     tried_[to] = true;
     const Vec2 from = ScreenOf(piece_->object()), at = ScreenOf(to->object());
-    ui.PointerDown(0, from);
-    dragToX_ = at.x;
-    dragToY_ = at.y;
-    dragStep_ = 1;
+    drag_.Begin(from, at);
     ++taps;
     return true;
 }

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "app/autoplay/DragGesture.h"
+
 namespace engine {
 class SceneObject;
 }
@@ -54,8 +56,7 @@ private:
     // The puzzle: the piece in hand and where it has been tried.
     game::DragElement* piece_ = nullptr;
     std::map<game::PBaseElement*, bool> tried_;
-    int dragStep_ = 0;
-    float dragToX_ = 0, dragToY_ = 0;
+    DragGesture drag_;
 
     // The name quiz: per slot, the game time before which its check is not tapped again.
     std::map<int, double> slotBusyUntil_;
