@@ -2,6 +2,7 @@
 #include "app/common/Runtime.h"
 
 #include <cerrno>
+#include <malloc.h>
 #include <climits>
 #include <cstdlib>
 
@@ -80,6 +81,13 @@ void RegisterAll() {
 }  // namespace
 
 bool Runtime::Init(const RuntimeOptions& o, std::string* error) {
+#if defined(__GLIBC__)
+    // The process's allocator policy, set once here. Spoken lines decode into blocks of their
+    // own size, freed when the next lines come; blocks this large are mapped and go back to the
+    // system whole. Left to glibc's moving threshold they would come from the heap and, over
+    // hundreds of days, leave it ever more fragmented.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+#endif
     RegisterAll();
     World& w = World::Get();
     w.Reset();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #if defined(__GLIBC__)
-#include <malloc.h>
 #endif
 #include <array>
 #include <cctype>
@@ -387,12 +386,6 @@ void Narration::Install() {
     static bool done = false;
     if (done) return;
     done = true;
-#if defined(__GLIBC__)
-    // Each line decodes into blocks of its own size, freed when the next lines come. Blocks this
-    // large are mapped and go back to the system whole; left to glibc's moving threshold they
-    // would come from the heap and, over hundreds of days, leave it ever more fragmented.
-    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
-#endif
     World::Get().AddSystem(&system);
 }
 
