@@ -8,19 +8,29 @@ using game::Global;
 
 class GlobalTest : public GameFixture {};
 
-TEST_F(GlobalTest, FirstGlobalStoresCompletedLevelsZeroAndRaisesLevelToOne) {
+TEST_F(GlobalTest, FirstGlobalStoresCompletedLevelsZero) {
     ASSERT_FALSE(Prefs().HasKey("CompletedLevels"));
     SceneObject::Create("G")->Add<Global>();
     EXPECT_TRUE(Prefs().HasKey("CompletedLevels"));
     EXPECT_EQ(Key("CompletedLevels"), 0);
+}
+
+TEST_F(GlobalTest, FirstGlobalRaisesLevelToOne) {
+    ASSERT_FALSE(Prefs().HasKey("CompletedLevels"));
+    SceneObject::Create("G")->Add<Global>();
     EXPECT_EQ(Global::Level, 1);
 }
 
-TEST_F(GlobalTest, ExistingProgressIsCopiedAndAChosenDayKept) {
+TEST_F(GlobalTest, ExistingProgressIsCopied) {
+    Prefs().SetInt("CompletedLevels", 6);
+    SceneObject::Create("G")->Add<Global>();
+    EXPECT_EQ(Global::compLevels, 6);
+}
+
+TEST_F(GlobalTest, ChosenDayIsKeptOverSavedProgress) {
     Prefs().SetInt("CompletedLevels", 6);
     Global::Level = 3;
     SceneObject::Create("G")->Add<Global>();
-    EXPECT_EQ(Global::compLevels, 6);
     EXPECT_EQ(Global::Level, 3);
 }
 
