@@ -35,19 +35,63 @@ protected:
         M()->LevelComplete(2);
         Seconds(2.1);
     }
+    void CompleteAgain() {
+        M()->RestartLCLF();
+        Frames(2);
+        Complete();
+    }
+    // Four days done, then day two played again to its end.
+    void CompleteDayTwoAfterDayFour() {
+        Prefs().SetInt("CompletedLevels", 4);
+        Begin(2);
+        Complete();
+    }
+    void SkipTheLastDay() {
+        Prefs().SetInt("CompletedLevels", 2);
+        Begin(10);
+        M()->skipNextLevel();
+    }
+    void SkipDayThreeFromAPanel() {
+        Prefs().SetInt("CompletedLevels", 2);
+        Begin(3);
+        Time::SetTimeScale(0);  // as from a panel
+        M()->skipNextLevel();
+    }
+    // A failure shown at once while a delayed one is still pending.
+    void FailDayOneAtOnce() {
+        Begin(1);
+        M()->LevelFailed(1);
+        M()->LevelFailProcessing();
+    }
 };
 
-TEST_F(ManagerTest, BeginLogsTheDayAndActivatesItsRootAndCharacter) {
+TEST_F(ManagerTest, BeginLogsTheDay) {
     LogCapture log;
     Begin(3);
     EXPECT_EQ(log.Count("Level is  3"), 1);
     EXPECT_EQ(M()->LevelNum, 3);
+}
+
+TEST_F(ManagerTest, BeginActivatesOnlyThatDaysRoot) {
+    Begin(3);
     EXPECT_TRUE(Active("Day3"));
     EXPECT_FALSE(Active("Day2"));
+}
+
+TEST_F(ManagerTest, BeginActivatesOnlyTheSelectedCharacter) {
+    Begin(3);
     EXPECT_TRUE(Active("Boy"));
     EXPECT_FALSE(Active("Girl"));
+}
+
+TEST_F(ManagerTest, BeginShowsTheHudWithItsArrow) {
+    Begin(3);
     EXPECT_TRUE(Active("HUDCanvas"));
     EXPECT_TRUE(Active("DirectionArrow"));
+}
+
+TEST_F(ManagerTest, BeginAimsTheFollowCameraAtTheCharacter) {
+    Begin(3);
     ASSERT_TRUE(M()->TPSCamControl);
     EXPECT_TRUE(M()->TPSCamControl->enabled());
     EXPECT_EQ(M()->TPSCamControl->player.Get(), M()->Characters[0].Get());
@@ -67,22 +111,29 @@ TEST_F(ManagerTest, OutOfRangeSelectedCharacterFallsBackToTheFirst) {
     EXPECT_FALSE(Active("Boy"));
 }
 
-TEST_F(ManagerTest, CompletingTwiceAddsCashTwiceAndNeverLowersProgress) {
+TEST_F(ManagerTest, CompletingTwiceAddsCashTwice) {
     Prefs().SetInt("CompletedLevels", 4);
     Begin(2);
     LogCapture log;
     Complete();
     EXPECT_EQ(Key("Cash"), 200);
     EXPECT_EQ(Key("TotalCash"), 150);
-    EXPECT_EQ(Key("CompletedLevels"), 4);
     EXPECT_TRUE(log.Contains("Total cash is  150"));
-    EXPECT_EQ(Time::TimeScale(), 0);
-    EXPECT_TRUE(Active("LevelCompletePanel"));
-    M()->RestartLCLF();
-    Frames(2);
-    Complete();
+    CompleteAgain();
     EXPECT_EQ(Key("Cash"), 400);
     EXPECT_EQ(Key("TotalCash"), 300);
+}
+
+TEST_F(ManagerTest, CompletionStopsTimeBehindThePanel) {
+    CompleteDayTwoAfterDayFour();
+    EXPECT_EQ(Time::TimeScale(), 0);
+    EXPECT_TRUE(Active("LevelCompletePanel"));
+}
+
+TEST_F(ManagerTest, CompletingAnEarlierDayNeverLowersProgress) {
+    CompleteDayTwoAfterDayFour();
+    EXPECT_EQ(Key("CompletedLevels"), 4);
+    CompleteAgain();
     EXPECT_EQ(Key("CompletedLevels"), 4);
 }
 
@@ -94,12 +145,17 @@ TEST_F(ManagerTest, SavedTotalNearTheIntLimitStaysThereInsteadOfWrapping) {
     EXPECT_EQ(Key("CompletedLevels"), 2);
 }
 
-TEST_F(ManagerTest, FreshInstallCompletesDayOneAndNextLevelGoesToDayTwo) {
+TEST_F(ManagerTest, FreshInstallCompletesDayOne) {
     Begin(1);
     EXPECT_EQ(Key("CompletedLevels"), 0) << "Global stores 0 on creation";
     Complete();
     EXPECT_EQ(Key("CompletedLevels"), 1);
     EXPECT_TRUE(Active("NextLevel"));
+}
+
+TEST_F(ManagerTest, NextLevelAfterDayOneLoadsDayTwo) {
+    Begin(1);
+    Complete();
     LogCapture log;
     M()->NextLevel();
     EXPECT_EQ(Time::TimeScale(), 1);
@@ -124,7 +180,7 @@ TEST_F(ManagerTest, NextLevelTargets) {
     }
 }
 
-TEST_F(ManagerTest, TheLastDayHasNoNextButtonAndOthersDo) {
+TEST_F(ManagerTest, NextButtonShowsOnEveryDayButTheLast) {
     for (int day : {4, 9, 10}) {
         Begin(day);
         Complete();
@@ -132,23 +188,30 @@ TEST_F(ManagerTest, TheLastDayHasNoNextButtonAndOthersDo) {
     }
 }
 
-TEST_F(ManagerTest, SkipOnTheLastDayRecordsItAndGoesToTheMenu) {
-    Prefs().SetInt("CompletedLevels", 2);
-    Begin(10);
-    M()->skipNextLevel();
+TEST_F(ManagerTest, SkipOnTheLastDayRecordsIt) {
+    SkipTheLastDay();
     EXPECT_EQ(Key("CompletedLevels"), 10);
-    EXPECT_EQ(Scenes::Get().PendingSceneName(), "MainMenu");
     EXPECT_EQ(Key("Cash"), 0) << "no cash for a skipped day";
 }
 
-TEST_F(ManagerTest, SkipOnDayThreeShowsLoadingAndReloadsWithDayFourASecondLater) {
-    Prefs().SetInt("CompletedLevels", 2);
-    Begin(3);
-    Time::SetTimeScale(0);  // as from a panel
-    M()->skipNextLevel();
+TEST_F(ManagerTest, SkipOnTheLastDayGoesToTheMenu) {
+    SkipTheLastDay();
+    EXPECT_EQ(Scenes::Get().PendingSceneName(), "MainMenu");
+}
+
+TEST_F(ManagerTest, SkipOnDayThreeRecordsIt) {
+    SkipDayThreeFromAPanel();
     EXPECT_EQ(Key("CompletedLevels"), 3);
+}
+
+TEST_F(ManagerTest, SkipShowsLoadingWithTimeRunning) {
+    SkipDayThreeFromAPanel();
     EXPECT_EQ(Time::TimeScale(), 1);
     EXPECT_TRUE(Active("Loading"));
+}
+
+TEST_F(ManagerTest, SkipOnDayThreeReloadsWithDayFourASecondLater) {
+    SkipDayThreeFromAPanel();
     EXPECT_EQ(Global::Level, 4);
     LogCapture log;
     Seconds(0.9);
@@ -161,7 +224,7 @@ TEST_F(ManagerTest, SkipOnDayThreeShowsLoadingAndReloadsWithDayFourASecondLater)
     EXPECT_TRUE(Active("Day4"));
 }
 
-TEST_F(ManagerTest, FailureAndCompletionDelays) {
+TEST_F(ManagerTest, ResultPanelAppearsAfterItsDelay) {
     struct Case {
         bool fail;
         float arg;
@@ -181,29 +244,40 @@ TEST_F(ManagerTest, FailureAndCompletionDelays) {
     }
 }
 
-TEST_F(ManagerTest, DirectFailureCancelsAPendingOneAndGameTimeStops) {
-    Begin(1);
+TEST_F(ManagerTest, DirectFailureCancelsAPendingOne) {
     LogCapture log;
-    M()->LevelFailed(1);
-    M()->LevelFailProcessing();
+    FailDayOneAtOnce();
     EXPECT_TRUE(Active("LevelFailPanel"));
-    EXPECT_EQ(Time::TimeScale(), 0);
     EXPECT_FALSE(M()->IsCallPending("LevelFailProcessing"));
+}
+
+TEST_F(ManagerTest, FailureStopsGameTime) {
+    FailDayOneAtOnce();
+    EXPECT_EQ(Time::TimeScale(), 0);
     double t = Time::GameTime();
     Seconds(3);
     EXPECT_EQ(Time::GameTime(), t) << "game time frozen after failure";
+}
+
+TEST_F(ManagerTest, DelayedCompletionWaitsWhileTimeIsStopped) {
+    FailDayOneAtOnce();
     M()->LevelComplete(0.5f);
     Seconds(5);
     EXPECT_FALSE(Active("LevelCompletePanel")) << "a delayed call waits while the scale is 0";
 }
 
-TEST_F(ManagerTest, FailurePausesEverySourceAndPlaysTheFailSound) {
+TEST_F(ManagerTest, FailurePausesEverySource) {
     Begin(1);
     SoundPlayer* music = M()->GamePlayMusic.Get();
     ASSERT_TRUE(music && music->isPlaying());
     M()->LevelFailProcessing();
     EXPECT_FALSE(music->isPlaying());
     EXPECT_TRUE(music->isPaused());
+}
+
+TEST_F(ManagerTest, FailurePlaysTheFailSound) {
+    Begin(1);
+    M()->LevelFailProcessing();
     EXPECT_TRUE(M()->source->isPlaying()) << "the fail sound plays on the manager's own source";
 }
 
@@ -220,37 +294,59 @@ TEST_F(ManagerTest, CompleteSoundRepeatsWhileThePanelIsUp) {
     }
 }
 
-TEST_F(ManagerTest, SavedVolumeZeroMutesTheSceneAndQualityZeroSwitchesTheSunOff) {
+TEST_F(ManagerTest, SavedVolumeZeroMutesTheScene) {
     Prefs().SetInt("Volume", 0);
-    Prefs().SetInt("Quality", 0);
     Begin(1);
     EXPECT_TRUE(M()->GamePlayMusic->mute);
-    EXPECT_FALSE(Active("Directional Light"));
-    EXPECT_TRUE(SceneLighting::ambientLight == Color::White());
     Prefs().SetInt("Volume", 1);
-    Prefs().SetInt("Quality", 1);
     Begin(1);
     EXPECT_FALSE(M()->GamePlayMusic->mute);
+}
+
+TEST_F(ManagerTest, SavedQualityZeroSwitchesTheSunOff) {
+    Prefs().SetInt("Quality", 0);
+    Begin(1);
+    EXPECT_FALSE(Active("Directional Light"));
+    EXPECT_TRUE(SceneLighting::ambientLight == Color::White());
+    Prefs().SetInt("Quality", 1);
+    Begin(1);
     EXPECT_TRUE(Active("Directional Light"));
 }
 
-TEST_F(ManagerTest, OnControlsShowsControlsAndZeroesTheInputAxes) {
+TEST_F(ManagerTest, OnControlsShowsTheControls) {
     Begin(1);
-    InputAxes::SetAxis("Horizontal", 1);
-    InputAxes::SetAxis("Vertical", -1);
     M()->OffControls();
     EXPECT_FALSE(Active("Controls"));
     M()->OnControls();
     EXPECT_TRUE(Active("Controls"));
+}
+
+TEST_F(ManagerTest, OnControlsZeroesTheInputAxes) {
+    Begin(1);
+    InputAxes::SetAxis("Horizontal", 1);
+    InputAxes::SetAxis("Vertical", -1);
+    M()->OffControls();
+    M()->OnControls();
     EXPECT_EQ(InputAxes::GetAxis("Horizontal"), 0);
     EXPECT_EQ(InputAxes::GetAxis("Vertical"), 0);
 }
 
-TEST_F(ManagerTest, MainMenuCountsTheReturnAndDaysLoadsTheSelection) {
+TEST_F(ManagerTest, MainMenuCountsTheReturn) {
     Begin(1);
     M()->MainMenu();
     EXPECT_EQ(Global::GP_MM, 1);
+}
+
+TEST_F(ManagerTest, MainMenuLoadsTheMenuScene) {
+    Begin(1);
+    M()->MainMenu();
     EXPECT_EQ(Scenes::Get().PendingSceneName(), "MainMenu");
+}
+
+TEST_F(ManagerTest, DaysLoadsTheDaySelection) {
+    Begin(1);
+    M()->Days();
+    EXPECT_EQ(Scenes::Get().PendingSceneName(), "LevelSelection");
 }
 
 class ManagerAndroidTest : public ManagerTest {
@@ -264,18 +360,23 @@ protected:
     }
 };
 
-TEST_F(ManagerAndroidTest, ScreensAreReportedAndInterstitialsRequested) {
+TEST_F(ManagerAndroidTest, LevelScreensAreReported) {
     Begin(3);
     EXPECT_TRUE(HasDesignEvent("LogScreen:Level # 3 Started."));
-    auto asked = [] { return int(AdSdk::Requests().size()) + AdSdk::InterstitialShowCount(); };
-    int before = asked();
     Complete();
     EXPECT_TRUE(HasDesignEvent("LogScreen:Level # 3 Completed."));
-    EXPECT_GT(asked(), before) << "completion shows an interstitial or asks for one";
     M()->RestartLCLF();
     Frames(2);
     M()->LevelFailProcessing();
     EXPECT_TRUE(HasDesignEvent("LogScreen:Level # 3 Failed."));
+}
+
+TEST_F(ManagerAndroidTest, CompletionRequestsAnInterstitial) {
+    Begin(3);
+    auto asked = [] { return int(AdSdk::Requests().size()) + AdSdk::InterstitialShowCount(); };
+    int before = asked();
+    Complete();
+    EXPECT_GT(asked(), before) << "completion shows an interstitial or asks for one";
 }
 
 TEST_F(ManagerTest, DesktopSendsNoLevelScreens) {
