@@ -18,18 +18,28 @@ protected:
     }
     static SceneObject* Named(const char* n) { return SceneObject::Find(n); }
     static Vec2 ScreenCentre(SceneObject* go) { return ScreenCentreOf(go); }
+    // Holds the stick dragged far right (clamped to full deflection); returns where the finger is.
+    static Vec2 DragStickFarRight() {
+        SceneObject* stick = Named("Joystick");
+        EXPECT_TRUE(stick);
+        if (!stick) return {};
+        Vec2 c = ScreenCentre(stick);
+        UiSystem::Get().PointerDown(1, c);
+        UiSystem::Get().PointerMove(1, c + Vec2(400, 0));
+        Frames(1);
+        return c + Vec2(400, 0);
+    }
 };
 
-TEST_F(ControlsTest, JoystickDragPublishesAxesAndReleaseZeroesThem) {
-    SceneObject* stick = Named("Joystick");
-    ASSERT_TRUE(stick);
-    Vec2 c = ScreenCentre(stick);
-    UiSystem::Get().PointerDown(1, c);
-    UiSystem::Get().PointerMove(1, c + Vec2(400, 0));  // far right: clamped to full deflection
-    Frames(1);
+TEST_F(ControlsTest, JoystickDragPublishesTheAxes) {
+    DragStickFarRight();
     EXPECT_NEAR(Joystick::GetAxis("Horizontal"), 1.0f, 0.01f);
     EXPECT_NEAR(Joystick::GetAxis("Vertical"), 0.0f, 0.01f);
-    UiSystem::Get().PointerUp(1, c + Vec2(400, 0));
+}
+
+TEST_F(ControlsTest, JoystickReleaseZeroesTheAxes) {
+    Vec2 finger = DragStickFarRight();
+    UiSystem::Get().PointerUp(1, finger);
     Frames(1);
     EXPECT_EQ(Joystick::GetAxis("Horizontal"), 0.0f);
 }
