@@ -1,5 +1,6 @@
 #include "engine/audio/SoundPlayer.h"
 #include "engine/services/UrlOpener.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/Text.h"
@@ -26,6 +27,37 @@ protected:
         Frames(2);
     }
     Manager* M() { return Manager::manager.Get(); }
+    // Day one with a sound that is not active when the game pauses, so pausing never collects it.
+    void BeginWithALateSound() {
+        Begin(1);
+        music = M()->GamePlayMusic.Get();
+        ASSERT_TRUE(music);
+        late = SceneObject::Create("LateSound");
+        late->SetActive(false);
+        lateSrc = late->Add<SoundPlayer>();
+        lateSrc->clip = M()->BellSound;
+    }
+    // The late sound starts while the game is paused and is paused itself before the resume.
+    void PauseThenResumeAroundTheLateSound() {
+        M()->Pause();
+        late->SetActive(true);
+        lateSrc->Play();
+        lateSrc->Pause();
+        M()->Resume();
+    }
+    // Moves the child onto the day's first point; null if the level has none.
+    PositioningEventTrigger* StepOntoTheFirstPoint() {
+        LevelManager* lm = LevelManager::levelManager.Get();
+        EXPECT_TRUE(lm && !lm->ProgressingPositions.empty() && lm->ProgressingPositions[0]);
+        if (!lm || lm->ProgressingPositions.empty() || !lm->ProgressingPositions[0]) return nullptr;
+        PositioningEventTrigger* point = lm->ProgressingPositions[0].Get();
+        M()->Player()->SetPosition(point->transform()->position() + Vec3(0, 0.05f, 0));
+        Frames(10);
+        return point;
+    }
+    SoundPlayer* music = nullptr;
+    SceneObject* late = nullptr;
+    SoundPlayer* lateSrc = nullptr;
 };
 
 TEST_F(HudTest, DayTwoClockCountsDownFromItsLimitOnceItRuns) {
@@ -75,24 +107,24 @@ TEST_F(HudTest, DayTwoClockCountsDownFromItsLimitOnceItRuns) {
     EXPECT_NEAR(clock->Percentage, 175, 0.5f);
 }
 
-TEST_F(HudTest, PauseAndResumeUnpauseTheCollectedSourcesOnly) {
-    Begin(1);
-    SoundPlayer* music = M()->GamePlayMusic.Get();
-    ASSERT_TRUE(music);
-    SceneObject* late = SceneObject::Create("LateSound");
-    late->SetActive(false);
-    auto* lateSrc = late->Add<SoundPlayer>();
-    lateSrc->clip = M()->BellSound;
+TEST_F(HudTest, PauseStopsTheGameWithItsMusic) {
+    ASSERT_NO_FATAL_FAILURE(BeginWithALateSound());
     M()->Pause();
     EXPECT_EQ(Time::TimeScale(), 0);
     EXPECT_TRUE(music->isPaused());
-    late->SetActive(true);
-    lateSrc->Play();
-    lateSrc->Pause();
-    M()->Resume();
+}
+
+TEST_F(HudTest, ResumeRestartsTheGameWithItsMusic) {
+    ASSERT_NO_FATAL_FAILURE(BeginWithALateSound());
+    PauseThenResumeAroundTheLateSound();
     EXPECT_EQ(Time::TimeScale(), 1);
     EXPECT_TRUE(music->isPlaying());
     EXPECT_NEAR(music->time(), 0, 1e-6) << "the music starts again";
+}
+
+TEST_F(HudTest, ResumeLeavesUncollectedSourcesPaused) {
+    ASSERT_NO_FATAL_FAILURE(BeginWithALateSound());
+    PauseThenResumeAroundTheLateSound();
     EXPECT_TRUE(lateSrc->isPaused()) << "a source that was not collected stays paused";
 }
 
@@ -107,15 +139,34 @@ TEST_F(HudTest, VideoNotAvailableShowsOnceForTwoPressesWithinThreeSeconds) {
     EXPECT_FALSE(M()->vidNotPanel->IsActive()) << "hidden 3 s after the first press";
 }
 
-TEST_F(HudTest, VolumeToggleStoresMutesAndSwapsTheSprite) {
+TEST_F(HudTest, VolumeToggleStoresTheSetting) {
     Prefs().SetInt("Volume", 1);
     Begin(1);
     M()->VolumeOffOn();
     EXPECT_EQ(Key("Volume"), 0);
-    EXPECT_TRUE(M()->GamePlayMusic->mute);
     M()->VolumeOffOn();
     EXPECT_EQ(Key("Volume"), 1);
+}
+
+TEST_F(HudTest, VolumeToggleMutesTheMusic) {
+    Prefs().SetInt("Volume", 1);
+    Begin(1);
+    M()->VolumeOffOn();
+    EXPECT_TRUE(M()->GamePlayMusic->mute);
+    M()->VolumeOffOn();
     EXPECT_FALSE(M()->GamePlayMusic->mute);
+}
+
+TEST_F(HudTest, VolumeToggleSwapsTheSprite) {
+    Prefs().SetInt("Volume", 1);
+    Begin(1);
+    ASSERT_TRUE(M()->Volume && M()->Volume->Get<Image>());
+    ASSERT_TRUE(M()->volOn && M()->volOff && M()->volOn != M()->volOff);
+    Image* icon = M()->Volume->Get<Image>();
+    M()->VolumeOffOn();
+    EXPECT_EQ(icon->sprite, M()->volOff);
+    M()->VolumeOffOn();
+    EXPECT_EQ(icon->sprite, M()->volOn);
 }
 
 TEST_F(HudTest, RateYesOpensTheStorePageFromTheSettings) {
@@ -133,11 +184,16 @@ TEST_F(HudTest, RateYesOpensTheStorePageFromTheSettings) {
     UrlOpener::ResetForTests();
 }
 
-TEST_F(HudTest, ObjectivePanelPausesAndOkResumes) {
+TEST_F(HudTest, ObjectivePanelPausesTheGame) {
     Begin(1);
     M()->obj();
     EXPECT_EQ(Time::TimeScale(), 0);
     EXPECT_TRUE(M()->ObjectivePenal->IsActive());
+}
+
+TEST_F(HudTest, ObjectiveOkResumesTheGame) {
+    Begin(1);
+    M()->obj();
     M()->OK();
     EXPECT_EQ(Time::TimeScale(), 1);
     EXPECT_FALSE(M()->ObjectivePenal->IsActive());
@@ -302,22 +358,27 @@ TEST_F(HudTest, DayTitleCardShowsTheDayAsItBeginsThenGoes) {
 
 namespace gametest {
 
-TEST_F(HudTest, ReachingAPointChimesAndBurstsALight) {
+TEST_F(HudTest, ReachingAPointChimes) {
     Begin(1);
     SceneObject* chime = SceneObject::FindAny("PointChime");
     ASSERT_TRUE(chime && chime->Get<SoundPlayer>());
     Frames(30);
     EXPECT_FALSE(chime->Get<SoundPlayer>()->isPlaying());
-    LevelManager* lm = LevelManager::levelManager.Get();
-    ASSERT_TRUE(lm && !lm->ProgressingPositions.empty() && lm->ProgressingPositions[0]);
-    M()->Player()->SetPosition(lm->ProgressingPositions[0]->transform()->position() + Vec3(0, 0.05f, 0));
-    Frames(10);
-    EXPECT_TRUE(lm->ProgressingPositions[0]->firstTriggered);
+    PositioningEventTrigger* point = StepOntoTheFirstPoint();
+    ASSERT_TRUE(point);
+    EXPECT_TRUE(point->firstTriggered);
     EXPECT_TRUE(chime->Get<SoundPlayer>()->isPlaying());
+}
+
+TEST_F(HudTest, ReachingAPointBurstsALight) {
+    Begin(1);
+    Frames(30);
+    PositioningEventTrigger* point = StepOntoTheFirstPoint();
+    ASSERT_TRUE(point);
     SceneObject* burst = SceneObject::FindAny("PointBurst");
     ASSERT_TRUE(burst);
     EXPECT_TRUE(burst->IsActiveInTree()) << "a ring of light bursts from the spot";
-    const Vec3 at = lm->ProgressingPositions[0]->transform()->position();
+    const Vec3 at = point->transform()->position();
     EXPECT_NEAR(burst->transform()->position().x, at.x, 0.01f);
     EXPECT_NEAR(burst->transform()->position().z, at.z, 0.01f);
     Seconds(1);
