@@ -78,7 +78,7 @@ TEST_F(LevelManagerTest, SeatedPointWithoutTaskOpensTheNextPointAtOnce) {
     EXPECT_EQ(LevelManager::levelManager->index, 1);
 }
 
-TEST_F(LevelManagerTest, AssignmentAlreadyHandedInFinishesAtOnceAndWaitsForTheEntry) {
+TEST_F(LevelManagerTest, HandedInAssignmentFinishesWhenThePlayerEnters) {
     std::string give = R"({"id": "hw", "name": "Homework", "components": [{"type": "GiveAssignment", "AssignmentGiven": true}]})";
     Load(DayScene(Point("hand", 0, R"(, "TaskWithoutSitting": true, "taskIndex": 5)") + "," + give, R"("@hand")", R"(, "assignment": "@hw")"));
     Seconds(2);
@@ -112,11 +112,21 @@ TEST_F(LevelManagerTest, PausingStretchesTheCompletionWait) {
     EXPECT_TRUE(Done());
 }
 
-TEST_F(LevelManagerTest, EmptyPointAndMissingTaskObjectAreSkippedWithOneLineEach) {
+// An empty first point, then a hand-in task whose assignment object was never set.
+std::string EmptyPointThenTaskWithoutItsObject() {
+    return DayScene(Point("hand", 0, R"(, "TaskWithoutSitting": true, "taskIndex": 5)"), R"(null, "@hand")");
+}
+
+TEST_F(LevelManagerTest, EmptyPointIsSkippedWithOneLine) {
     LogCapture log;
-    Load(DayScene(Point("hand", 0, R"(, "TaskWithoutSitting": true, "taskIndex": 5)"), R"(null, "@hand")"));
+    Load(EmptyPointThenTaskWithoutItsObject());
     EXPECT_EQ(log.Count("LevelManager: trigger point 0 of 'Day1' is empty; skipped"), 1);
     EXPECT_EQ(LevelManager::levelManager->index, 1);
+}
+
+TEST_F(LevelManagerTest, TaskWithoutItsObjectIsSkippedWithOneLine) {
+    LogCapture log;
+    Load(EmptyPointThenTaskWithoutItsObject());
     EXPECT_TRUE(log.Contains("has task 5 but no 'assignment' is set; the task is skipped"));
     WalkTo(0);
     EXPECT_TRUE(log.Contains("AllDone"));
