@@ -42,22 +42,59 @@ protected:
         }
         return n;
     }
+    // Day one with `text` (a recorded line of seven words) put in the dialogue box and spoken.
+    void SayTheLine(const char* text) {
+        Begin();
+        line = Narration::Find(text);
+        ASSERT_TRUE(line);
+        ASSERT_EQ(line->words.size(), 7u);
+        Dialogue::DLG->UpdateDlg(text);
+        Frames(2);
+        ASSERT_EQ(said, std::vector<std::string>{text});
+    }
+    // `first` spoken for half a second, then `second` put in the box in its place.
+    void ReplaceTheLine(const char* first, const char* second) {
+        Begin();
+        Dialogue::DLG->UpdateDlg(first);
+        Frames(30);
+        ASSERT_EQ(Narration::Current(), Narration::Find(first));
+        Dialogue::DLG->UpdateDlg(second);
+    }
+    // The sound switched off while `text` is being spoken.
+    void SwitchTheSoundOffDuring(const char* text) {
+        Begin();
+        Dialogue::DLG->UpdateDlg(text);
+        Frames(10);
+        ASSERT_TRUE(Narration::Audible());
+        Global::SoundOff();
+    }
+    void ShowAnUnrecordedLine() {
+        Begin();
+        Dialogue::DLG->UpdateDlg("Nobody recorded this.");
+        Frames(2);
+    }
     std::vector<std::string> said;
+    const SpokenLine* line = nullptr;
 };
 
 constexpr const char* kLine = "Good morning! Walk to the school door.";
 constexpr const char* kOther = "Say hello to your teacher.";
 
-TEST_F(NarrationTest, LineIsSpokenAndTheBoxShowsEachWordAtItsTime) {
-    Begin();
-    const SpokenLine* line = Narration::Find(kLine);
-    ASSERT_TRUE(line);
-    ASSERT_EQ(line->words.size(), 7u);
-    Dialogue::DLG->UpdateDlg(kLine);
-    Frames(2);
-    ASSERT_EQ(said, std::vector<std::string>{kLine});
+TEST_F(NarrationTest, LineIsSpokenWhenItAppears) {
+    ASSERT_NO_FATAL_FAILURE(SayTheLine(kLine));
     EXPECT_TRUE(Narration::Audible());
+}
+
+TEST_F(NarrationTest, MusicIsDuckedWhileALineIsSpoken) {
+    ASSERT_NO_FATAL_FAILURE(SayTheLine(kLine));
     EXPECT_LT(AudioSystem::Get().mixer().Duck(), 1.0f) << "the music is ducked under speech";
+    while (Narration::Current() == line) Frames(1);
+    EXPECT_FALSE(Narration::Audible());
+    EXPECT_EQ(AudioSystem::Get().mixer().Duck(), 1.0f) << "the music comes back after the line";
+}
+
+TEST_F(NarrationTest, TheBoxShowsEachWordAtItsTime) {
+    ASSERT_NO_FATAL_FAILURE(SayTheLine(kLine));
     int shown = 0;
     while (Narration::Current() == line) {
         const double t = Narration::Elapsed();
@@ -71,22 +108,20 @@ TEST_F(NarrationTest, LineIsSpokenAndTheBoxShowsEachWordAtItsTime) {
         Frames(1);
     }
     EXPECT_EQ(Shown(), kLine);
-    EXPECT_FALSE(Narration::Audible());
-    EXPECT_EQ(AudioSystem::Get().mixer().Duck(), 1.0f) << "the music comes back after the line";
 }
 
-TEST_F(NarrationTest, NewLineStopsTheOldAndReplaySaysTheLineAgain) {
-    Begin();
-    Dialogue::DLG->UpdateDlg(kLine);
-    Frames(30);
-    ASSERT_EQ(Narration::Current(), Narration::Find(kLine));
-    Dialogue::DLG->UpdateDlg(kOther);
+TEST_F(NarrationTest, NewLineStopsTheOldOne) {
+    ASSERT_NO_FATAL_FAILURE(ReplaceTheLine(kLine, kOther));
     EXPECT_FALSE(Narration::Audible()) << "the old line stops at once";
     Frames(2);
     EXPECT_EQ(Narration::Current(), Narration::Find(kOther));
     EXPECT_TRUE(Narration::Audible());
     EXPECT_LT(Narration::Elapsed(), 0.1);
-    Frames(20);
+}
+
+TEST_F(NarrationTest, ReplaySaysTheLineAgain) {
+    ASSERT_NO_FATAL_FAILURE(ReplaceTheLine(kLine, kOther));
+    Frames(22);
     Dialogue::DLG->SayAgain();  // the speaker button beside the box
     Frames(2);
     EXPECT_EQ(said, (std::vector<std::string>{kLine, kOther, kOther}));
@@ -94,14 +129,14 @@ TEST_F(NarrationTest, NewLineStopsTheOldAndReplaySaysTheLineAgain) {
     EXPECT_NEAR(WordCount(Shown()), Narration::WordsSpoken(), 1) << "the box starts the line over";
 }
 
-TEST_F(NarrationTest, SoundSwitchStopsSpeechAndLaterLinesRunSilently) {
-    Begin();
-    Dialogue::DLG->UpdateDlg(kLine);
-    Frames(10);
-    ASSERT_TRUE(Narration::Audible());
-    Global::SoundOff();
+TEST_F(NarrationTest, SoundSwitchStopsSpeech) {
+    ASSERT_NO_FATAL_FAILURE(SwitchTheSoundOffDuring(kLine));
     EXPECT_FALSE(Narration::Speaking());
     EXPECT_EQ(AudioSystem::Get().mixer().Duck(), 1.0f);
+}
+
+TEST_F(NarrationTest, LinesAfterTheSoundSwitchRunSilently) {
+    ASSERT_NO_FATAL_FAILURE(SwitchTheSoundOffDuring(kLine));
     Dialogue::DLG->UpdateDlg(kOther);
     Frames(2);
     EXPECT_EQ(Narration::Current(), Narration::Find(kOther)) << "the line runs its course, for the box's pace";
@@ -112,18 +147,20 @@ TEST_F(NarrationTest, SoundSwitchStopsSpeechAndLaterLinesRunSilently) {
     EXPECT_TRUE(Narration::Audible());
 }
 
-TEST_F(NarrationTest, LineWithoutSpeechIsSilentAndTypedLetterByLetter) {
-    Begin();
-    Dialogue::DLG->UpdateDlg("Nobody recorded this.");
-    Frames(2);
+TEST_F(NarrationTest, LineWithoutSpeechIsSilent) {
+    ShowAnUnrecordedLine();
     EXPECT_FALSE(Narration::Speaking());
     EXPECT_TRUE(said.empty());
+}
+
+TEST_F(NarrationTest, LineWithoutSpeechIsTypedLetterByLetter) {
+    ShowAnUnrecordedLine();
     Seconds(0.5);
     EXPECT_GT(Shown().size(), 3u);
     EXPECT_LT(Shown().size(), std::string("Nobody recorded this.").size());
 }
 
-TEST_F(NarrationTest, SubtitlesLargerOrOffAndTheVoiceHasItsOwnVolume) {
+TEST_F(NarrationTest, SubtitlesOffHidesTheBoxButNotTheVoice) {
     struct Case {
         int subtitles;
         bool shown;
@@ -139,9 +176,17 @@ TEST_F(NarrationTest, SubtitlesLargerOrOffAndTheVoiceHasItsOwnVolume) {
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(NarrationTest, LargerSubtitlesUseABiggerFont) {
     Prefs().SetInt("Subtitles", 1);
     Begin();
     EXPECT_EQ(Dialogue::DLG->dlgTxt->fontSize, 46) << "34 made larger";
+}
+
+TEST_F(NarrationTest, TheVoiceHasItsOwnVolume) {
+    Prefs().SetInt("Subtitles", 1);
+    Begin();
     Narration::SetVolume(0.5f);
     Dialogue::DLG->UpdateDlg(kLine);
     Frames(2);
