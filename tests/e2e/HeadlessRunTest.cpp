@@ -44,6 +44,12 @@ protected:
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
+    // A short run with bytes that are no database where the settings should be.
+    RunResult RunOnACorruptSettingsFile() {
+        fs::create_directories(dir / "data");
+        std::ofstream(dir / "data" / "prefs.db") << "this is not a database, just some bytes that look wrong";
+        return RunGame("--headless --scene SchoolSceneDay --frames 30 --data-dir '" + (dir / "data").string() + "'");
+    }
     fs::path dir;
 };
 
@@ -75,7 +81,7 @@ TEST_F(HeadlessRun, AndroidPlatformCountsTheStartedScreenOnlyAfterAYes) {
 #endif
 }
 
-TEST_F(HeadlessRun, CommandLinesThatCannotBeDoneEndWithAReasonAndAFailingStatus) {
+TEST_F(HeadlessRun, ImpossibleCommandLineFailsWithItsReason) {
     const std::string data = " --data-dir '" + (dir / "data").string() + "'";
     struct Case {
         std::string args;
@@ -103,7 +109,7 @@ TEST_F(HeadlessRun, CheckerAnswersHelp) {
     EXPECT_THAT(r.out, ::testing::HasSubstr("schoolday-check [--data-dir DIR]"));
 }
 
-TEST_F(HeadlessRun, BadSceneFileExitsWithStatusTwoAndOneLine) {
+TEST_F(HeadlessRun, BadSceneFileExitsWithStatusTwoNamingTheField) {
     fs::path assets = dir / "assets";
     fs::copy(SD_ASSETS_DIR, assets, fs::copy_options::recursive);
     std::ofstream(assets / "scenes" / "SchoolSceneDay.json") << R"({"objects": [{"name": "GameManager", "components": [{"type": "Manager", "LevelNum": "one"}]}]})";
@@ -112,15 +118,17 @@ TEST_F(HeadlessRun, BadSceneFileExitsWithStatusTwoAndOneLine) {
     EXPECT_THAT(r.out, ::testing::HasSubstr("scenes/SchoolSceneDay.json: GameManager: Manager.LevelNum: expected an integer"));
 }
 
-TEST_F(HeadlessRun, CorruptSettingsDatabaseIsMovedAsideAndTheGameGoesOn) {
-    fs::create_directories(dir / "data");
-    std::ofstream(dir / "data" / "prefs.db") << "this is not a database, just some bytes that look wrong";
-    RunResult r = RunGame("--headless --scene SchoolSceneDay --frames 30 --data-dir '" + (dir / "data").string() + "'");
-    EXPECT_EQ(r.status, 0) << r.out;
+TEST_F(HeadlessRun, CorruptSettingsDatabaseIsMovedAside) {
+    RunOnACorruptSettingsFile();
     bool movedAside = false;
     for (auto& e : fs::directory_iterator(dir / "data"))
         movedAside |= e.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0;
     EXPECT_TRUE(movedAside);
+}
+
+TEST_F(HeadlessRun, GameGoesOnPastACorruptSettingsDatabase) {
+    RunResult r = RunOnACorruptSettingsFile();
+    EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_THAT(r.out, ::testing::HasSubstr("Level is  1"));
 }
 }  // namespace
