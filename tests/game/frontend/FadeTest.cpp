@@ -14,6 +14,22 @@ protected:
         Frames(1);  // its first frame makes the canvas
         return f;
     }
+    Fade* MadeAndFadedIn() {
+        Fade* f = Make();
+        f->FadeIn(10);
+        Frames(12);
+        return f;
+    }
+    // An image filling at speed 3 from the moment its object is switched on.
+    static Image* StartedFill() {
+        SceneObject* go = SceneObject::Create("Fill", true);
+        go->SetActive(false);
+        auto* img = go->Add<Image>();
+        auto* fill = go->Add<game::ImageFillAmountAnimate>();
+        fill->speed = 3;
+        go->SetActive(true);
+        return img;
+    }
 };
 
 TEST_F(FadeTest, TempCanvasSitsAboveEverything) {
@@ -47,19 +63,22 @@ TEST_F(FadeTest, FadeInRaisesInTheFrameTheAlphaReachesOne) {
     Fade::OnFadedIn.Remove(id);
 }
 
-TEST_F(FadeTest, FadeOutRemovesTheImageAtOneTenthAndRaisesItsEvent) {
-    Fade* f = Make();
-    f->FadeIn(10);
-    Frames(12);
+TEST_F(FadeTest, FadeOutRaisesItsEventOnce) {
+    Fade* f = MadeAndFadedIn();
     int outs = 0;
     int id = Fade::OnFadedOut.Add([&] { ++outs; });
-    Ref<SceneObject> img = f->FadingImage();
     f->FadeOut(10);
     Frames(12);
     EXPECT_EQ(outs, 1);
-    Frames(1);
-    EXPECT_FALSE(img) << "the image is destroyed once at 0.1 or less";
     Fade::OnFadedOut.Remove(id);
+}
+
+TEST_F(FadeTest, FadeOutRemovesTheImageAtOneTenth) {
+    Fade* f = MadeAndFadedIn();
+    Ref<SceneObject> img = f->FadingImage();
+    f->FadeOut(10);
+    Frames(13);
+    EXPECT_FALSE(img) << "the image is destroyed once at 0.1 or less";
 }
 
 TEST_F(FadeTest, FadeInDuringFadeOutCancelsItWithoutItsEvent) {
@@ -80,13 +99,9 @@ TEST_F(FadeTest, FadeInDuringFadeOutCancelsItWithoutItsEvent) {
     Fade::OnFadedIn.Remove(b);
 }
 
-TEST_F(FadeTest, FillAnimationRestartsOnReactivationAndStopsShortOfFull) {
-    SceneObject* go = SceneObject::Create("Fill", true);
-    go->SetActive(false);
-    auto* img = go->Add<Image>();
-    auto* fill = go->Add<game::ImageFillAmountAnimate>();
-    fill->speed = 3;
-    go->SetActive(true);
+TEST_F(FadeTest, FillAnimationRestartsOnReactivation) {
+    Image* img = StartedFill();
+    SceneObject* go = img->object();
     Seconds(0.3);
     float mid = img->fillAmount();
     EXPECT_GT(mid, 0.1f);
@@ -94,6 +109,10 @@ TEST_F(FadeTest, FillAnimationRestartsOnReactivationAndStopsShortOfFull) {
     go->SetActive(false);
     go->SetActive(true);
     EXPECT_LT(img->fillAmount(), mid) << "restarted from 0";
+}
+
+TEST_F(FadeTest, FillAnimationStopsShortOfFull) {
+    Image* img = StartedFill();
     Seconds(5);
     EXPECT_GE(img->fillAmount(), 0.99f);
     EXPECT_LT(img->fillAmount(), 1.0f);
