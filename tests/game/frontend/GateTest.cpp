@@ -54,6 +54,42 @@ protected:
         ASSERT_TRUE(Tap("GateCanvas/GatePanel/Box/Enter"));
     }
     static std::string QuestionText() { return Gate()->Question->text; }
+    void OpenTheGateFromTheMenu() {
+        Load("MainMenu");
+        ASSERT_TRUE(Tap("MenuCanvas/MoreButton"));
+        ASSERT_TRUE(Gate()->IsOpen());
+    }
+    static void MissEveryTry() {
+        for (int i = 0; i < ParentalGate::kTries; ++i) ASSERT_NO_FATAL_FAILURE(Type(Gate()->Expected() + 1));
+    }
+    struct Asked {
+        std::string question;
+        int expected;
+    };
+    // The gate opened and closed thirty times from the menu, with what each time asked.
+    std::vector<Asked> AskThirtyTimes() {
+        Load("MainMenu");
+        std::vector<Asked> asked;
+        for (int i = 0; i < 30; ++i) {
+            Main_Menu::Instance->MoreApps();
+            asked.push_back({QuestionText(), Gate()->Expected()});
+            Gate()->Close();
+        }
+        return asked;
+    }
+    // The gate open from the menu with `digits` pressed on its pad.
+    void PressOnThePad(std::initializer_list<int> digits) {
+        Load("MainMenu");
+        Main_Menu::Instance->MoreApps();
+        for (int d : digits) Gate()->Digit(d);
+    }
+    void OpenTheGateDuringPlay() {
+        LoadLevelSkippingTheBus();
+        Frames(5);
+        ASSERT_EQ(Time::TimeScale(), 1);
+        ParentalGate::OpenOutside("urls.store");
+        ASSERT_TRUE(Gate()->IsOpen());
+    }
     std::vector<std::string> opened;
 };
 
@@ -85,11 +121,13 @@ TEST_F(GateTest, EveryWayOutOfTheMenuOpensOnlyAfterTheRightAnswer) {
     EXPECT_EQ(SceneObject::FindAny("RateUsPanel")->transform()->Find("Box/Title")->object()->Get<Text>()->text, "For grown-ups");
 }
 
-TEST_F(GateTest, WrongAnswersAreRefusedAndTheThirdClosesTheGate) {
-    Load("MainMenu");
-    ASSERT_TRUE(Tap("MenuCanvas/MoreButton"));
-    ASSERT_TRUE(Gate()->IsOpen());
-    EXPECT_EQ(Time::TimeScale(), 0);  // the menu waits behind the gate
+TEST_F(GateTest, TheMenuWaitsBehindTheGate) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheGateFromTheMenu());
+    EXPECT_EQ(Time::TimeScale(), 0);
+}
+
+TEST_F(GateTest, WrongAnswerIsRefusedWithANewSum) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheGateFromTheMenu());
     for (int tries = ParentalGate::kTries; tries > 0; --tries) {
         SCOPED_TRACE(tries);
         ASSERT_TRUE(Gate()->IsOpen());
@@ -98,43 +136,66 @@ TEST_F(GateTest, WrongAnswersAreRefusedAndTheThirdClosesTheGate) {
         Type(Gate()->Expected() + 1);
         if (tries > 1) EXPECT_NE(QuestionText(), before);  // a new sum after each miss
     }
+}
+
+TEST_F(GateTest, ThirdWrongAnswerClosesTheGate) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheGateFromTheMenu());
+    ASSERT_NO_FATAL_FAILURE(MissEveryTry());
     EXPECT_FALSE(Gate()->IsOpen());
     EXPECT_FALSE(Active("GatePanel"));
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(Time::TimeScale(), 1);  // back where it was
     EXPECT_EQ(Scenes::Get().GetActiveScene().name, "MainMenu");
-    // The close button gives up at once; the next ask starts with three tries again.
+}
+
+TEST_F(GateTest, NextAskAfterThreeMissesHasThreeTriesAgain) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheGateFromTheMenu());
+    ASSERT_NO_FATAL_FAILURE(MissEveryTry());
     ASSERT_TRUE(Tap("MenuCanvas/FriendsButton"));
     EXPECT_EQ(Gate()->TriesLeft(), ParentalGate::kTries);
+}
+
+TEST_F(GateTest, CloseButtonGivesUpAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheGateFromTheMenu());
+    ASSERT_NO_FATAL_FAILURE(MissEveryTry());
+    ASSERT_TRUE(Tap("MenuCanvas/FriendsButton"));
     ASSERT_TRUE(Tap("GateCanvas/GatePanel/Box/Close"));
     EXPECT_FALSE(Gate()->IsOpen());
     EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(GateTest, TheQuestionIsASumInWordsAndNewEachTime) {
-    Load("MainMenu");
+TEST_F(GateTest, TheQuestionIsAProductInWords) {
     const std::regex words("(three|four|five|six|seven|eight|nine) times (three|four|five|six|seven|eight|nine)");
     const std::vector<std::string> names = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
-    std::string last;
-    std::set<std::string> seen;
-    for (int i = 0; i < 30; ++i) {
-        Main_Menu::Instance->MoreApps();
+    for (const Asked& asked : AskThirtyTimes()) {
         std::smatch m;
-        std::string q = QuestionText();
+        const std::string& q = asked.question;
         ASSERT_TRUE(std::regex_match(q, m, words)) << q;
         int a = int(std::find(names.begin(), names.end(), m[1].str()) - names.begin());
         int b = int(std::find(names.begin(), names.end(), m[2].str()) - names.begin());
-        EXPECT_EQ(Gate()->Expected(), a * b) << q;
-        EXPECT_NE(q, last);
-        last = q;
-        seen.insert(q);
-        Gate()->Close();
+        EXPECT_EQ(asked.expected, a * b) << q;
+    }
+}
+
+TEST_F(GateTest, TheQuestionIsNewEachTime) {
+    std::string last;
+    std::set<std::string> seen;
+    for (const Asked& asked : AskThirtyTimes()) {
+        EXPECT_NE(asked.question, last);
+        last = asked.question;
+        seen.insert(asked.question);
     }
     EXPECT_GT(seen.size(), 10u);
-    // The pad: erase, at most three digits, a leading zero dropped.
-    Main_Menu::Instance->MoreApps();
-    for (int d : {0, 4, 2, 9, 9}) Gate()->Digit(d);
+}
+
+// At most three digits, a leading zero dropped.
+TEST_F(GateTest, ThePadKeepsAtMostThreeDigits) {
+    PressOnThePad({0, 4, 2, 9, 9});
     EXPECT_EQ(Gate()->Typed(), "429");
+}
+
+TEST_F(GateTest, ThePadEraseTakesTheLastDigitAway) {
+    PressOnThePad({0, 4, 2, 9, 9});
     Gate()->Erase();
     EXPECT_EQ(Gate()->Answer->text, "42");
 }
@@ -202,15 +263,16 @@ TEST_F(GateTest, NoSceneButtonReachesAnOfferOrALinkAroundTheGate) {
     EXPECT_GE(offers, 7);  // open a day, balloon, picture, puzzle hints, name-quiz hints and flips
 }
 
-TEST_F(GateTest, PlayStandsStillBehindTheGateAndGoesOnAfter) {
-    LoadLevelSkippingTheBus();
-    Frames(5);
-    ASSERT_EQ(Time::TimeScale(), 1);
-    ParentalGate::OpenOutside("urls.store");
-    ASSERT_TRUE(Gate()->IsOpen());
+TEST_F(GateTest, PlayStandsStillBehindTheGate) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheGateDuringPlay());
     double t = World::Get().time;
     Seconds(1);
     EXPECT_EQ(World::Get().time, t);
+}
+
+TEST_F(GateTest, PlayGoesOnPastTheGate) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheGateDuringPlay());
+    Seconds(1);
     Type(Gate()->Expected());
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(Time::TimeScale(), 1);
