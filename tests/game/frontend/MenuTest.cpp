@@ -66,14 +66,8 @@ protected:
         for (long i = 0; i < long(seconds * 60) && Scene() != name; ++i) Frames(1);
         return Scene() == name;
     }
-    std::vector<std::string> opened;
-};
-
-// ---- Consent and splash ----------------------------------------------------------------------
-
-TEST_F(MenuTest, FirstStartStoresTermsConsentVolumeAndQuality) {
-    for (bool yes : {true, false}) {
-        SCOPED_TRACE(yes ? "yes" : "no");
+    // A first start on fresh data, the grown-up answering yes or no on the terms panel.
+    void FirstStartAnswering(bool yes) {
         Prefs().Close();
         fs::remove_all(dataDir);
         fs::create_directories(dataDir);
@@ -83,28 +77,133 @@ TEST_F(MenuTest, FirstStartStoresTermsConsentVolumeAndQuality) {
         ASSERT_TRUE(Active("TermsPanel"));
         ASSERT_TRUE(UiSystem::Get().TapPath(yes ? "ConsentCanvas/TermsPanel/Box/Yes" : "ConsentCanvas/TermsPanel/Box/No"));
         Frames(2);
+    }
+    void SecondStart() {
+        Prefs().SetInt("TermsShown", 1);
+        Prefs().SetInt("userConsent", 0);
+        Load("Consent");
+        Frames(2);
+    }
+    // Half a second of the splash video, then a tap on the screen.
+    void TapDuringTheVideo() {
+        Load("Splash");
+        Seconds(0.5);
+        video = FindFirst<splashscreen>()->Player();
+        ASSERT_TRUE(video->isPlaying());
+        UiSystem::Get().PointerDown(0, {640, 360});
+        UiSystem::Get().PointerUp(0, {640, 360});
+        Frames(1);
+    }
+    // A splash whose player is pointed at a file that is not there.
+    void PlayAMissingVideo() {
+        std::string err;
+        ASSERT_TRUE(Scenes::Get().LoadSceneFromText("Splash", R"({"objects": [
+        {"name": "Splash", "components": [{"type": "VideoPlayer"}, {"type": "splashscreen"}]}]})", &err)) << err;
+        Frames(1);
+        video = FindFirst<VideoPlayer>();
+        ASSERT_TRUE(video);
+        video->Play("NOSUCH.mp4");
+    }
+    // The main menu after its settings were opened and cancelled.
+    Main_Menu* MenuAfterTheSettings() {
+        Load("MainMenu");
+        Frames(2);
+        Main_Menu* m = Main_Menu::Instance.Get();
+        if (m) {
+            m->Settings();
+            m->SeetingsCancel();
+        }
+        return m;
+    }
+    void OpenTheCharacterPanel() {
+        Load("MainMenu");
+        Frames(2);
+        ASSERT_TRUE(UiSystem::Get().TapPath("MenuCanvas/ChooseButton"));
+        Seconds(0.4);
+    }
+    void TapPlay() {
+        Load("MainMenu");
+        Frames(2);
+        loadsBefore = InterstitialSdk::LoadCount();
+        ASSERT_TRUE(UiSystem::Get().TapPath("MenuCanvas/PlayButton"));
+        Frames(2);
+    }
+    EnvoirnmentSelection* DaysWithThreeDone() {
+        Prefs().SetInt("CompletedLevels", 3);
+        Load("LevelSelection");
+        Frames(2);
+        return EnvoirnmentSelection::Instance.Get();
+    }
+    // Day 3 tapped with two days done; the school builds over several frames.
+    void ChooseDayThree() {
+        Prefs().SetInt("CompletedLevels", 2);
+        Load("LevelSelection");
+        Frames(2);
+        Scenes::Get().asyncSliceSeconds = 0.0001;  // several frames of building, even on a fast machine
+        ASSERT_TRUE(UiSystem::Get().TapPath("LevelCanvas/Days/Day3"));
+        Frames(1);
+    }
+    // Steps while the level selection is up; returns the loading bar's fill at each frame.
+    static std::vector<float> FillsUntilTheSchool() {
+        std::vector<float> fills;
+        for (int i = 0; i < 600 && Scene() == "LevelSelection"; ++i) {
+            if (EnvoirnmentSelection* e = EnvoirnmentSelection::Instance.Get()) fills.push_back(e->lodingBar->fillAmount());
+            Frames(1);
+        }
+        return fills;
+    }
+    std::vector<std::string> opened;
+    VideoPlayer* video = nullptr;
+    int loadsBefore = 0;
+};
+
+// ---- Consent and splash ----------------------------------------------------------------------
+
+TEST_F(MenuTest, FirstStartStoresTheGrownUpsAnswer) {
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        ASSERT_NO_FATAL_FAILURE(FirstStartAnswering(yes));
         EXPECT_FALSE(Active("TermsPanel"));
         EXPECT_EQ(Key("TermsShown"), 1);
         EXPECT_EQ(Key("userConsent"), yes ? 1 : 0);
+    }
+}
+
+TEST_F(MenuTest, FirstStartGoesOnThroughTheSplashToTheMenu) {
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        ASSERT_NO_FATAL_FAILURE(FirstStartAnswering(yes));
         Seconds(0.4);
         EXPECT_EQ(Scene(), "Consent");
         ASSERT_TRUE(RunUntilScene("Splash", 0.3));
         // The splash's video ends, a second passes, and the menu loads behind the bar.
         ASSERT_TRUE(RunUntilScene("MainMenu", 8));
         Frames(2);
-        EXPECT_EQ(Key("Volume"), 1);
-        EXPECT_EQ(Key("Quality"), 0);
-        EXPECT_TRUE(Prefs().HasKey("CompletedLevels"));
         EXPECT_TRUE(HasDesignEvent("LogScreen:Main Menu"));
     }
 }
 
-TEST_F(MenuTest, SecondStartSkipsTermsAndLoadsAfterTwoSeconds) {
-    Prefs().SetInt("TermsShown", 1);
-    Prefs().SetInt("userConsent", 0);
-    Load("Consent");
-    Frames(2);
+TEST_F(MenuTest, FirstStartSavesTheDefaultSettings) {
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        ASSERT_NO_FATAL_FAILURE(FirstStartAnswering(yes));
+        Seconds(0.4);
+        ASSERT_TRUE(RunUntilScene("Splash", 0.3));
+        ASSERT_TRUE(RunUntilScene("MainMenu", 8));
+        Frames(2);
+        EXPECT_EQ(Key("Volume"), 1);
+        EXPECT_EQ(Key("Quality"), 0);
+        EXPECT_TRUE(Prefs().HasKey("CompletedLevels"));
+    }
+}
+
+TEST_F(MenuTest, SecondStartSkipsTheTerms) {
+    SecondStart();
     EXPECT_FALSE(Active("TermsPanel"));
+}
+
+TEST_F(MenuTest, SecondStartLoadsTheSplashAfterTwoSeconds) {
+    SecondStart();
     Seconds(1.9);
     EXPECT_EQ(Scene(), "Consent");
     EXPECT_TRUE(RunUntilScene("Splash", 0.3));
@@ -136,38 +235,38 @@ TEST_F(MenuTest, SplashPlaysTheRealVideoThenLoadsTheMenu) {
     EXPECT_TRUE(RunUntilScene("MainMenu", 1.5));
 }
 
-TEST_F(MenuTest, TapDuringVideoEndsItAndTheMenuLoadsASecondLater) {
-    Load("Splash");
-    Seconds(0.5);
-    VideoPlayer* v = FindFirst<splashscreen>()->Player();
-    ASSERT_TRUE(v->isPlaying());
-    UiSystem::Get().PointerDown(0, {640, 360});
-    UiSystem::Get().PointerUp(0, {640, 360});
-    Frames(1);
-    EXPECT_FALSE(v->isPlaying());
-    EXPECT_TRUE(v->cancelled());
+TEST_F(MenuTest, TapDuringTheVideoEndsIt) {
+    ASSERT_NO_FATAL_FAILURE(TapDuringTheVideo());
+    EXPECT_FALSE(video->isPlaying());
+    EXPECT_TRUE(video->cancelled());
+}
+
+TEST_F(MenuTest, MenuLoadsASecondAfterATapEndsTheVideo) {
+    ASSERT_NO_FATAL_FAILURE(TapDuringTheVideo());
     Seconds(0.9);
     EXPECT_EQ(Scenes::Get().PendingSceneName(), "");
     EXPECT_TRUE(RunUntilScene("MainMenu", 1.0));
 }
 
-TEST_F(MenuTest, MissingVideoLogsOneLineAndTheSplashGoesOn) {
+// The splash asks for its own file; these point the player at one that is not there.
+TEST_F(MenuTest, MissingVideoLogsOneLine) {
     LogCapture log;
-    std::string err;
-    ASSERT_TRUE(Scenes::Get().LoadSceneFromText("Splash", R"({"objects": [
-        {"name": "Splash", "components": [{"type": "VideoPlayer"}, {"type": "splashscreen"}]}]})", &err)) << err;
-    Frames(1);
-    VideoPlayer* v = FindFirst<VideoPlayer>();
-    ASSERT_TRUE(v);
-    // The splash asks for its own file; point the player at one that is not there.
-    v->Play("NOSUCH.mp4");
-    EXPECT_FALSE(v->isPlaying());
-    EXPECT_TRUE(v->finished());
+    ASSERT_NO_FATAL_FAILURE(PlayAMissingVideo());
     int lines = 0;
     for (auto& l : log.Lines())
         if (l.find("NOSUCH.mp4") != std::string::npos) ++lines;
     EXPECT_EQ(lines, 1);
-    EXPECT_EQ(v->Cover(), nullptr);
+}
+
+TEST_F(MenuTest, MissingVideoEndsAtOnceWithoutACover) {
+    ASSERT_NO_FATAL_FAILURE(PlayAMissingVideo());
+    EXPECT_FALSE(video->isPlaying());
+    EXPECT_TRUE(video->finished());
+    EXPECT_EQ(video->Cover(), nullptr);
+}
+
+TEST_F(MenuTest, SplashGoesOnPastAMissingVideo) {
+    ASSERT_NO_FATAL_FAILURE(PlayAMissingVideo());
     EXPECT_TRUE(RunUntilScene("MainMenu", 1.5));
 }
 
@@ -186,7 +285,7 @@ TEST_F(MenuTest, UndecodableVideoEndsAtOnce) {
 
 // ---- Main menu -------------------------------------------------------------------------------
 
-TEST_F(MenuTest, BackKeyWithSettingsOpenDoesNothingAndWithExitOpenAsksAgain) {
+TEST_F(MenuTest, BackKeyWithSettingsOpenDoesNothing) {
     Load("MainMenu");
     Frames(2);
     Main_Menu* m = Main_Menu::Instance.Get();
@@ -196,16 +295,32 @@ TEST_F(MenuTest, BackKeyWithSettingsOpenDoesNothingAndWithExitOpenAsksAgain) {
     PressBack();
     EXPECT_FALSE(Active("ExitPanel"));
     EXPECT_EQ(InterstitialSdk::LoadCount(), loads);
-    m->SeetingsCancel();
+}
+
+TEST_F(MenuTest, BackKeyOpensTheExitPanelWithAnAd) {
+    ASSERT_TRUE(MenuAfterTheSettings());
+    int loads = InterstitialSdk::LoadCount();
     LogCapture log;
     PressBack();
     EXPECT_TRUE(Active("ExitPanel"));
     EXPECT_FALSE(Active("PrivacyButton"));
     EXPECT_EQ(InterstitialSdk::LoadCount(), loads + 1);
     EXPECT_TRUE(log.Contains("showing exit ad"));
+}
+
+TEST_F(MenuTest, BackKeyWithExitOpenAsksAgain) {
+    ASSERT_TRUE(MenuAfterTheSettings());
+    int loads = InterstitialSdk::LoadCount();
+    PressBack();
     PressBack();
     EXPECT_TRUE(Active("ExitPanel"));
     EXPECT_EQ(InterstitialSdk::LoadCount(), loads + 2);
+}
+
+TEST_F(MenuTest, ExitNoClosesThePanelWithoutQuitting) {
+    ASSERT_TRUE(MenuAfterTheSettings());
+    PressBack();
+    PressBack();
     ASSERT_TRUE(UiSystem::Get().TapPath("MenuCanvas/ExitPanel/Box/ExitNo"));
     Frames(1);
     EXPECT_FALSE(Active("ExitPanel"));
@@ -253,23 +368,39 @@ TEST_F(MenuTest, SoundOffIsRememberedAcrossMenuVisits) {
     for (SoundPlayer* s : FindAll<SoundPlayer>()) EXPECT_TRUE(s->mute) << s->object()->name;
 }
 
-TEST_F(MenuTest, CashLabelAndCharacterChoiceAndPreviewSpin) {
+TEST_F(MenuTest, MenuShowsTheTotalCash) {
     Prefs().SetInt("TotalCash", 450);
     Load("MainMenu");
     Frames(2);
     EXPECT_EQ(Main_Menu::Instance->TotalCash->text, "450");
-    ASSERT_TRUE(UiSystem::Get().TapPath("MenuCanvas/ChooseButton"));
-    Seconds(0.4);
+}
+
+TEST_F(MenuTest, CharacterPanelShowsBothPreviews) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheCharacterPanel());
     EXPECT_TRUE(Active("BoyPreview"));
     EXPECT_TRUE(Active("GirlPreview"));
+}
+
+TEST_F(MenuTest, PreviewSpinsWithItsStick) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheCharacterPanel());
     Quat before = UiSystem::FindPath("BoyPreview")->transform()->localRotation();
     Joystick::SetAxis("BoyH", 10);
     Frames(1);
     Joystick::SetAxis("BoyH", 0);
     EXPECT_NE(UiSystem::FindPath("BoyPreview")->transform()->localRotation(), before);
+}
+
+TEST_F(MenuTest, ChoosingACharacterSavesTheChoice) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheCharacterPanel());
     ASSERT_TRUE(UiSystem::Get().TapPath("MenuCanvas/CharacterPanel/Box/Girl"));
     Frames(1);
     EXPECT_EQ(Key("SelectedCharacter"), 1);
+}
+
+TEST_F(MenuTest, ChoosingACharacterClosesThePanel) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheCharacterPanel());
+    ASSERT_TRUE(UiSystem::Get().TapPath("MenuCanvas/CharacterPanel/Box/Girl"));
+    Frames(1);
     EXPECT_FALSE(Active("GirlPreview"));
     Seconds(0.6);
     EXPECT_FALSE(Active("CharacterPanel"));
@@ -289,22 +420,35 @@ TEST_F(MenuTest, ReopeningTheChoiceWhileItClosesKeepsItOpen) {
     EXPECT_TRUE(Active("CharacterPanel"));
 }
 
-TEST_F(MenuTest, OnlyWebAndStoreAddressesOpenAndEmptyOpensNothing) {
+// Each page waits for a grown-up at the gate; the empty addresses ask nobody.
+TEST_F(MenuTest, MenuPagesOpenOnlyPastTheGate) {
     Load("MainMenu");
     Frames(2);
     Main_Menu* m = Main_Menu::Instance.Get();
-    // Each page waits for a grown-up at the gate; the empty addresses ask nobody.
     m->Rate_yes();
     EXPECT_TRUE(PassGate());
     m->GPlus();
     EXPECT_TRUE(PassGate());
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].rfind("https:", 0), 0u);
+    EXPECT_EQ(opened[1].rfind("https:", 0), 0u);
+}
+
+TEST_F(MenuTest, EmptyMenuAddressesAskNobody) {
+    Load("MainMenu");
+    Frames(2);
+    Main_Menu* m = Main_Menu::Instance.Get();
     m->YouTube();
     EXPECT_FALSE(PassGate());
     m->FaceBook();
     EXPECT_FALSE(PassGate());
-    ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0].rfind("https:", 0), 0u);
-    EXPECT_EQ(opened[1].rfind("https:", 0), 0u);
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(MenuTest, OnlyWebOrStoreAddressesOpen) {
+    Load("MainMenu");
+    Frames(2);
+    Main_Menu* m = Main_Menu::Instance.Get();
     struct Case { const char* url; bool opens; };
     for (Case c : {Case{"market://details?id=x", true}, Case{"http://example.org", true}, Case{"file:///etc/passwd", false},
                    Case{"javascript:alert(1)", false}, Case{"", false}}) {
@@ -316,15 +460,15 @@ TEST_F(MenuTest, OnlyWebAndStoreAddressesOpenAndEmptyOpensNothing) {
     }
 }
 
-TEST_F(MenuTest, PlayLoadsLevelSelectionAndRequestsAnInterstitial) {
-    Load("MainMenu");
-    Frames(2);
-    int loads = InterstitialSdk::LoadCount();
-    ASSERT_TRUE(UiSystem::Get().TapPath("MenuCanvas/PlayButton"));
-    Frames(2);
+TEST_F(MenuTest, PlayLoadsTheLevelSelection) {
+    ASSERT_NO_FATAL_FAILURE(TapPlay());
     EXPECT_EQ(Scene(), "LevelSelection");
-    EXPECT_EQ(InterstitialSdk::LoadCount(), loads + 1);
     EXPECT_TRUE(HasDesignEvent("LogScreen:Level Selection"));
+}
+
+TEST_F(MenuTest, PlayRequestsAnInterstitial) {
+    ASSERT_NO_FATAL_FAILURE(TapPlay());
+    EXPECT_EQ(InterstitialSdk::LoadCount(), loadsBefore + 1);
 }
 
 // ---- Level selection -------------------------------------------------------------------------
@@ -348,52 +492,62 @@ TEST_F(MenuTest, LocksFollowCompletedLevels) {
     }
 }
 
-TEST_F(MenuTest, UnlockRewardStopsAtFourAndWatchSaysNoVideo) {
-    Prefs().SetInt("CompletedLevels", 3);
-    Load("LevelSelection");
-    Frames(2);
-    EnvoirnmentSelection* es = EnvoirnmentSelection::Instance.Get();
+TEST_F(MenuTest, UnlockRewardOpensTheNextDay) {
+    EnvoirnmentSelection* es = DaysWithThreeDone();
+    ASSERT_TRUE(es);
     EXPECT_TRUE(Active("OpenDayButton"));
     es->UnlockNextLevel();
     EXPECT_EQ(Global::compLevels, 4);
     EXPECT_EQ(Key("CompletedLevels"), 4);
     EXPECT_FALSE(es->locks[3]->IsActive());
     EXPECT_FALSE(es->VideoPanel->IsActive());
+}
+
+TEST_F(MenuTest, WatchSaysThereIsNoVideo) {
+    EnvoirnmentSelection* es = DaysWithThreeDone();
+    ASSERT_TRUE(es);
+    es->UnlockNextLevel();
+    es->RewwardedOption();
+    EXPECT_EQ(es->Msg->text, EnvoirnmentSelection::kNoVideoText);
+    EXPECT_FALSE(es->Watch_btn->IsActive());
+}
+
+TEST_F(MenuTest, UnlockRewardStopsAtFour) {
+    EnvoirnmentSelection* es = DaysWithThreeDone();
+    ASSERT_TRUE(es);
+    es->UnlockNextLevel();
     Prefs().SetInt("CompletedLevels", 99);  // a write here would overwrite this
     es->UnlockNextLevel();
     EXPECT_EQ(Global::compLevels, 4);
     EXPECT_EQ(Key("CompletedLevels"), 99);
     EXPECT_TRUE(es->locks[4]->IsActive());
-    es->RewwardedOption();
-    EXPECT_EQ(es->Msg->text, EnvoirnmentSelection::kNoVideoText);
-    EXPECT_FALSE(es->Watch_btn->IsActive());
     Load("LevelSelection");  // compLevels 4 now hides the offer
     Frames(2);
     EXPECT_FALSE(Active("OpenDayButton"));
 }
 
-TEST_F(MenuTest, ChoosingADayLoadsTheSchoolBehindAMovingBarAndIgnoresBack) {
-    Prefs().SetInt("CompletedLevels", 2);
-    Load("LevelSelection");
-    Frames(2);
-    Scenes::Get().asyncSliceSeconds = 0.0001;  // several frames of building, even on a fast machine
-    ASSERT_TRUE(UiSystem::Get().TapPath("LevelCanvas/Days/Day3"));
-    Frames(1);
+TEST_F(MenuTest, ChoosingADayLoadsTheSchoolBehindAMovingBar) {
+    ASSERT_NO_FATAL_FAILURE(ChooseDayThree());
     EXPECT_EQ(Global::Level, 3);
     EXPECT_TRUE(Active("Loading"));
     EnvoirnmentSelection* es = EnvoirnmentSelection::Instance.Get();
     ASSERT_TRUE(es->Loading());
     es->Play();  // a second tap starts no second load
-    PressBack();
-    std::vector<float> fills;
-    for (int i = 0; i < 600 && Scene() == "LevelSelection"; ++i) {
-        if (EnvoirnmentSelection* e = EnvoirnmentSelection::Instance.Get()) fills.push_back(e->lodingBar->fillAmount());
-        Frames(1);
-    }
+    std::vector<float> fills = FillsUntilTheSchool();
     EXPECT_EQ(Scene(), "SchoolSceneDay");
     ASSERT_GE(fills.size(), 3u);
     EXPECT_GT(fills.back(), fills.front());
     EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end()));
+    EXPECT_EQ(Global::Level, 3);
+    Scenes::Get().asyncSliceSeconds = 0.004;
+}
+
+TEST_F(MenuTest, LoadingTheChosenDayIgnoresBack) {
+    ASSERT_NO_FATAL_FAILURE(ChooseDayThree());
+    ASSERT_TRUE(EnvoirnmentSelection::Instance->Loading());
+    PressBack();
+    FillsUntilTheSchool();
+    EXPECT_EQ(Scene(), "SchoolSceneDay");
     EXPECT_EQ(Global::Level, 3);
     Scenes::Get().asyncSliceSeconds = 0.004;
 }
