@@ -52,13 +52,36 @@ protected:
         return asked;
     }
     static int P(int day, const std::string& what) { return Prefs().GetProgress("d" + std::to_string(day) + "." + what); }
+    // Day 1 in 90 s with one miss, day 2 in 150 s with two.
+    void PlayTwoDays() {
+        missed1 = PlayDay(1, 1, 90);
+        missed2 = PlayDay(2, 2, 150);
+        cash = Manager::manager->Cash;
+    }
+    // The view in the main menu, behind the gate: shut until a grown-up answers.
+    void OpenTheView() {
+        std::string err;
+        ASSERT_TRUE(Scenes::Get().LoadSceneNow("MainMenu", &err)) << err;
+        Frames(2);
+        ASSERT_TRUE(UiSystem::Get().TapPath("MenuCanvas/GrownUpsButton"));
+        Frames(1);
+        EXPECT_FALSE(Active("ProgressPanel"));
+        ASSERT_TRUE(PassGate());
+        ASSERT_TRUE(Active("ProgressPanel"));
+        view = SceneObject::FindAny("ProgressView")->Get<ProgressView>();
+        ASSERT_TRUE(view);
+    }
+    void ClearTheView() {
+        ASSERT_TRUE(UiSystem::Get().TapPath("MenuCanvas/ProgressPanel/Box/Clear"));
+        Frames(1);
+    }
+    std::string missed1, missed2;
+    std::vector<int> cash;
+    ProgressView* view = nullptr;
 };
 
-TEST_F(ProgressViewTest, FiguresOfATwoDayRunAreWhatHappenedAndClearKeepsProgress) {
-    const std::string missed1 = PlayDay(1, 1, 90);
-    const std::string missed2 = PlayDay(2, 2, 150);
-    const std::vector<int> cash = Manager::manager->Cash;
-
+TEST_F(ProgressViewTest, FiguresOfATwoDayRunAreWhatHappened) {
+    PlayTwoDays();
     EXPECT_NEAR(P(1, "seconds"), 90, 1);
     EXPECT_NEAR(P(2, "seconds"), 150, 1);
     EXPECT_EQ(ProgressView::DayText(1), "Day 1: done in 2 min, " + std::to_string(cash[0]) + " cash\nBalloons: 2 tries, 1 miss");
@@ -66,17 +89,12 @@ TEST_F(ProgressViewTest, FiguresOfATwoDayRunAreWhatHappenedAndClearKeepsProgress
     EXPECT_EQ(ProgressView::DayText(3), "Day 3: not done yet");
     ASSERT_EQ(ProgressView::Missed(2).size(), 1u);
     EXPECT_EQ(ProgressView::Missed(2)[0], std::make_pair(missed2, 2));
+}
 
-    // The view in the main menu, behind the gate.
-    std::string err;
-    ASSERT_TRUE(Scenes::Get().LoadSceneNow("MainMenu", &err)) << err;
-    Frames(2);
-    ASSERT_TRUE(UiSystem::Get().TapPath("MenuCanvas/GrownUpsButton"));
-    Frames(1);
-    EXPECT_FALSE(Active("ProgressPanel"));
-    ASSERT_TRUE(PassGate());
-    ASSERT_TRUE(Active("ProgressPanel"));
-    ProgressView* v = SceneObject::FindAny("ProgressView")->Get<ProgressView>();
+TEST_F(ProgressViewTest, ViewOpensOnTheLastDayPlayed) {
+    PlayTwoDays();
+    ASSERT_NO_FATAL_FAILURE(OpenTheView());
+    ProgressView* v = view;
     EXPECT_EQ(v->ShownDay(), 2);  // the last day played
     EXPECT_EQ(v->Details->text, ProgressView::DayText(2));
     EXPECT_NEAR(v->Bars[0]->fillAmount(), float(P(1, "seconds")) / float(P(2, "seconds")), 1e-4);
@@ -84,26 +102,52 @@ TEST_F(ProgressViewTest, FiguresOfATwoDayRunAreWhatHappenedAndClearKeepsProgress
     EXPECT_FLOAT_EQ(v->Bars[2]->fillAmount(), 0.0f);
     EXPECT_EQ(v->Minutes[0]->text, "2 min");
     for (int d = 0; d < 10; ++d) EXPECT_EQ(v->Marks[size_t(d)]->IsActive(), d < 2) << d;
+}
+
+TEST_F(ProgressViewTest, TappedDayShowsWhatHappenedThatDay) {
+    PlayTwoDays();
+    ASSERT_NO_FATAL_FAILURE(OpenTheView());
+    ProgressView* v = view;
     ASSERT_TRUE(UiSystem::Get().TapPath("MenuCanvas/ProgressPanel/Box/Day1"));
     Frames(1);
     EXPECT_EQ(v->Details->text, ProgressView::DayText(1));
     ASSERT_TRUE(v->MissedPictures[0]->object()->IsActive());
     EXPECT_EQ(v->MissedPictures[0]->sprite->name, "pics/" + missed1);
     EXPECT_FALSE(v->MissedPictures[1]->object()->IsActive());
+}
 
-    const int completed = Key("CompletedLevels"), total = Key("TotalCash");
-    ASSERT_TRUE(UiSystem::Get().TapPath("MenuCanvas/ProgressPanel/Box/Clear"));
+TEST_F(ProgressViewTest, ClearEmptiesTheView) {
+    PlayTwoDays();
+    ASSERT_NO_FATAL_FAILURE(OpenTheView());
+    ProgressView* v = view;
+    ASSERT_TRUE(UiSystem::Get().TapPath("MenuCanvas/ProgressPanel/Box/Day1"));
     Frames(1);
+    ASSERT_NO_FATAL_FAILURE(ClearTheView());
     EXPECT_EQ(v->Details->text, "Day 1: not done yet");
     EXPECT_FALSE(v->Marks[0]->IsActive());
     EXPECT_EQ(v->MissedMost->text, "Nothing missed so far.");
-    // Clearing is for this page only: the days opened and the cash are the game's.
+}
+
+// Clearing is for this page only: the days opened and the cash are the game's.
+TEST_F(ProgressViewTest, ClearKeepsTheGamesProgress) {
+    PlayTwoDays();
+    ASSERT_NO_FATAL_FAILURE(OpenTheView());
+    const int completed = Key("CompletedLevels"), total = Key("TotalCash");
+    ASSERT_NO_FATAL_FAILURE(ClearTheView());
     Prefs().Close();
     Prefs().Open(dataDir.string());
     EXPECT_EQ(Key("CompletedLevels"), completed);
     EXPECT_EQ(Key("TotalCash"), total);
     EXPECT_EQ(completed, 2);
     EXPECT_EQ(total, cash[0] + cash[1]);
+}
+
+TEST_F(ProgressViewTest, ClearEmptiesTheSavedFigures) {
+    PlayTwoDays();
+    ASSERT_NO_FATAL_FAILURE(OpenTheView());
+    ASSERT_NO_FATAL_FAILURE(ClearTheView());
+    Prefs().Close();
+    Prefs().Open(dataDir.string());
     int rows = 0;
     Prefs().ForEachProgress([&](const std::string&, int) { ++rows; });
     EXPECT_EQ(rows, 0);
