@@ -21,6 +21,11 @@ protected:
         cam = Named("Main Camera")->transform();
     }
     static Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
+    // A sign turned 30 degrees that keeps facing a camera, in a scene with none, for a second.
+    void SignWithoutACamera() {
+        Load({R"({"name": "Sign", "transform": {"rotation": [0, 30, 0]}, "components": [{"type": "LookCamera"}]})"});
+        Seconds(1);
+    }
     Transform* cam = nullptr;
 };
 
@@ -78,13 +83,16 @@ TEST_F(CameraEffectsTest, LookCameraKeepsFacingTheCameraOfItsFirstFrame) {
     EXPECT_GT(glm::dot(sign->forward(), Vec3(-1, 0, 0)), 0.99999f) << "still the first camera, where it went";
 }
 
-TEST_F(CameraEffectsTest, LookCameraWithoutAMainCameraWarnsOnceAndKeepsItsRotation) {
+TEST_F(CameraEffectsTest, LookCameraWithoutAMainCameraWarnsOnce) {
     LogCapture log;
-    Load({R"({"name": "Sign", "transform": {"rotation": [0, 30, 0]}, "components": [{"type": "LookCamera"}]})"});
-    Seconds(1);
+    SignWithoutACamera();
     int warnings = 0;
     for (auto& l : log.Lines()) warnings += l.find("LookCamera on 'Sign': no main camera") != std::string::npos;
     EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(CameraEffectsTest, LookCameraWithoutAMainCameraKeepsItsRotation) {
+    SignWithoutACamera();
     EXPECT_NEAR(Named("Sign")->transform()->eulerAngles().y, 30, 1e-3f);
 }
 
