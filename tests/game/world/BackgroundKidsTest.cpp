@@ -28,6 +28,43 @@ protected:
         return R"({"id": ")" + id + R"(", "name": ")" + id + R"(", "transform": {"position": )" + V3(pos) + "}}";
     }
     static float FlatDistance(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+    static void LoadAChaser() {
+        Load({Floor(), Point("Ball", {0, 0, 3}),
+              Kid("Footballer", {0, 0, 0}, R"({"type": "FootballerKids", "target": "@Ball", "maxSpeed": 3})")});
+    }
+    // The ball rolls 8 m along +x at 1 m/s past the chaser; says whether it ran after it.
+    static bool RollTheBallPastTheChaser() {
+        LoadAChaser();
+        SceneObject* ball = Named("Ball");
+        auto* anim = Get<AnimationController>("Footballer");
+        Frames(1);
+        bool ran = false;
+        for (int frame = 0; frame < 8 * 60; ++frame) {
+            ball->transform()->SetPosition({-4 + frame / 60.0f, 0, 3});
+            Frames(1);
+            ran |= anim->GetBool("Run");
+        }
+        return ran;
+    }
+    struct Unbuildable {
+        const char* what;
+        std::vector<std::string> scenery;
+        const char* line;
+    };
+    static std::vector<Unbuildable> UnbuildableScenery() {
+        return {
+            {"no static scenery", {}, "NavMesh: the scene has no static walkable geometry"},
+            {"only a thin wall", {Wall("Wall", {0, 0, 2}, {0.1f, 3, 10})}, "NavMesh::Build"},
+        };
+    }
+    // A wanderer and a footballer on scenery no navigation mesh can be built from.
+    static void LoadChildrenOn(const std::vector<std::string>& scenery) {
+        std::vector<std::string> objects = scenery;
+        objects.push_back(Point("A", {4, 0, 0}));
+        objects.push_back(Kid("Wanderer", {0, 0, 0}, R"({"type": "WanderingKids", "targets": ["@A"]})"));
+        objects.push_back(Kid("Footballer", {-2, 0, 0}, R"({"type": "FootballerKids", "target": "@A", "maxSpeed": 3})"));
+        Load(objects);
+    }
 };
 
 TEST_F(BackgroundKidsTest, WanderingChildWalksItsCircuitThroughTheDoorway) {
@@ -70,24 +107,24 @@ TEST_F(BackgroundKidsTest, SingleWaypointCircuitKeepsSendingTheChildBackToIt) {
     EXPECT_LT(FlatDistance(Pos("Wanderer"), {3, 0, 0}), 0.5f);
 }
 
-TEST_F(BackgroundKidsTest, ChasingChildFollowsTheMovingBallAndWaitsWhenItIsNear) {
-    Load({Floor(), Point("Ball", {0, 0, 3}),
-          Kid("Footballer", {0, 0, 0}, R"({"type": "FootballerKids", "target": "@Ball", "maxSpeed": 3})")});
+TEST_F(BackgroundKidsTest, ChasingChildStartsPlayingOnItsFirstFrame) {
+    LoadAChaser();
+    Frames(1);
+    EXPECT_TRUE(Get<AnimationController>("Footballer")->GetBool("InGame"));
+}
+
+TEST_F(BackgroundKidsTest, ChasingChildFollowsTheMovingBall) {
+    const bool ran = RollTheBallPastTheChaser();
+    EXPECT_TRUE(ran);
+    EXPECT_GT(Pos("Footballer").x, 1.5f) << "it went after the ball";
+    EXPECT_LT(FlatDistance(Pos("Footballer"), Named("Ball")->transform()->position()), 2.0f);
+}
+
+TEST_F(BackgroundKidsTest, ChasingChildWaitsBesideTheBallOnceItLiesStill) {
+    RollTheBallPastTheChaser();
     SceneObject* ball = Named("Ball");
     auto* anim = Get<AnimationController>("Footballer");
     auto* agent = Get<NavAgent>("Footballer");
-    Frames(1);
-    EXPECT_TRUE(anim->GetBool("InGame")) << "it starts playing on its first frame";
-    bool ran = false;
-    for (int frame = 0; frame < 8 * 60; ++frame) {  // the ball rolls 8 m along +x at 1 m/s
-        ball->transform()->SetPosition({-4 + frame / 60.0f, 0, 3});
-        Frames(1);
-        ran |= anim->GetBool("Run");
-    }
-    EXPECT_TRUE(ran);
-    EXPECT_GT(Pos("Footballer").x, 1.5f) << "it went after the ball";
-    EXPECT_LT(FlatDistance(Pos("Footballer"), ball->transform()->position()), 2.0f);
-
     Seconds(4);  // the ball lies still
     Vec3 rest = Pos("Footballer");
     EXPECT_LT(FlatDistance(rest, ball->transform()->position()), 0.5f);
@@ -110,22 +147,10 @@ TEST_F(BackgroundKidsTest, ChasingChildWithTheBallStillWithinHalfAMetreStaysPut)
     EXPECT_LT(glm::length(Pos("Footballer")), 0.05f);
 }
 
-TEST_F(BackgroundKidsTest, NavigationMeshThatCannotBeBuiltLogsOnceAndEveryChildStands) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> scenery;
-        const char* line;
-    } cases[] = {
-        {"no static scenery", {}, "NavMesh: the scene has no static walkable geometry"},
-        {"only a thin wall", {Wall("Wall", {0, 0, 2}, {0.1f, 3, 10})}, "NavMesh::Build"},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::string> objects = c.scenery;
-        objects.push_back(Point("A", {4, 0, 0}));
-        objects.push_back(Kid("Wanderer", {0, 0, 0}, R"({"type": "WanderingKids", "targets": ["@A"]})"));
-        objects.push_back(Kid("Footballer", {-2, 0, 0}, R"({"type": "FootballerKids", "target": "@A", "maxSpeed": 3})"));
+TEST_F(BackgroundKidsTest, NavigationMeshThatCannotBeBuiltLogsOnce) {
+    for (const Unbuildable& c : UnbuildableScenery()) {
         LogCapture log;
-        Load(objects);
+        LoadChildrenOn(c.scenery);
         Seconds(1);
         int navLines = 0;
         for (auto& l : log.Lines()) navLines += l.find(c.line) != std::string::npos;
@@ -133,6 +158,13 @@ TEST_F(BackgroundKidsTest, NavigationMeshThatCannotBeBuiltLogsOnceAndEveryChildS
         size_t lines = log.Lines().size();
         Seconds(3);
         EXPECT_EQ(log.Lines().size(), lines) << c.what << ": nothing more is logged while they wait";
+    }
+}
+
+TEST_F(BackgroundKidsTest, WithoutANavigationMeshEveryChildStands) {
+    for (const Unbuildable& c : UnbuildableScenery()) {
+        LoadChildrenOn(c.scenery);
+        Seconds(4);
         EXPECT_LT(glm::length(Pos("Wanderer")), 1e-4f) << c.what;
         EXPECT_LT(glm::distance(Pos("Footballer"), Vec3(-2, 0, 0)), 1e-4f) << c.what;
     }
@@ -145,7 +177,7 @@ TEST_F(BackgroundKidsTest, SceneWithoutGroundOrChildrenLogsNothingAboutNavigatio
     for (auto& l : log.Lines()) EXPECT_EQ(l.find("NavMesh"), std::string::npos) << l;
 }
 
-TEST_F(BackgroundKidsTest, MisconfiguredChildrenSayWhatToFixAndStand) {
+TEST_F(BackgroundKidsTest, MisconfiguredChildrenSayWhatToFix) {
     struct Case {
         const char* components;
         const char* line;
@@ -161,6 +193,9 @@ TEST_F(BackgroundKidsTest, MisconfiguredChildrenSayWhatToFixAndStand) {
         Seconds(1);
         EXPECT_TRUE(log.Contains(c.line)) << c.components;
     }
+}
+
+TEST_F(BackgroundKidsTest, WanderingChildWithoutANavAgentIsRefused) {
     LogCapture log;
     std::string err;
     EXPECT_FALSE(Scenes::Get().LoadSceneFromText(
@@ -173,19 +208,27 @@ protected:
     static std::string Dressed(int i, const std::string& fields) {
         return Kid("Kid" + std::to_string(i), {float(i % 6), 0, float(i / 6)}, R"({"type": "RandomClothes", )" + fields + "}");
     }
+    // One child dressed from a single texture beside a plain one.
+    static void DressOneChildInApples() {
+        Load({Floor(), Dressed(0, R"("textures": ["pics/apple"])"), Kid("Plain", {3, 0, 3}, "")});
+        Frames(1);
+    }
 };
 
-TEST_F(RandomClothesTest, OneTextureDressesOutfitAndGlowAndNoOtherChild) {
-    Load({Floor(), Dressed(0, R"("textures": ["pics/apple"])"), Kid("Plain", {3, 0, 3}, "")});
-    Frames(1);
+TEST_F(RandomClothesTest, TheOnlyTextureDressesOutfitAsWellAsGlow) {
+    DressOneChildInApples();
     MeshDraw* r = Get<MeshDraw>("Kid0");
     ASSERT_TRUE(r->mainTexture);
     EXPECT_EQ(r->mainTexture->name, "pics/apple");
     EXPECT_EQ(r->material().GetTexture("_EmissionMap"), r->mainTexture);
+}
+
+TEST_F(RandomClothesTest, ClothesStayOnTheChildWearingThem) {
+    DressOneChildInApples();
     EXPECT_FALSE(Get<MeshDraw>("Plain")->mainTexture) << "each child's material is its own";
 }
 
-TEST_F(RandomClothesTest, TwoTexturesAreDrawnIndependentlyForOutfitAndGlow) {
+TEST_F(RandomClothesTest, TheGlowIsDrawnIndependentlyOfTheOutfit) {
     std::vector<std::string> objects = {Floor()};
     const int kids = 30;
     for (int i = 0; i < kids; ++i) objects.push_back(Dressed(i, R"("textures": ["pics/apple", "pics/banana"])"));
