@@ -64,6 +64,8 @@ std::string Plain(const std::string& id, bool active = false) {
     return R"(, {"id": ")" + id + R"(", "name": ")" + id + R"(", "active": )" + (active ? "true" : "false") + "}";
 }
 
+std::string PickUps();
+
 class DayTasksTest : public GameFixture {
 protected:
     void Load(const std::string& objects, bool cutScene = false) {
@@ -85,6 +87,11 @@ protected:
         Frames(3);  // a frame of 1/60 s does not always hold a physics step of 0.02 s
     }
     static Color Glow(const std::string& name) { return Get<MeshDraw>(name)->material().GetColor("_EmissionColor"); }
+    // The pick button shown while no pick-up is offered.
+    void ShowPickWithNothingOffered() {
+        Load(PickUps());
+        Obj("PickBtn")->SetActive(true);
+    }
 };
 
 // ---- Pick-ups ----
@@ -121,12 +128,16 @@ TEST_F(DayTasksTest, OverlappingPickUpsButtonFollowsTheLastEntered) {
     EXPECT_FALSE(Active("PickBtn"));
 }
 
-TEST_F(DayTasksTest, PickWithNothingOfferedPicksNothingAndHidesTheButton) {
-    Load(PickUps());
-    Obj("PickBtn")->SetActive(true);
-    LogCapture log;
+TEST_F(DayTasksTest, PickWithNothingOfferedHidesTheButton) {
+    ShowPickWithNothingOffered();
     Get<Button>("PickBtn")->Press();
     EXPECT_FALSE(Active("PickBtn"));
+}
+
+TEST_F(DayTasksTest, PickWithNothingOfferedPicksNothing) {
+    ShowPickWithNothingOffered();
+    LogCapture log;
+    Get<Button>("PickBtn")->Press();
     EXPECT_FALSE(Get<PickAble>("CupA")->picked);
     EXPECT_FALSE(Get<PickAble>("CupB")->picked);
     EXPECT_TRUE(log.Lines().empty());
@@ -144,35 +155,52 @@ TEST_F(DayTasksTest, PickUpWithoutAPickButtonSaysWhereToAddOne) {
 
 // ---- Sports hall and zones ----
 
-TEST_F(DayTasksTest, SportsHallLeftEarlyStillCountsAndHintWaitsToBeAsked) {
-    Load(Zone("Hall", 20, 0, 6, R"(, {"type": "PlayInSportsHall"})"));
+std::string SportsHall() { return Zone("Hall", 20, 0, 6, R"(, {"type": "PlayInSportsHall"})"); }
+
+TEST_F(DayTasksTest, SportsHallLeftEarlyStillCounts) {
+    Load(SportsHall());
     auto* hall = Get<PlayInSportsHall>("Hall");
-    auto* dlg = Dialogue::DLG.Get();
     WalkTo(20);
     EXPECT_TRUE(hall->Playing);
     EXPECT_FALSE(hall->Played);
-    EXPECT_EQ(dlg->curDlg, "") << "no hint unless the day asks for it";
     WalkTo(30);
     EXPECT_TRUE(hall->Played);
+}
+
+TEST_F(DayTasksTest, SportsHallHintWaitsToBeAsked) {
+    Load(SportsHall());
+    auto* hall = Get<PlayInSportsHall>("Hall");
+    auto* dlg = Dialogue::DLG.Get();
+    WalkTo(20);
+    EXPECT_EQ(dlg->curDlg, "") << "no hint unless the day asks for it";
+    WalkTo(30);
     hall->display = true;
     WalkTo(20);
     EXPECT_EQ(dlg->curDlg, "Play With Balls. After Playing Go Out of The Sports Hall.");
 }
 
-TEST_F(DayTasksTest, InteriorOnerShowsWhileInsideAndOnOffAnswersAnyShape) {
-    Load(Plain("Room") + Plain("Corridor") + Plain("Lamp1") + Plain("Lamp2") +
-         Zone("Door", 0, 0, 3, R"(, {"type": "Interior", "interior": "@Room"})") +
-         Zone("Arch", 10, 0, 3, R"(, {"type": "InteriorOner", "Interior": "@Corridor"})") +
-         Zone("Porch", 20, 0, 3, R"(, {"type": "TriggerOnOff", "objects": ["@Lamp1", "@Lamp2"]})") +
-         R"(, {"id": "ball", "name": "Ball", "transform": {"position": [20, 0, -30]},
-               "components": [{"type": "PhysicsBody", "isKinematic": true}, {"type": "SphereShape", "center": [0, 0.5, 0], "radius": 0.4}]})");
+// A door that toggles a room, an arch that shows a corridor, a porch with two lamps, and a ball.
+std::string Interiors() {
+    return Plain("Room") + Plain("Corridor") + Plain("Lamp1") + Plain("Lamp2") +
+           Zone("Door", 0, 0, 3, R"(, {"type": "Interior", "interior": "@Room"})") +
+           Zone("Arch", 10, 0, 3, R"(, {"type": "InteriorOner", "Interior": "@Corridor"})") +
+           Zone("Porch", 20, 0, 3, R"(, {"type": "TriggerOnOff", "objects": ["@Lamp1", "@Lamp2"]})") +
+           R"(, {"id": "ball", "name": "Ball", "transform": {"position": [20, 0, -30]},
+               "components": [{"type": "PhysicsBody", "isKinematic": true}, {"type": "SphereShape", "center": [0, 0.5, 0], "radius": 0.4}]})";
+}
+
+TEST_F(DayTasksTest, InteriorTogglesItsRoomOnEachEntry) {
+    Load(Interiors());
     WalkTo(0);
     EXPECT_TRUE(Active("Room"));
     WalkTo(0, -10);
     EXPECT_TRUE(Active("Room")) << "leaving does nothing";
     WalkTo(0);
     EXPECT_FALSE(Active("Room")) << "entering again toggles it back";
+}
 
+TEST_F(DayTasksTest, InteriorOnerShowsWhileInside) {
+    Load(Interiors());
     WalkTo(10);
     EXPECT_TRUE(Active("Corridor"));
     Obj("Corridor")->SetActive(false);
@@ -180,7 +208,10 @@ TEST_F(DayTasksTest, InteriorOnerShowsWhileInsideAndOnOffAnswersAnyShape) {
     EXPECT_TRUE(Active("Corridor")) << "shown again on every step inside";
     WalkTo(10, -10);
     EXPECT_FALSE(Active("Corridor"));
+}
 
+TEST_F(DayTasksTest, TriggerOnOffAnswersAnyShape) {
+    Load(Interiors());
     Obj("Ball")->transform()->SetPosition({20, 0, 0});
     Frames(3);
     EXPECT_TRUE(Active("Lamp1") && Active("Lamp2")) << "an untagged ball switches them on";
@@ -191,7 +222,7 @@ TEST_F(DayTasksTest, InteriorOnerShowsWhileInsideAndOnOffAnswersAnyShape) {
 
 // ---- Switches ----
 
-TEST_F(DayTasksTest, EnableDisableCyclesItsEntriesAndWrapsToZero) {
+TEST_F(DayTasksTest, EnableDisableCyclesThroughItsEntries) {
     Load(R"(, {"id": "d0", "name": "Door0", "components": [{"type": "TurnTween", "enabled": false, "to": [0, 90, 0]}]},
               {"id": "d1", "name": "Door1", "components": [{"type": "TurnTween", "enabled": false, "to": [0, 90, 0]}]},
               {"id": "sw", "name": "Switch", "active": false,
@@ -278,9 +309,22 @@ protected:
         return g;
     }
     static Vec2 At(const char* name) { return Vec2(Obj(name)->transform()->position()); }
+    // A lone moving fruit on its canvas, the player standing where it will fly to.
+    void LoadAMovingFruit() {
+        Load(R"(, {"id": "c", "name": "FlyCanvas", "rect": {"anchor": "stretch"}, "components": [{"type": "Canvas"}],
+               "children": [{"id": "m", "name": "Moving", "rect": {"anchor": "bottomLeft", "pos": [100, 100], "size": [50, 50]},
+                             "components": [{"type": "Image"}, {"type": "MovingFruit", "enabled": false, "myCanvas": "@c"}]}]})");
+        WalkTo(0, 0);
+        ASSERT_TRUE(CanvasPointOf(Obj("Player")->transform()->position(), Get<Canvas>("FlyCanvas"), "test", fruitGoal));
+    }
+    static void FlyTheFruit() {
+        Get<MovingFruit>("Moving")->SetEnabled(true);  // its first frame comes now
+        Seconds(3);
+    }
+    Vec3 fruitGoal;
 };
 
-TEST_F(LunchTest, ZeroFoodsCompletesAtOnceAfterShowingAndHidingTheBackdrop) {
+TEST_F(LunchTest, ZeroFoodsCompletesAtOnceWithTheBackdropHidden) {
     Begin(0);
     EXPECT_TRUE(L()->LunchCompleted);
     EXPECT_TRUE(Active("Fruit"));
@@ -330,23 +374,27 @@ TEST_F(LunchTest, EachTapFliesAFoodCopyToThePlayerThenOffersTheNext) {
     EXPECT_FALSE(Active("Backdrop"));
 }
 
-TEST_F(LunchTest, MovingFruitFliesToThePlayerAndStaysWhereItStops) {
-    Load(R"(, {"id": "c", "name": "FlyCanvas", "rect": {"anchor": "stretch"}, "components": [{"type": "Canvas"}],
-               "children": [{"id": "m", "name": "Moving", "rect": {"anchor": "bottomLeft", "pos": [100, 100], "size": [50, 50]},
-                             "components": [{"type": "Image"}, {"type": "MovingFruit", "enabled": false, "myCanvas": "@c"}]}]})");
-    WalkTo(0, 0);
-    Vec3 goal;
-    ASSERT_TRUE(CanvasPointOf(Obj("Player")->transform()->position(), Get<Canvas>("FlyCanvas"), "test", goal));
+TEST_F(LunchTest, MovingFruitFliesToThePlayer) {
+    ASSERT_NO_FATAL_FAILURE(LoadAMovingFruit());
+    const Vec3 goal = fruitGoal;
     const float dist = glm::length(Vec2(goal) - At("Moving"));
     EXPECT_GT(dist, 300);
     LogCapture log;
-    Get<MovingFruit>("Moving")->SetEnabled(true);  // its first frame comes now
-    Seconds(3);
+    FlyTheFruit();
     EXPECT_NEAR(log.Count("dkfd"), std::ceil((dist - 0.5f) / (1000.0f / 60.0f)), 1);
     EXPECT_LE(glm::length(At("Moving") - Vec2(goal)), 0.5f);
+}
+
+TEST_F(LunchTest, MovingFruitStaysWhereItStops) {
+    ASSERT_NO_FATAL_FAILURE(LoadAMovingFruit());
+    FlyTheFruit();
     EXPECT_TRUE(Active("Moving")) << "nothing happens at the end";
-    // Starting on the goal: the flight ends in its first frame.
-    log.Clear();
+}
+
+TEST_F(LunchTest, MovingFruitStartingOnItsGoalEndsInItsFirstFrame) {
+    ASSERT_NO_FATAL_FAILURE(LoadAMovingFruit());
+    FlyTheFruit();
+    LogCapture log;
     SceneObject* again = Obj("Moving");
     Destroy(again->Get<MovingFruit>());
     Frames(1);
@@ -413,16 +461,39 @@ protected:
         }
         return t;
     }
+    // The bus drives in at speed 6 with two children to board, the girl chosen.
+    void LoadTheStop() {
+        Prefs().SetInt("SelectedCharacter", 1);
+        Load(BusScene(-30, 6, R"("@kid0", "@kid1")"), true);
+    }
+    Timeline RunTheStillBus() {
+        Load(BusScene(0, 0, ""), true);
+        return Run(20, 0);
+    }
+    // The player, not the bus, waits in the stop's zone for a while.
+    void PlayerWaitsAtTheStop() {
+        Load(BusScene(-30, 0, R"("@kid0")"), true);
+        WalkTo(0, 0);
+        Seconds(4);
+    }
+    void LoadABoardingChild() {
+        Load(R"(, {"id": "a", "name": "A", "transform": {"position": [0, 0, 0]}}, {"id": "b", "name": "B", "transform": {"position": [0, 2, 10]}},
+              {"id": "kid", "name": "Kid", "transform": {"rotation": [0, 0, 30]}, "components": [
+                 {"type": "AnimationController", "controller": "animators/child"},
+                 {"type": "PathMover", "waypoints": ["@a", "@b"], "speed": 1, "orientToPath": false, "events": [
+                   [{"target": "@kid", "component": "BusKidsController", "method": "ChangeSpeed", "arg": 4},
+                    {"target": "@kid", "component": "BusKidsController", "method": "InAir", "arg": true}]]},
+                 {"type": "BusKidsController"}]})");
+    }
+    static constexpr double kFrame = 1.0 / 60 + 1e-6;
 };
 
-TEST_F(BusTest, TheStopBoardsEveryonePullsAwayAndStartsTheDay) {
-    Prefs().SetInt("SelectedCharacter", 1);
-    Load(BusScene(-30, 6, R"("@kid0", "@kid1")"), true);
-    EXPECT_FALSE(CutSceneOver());
+TEST_F(BusTest, TheStopBoardsEveryoneInTurn) {
+    LoadTheStop();
     LogCapture log;
     Timeline t = Run(40, 6);
-    for (double at : {t.arrive, t.stopped, t.door, t.hoot, t.kid0, t.kid1, t.girl, t.close, t.away, t.end}) ASSERT_GE(at, 0);
-    const double f = 1.0 / 60 + 1e-6;
+    for (double at : {t.arrive, t.stopped, t.door, t.hoot, t.kid0, t.kid1, t.girl}) ASSERT_GE(at, 0);
+    const double f = kFrame;
     EXPECT_NEAR(t.stopped - t.arrive, 2.0, 2 * f) << "6 speed units at 3 a second";
     EXPECT_LE(t.framesBelowZero, 1) << "at most the last braking step dips below 0";
     EXPECT_NEAR(t.door - t.stopped, 1.0, 2 * f);
@@ -433,10 +504,24 @@ TEST_F(BusTest, TheStopBoardsEveryonePullsAwayAndStartsTheDay) {
     EXPECT_FLOAT_EQ(Get<SoundPlayer>("Hooting")->volume, 0.5f) << "louder with each child: 0, then 1/2";
     EXPECT_NEAR(t.girl - t.kid1, 0.6, 2 * f) << "the chosen character boards last";
     EXPECT_FALSE(Active("BoyBoarding"));
+}
+
+TEST_F(BusTest, TheBusPullsAwayOnceTheDoorCloses) {
+    LoadTheStop();
+    Timeline t = Run(40, 6);
+    for (double at : {t.girl, t.close, t.away}) ASSERT_GE(at, 0);
+    const double f = kFrame;
     EXPECT_NEAR(t.close - t.girl, 3.0, 2 * f);
     EXPECT_NEAR(t.pullFrames, 6 / 0.05, 2) << "0.05 per frame, whatever the frame time";
     EXPECT_NEAR(t.away - t.close, 2.0 + 120.0 / 60, 3 * f);
-    ASSERT_GE(t.end, 0);
+}
+
+TEST_F(BusTest, TheBusLeavingStartsTheDay) {
+    LoadTheStop();
+    EXPECT_FALSE(CutSceneOver());
+    Timeline t = Run(40, 6);
+    for (double at : {t.away, t.end}) ASSERT_GE(at, 0);
+    const double f = kFrame;
     EXPECT_NEAR(t.end - t.away, 20.0 / 60, 2 * f) << "the fade to black at 5 per frame";
     EXPECT_TRUE(ClockRuns());
     EXPECT_FALSE(Active("Skip"));
@@ -446,24 +531,30 @@ TEST_F(BusTest, TheStopBoardsEveryonePullsAwayAndStartsTheDay) {
     EXPECT_FALSE(Fade::Do->FadingImage()) << "the screen is clear again";
 }
 
-TEST_F(BusTest, StillBusWithoutChildrenBoardsThePlayerAndNeverMoves) {
-    Load(BusScene(0, 0, ""), true);
-    Timeline t = Run(20, 0);
-    for (double at : {t.door, t.hoot, t.boy, t.close, t.end}) ASSERT_GE(at, 0);
+TEST_F(BusTest, StillBusWithoutChildrenBoardsThePlayer) {
+    Timeline t = RunTheStillBus();
+    for (double at : {t.door, t.hoot, t.boy}) ASSERT_GE(at, 0);
     EXPECT_NEAR(t.door, 1.0, 4.0 / 60) << "from the first physics step straight into the 1 s wait";
     EXPECT_NEAR(t.boy - t.hoot, 0, 1e-9) << "no children: the player boards with the hoot";
     EXPECT_LT(t.girl, 0) << "SelectedCharacter 0 boards the boy";
+}
+
+TEST_F(BusTest, StillBusNeverMoves) {
+    Timeline t = RunTheStillBus();
+    for (double at : {t.door, t.hoot, t.boy, t.close, t.end}) ASSERT_GE(at, 0);
     EXPECT_NEAR(t.end - t.door, 2 + 3 + 2 + 20.0 / 60, 3.0 / 60) << "no pulling away at speed 0";
     EXPECT_NEAR(Obj("Bus")->transform()->position().z, 0, 1e-4f);
     EXPECT_EQ(t.pullFrames, 0);
 }
 
-TEST_F(BusTest, OnlyTheBusStartsTheStopAndSkipEndsTheCutScene) {
-    Load(BusScene(-30, 0, R"("@kid0")"), true);
-    WalkTo(0, 0);
-    Seconds(4);
+TEST_F(BusTest, OnlyTheBusStartsTheStop) {
+    PlayerWaitsAtTheStop();
     EXPECT_FALSE(Get<AnimationController>("BusDoor")->enabled()) << "the player is no bus";
     EXPECT_FALSE(Active("Kid0"));
+}
+
+TEST_F(BusTest, SkipEndsTheCutScene) {
+    PlayerWaitsAtTheStop();
     Get<Button>("Skip")->Press();
     EXPECT_TRUE(CutSceneOver());
     EXPECT_TRUE(ClockRuns());
@@ -473,22 +564,20 @@ TEST_F(BusTest, OnlyTheBusStartsTheStopAndSkipEndsTheCutScene) {
     EXPECT_FALSE(Fade::Do->FadingImage());
 }
 
-TEST_F(BusTest, BoardingChildFollowsItsPathSpeedEventsAndNeverRolls) {
-    Load(R"(, {"id": "a", "name": "A", "transform": {"position": [0, 0, 0]}}, {"id": "b", "name": "B", "transform": {"position": [0, 2, 10]}},
-              {"id": "kid", "name": "Kid", "transform": {"rotation": [0, 0, 30]}, "components": [
-                 {"type": "AnimationController", "controller": "animators/child"},
-                 {"type": "PathMover", "waypoints": ["@a", "@b"], "speed": 1, "orientToPath": false, "events": [
-                   [{"target": "@kid", "component": "BusKidsController", "method": "ChangeSpeed", "arg": 4},
-                    {"target": "@kid", "component": "BusKidsController", "method": "InAir", "arg": true}]]},
-                 {"type": "BusKidsController"}]})");
+TEST_F(BusTest, BoardingChildFollowsItsPathSpeedEvents) {
+    LoadABoardingChild();
     auto* kid = Get<BusKidsController>("Kid");
     auto* anim = Get<AnimationController>("Kid");
     EXPECT_FLOAT_EQ(Get<PathMover>("Kid")->speed, 4) << "the first waypoint's event ran before the child's own first frame";
     EXPECT_FLOAT_EQ(anim->GetFloat("Speed"), 4);
     EXPECT_TRUE(anim->GetBool("MidAir"));
-    EXPECT_NEAR(Obj("Kid")->transform()->localEulerAngles().z, 0, 1e-3f);
     kid->ChangeSpeed(0);
     EXPECT_FLOAT_EQ(anim->GetFloat("Speed"), 0);
+}
+
+TEST_F(BusTest, BoardingChildNeverRolls) {
+    LoadABoardingChild();
+    EXPECT_NEAR(Obj("Kid")->transform()->localEulerAngles().z, 0, 1e-3f);
 }
 
 // ---- The tasks in the day sequencer ----
@@ -521,10 +610,15 @@ TEST_F(DayTasksTest, SportsHallLeftBeforeItBeganEndsWithTheBell) {
     EXPECT_EQ(day->index, 2);
 }
 
-TEST_F(DayTasksTest, PickUpWaitsForThePickAndLunchGivesTheControlsBack) {
-    Load(PickUps() + LunchScene(1) + Point("pick", 10, R"(, "TaskWithoutSitting": true, "taskIndex": 6)") +
-         Point("seat", 20, R"(, "Sit": true, "taskIndex": 5)") +
-         Day(R"("@pick", "@seat")", R"("pickableObject": "@CupA", "lunch": "@lunch")"));
+// A day of two tasks: pick up cup A at the first point, then lunch at the seat.
+std::string PickThenLunchDay() {
+    return PickUps() + LunchScene(1) + Point("pick", 10, R"(, "TaskWithoutSitting": true, "taskIndex": 6)") +
+           Point("seat", 20, R"(, "Sit": true, "taskIndex": 5)") +
+           Day(R"("@pick", "@seat")", R"("pickableObject": "@CupA", "lunch": "@lunch")");
+}
+
+TEST_F(DayTasksTest, PickUpTaskWaitsForThePick) {
+    Load(PickThenLunchDay());
     LevelManager* day = LevelManager::levelManager.Get();
     WalkTo(10);
     Seconds(1);
@@ -533,6 +627,17 @@ TEST_F(DayTasksTest, PickUpWaitsForThePickAndLunchGivesTheControlsBack) {
     Get<Button>("PickBtn")->Press();
     Frames(4);
     EXPECT_EQ(day->index, 1);
+}
+
+TEST_F(DayTasksTest, LunchTaskGivesTheControlsBack) {
+    Load(PickThenLunchDay());
+    LevelManager* day = LevelManager::levelManager.Get();
+    WalkTo(10);
+    Seconds(1);
+    WalkTo(-1.5f);
+    Get<Button>("PickBtn")->Press();
+    Frames(4);
+    ASSERT_EQ(day->index, 1);
     WalkTo(20);
     EXPECT_FALSE(Active("Controls")) << "seated: the controls are off";
     Seconds(4);  // the sit-down glide
