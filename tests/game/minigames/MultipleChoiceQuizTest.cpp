@@ -46,17 +46,28 @@ std::string SilentScene(const std::string& pictures) {
     return s.replace(a, b - a + 1, R"("My_Sounds": [])");
 }
 
-TEST(ListExtensions, ShuffleKeepsEveryElementAndReachesEveryOrder) {
-    std::set<std::vector<int>> orders;
+// {1, 2, 3} shuffled six hundred times.
+std::vector<std::vector<int>> ShuffledThrees() {
+    std::vector<std::vector<int>> runs;
     for (int run = 0; run < 600; ++run) {
         std::vector<int> v{1, 2, 3};
         ListExtensions::Shuffle(v);
-        std::vector<int> sorted = v;
+        runs.push_back(v);
+    }
+    return runs;
+}
+
+TEST(ListExtensions, ShuffleReachesEveryOrder) {
+    std::vector<std::vector<int>> runs = ShuffledThrees();
+    std::set<std::vector<int>> orders(runs.begin(), runs.end());
+    EXPECT_EQ(orders.size(), 6u) << "every one of the 3! orders comes up";
+}
+
+TEST(ListExtensions, ShuffleKeepsEveryElement) {
+    for (std::vector<int> sorted : ShuffledThrees()) {
         std::sort(sorted.begin(), sorted.end());
         ASSERT_EQ(sorted, (std::vector<int>{1, 2, 3}));
-        orders.insert(v);
     }
-    EXPECT_EQ(orders.size(), 6u) << "every one of the 3! orders comes up";
     std::vector<int> one{7}, none;
     ListExtensions::Shuffle(one);
     ListExtensions::Shuffle(none);
@@ -168,10 +179,9 @@ TEST_F(McqTest, LastRightAnswerCelebratesThenCompletesFiveSecondsLater) {
     EXPECT_FALSE(Active("Balloons"));
 }
 
-TEST_F(McqTest, CountdownRunsOutIntoAnEmptyLabelAndChangesNothingElse) {
+TEST_F(McqTest, CountdownRunsOutIntoAnEmptyLabel) {
     Load(McqScene(kSixPictures));
     quiz->Starter();
-    const std::string pic = Shown();
     Seconds(5);
     EXPECT_EQ(QuizTimer::Instance->Time_Txt->text, "5");
     LogCapture log;
@@ -179,6 +189,13 @@ TEST_F(McqTest, CountdownRunsOutIntoAnEmptyLabelAndChangesNothingElse) {
     EXPECT_EQ(QuizTimer::Instance->Time_Txt->text, "");
     EXPECT_FALSE(QuizTimer::Instance->IsStart);
     EXPECT_EQ(Count(log, "failed........"), 1);
+}
+
+TEST_F(McqTest, CountdownRunningOutChangesNothingElse) {
+    Load(McqScene(kSixPictures));
+    quiz->Starter();
+    const std::string pic = Shown();
+    Seconds(10.5);
     EXPECT_EQ(Shown(), pic);
     UiSystem::Get().Tap(ButtonNamed(pic, true));
     Seconds(2.6);
@@ -212,7 +229,7 @@ std::string StarterScene() {
         "onFinished": [{"target": "@panel", "component": "MyQuiz_Handler", "method": "Starter"}]}],)");
 }
 
-TEST_F(McqTest, StarterOpensAfterTwoSecondsAndGivesTheCameraBack) {
+TEST_F(McqTest, StarterOpensTheQuizAfterTwoSeconds) {
     std::string err;
     ASSERT_TRUE(Scenes::Get().LoadSceneFromText("Quiz", StarterScene(), &err)) << err;
     Frames(2);
@@ -227,6 +244,18 @@ TEST_F(McqTest, StarterOpensAfterTwoSecondsAndGivesTheCameraBack) {
     quiz = starter->Quiz.Get();
     ASSERT_NE(quiz, nullptr);
     EXPECT_NE(quiz->Qstn_Img->sprite, nullptr) << "the opening animation's end called Starter";
+}
+
+TEST_F(McqTest, FinishedQuizGivesTheCameraBack) {
+    std::string err;
+    ASSERT_TRUE(Scenes::Get().LoadSceneFromText("Quiz", StarterScene(), &err)) << err;
+    Frames(2);
+    auto* starter = FindFirst<QuizStarter>();
+    auto* cc = FindFirst<ClassCameraController>();
+    starter->StartQuiz();
+    Seconds(2.4);
+    quiz = starter->Quiz.Get();
+    ASSERT_NE(quiz, nullptr);
     quiz->Complete();
     Frames(2);
     EXPECT_FALSE(Active("QuizScreen"));
