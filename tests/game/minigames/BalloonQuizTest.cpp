@@ -61,6 +61,25 @@ protected:
         Quiz()->StartQuiz();
         Seconds(2.1);
     }
+    // A wrong balloon tapped and the retry offer up.
+    void TapWrongUntilTheOffer() {
+        Load(QuizScene());
+        BeginQuiz();
+        Tap("B");
+        Seconds(1.6);
+        ASSERT_TRUE(Active("Offer"));
+    }
+    void TakeTheRetry() {
+        Seconds(1);
+        Quiz()->BaloonReward();
+        Frames(1);
+    }
+    void GiveUpAtTheOffer() {
+        Load(QuizScene());
+        EndPoint::Instance->Show_RewardedPanel();
+        EndPoint::Instance->Fail();
+        Frames(1);
+    }
 };
 
 TEST_F(BalloonQuizTest, FirstPromptSaysBalloonLaterPromptsSayBaloon) {
@@ -95,7 +114,7 @@ TEST_F(BalloonQuizTest, FiveRightTapsCompleteAtTheFifthWithoutWaiting) {
     EXPECT_FALSE(Rising("A") || Rising("B")) << "the quiz ends with the balloons standing still";
 }
 
-TEST_F(BalloonQuizTest, WrongTapOffersARetryAndTheSecondWrongTapFailsTheLevel) {
+TEST_F(BalloonQuizTest, WrongTapOffersARetry) {
     Load(QuizScene());
     BeginQuiz();
     Tap("B");
@@ -107,17 +126,22 @@ TEST_F(BalloonQuizTest, WrongTapOffersARetryAndTheSecondWrongTapFailsTheLevel) {
     EXPECT_EQ(Get<Text>("Title")->text, "Guess Again !");
     EXPECT_EQ(Get<Text>("Msg")->text, "Watch Video Ad To Get A Guess...");
     EXPECT_TRUE(Active("Video"));
+}
 
+TEST_F(BalloonQuizTest, RetryStartsTheBalloonsAgain) {
+    ASSERT_NO_FATAL_FAILURE(TapWrongUntilTheOffer());
     Vec3 before = Named("A")->transform()->position();
-    Seconds(1);
-    Quiz()->BaloonReward();
-    Frames(1);
+    TakeTheRetry();
     EXPECT_FALSE(Active("Offer"));
     EXPECT_EQ(Quiz()->Baloon_Chance, 1);
     EXPECT_LE(Named("A")->transform()->position().y, before.y) << "the balloons rise again from the bottom";
     EXPECT_TRUE(Rising("A"));
     EXPECT_EQ(Prompt(), "Tap the A Balloon") << "the prompt does not change";
+}
 
+TEST_F(BalloonQuizTest, SecondWrongTapFailsTheLevel) {
+    ASSERT_NO_FATAL_FAILURE(TapWrongUntilTheOffer());
+    TakeTheRetry();
     Tap("B");
     Seconds(1.4);
     EXPECT_FALSE(Active("FailPanel"));
@@ -142,14 +166,15 @@ TEST_F(BalloonQuizTest, EndZoneShowsTheOfferEvenAfterTheRetry) {
     EXPECT_TRUE(Rising("A"));
 }
 
-TEST_F(BalloonQuizTest, GiveUpFailsTheLevelAndClosesTheOffer) {
-    Load(QuizScene());
-    EndPoint::Instance->Show_RewardedPanel();
-    EndPoint::Instance->Fail();
-    Frames(1);
+TEST_F(BalloonQuizTest, GiveUpFailsTheLevel) {
+    GiveUpAtTheOffer();
     EXPECT_TRUE(Active("FailPanel"));
-    EXPECT_FALSE(Active("Offer"));
     EXPECT_EQ(Time::TimeScale(), 0);
+}
+
+TEST_F(BalloonQuizTest, GiveUpClosesTheOffer) {
+    GiveUpAtTheOffer();
+    EXPECT_FALSE(Active("Offer"));
 }
 
 TEST_F(BalloonQuizTest, FewerThanFiveKeysAreRefusedAtLoad) {
