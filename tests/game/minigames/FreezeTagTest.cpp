@@ -54,26 +54,44 @@ protected:
     }
     // Intro: about 160 frames of fade-in, then about 320 of fade-out.
     void PastIntro() { Frames(500); }
+    void StartTheGame() {
+        Load(TagScene());
+        Game()->CallStartGame();
+    }
+    void TouchAfterTheIntro(const std::string& friendName) {
+        StartTheGame();
+        PastIntro();
+        Touch(friendName);
+    }
 };
 
-TEST_F(FreezeTagTest, FadesStepPerFrameAndTheLockHoldsUntilTheFadeOutEnds) {
-    Load(TagScene());
-    Game()->CallStartGame();
-    EXPECT_TRUE(FreezeTagGame::ab);
+TEST_F(FreezeTagTest, IntroFadesStepPerFrame) {
+    StartTheGame();
     EXPECT_TRUE(Active("Fade"));
-    EXPECT_TRUE(Named("Camera")->Get<RotateCamEffect>()->enabled());
-    EXPECT_FALSE(Named("Camera")->Get<OrbitCamera>()->enabled());
     EXPECT_NEAR(Alpha(), 0.005f, 1e-6);
     Frames(99);
     EXPECT_NEAR(Alpha(), 0.5f, 1e-3) << "0.005 per frame, whatever the frame time";
-    Frames(55);
+    Frames(65);
+    float a = Alpha();
+    Frames(40);
+    EXPECT_NEAR(a - Alpha(), 0.1f, 1e-3) << "0.0025 per frame on the way out";
+}
+
+TEST_F(FreezeTagTest, FriendsAreReleasedWhenTheFadeInEnds) {
+    StartTheGame();
+    Frames(154);
     EXPECT_FALSE(FreezeTagGame::GameStarted);
     Frames(10);
     EXPECT_TRUE(FreezeTagGame::GameStarted);
     EXPECT_TRUE(Active("f0Target")) << "the friends are released";
-    float a = Alpha();
-    Frames(40);
-    EXPECT_NEAR(a - Alpha(), 0.1f, 1e-3) << "0.0025 per frame on the way out";
+}
+
+TEST_F(FreezeTagTest, TheLockHoldsUntilTheFadeOutEnds) {
+    StartTheGame();
+    EXPECT_TRUE(FreezeTagGame::ab);
+    EXPECT_TRUE(Named("Camera")->Get<RotateCamEffect>()->enabled());
+    EXPECT_FALSE(Named("Camera")->Get<OrbitCamera>()->enabled());
+    Frames(204);
     EXPECT_TRUE(FreezeTagGame::ab);
     EXPECT_FALSE(Active("FreezeButton"));
     Frames(300);
@@ -87,16 +105,17 @@ TEST_F(FreezeTagTest, FadesStepPerFrameAndTheLockHoldsUntilTheFadeOutEnds) {
     EXPECT_EQ(Dialogue::DLG->curDlg, "Its Your Turn. Freeze All Your Friend.");
 }
 
-TEST_F(FreezeTagTest, GrabFreezesAFriendOnceAndCountsItOnce) {
-    Load(TagScene());
-    Game()->CallStartGame();
-    PastIntro();
-    Touch("f0");
+TEST_F(FreezeTagTest, GrabFreezesAFriend) {
+    TouchAfterTheIntro("f0");
     auto* f0 = Get<FriendsController>("f0");
     EXPECT_TRUE(f0->Frozen);
     EXPECT_FALSE(Get<AnimationController>("f0")->enabled()) << "the pose freezes";
     EXPECT_EQ(Get<NavAgent>("f0")->speed, 0);
     EXPECT_TRUE(Active("f0Mark"));
+}
+
+TEST_F(FreezeTagTest, FrozenFriendIsCountedOnce) {
+    TouchAfterTheIntro("f0");
     Touch("f0");
     Frames(2);
     EXPECT_EQ(Game()->numOfPlayersFrozen, 1) << "a frozen friend is not counted again";
