@@ -72,9 +72,19 @@ protected:
         ui.PointerUp(0, to);
         Frames(3);  // a physics step reports the contact
     }
+    void PlaceEveryPiece() {
+        for (int i = 0; i < 3; ++i) Drag("Piece" + std::to_string(i), Screen("Place" + std::to_string(i)));
+        Frames(2);
+    }
+    // The first piece placed, then the one hint used.
+    void HintAfterTheFirstPiece() {
+        Open();
+        Drag("Piece0", Screen("Place0"));
+        Board()->ShowHint();
+    }
 };
 
-TEST_F(PuzzleTest, OwnPieceSnapsCountsAndStopsAnsweringThePointer) {
+TEST_F(PuzzleTest, OwnPieceSnapsOntoItsPlace) {
     Open();
     EXPECT_TRUE(Active("PuzzleScreen"));
     EXPECT_FALSE(Active("WholePicture"));
@@ -83,17 +93,26 @@ TEST_F(PuzzleTest, OwnPieceSnapsCountsAndStopsAnsweringThePointer) {
     EXPECT_TRUE(Get<PBaseElement>("Place0")->Placed);
     EXPECT_EQ(Board()->ElementsAdjusted, 1);
     EXPECT_EQ(T("Piece0")->GetSiblingIndex(), 2);
+}
+
+TEST_F(PuzzleTest, SnappedPieceStopsAnsweringThePointer) {
+    Open();
+    Drag("Piece0", Screen("Place0") + Vec2(15, -10));
     EXPECT_FALSE(Get<DragElement>("Piece0")->enabled());
     Drag("Piece0", {900, 300});
     EXPECT_EQ(T("Piece0")->position(), T("Place0")->position()) << "a snapped piece does not answer the pointer";
 }
 
-TEST_F(PuzzleTest, PiecesStartMixedUpAndAWrongDropGoesBackToTheTray) {
+TEST_F(PuzzleTest, PiecesStartMixedUp) {
     Open();
     int underOwnPlace = 0;
     for (int i = 0; i < 3; ++i)
         underOwnPlace += std::abs(Screen("Piece" + std::to_string(i)).x - Screen("Place" + std::to_string(i)).x) < 1;
     EXPECT_LT(underOwnPlace, 3) << "never in the solved order";
+}
+
+TEST_F(PuzzleTest, WrongDropGoesBackToTheTray) {
+    Open();
     LogCapture log;
     const Vec2 tray = Screen("Piece2");
     Drag("Piece2", Screen("Place1") + Vec2(10, 10));
@@ -102,7 +121,12 @@ TEST_F(PuzzleTest, PiecesStartMixedUpAndAWrongDropGoesBackToTheTray) {
     EXPECT_FALSE(place->curElement);
     EXPECT_FALSE(place->Placed);
     EXPECT_EQ(Board()->ElementsAdjusted, 0);
-    // Let go over an empty spot, a piece stays where it is put.
+}
+
+// Let go over an empty spot, a piece stays where it is put.
+TEST_F(PuzzleTest, PieceDroppedOnAnEmptySpotStaysThere) {
+    Open();
+    Drag("Piece2", Screen("Place1") + Vec2(10, 10));  // a wrong drop first: back in the tray
     Drag("Piece2", {900, 300});
     EXPECT_EQ(Screen("Piece2"), Vec2(900, 300));
 }
@@ -117,22 +141,32 @@ TEST_F(PuzzleTest, OwnPieceCountsOnAPlaceStillHoldingAWrongPiece) {
     EXPECT_EQ(Board()->ElementsAdjusted, 1) << "the wrong piece leaving does not free the own piece's place";
 }
 
-TEST_F(PuzzleTest, LastPlaceCompletesOnceWithWinEffectAndCloses) {
+TEST_F(PuzzleTest, LastPlaceCompletesThePuzzleOnce) {
     Open();
     LogCapture log;
-    for (int i = 0; i < 3; ++i) Drag("Piece" + std::to_string(i), Screen("Place" + std::to_string(i)));
-    Frames(2);
+    PlaceEveryPiece();
     EXPECT_TRUE(Board()->PuzzleCompleted);
-    EXPECT_TRUE(Active("Win"));
-    EXPECT_TRUE(Active("Look"));
     EXPECT_EQ(log.Count("PuzzleCompleted"), 1);
     Seconds(2.1);
-    EXPECT_FALSE(Active("Look"));
-    EXPECT_FALSE(Active("PuzzleScreen"));
     EXPECT_EQ(log.Count("PuzzleCompleted"), 1);
 }
 
-TEST_F(PuzzleTest, HintsPulseTheFirstFreePlaceAndItsPieceAndRunOut) {
+TEST_F(PuzzleTest, CompletedPuzzleShowsTheWinEffect) {
+    Open();
+    PlaceEveryPiece();
+    EXPECT_TRUE(Active("Win"));
+    EXPECT_TRUE(Active("Look"));
+}
+
+TEST_F(PuzzleTest, CompletedPuzzleClosesTwoSecondsLater) {
+    Open();
+    PlaceEveryPiece();
+    Seconds(2.1);
+    EXPECT_FALSE(Active("Look"));
+    EXPECT_FALSE(Active("PuzzleScreen"));
+}
+
+TEST_F(PuzzleTest, HintPulsesTheFirstFreePlaceWithItsPiece) {
     Open();
     Drag("Piece0", Screen("Place0"));
     EXPECT_EQ(Get<Text>("HintCount")->text, "1");
@@ -140,17 +174,36 @@ TEST_F(PuzzleTest, HintsPulseTheFirstFreePlaceAndItsPieceAndRunOut) {
     EXPECT_FALSE(Get<ScaleTween>("Place0")->enabled());
     EXPECT_TRUE(Get<ScaleTween>("Place1")->enabled());
     EXPECT_TRUE(Get<ScaleTween>("Piece1")->enabled());
+}
+
+TEST_F(PuzzleTest, UsingTheLastHintOffersTheVideo) {
+    HintAfterTheFirstPiece();
     EXPECT_EQ(Board()->NumOfHints, 0);
     EXPECT_FALSE(Active("HintButton"));
     EXPECT_TRUE(Active("VideoButton"));
+}
+
+TEST_F(PuzzleTest, HintedPulsesStopWhenThePieceSnaps) {
+    HintAfterTheFirstPiece();
     Frames(10);
     Drag("Piece1", Screen("Place1"));
     EXPECT_FALSE(Get<ScaleTween>("Piece1")->enabled()) << "grabbing a pulsing piece stops its pulse";
     EXPECT_EQ(T("Piece1")->localScale(), Vec3(1));
     EXPECT_FALSE(Get<ScaleTween>("Place1")->enabled()) << "the place's pulse stops when its piece snaps";
+}
+
+TEST_F(PuzzleTest, VideoRewardGivesTwoHints) {
+    HintAfterTheFirstPiece();
     Board()->AddVideoReward();
     EXPECT_EQ(Board()->NumOfHints, 2);
     EXPECT_TRUE(Active("HintButton"));
+}
+
+TEST_F(PuzzleTest, HintWithEveryPlaceFilledIsStillUsedUp) {
+    HintAfterTheFirstPiece();
+    Frames(10);
+    Drag("Piece1", Screen("Place1"));
+    Board()->AddVideoReward();
     Drag("Piece2", Screen("Place2"));
     Board()->ShowHint();
     EXPECT_EQ(Board()->NumOfHints, 1) << "a hint with every place filled is still used up";
@@ -182,7 +235,7 @@ namespace gametest {
 
 // Two drops of a piece off its own place: that piece and its place pulse, as a hint would, and
 // no hint is used up; a piece dropped once, or another piece, does not.
-TEST_F(PuzzleTest, TwoMissesMakeThePieceAndItsPlacePulseWithoutUsingAHint) {
+TEST_F(PuzzleTest, TwoMissesOfOnePieceGiveAFreeHint) {
     Open();
     const int hints = Board()->NumOfHints;
     Drag("Piece2", Screen("Place1"));
