@@ -72,12 +72,15 @@ TEST_F(SpokenQuizTest, AnswersAreReadOutLeftToRightEachButtonPulsingMeanwhile) {
     for (auto& b : quiz->Btns) EXPECT_EQ(b->transform()->localScale().x, 1.0f) << "no pulse once the read-out is over";
 }
 
-TEST_F(SpokenQuizTest, TappedPictureSaysItsNameAndAWrongTapNamesBoth) {
+TEST_F(SpokenQuizTest, TappedPictureSaysItsName) {
     UntilQuiet();
     said.clear();
     quiz->SayPicture();  // the picture's own tap
     Frames(2);
     EXPECT_EQ(said, std::vector<std::string>{Shown()});
+}
+
+TEST_F(SpokenQuizTest, WrongTapNamesBothPictures) {
     UntilQuiet();
     said.clear();
     SceneObject* wrong = quiz->Btns[1].Get();
