@@ -76,14 +76,26 @@ protected:
             out.push_back(box->children()[0]->object()->IsActive());
         return out;
     }
+    // Three questions and one hint; slot 1 being edited when the hint is asked for.
+    void UseTheOnlyHint() {
+        Load(NameScene(3, 1));
+        hintedName = E(0).curQuestion->Name;
+        E(1).input->SetText("x");
+        quiz->ShowHint();
+    }
+    std::string hintedName;
 };
 
-TEST_F(NameQuizTest, StartHandsOutAPicturePerSlotAndShowsThePanels) {
+TEST_F(NameQuizTest, StartHandsOutAPicturePerSlot) {
     Load(NameScene(3, 1));
     EXPECT_TRUE(E(0).Assigned && E(1).Assigned);
     EXPECT_NE(E(0).curQuestion, E(1).curQuestion);
     EXPECT_EQ(E(0).Img->sprite, E(0).curQuestion->Pic);
     EXPECT_EQ(quiz->NumQuestionAsked, 2);
+}
+
+TEST_F(NameQuizTest, StartShowsThePanels) {
+    Load(NameScene(3, 1));
     EXPECT_TRUE(Active("CheckBoxes"));
     EXPECT_TRUE(Active("Flips"));
     EXPECT_TRUE(Active("HintBtn"));
@@ -128,11 +140,18 @@ TEST_F(NameQuizTest, WrongAnswersFillTheRowInOrderARightOneEmptiesIt) {
     EXPECT_EQ(E(0).Hint->text, "Enter Name...");
 }
 
-TEST_F(NameQuizTest, EmptyFieldAndEmptySlotTestsDoNothing) {
+TEST_F(NameQuizTest, CheckOfAnEmptyFieldJudgesNothing) {
     Load(NameScene(2, 1));
     LogCapture log;
     Answer(0, "");
-    // After the last refill a slot answered right stays empty; a test there judges nothing.
+    EXPECT_EQ(quiz->checkBoxes[0].currvalue, 0);
+    EXPECT_EQ(std::count(log.Lines().begin(), log.Lines().end(), "Wrong Answer..."), 0);
+}
+
+// After the last refill a slot answered right stays empty; a check there judges nothing.
+TEST_F(NameQuizTest, CheckInAnEmptiedSlotJudgesNothing) {
+    Load(NameScene(2, 1));
+    LogCapture log;
     Answer(1, E(1).curQuestion->Name);
     Seconds(0.4);
     ASSERT_FALSE(E(1).Assigned);
@@ -143,22 +162,34 @@ TEST_F(NameQuizTest, EmptyFieldAndEmptySlotTestsDoNothing) {
     EXPECT_EQ(std::count(log.Lines().begin(), log.Lines().end(), "Wrong Answer..."), 0);
 }
 
-TEST_F(NameQuizTest, HintTypesTheLowestSlotAndCountsDownToTheVideo) {
-    Load(NameScene(3, 1));
-    const std::string name = E(0).curQuestion->Name;
-    E(1).input->SetText("x");
-    quiz->ShowHint();
-    EXPECT_EQ(quiz->NumOfHints, 0);
-    EXPECT_EQ(quiz->hintCountTxt->text, "0");
-    EXPECT_FALSE(Active("HintBtn"));
-    EXPECT_TRUE(Active("VideoBtn"));
+TEST_F(NameQuizTest, HintTypesTheNameInTheLowestSlot) {
+    UseTheOnlyHint();
+    const std::string name = hintedName;
     Seconds(0.05 + 0.1 * double(name.size()));
     EXPECT_EQ(E(0).Hint->text, name);
     EXPECT_EQ(E(1).Hint->text, "Enter Name...") << "the hint goes to slot 0 though slot 1 was being edited";
     Seconds(2.1);  // hintDuration 2: 1 s hold, then the 1 s blink
     EXPECT_EQ(E(0).Hint->text, "Enter Name...");
+}
+
+TEST_F(NameQuizTest, UsingTheLastHintOffersTheVideo) {
+    UseTheOnlyHint();
+    EXPECT_EQ(quiz->NumOfHints, 0);
+    EXPECT_EQ(quiz->hintCountTxt->text, "0");
+    EXPECT_FALSE(Active("HintBtn"));
+    EXPECT_TRUE(Active("VideoBtn"));
+}
+
+TEST_F(NameQuizTest, HintWithNoneLeftSpendsNothing) {
+    UseTheOnlyHint();
+    Seconds(0.05 + 0.1 * double(hintedName.size()) + 2.1);
     quiz->ShowHint();
     EXPECT_EQ(quiz->NumOfHints, 0) << "no hint left, none spent";
+}
+
+TEST_F(NameQuizTest, VideoRewardGivesTwoHints) {
+    UseTheOnlyHint();
+    Seconds(0.05 + 0.1 * double(hintedName.size()) + 2.1);
     quiz->AddVideoReward();
     EXPECT_EQ(quiz->NumOfHints, 2);
     EXPECT_TRUE(Active("HintBtn"));
@@ -233,7 +264,7 @@ TEST_F(NameQuizTest, FlipIntoAnEmptySlotCannotStallTheCompletion) {
     EXPECT_TRUE(quiz->Quizecompleted) << "two right of a target of one still completes";
 }
 
-TEST_F(NameQuizTest, AutoplayTypesTheNamesAndChecksToTheEnd) {
+TEST_F(NameQuizTest, AutoplayTypesEveryNameToTheEnd) {
     Load(NameScene(4, 1));
     schoolday::QuizPlayState play;
     for (int f = 0; f < 60 * 30 && !quiz->Quizecompleted; ++f) {
