@@ -179,9 +179,11 @@ TEST_F(PhysicsTriggersTest, BodyAsleepInsideAZoneStillStays) {
     EXPECT_TRUE(world.IsSleeping(crate));
 }
 
-// A still zone need not look at a sleeping body again, but a zone placed elsewhere must: here the
-// bounding boxes still overlap after the move while the shapes no longer do.
-TEST_F(PhysicsTriggersTest, ZoneMovedOffASleepingBodyExitsAndEntersBack) {
+// A still trigger sphere (700) with a crate (600) gone to sleep inside it, its Enter seen.
+struct ZoneAndCrate {
+    BodyId zone, crate;
+};
+ZoneAndCrate ZoneOverASleepingCrate(PhysicsWorld& world) {
     BodyDesc d;
     d.type = BodyType::Static;
     d.isTrigger = true;
@@ -192,14 +194,29 @@ TEST_F(PhysicsTriggersTest, ZoneMovedOffASleepingBodyExitsAndEntersBack) {
     BodyId crate = AddBox(world, {-5.0f, 0.25f, 0.0f}, glm::vec3(0.25f), BodyType::Dynamic, false, 600);
     EXPECT_EQ(StepEvents(world), (Strings{"Enter 700/600"}));
     StepN(world, 200);
-    ASSERT_TRUE(world.IsSleeping(crate));
+    return {ball, crate};
+}
+
+// A still zone need not look at a sleeping body again, but a zone placed elsewhere must: here the
+// bounding boxes still overlap after the move while the shapes no longer do.
+TEST_F(PhysicsTriggersTest, ZoneMovedOffASleepingBodyExits) {
+    const ZoneAndCrate z = ZoneOverASleepingCrate(world);
+    ASSERT_TRUE(world.IsSleeping(z.crate));
     EXPECT_EQ(StepEvents(world), (Strings{"Stay 700/600"}));
-    world.SetPose(ball, {{-4.0f, 1.25f, 0.0f}, glm::quat(1, 0, 0, 0)});
+    world.SetPose(z.zone, {{-4.0f, 1.25f, 0.0f}, glm::quat(1, 0, 0, 0)});
     EXPECT_EQ(StepEvents(world), (Strings{"Exit 700/600"}));
     EXPECT_EQ(StepEvents(world), Strings{});
-    world.SetPose(ball, {{-5.0f, 1.0f, 0.0f}, glm::quat(1, 0, 0, 0)});
+}
+
+TEST_F(PhysicsTriggersTest, ZoneMovedBackOntoASleepingBodyEntersAgain) {
+    const ZoneAndCrate z = ZoneOverASleepingCrate(world);
+    ASSERT_TRUE(world.IsSleeping(z.crate));
+    world.SetPose(z.zone, {{-4.0f, 1.25f, 0.0f}, glm::quat(1, 0, 0, 0)});
+    StepEvents(world);
+    StepEvents(world);
+    world.SetPose(z.zone, {{-5.0f, 1.0f, 0.0f}, glm::quat(1, 0, 0, 0)});
     EXPECT_EQ(StepEvents(world), (Strings{"Enter 700/600"}));
-    EXPECT_TRUE(world.IsSleeping(crate));
+    EXPECT_TRUE(world.IsSleeping(z.crate));
 }
 
 // A dynamic trigger ball dropped onto the zone: it falls through everything, and meets the
