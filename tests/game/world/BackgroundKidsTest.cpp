@@ -110,7 +110,7 @@ TEST_F(BackgroundKidsTest, SingleWaypointCircuitKeepsSendingTheChildBackToIt) {
 TEST_F(BackgroundKidsTest, ChasingChildStartsPlayingOnItsFirstFrame) {
     LoadAChaser();
     Frames(1);
-    EXPECT_TRUE(Get<AnimationController>("Footballer")->GetBool("InGame"));
+    EXPECT_TRUE(Get<AnimationController>("Footballer")->GetBool("InGame")) << "it starts playing on its first frame";
 }
 
 TEST_F(BackgroundKidsTest, ChasingChildFollowsTheMovingBall) {
