@@ -229,13 +229,18 @@ std::string StarterScene() {
         "onFinished": [{"target": "@panel", "component": "MyQuiz_Handler", "method": "Starter"}]}],)");
 }
 
-TEST_F(McqTest, StarterOpensTheQuizAfterTwoSeconds) {
+// The starter's scene with the quiz just asked for.
+void StartFromTheStarter() {
     std::string err;
     ASSERT_TRUE(Scenes::Get().LoadSceneFromText("Quiz", StarterScene(), &err)) << err;
-    Frames(2);
+    schoolday::Runtime::StepFrames(2);
+    FindFirst<QuizStarter>()->StartQuiz();
+}
+
+TEST_F(McqTest, StarterOpensTheQuizAfterTwoSeconds) {
+    ASSERT_NO_FATAL_FAILURE(StartFromTheStarter());
     auto* starter = FindFirst<QuizStarter>();
     auto* cc = FindFirst<ClassCameraController>();
-    starter->StartQuiz();
     EXPECT_EQ(cc->Target.Get(), SceneObject::Find("Board")->transform());
     Seconds(1.9);
     EXPECT_FALSE(Active("QuizScreen"));
@@ -247,12 +252,9 @@ TEST_F(McqTest, StarterOpensTheQuizAfterTwoSeconds) {
 }
 
 TEST_F(McqTest, FinishedQuizGivesTheCameraBack) {
-    std::string err;
-    ASSERT_TRUE(Scenes::Get().LoadSceneFromText("Quiz", StarterScene(), &err)) << err;
-    Frames(2);
+    ASSERT_NO_FATAL_FAILURE(StartFromTheStarter());
     auto* starter = FindFirst<QuizStarter>();
     auto* cc = FindFirst<ClassCameraController>();
-    starter->StartQuiz();
     Seconds(2.4);
     quiz = starter->Quiz.Get();
     ASSERT_NE(quiz, nullptr);
