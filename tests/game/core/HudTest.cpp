@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/Celebration.h"
 #include "game/core/Global.h"
@@ -253,11 +254,8 @@ TEST_F(HudTest, PanelsThatPauseOrEndPlayLieAboveTheTaskScreens) {
     auto pressedAt = [](SceneObject* go) -> SceneObject* {
         UiSystem& ui = UiSystem::Get();
         ui.UpdateLayout();
-        const UiNode* n = ui.NodeOf(go->transform());
-        if (!n) return nullptr;
-        const float scale = ui.Canvases()[n->canvas].scale;
-        Vec2 centre = (Vec2(n->bounds.x, n->bounds.y) + Vec2(n->bounds.z, n->bounds.w) * 0.5f) * scale;
-        SceneObject* hit = ui.CastRay(centre);
+        if (!ui.NodeOf(go->transform())) return nullptr;
+        SceneObject* hit = ui.CastRay(ScreenCentreOf(go));
         return hit ? FindPointerHandler(hit, PointerHook::Click) : nullptr;
     };
     SceneObject* quiz = named("BalloonQuiz");
