@@ -19,23 +19,16 @@
 #include "game/frontend/FrontendTypes.h"
 #include "game/frontend/Main_Menu.h"
 #include "game/frontend/ParentalGate.h"
-#include "support/GameFixture.h"
+#include "FrontendFixture.h"
 
 namespace gametest {
 using namespace game;
 
-class GateTest : public GameFixture {
+class GateTest : public FrontendFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        game::RegisterFrontendTypes();
-        Scenes::Get().SetBuildList({"Consent", "Splash", "MainMenu", "LevelSelection", "SchoolSceneDay"});
-        UrlOpener::SetBackend([this](const std::string& u) { opened.push_back(u); });
+        FrontendFixture::SetUp();
         ParentalGate::Seed(7);
-    }
-    void TearDown() override {
-        UrlOpener::ResetForTests();
-        GameFixture::TearDown();
     }
     void Load(const char* name) {
         std::string err;
@@ -90,7 +83,6 @@ protected:
         ParentalGate::OpenOutside("urls.store");
         ASSERT_TRUE(Gate()->IsOpen());
     }
-    std::vector<std::string> opened;
 };
 
 TEST_F(GateTest, EveryWayOutOfTheMenuOpensOnlyAfterTheRightAnswer) {

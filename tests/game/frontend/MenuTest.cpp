@@ -28,28 +28,21 @@
 #include "game/frontend/FrontendTypes.h"
 #include "game/frontend/Main_Menu.h"
 #include "game/frontend/splashscreen.h"
-#include "support/GameFixture.h"
+#include "FrontendFixture.h"
 #include "support/Gate.h"
 
 namespace gametest {
 using namespace game;
 
-class MenuTest : public GameFixture {
+class MenuTest : public FrontendFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        game::RegisterFrontendTypes();
-        Scenes::Get().SetBuildList({"Consent", "Splash", "MainMenu", "LevelSelection", "SchoolSceneDay"});
-        UrlOpener::SetBackend([this](const std::string& u) { opened.push_back(u); });
+        FrontendFixture::SetUp();
         // A grown-up answered yes on an earlier start (the consent tests start afresh).
         Prefs().SetInt("TermsShown", 1);
         Prefs().SetInt("userConsent", 1);
         QualityLevels::Reset();
         Screen::Reset();
-    }
-    void TearDown() override {
-        UrlOpener::ResetForTests();
-        GameFixture::TearDown();
     }
     void Load(const char* name) {
         std::string err;
@@ -152,7 +145,6 @@ protected:
         }
         return fills;
     }
-    std::vector<std::string> opened;
     VideoPlayer* video = nullptr;
     int loadsBefore = 0;
 };

@@ -13,19 +13,14 @@
 #include "game/frontend/FrontendTypes.h"
 #include "game/frontend/ProgressView.h"
 #include "game/minigames/Testing.h"
-#include "support/GameFixture.h"
+#include "FrontendFixture.h"
 #include "support/Gate.h"
 
 namespace gametest {
 using namespace game;
 
-class ProgressViewTest : public GameFixture {
+class ProgressViewTest : public FrontendFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        game::RegisterFrontendTypes();
-        Scenes::Get().SetBuildList({"Consent", "Splash", "MainMenu", "LevelSelection", "SchoolSceneDay"});
-    }
     // Plays a day in the level scene: the balloon quiz gets `wrong` taps on a balloon that was
     // not asked for and one right tap, and the day completes after about `seconds` of play.
     // Gives the picture asked for when the wrong taps were made.
