@@ -58,6 +58,13 @@ protected:
         SceneObject* go = SceneObject::FindAny(name);
         return go && go->IsActiveInTree();
     }
+    // The first object of that name, active or not, and a component of it.
+    static SceneObject* Named(const std::string& name) { return SceneObject::FindAny(name); }
+    template <class T>
+    static T* Get(const std::string& name) {
+        SceneObject* go = Named(name);
+        return go ? go->Get<T>() : nullptr;
+    }
 #if !SCHOOLDAY_KIDS_EDITION
     static bool HasDesignEvent(const std::string& id) {
         for (auto& e : AnalyticsSdk::Events())

@@ -39,12 +39,6 @@ protected:
         EXPECT_FALSE(Scenes::Get().LoadSceneFromText("SchoolSceneDay", R"({"objects": [)" + ManagerObjects() + "," + objects + "]}", &err));
         return err;
     }
-    static SceneObject* Named(const std::string& name) { return SceneObject::FindAny(name); }
-    template <class T>
-    static T* Get(const std::string& name) {
-        SceneObject* go = Named(name);
-        return go ? go->Get<T>() : nullptr;
-    }
 };
 
 }  // namespace gametest

@@ -76,12 +76,7 @@ protected:
             << err;
         Frames(2);
     }
-    static SceneObject* Obj(const std::string& name) { return SceneObject::FindAny(name); }
-    template <class T>
-    static T* Get(const std::string& name) {
-        SceneObject* g = Obj(name);
-        return g ? g->Get<T>() : nullptr;
-    }
+    static SceneObject* Obj(const std::string& name) { return Named(name); }
     static void WalkTo(float x, float z = 0) {
         Obj("Player")->transform()->SetPosition({x, 0, z});
         Frames(3);  // a frame of 1/60 s does not always hold a physics step of 0.02 s

@@ -59,12 +59,6 @@ protected:
                R"(, "rotation": [0, )" + std::to_string(yaw) + R"(, 0]}})";
     }
 
-    static SceneObject* Named(const std::string& name) { return SceneObject::FindAny(name); }
-    template <class T>
-    static T* Get(const std::string& name) {
-        SceneObject* go = Named(name);
-        return go ? go->Get<T>() : nullptr;
-    }
     static Vec3 Pos(const std::string& name) {
         SceneObject* go = Named(name);
         return go ? go->transform()->position() : Vec3(NAN);
