@@ -7,12 +7,19 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/Scenes.h"
 
 namespace enginetest {
+
+// What the fixtures' recording components heard, in order ("label.OnCreate", "p.Down"...).
+inline std::vector<std::string>& Calls() {
+    static std::vector<std::string> v;
+    return v;
+}
 
 class EngineFixture : public ::testing::Test {
 protected:

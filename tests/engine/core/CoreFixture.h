@@ -18,11 +18,6 @@
 namespace enginetest {
 using namespace engine;
 
-inline std::vector<std::string>& Calls() {
-    static std::vector<std::string> v;
-    return v;
-}
-
 class Recorder : public Behaviour {
 public:
     std::string label = "r";

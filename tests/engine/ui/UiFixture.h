@@ -24,12 +24,8 @@
 
 namespace uitest {
 using namespace engine;
+using enginetest::Calls;
 using enginetest::EngineFixture;
-
-inline std::vector<std::string>& Calls() {
-    static std::vector<std::string> v;
-    return v;
-}
 
 // Handles every pointer event and records it as "label.Down" etc.
 class PointerProbe : public Behaviour {
