@@ -64,9 +64,7 @@ SceneObject* CoverOf(SceneObject* go) {
     ui.UpdateLayout();
     const UiNode* n = ui.NodeOf(go->transform());
     if (!n || !n->rect) return nullptr;
-    const float scale = ui.Canvases()[n->canvas].scale;
-    const Vec2 centre = (Vec2(n->bounds.x, n->bounds.y) + Vec2(n->bounds.z, n->bounds.w) * 0.5f) * scale;
-    SceneObject* hit = ui.CastRay(centre);
+    SceneObject* hit = ui.CastRay(ui.ScreenCentre(*n));
     for (SceneObject* up = hit; up; up = up->transform()->parent() ? up->transform()->parent()->object() : nullptr)
         if (up == go) return nullptr;
     return hit;
@@ -97,9 +95,9 @@ void AutoPlayer::WatchCamera(int day) {
     if (len < 1e-3f) return;
     CastHit hit;
     if (!Physics::CastRay(eye, d / len, &hit, len - 0.35f, Physics::AllLayers, TriggerQuery::Ignore)) return;
-    if (hit.rigidbody && !hit.rigidbody->isKinematic()) return;  // another child or a ball in the way
+    if (hit.body && !hit.body->isKinematic()) return;  // another child or a ball in the way
     if (++cameraBlocked <= 5) {
-        const std::string what = hit.collider ? hit.collider->object()->name : std::string("?");
+        const std::string what = hit.shape ? hit.shape->object()->name : std::string("?");
         std::printf("autoplay: day %d: camera behind a wall: %s between camera (%.1f %.1f %.1f) and child (%.1f %.1f %.1f)\n", day,
                     what.c_str(), eye.x, eye.y, eye.z, head.x, head.y, head.z);
     }

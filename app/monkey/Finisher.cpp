@@ -113,8 +113,7 @@ bool Finisher::SolvePuzzle() {
         Vec2 grab;
         const UiNode* to = UiSystem::Get().NodeOf(place->transform());
         if (!to || !VisiblePoint(piece->object(), grab)) continue;
-        const float scale = UiSystem::Get().Canvases()[to->canvas].scale;
-        dragTo_ = (Vec2(to->bounds.x, to->bounds.y) + Vec2(to->bounds.z, to->bounds.w) * 0.5f) * scale;
+        dragTo_ = UiSystem::Get().ScreenCentre(*to);
         hands_.FingerDown(1, grab);
         dragStep_ = 1;
         return true;

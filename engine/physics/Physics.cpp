@@ -65,8 +65,8 @@ void Fill(CastHit* out, const RayHit& h) {
     out->point = h.point;
     out->normal = h.normal;
     out->distance = h.distance;
-    out->collider = c;
-    out->rigidbody = rb;
+    out->shape = c;
+    out->body = rb;
     out->transform = rb ? rb->transform() : c ? c->transform() : nullptr;
 }
 

@@ -24,8 +24,8 @@ struct CastHit {
     glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f};
     float distance = 0.0f;
-    Shape* collider = nullptr;
-    PhysicsBody* rigidbody = nullptr;  // the body the collider belongs to, if any
+    Shape* shape = nullptr;
+    PhysicsBody* body = nullptr;  // the body the shape belongs to, if any
     Transform* transform = nullptr;  // the PhysicsBody's transform if there is one, else the collider's
 };
 

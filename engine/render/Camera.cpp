@@ -74,7 +74,7 @@ void OrbitCamera::OnAfterFrame() {
         toCam /= full;
         CastHit hit;
         if (Physics::CastSphere(focus, wallMargin, toCam, &hit, full) &&
-            (!hit.rigidbody || hit.rigidbody->isKinematic()))
+            (!hit.body || hit.body->isKinematic()))
             allowed = std::max(0.0f, hit.distance - 0.02f);
     }
     if (pulledDistance_ < 0 || allowed < pulledDistance_) pulledDistance_ = allowed;

@@ -68,11 +68,15 @@ bool UiSystem::Tap(SceneObject* go) {
         Log::Warning("Tap: '" + SceneObject::PathOf(go) + "' is not a UI element on an active canvas");
         return false;
     }
-    const UiCanvas& c = canvases_[n->canvas];
-    const Vec2 centre = (Vec2(n->bounds.x, n->bounds.y) + Vec2(n->bounds.z, n->bounds.w) * 0.5f) * c.scale;
+    const Vec2 centre = ScreenCentre(*n);
     PointerDown(0, centre);
     PointerUp(0, centre);
     return true;
+}
+
+Vec2 UiSystem::ScreenCentre(const UiNode& n) const {
+    const float scale = n.canvas < canvases_.size() ? canvases_[n.canvas].scale : 1.0f;
+    return (Vec2(n.bounds.x, n.bounds.y) + Vec2(n.bounds.z, n.bounds.w) * 0.5f) * scale;
 }
 
 bool UiSystem::TapPath(std::string_view path) {

@@ -113,7 +113,7 @@ public:
     SceneObject* CastRay(Vec2 screenPx) const;
     bool IsPointerOverUi(Vec2 screenPx) const { return CastRay(screenPx) != nullptr; }
 
-    // Lays out every canvas now (Canvas.ForceUpdateCanvases); the frame does it by itself.
+    // Lays out every canvas now; the frame does it by itself.
     void UpdateLayout() { LayoutPass(); }
     const std::vector<UiDrawItem>& DrawList() const { return drawList_; }
     const std::vector<UiCanvas>& Canvases() const { return canvases_; }
@@ -122,6 +122,8 @@ public:
     size_t NodeCount() const { return nodes_.size(); }
     // The node of a transform laid out in the last pass, or null.
     const UiNode* NodeOf(const Transform* t) const;
+    // The centre of a laid-out node in screen pixels, where a tap on it lands.
+    Vec2 ScreenCentre(const UiNode& n) const;
     // The node of a transform laid out at some time (it may be stale), or null.
     UiNode* KnownNode(const Transform* t);
 

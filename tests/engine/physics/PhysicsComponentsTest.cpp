@@ -82,7 +82,7 @@ TEST_F(PhysicsComponentsTest, ADisabledZoneIsOutOfPlayUntilEnabled) {
     EXPECT_THAT(Take(), IsEmpty());
     CastHit hit;
     ASSERT_TRUE(Physics::CastRay({0.5f, 5, 0}, {0, -1, 0}, 10, &hit, Physics::AllLayers, TriggerQuery::Collide));
-    EXPECT_NE(hit.collider, box) << "a disabled collider is not hit";
+    EXPECT_NE(hit.shape, box) << "a disabled collider is not hit";
     box->SetEnabled(true);
     Steps(1);
     EXPECT_THAT(Take(), ElementsAre("Zone.Enter(Player:Player)"));
@@ -100,8 +100,8 @@ TEST_F(PhysicsComponentsTest, AKinematicBodyFollowsItsTransform) {
     Steps(1);
     CastHit hit;
     ASSERT_TRUE(Physics::CastRay({5, 3.8f, -5}, {0, 0, 1}, 10, &hit));
-    EXPECT_EQ(hit.collider, player->Get<CapsuleShape>());
-    EXPECT_EQ(hit.rigidbody, rb);
+    EXPECT_EQ(hit.shape, player->Get<CapsuleShape>());
+    EXPECT_EQ(hit.body, rb);
     EXPECT_EQ(hit.transform, player->transform());
     EXPECT_NEAR(hit.point.z, -0.3f, 1e-3f);
     EXPECT_FALSE(Physics::CastRay({0, 3.8f, -5}, {0, 0, 1}, 10)) << "nothing left where it was";
@@ -212,9 +212,9 @@ TEST_F(PhysicsComponentsTest, CastRayHitsTheFloorThroughATriggerUnlessAskedFor) 
     auto* zone = Find("Zone")->Get<BoxShape>();
     CastHit hit;
     ASSERT_TRUE(Physics::CastRay({3, 5, 0}, {0, -1, 0}, 10, &hit));
-    EXPECT_EQ(hit.collider, floor);
+    EXPECT_EQ(hit.shape, floor);
     EXPECT_EQ(hit.transform, floor->transform());
-    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_EQ(hit.body, nullptr);
     EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
     EXPECT_NEAR(hit.distance, 5.0f, 1e-4f);
     EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
@@ -228,7 +228,7 @@ TEST_F(PhysicsComponentsTest, CastRayHitsTheFloorThroughATriggerUnlessAskedFor) 
                    Case{TriggerQuery::Ignore, true, floor}, Case{TriggerQuery::UseGlobal, false, floor}}) {
         Physics::castsHitTriggers = c.hitsTriggers;
         ASSERT_TRUE(Physics::CastRay({3, 5, 0}, {0, -1, 0}, 10, &hit, Physics::AllLayers, c.q));
-        EXPECT_EQ(hit.collider, c.expected) << int(c.q) << " " << c.hitsTriggers;
+        EXPECT_EQ(hit.shape, c.expected) << int(c.q) << " " << c.hitsTriggers;
     }
     Physics::castsHitTriggers = false;
 
@@ -240,7 +240,7 @@ TEST_F(PhysicsComponentsTest, CastRayHitsTheFloorThroughATriggerUnlessAskedFor) 
     // The motor's ground probe starts inside its own capsule and must find the floor.
     glm::vec3 feet = Find("Player")->transform()->position();
     ASSERT_TRUE(Physics::CastRay(feet + glm::vec3(0, 0.1f, 0), {0, -1, 0}, 0.2f, &hit));
-    EXPECT_EQ(hit.collider, floor);
+    EXPECT_EQ(hit.shape, floor);
 }
 
 TEST_F(PhysicsComponentsTest, BadCastArgumentsMissWithALineSayingWhy) {
@@ -271,13 +271,13 @@ TEST_F(PhysicsComponentsTest, HeadroomCastSphereSeesTheCeilingNotTheCastersOwnCa
     const float r = 0.15f;  // half the capsule radius, as the motor casts
     CastHit hit;
     ASSERT_TRUE(Physics::CastSphere(feet + glm::vec3(0, r, 0), r, {0, 1, 0}, &hit, 1.6f - r));
-    EXPECT_EQ(hit.collider, Find("Ceiling")->Get<BoxShape>());
+    EXPECT_EQ(hit.shape, Find("Ceiling")->Get<BoxShape>());
     EXPECT_NEAR(hit.distance, 1.7f - feet.y - 2 * r, 0.01f);
     // The motor casts like this every step; the next cast leaves out the capsule it started in.
     const float first = hit.distance;
     hit = {};
     ASSERT_TRUE(Physics::CastSphere(feet + glm::vec3(0, r, 0), r, {0, 1, 0}, &hit, 1.6f - r));
-    EXPECT_EQ(hit.collider, Find("Ceiling")->Get<BoxShape>());
+    EXPECT_EQ(hit.shape, Find("Ceiling")->Get<BoxShape>());
     EXPECT_FLOAT_EQ(hit.distance, first);
     Find("Ceiling")->SetActive(false);
     EXPECT_FALSE(Physics::CastSphere(feet + glm::vec3(0, r, 0), r, {0, 1, 0}, &hit, 1.6f - r));
@@ -410,7 +410,7 @@ TEST_F(PhysicsComponentsTest, ScaledStaticBoxBlocksWithItsScaledSize) {
     ASSERT_TRUE(Physics::CastRay({9, 5, 9}, {0, -1, 0}, 10, &hit));
     EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
     EXPECT_FALSE(Physics::CastRay({11, 5, 0}, {0, -1, 0}, 10));
-    EXPECT_NEAR(hit.collider->bounds().size().x, 20.0f, 1e-4f);
+    EXPECT_NEAR(hit.shape->bounds().size().x, 20.0f, 1e-4f);
 }
 
 // A behaviour that needs "a collider" is satisfied by any collider type: they are registered
