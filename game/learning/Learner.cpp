@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kRecentKey = "learn.recent";
 constexpr const char* kCountKey = "learn.count";
 constexpr const char* kPlaysKey = "learn.plays";
-std::string MissKey(const std::string& picture) { return "learn.miss." + picture; }
+std::string MissKey(const std::string& picture) { return "learn.again." + picture; }
 constexpr unsigned kRecentMask = (1u << Learner::kRecent) - 1;
 }  // namespace
 

@@ -9,7 +9,7 @@
 //   "learn.recent"        the last kRecent answers as bits, newest lowest (1 = right)
 //   "learn.count"         how many of those bits hold an answer (0 to kRecent)
 //   "learn.plays"         school days begun so far (a replayed day counts again)
-//   "learn.miss.<pic>"    the day (in learn.plays) a picture was last missed; 0 once it has been
+//   "learn.again.<pic>"   the day (in learn.plays) a picture was last missed; 0 once it has been
 //                         answered right on a later day
 #include <algorithm>
 #include <string>
