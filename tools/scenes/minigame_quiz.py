@@ -62,10 +62,10 @@ ANSWER_BUTTONS = 4
 
 
 def _answer_button(i, prefix):
-    # The quiz lays out the buttons it shows; here they stand as the middle level's row and a
-    # fourth beside it. 110 high: more than an eighth of a phone's screen.
+    # The quiz lays out the buttons it shows, centred on this row (two or three 380 apart, four
+    # closer and narrower where the screen is narrow). 110 high: more than an eighth of a phone's screen.
     bid = f"{prefix}Btn{i}"
-    return {"id": bid, "name": f"Answer{i}", "rect": _rect("center", (-380 + 380 * i, -200), (320, 110)),
+    return {"id": bid, "name": f"Answer{i}", "rect": _rect("center", (-510 + 340 * i, -200), (320, 110)),
             "components": [{"type": "Image", "sprite": "ui/button", "color": "#42a5f5"},
                            {"type": "Button", "onClick": [{"target": f"@{prefix}Panel", "component": "MyQuiz_Handler",
                                                            "method": "Btn_Click", "arg": f"@{bid}"}]}],

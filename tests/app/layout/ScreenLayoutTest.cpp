@@ -14,6 +14,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/core/Global.h"
 #include "game/core/Manager.h"
+#include "game/learning/Learner.h"
 #include "support/GameFixture.h"
 
 namespace gametest {
@@ -164,6 +165,24 @@ TEST_F(ScreenLayoutTest, MirroredLayoutPutsTheStickOnTheRightAtEachShape) {
         EXPECT_GT(stick->centre.x, float(s.w) / 2);
         EXPECT_LT(jump->centre.x, float(s.w) / 2);
     });
+}
+
+// The blackboard quiz at the easy and the hard level: two or four answers, still clear and big.
+TEST_F(ScreenLayoutTest, BlackboardAtEachLevelLeavesEveryTapClearAtEachShape) {
+    for (Learner::Setting level : {Learner::Setting::Easy, Learner::Setting::Hard}) {
+        Learner::SetSetting(level);
+        ForEachShape([&](const Shape& s) {
+            Time::SetTimeScale(1);
+            Global::Level = 1;
+            LoadLevelSkippingTheBus();
+            Frames(30);
+            SceneObject* go = SceneObject::FindAny("QuizScreen");
+            ASSERT_TRUE(go);
+            go->SetActive(true);
+            Frames(60);
+            Check(std::string("QuizScreen (") + Learner::SettingName(level) + ")", s);
+        });
+    }
 }
 
 }  // namespace gametest
