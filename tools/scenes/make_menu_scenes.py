@@ -211,20 +211,20 @@ def level_panel():
     dl = "@difficulty"
     choices = []
     for i, (label, color) in enumerate([("Auto", GREEN), ("Easy", BLUE), ("Middle", ORANGE), ("Hard", PURPLE)]):
-        choices.append(button(f"Choose{label}", label, [call(dl, "DifficultySetting", "Choose", i)], (-390 + 260 * i, 40),
-                              size=(230, 110), color=color, font=40,
+        choices.append(button(f"Choose{label}", label, [call(dl, "DifficultySetting", "Choose", i)], (-345 + 230 * i, 20),
+                              size=(210, 110), color=color, font=40,
                               children=[{"id": f"dlMark{i}", "name": "Chosen", "active": False,
                                          "rect": {"anchor": "topRight", "pos": [-8, -8], "size": [44, 44]},
                                          "components": [{"type": "Image", "sprite": "ui/star", "color": SUN, "receivesPointer": False}]}]))
-    box = {"name": "Box", "rect": {"anchor": "center", "size": [1160, 560]},
+    box = {"name": "Box", "rect": {"anchor": "center", "size": [980, 560]},
            "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5ff5"}],
            "children": [
-               text("Title", "For grown-ups: how hard the quizzes are", size=44, color=SUN, anchor="top", pos=(0, -45), wh=(1000, 70)),
+               text("Title", "For grown-ups: how hard the quizzes are", size=40, color=SUN, anchor="top", pos=(-50, -50), wh=(780, 70)),
                text("Explain", "Auto follows the child's last answers. Two misses in a row make the next question easier.",
-                    size=24, anchor="center", pos=(0, 150), wh=(1060, 40)),
+                    size=22, anchor="center", pos=(0, 135), wh=(920, 40)),
                *choices,
-               text("Now", "", size=26, anchor="center", pos=(0, -90), wh=(1060, 44), id_="dlNow"),
-               button("Close", "\u2715", [call(dl, "DifficultySetting", "Close")], (520, 220), size=(80, 80), color="#ef9a9a", font=40),
+               text("Now", "", size=24, anchor="center", pos=(0, -110), wh=(920, 44), id_="dlNow"),
+               button("Close", "\u2715", [call(dl, "DifficultySetting", "Close")], (415, 205), size=(110, 110), color="#ef9a9a", font=44),
            ]}
     return {"id": "levelPanel", "name": "LevelPanel", "tag": "GrownUps", "active": False, "rect": {"anchor": "stretch"},
             "components": [{"type": "Image", "color": "#000000cc"}], "children": [box]}

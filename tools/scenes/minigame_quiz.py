@@ -61,6 +61,13 @@ def _mark(name, sprite, color):
 ANSWER_BUTTONS = 4
 
 
+def _answer_label():
+    # Long names ("watermelon") shrink to fit rather than break in two.
+    label = _text("Label", "", 40, "center", (48, 0), (200, 110))
+    label["components"][0].update({"bestFit": True, "resizeTextMinSize": 24, "resizeTextMaxSize": 40})
+    return label
+
+
 def _answer_button(i, prefix):
     # The quiz lays out the buttons it shows, centred on this row (two or three 380 apart, four
     # closer and narrower where the screen is narrow). 110 high: more than an eighth of a phone's screen.
@@ -69,7 +76,7 @@ def _answer_button(i, prefix):
             "components": [{"type": "Image", "sprite": "ui/button", "color": "#42a5f5"},
                            {"type": "Button", "onClick": [{"target": f"@{prefix}Panel", "component": "MyQuiz_Handler",
                                                            "method": "Btn_Click", "arg": f"@{bid}"}]}],
-            "children": [_text("Label", "", 40, "center", (48, 0), (200, 110)),
+            "children": [_answer_label(),
                          _mark("Right", "ui/star", "#4caf50"),
                          _mark("Wrong", "ui/circle", "#e53935"),
                          # the answer's own picture beside its word, for children who cannot read yet

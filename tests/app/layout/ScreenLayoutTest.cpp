@@ -16,6 +16,7 @@
 #include "game/core/Manager.h"
 #include "game/learning/Learner.h"
 #include "support/GameFixture.h"
+#include "support/Gate.h"
 
 namespace gametest {
 using namespace game;
@@ -183,6 +184,18 @@ TEST_F(ScreenLayoutTest, BlackboardAtEachLevelLeavesEveryTapClearAtEachShape) {
             Check(std::string("QuizScreen (") + Learner::SettingName(level) + ")", s);
         });
     }
+}
+
+// The grown-ups' level choice, reached from the settings through the gate.
+TEST_F(ScreenLayoutTest, LevelChoiceLeavesEveryTapClearAtEachShape) {
+    ForEachShape([&](const Shape& s) {
+        Load("MainMenu");
+        TapAndSettle("MenuCanvas/SettingsButton");
+        TapAndSettle("MenuCanvas/SettingsPanel/Box/LevelButton");
+        ASSERT_TRUE(PassGate());
+        Frames(30);
+        Check("level choice", s);
+    });
 }
 
 }  // namespace gametest
