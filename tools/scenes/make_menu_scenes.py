@@ -219,11 +219,11 @@ def level_panel():
     box = {"name": "Box", "rect": {"anchor": "center", "size": [980, 560]},
            "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5ff5"}],
            "children": [
-               text("Title", "For grown-ups: how hard the quizzes are", size=40, color=SUN, anchor="top", pos=(-50, -50), wh=(780, 70)),
-               text("Explain", "Auto follows the child's last answers. Two misses in a row make the next question easier.",
-                    size=22, anchor="center", pos=(0, 135), wh=(920, 40)),
+               text("Title", "For grown-ups: how hard the quizzes are", size=36, color=SUN, anchor="top", pos=(-50, -50), wh=(780, 70)),
+               text("Explain", "Auto follows the child's answers; after two misses in a row the next question is easier.",
+                    size=20, anchor="center", pos=(0, 135), wh=(920, 40)),
                *choices,
-               text("Now", "", size=24, anchor="center", pos=(0, -110), wh=(920, 44), id_="dlNow"),
+               text("Now", "", size=24, anchor="center", pos=(0, -120), wh=(920, 80), id_="dlNow"),
                button("Close", "\u2715", [call(dl, "DifficultySetting", "Close")], (415, 205), size=(110, 110), color="#ef9a9a", font=44),
            ]}
     return {"id": "levelPanel", "name": "LevelPanel", "tag": "GrownUps", "active": False, "rect": {"anchor": "stretch"},
