@@ -57,7 +57,7 @@ int Learner::LevelFromAnswers(unsigned recent, int count) {
 }
 
 int Learner::AutoLevel() {
-    return LevelFromAnswers(unsigned(Prefs().GetProgress(kRecentKey)) & kRecentMask, Prefs().GetProgress(kCountKey));
+    return LevelFromAnswers(unsigned(Prefs().GetInt(kRecentKey)) & kRecentMask, Prefs().GetInt(kCountKey));
 }
 
 int Learner::NextQuestionLevel(int quizLevel) {
@@ -68,9 +68,9 @@ int Learner::NextQuestionLevel(int quizLevel) {
 }
 
 void Learner::Answer(const std::string& picture, bool right) {
-    const unsigned recent = ((unsigned(Prefs().GetProgress(kRecentKey)) << 1) | (right ? 1u : 0u)) & kRecentMask;
-    Prefs().SetProgress(kRecentKey, int(recent));
-    Prefs().SetProgress(kCountKey, std::min(kRecent, Prefs().GetProgress(kCountKey) + 1));
+    const unsigned recent = ((unsigned(Prefs().GetInt(kRecentKey)) << 1) | (right ? 1u : 0u)) & kRecentMask;
+    Prefs().SetInt(kRecentKey, int(recent));
+    Prefs().SetInt(kCountKey, std::min(kRecent, Prefs().GetInt(kCountKey) + 1));
     if (right) {
         missesInARow_ = 0;
     } else if (++missesInARow_ >= 2) {
@@ -82,20 +82,20 @@ void Learner::Answer(const std::string& picture, bool right) {
     if (picture.empty()) return;
     const std::string key = MissKey(picture);
     if (!right) {
-        Prefs().SetProgress(key, std::max(1, Plays()));
+        Prefs().SetInt(key, std::max(1, Plays()));
     } else if (ComesBack(picture)) {
         // Right on a later day than the miss: learnt. Right on the same day (after a miss on
         // the same question) still brings it back another day.
-        Prefs().SetProgress(key, 0);
+        Prefs().SetInt(key, 0);
     }
 }
 
-void Learner::DayBegan() { Prefs().AddProgress(kPlaysKey, 1); }
+void Learner::DayBegan() { Prefs().SetInt(kPlaysKey, Prefs().GetInt(kPlaysKey) + 1); }
 
-int Learner::Plays() { return Prefs().GetProgress(kPlaysKey); }
+int Learner::Plays() { return Prefs().GetInt(kPlaysKey); }
 
 bool Learner::ComesBack(const std::string& picture) {
-    const int missedOn = Prefs().GetProgress(MissKey(picture));
+    const int missedOn = Prefs().GetInt(MissKey(picture));
     return missedOn > 0 && missedOn < Plays();
 }
 

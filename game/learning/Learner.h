@@ -3,9 +3,10 @@
 // answers (which choose how hard the quizzes are), the pictures missed (which come back first on
 // a later day), and a grown-up's fixed level that overrides both.
 //
-// Kept in prefs.db: the grown-up's choice is the saved setting "Difficulty" (0 auto, 1 easy,
-// 2 middle, 3 hard); the record rides the progress table under "learn." keys, so clearing the
-// grown-ups' progress view starts the record afresh too:
+// Kept in prefs.db with the saved settings (each write commits, as every setting does; a picture's
+// name is a bound value of the store's prepared statements, never part of its SQL). Clearing the
+// grown-ups' progress page leaves the record alone, as it leaves the settings:
+//   "Difficulty"          the grown-up's choice: 0 auto, 1 easy, 2 middle, 3 hard
 //   "learn.recent"        the last kRecent answers as bits, newest lowest (1 = right)
 //   "learn.count"         how many of those bits hold an answer (0 to kRecent)
 //   "learn.plays"         school days begun so far (a replayed day counts again)

@@ -44,7 +44,7 @@ TEST_F(LearnerTest, LevelFollowsTheShareRightOfTheLastTenAnswers) {
         {"RRRRRRRRRRWWWWWRRRRR", Learner::kEasy},
     };
     for (const Case& c : cases) {
-        Prefs().ClearProgress();
+        Prefs().SetInt("learn.count", 0);  // a fresh record
         Play(c.answers);
         EXPECT_EQ(Learner::AutoLevel(), c.level) << "answers " << c.answers;
         EXPECT_EQ(DifficultyLevel(), c.level) << "answers " << c.answers << " with the setting on Auto";
@@ -96,6 +96,8 @@ TEST_F(LearnerTest, MissedPictureComesBackOnLaterDaysUntilRightOnOne) {
     EXPECT_TRUE(Learner::ComesBack("dog"));
     EXPECT_FALSE(Learner::ComesBack("cat"));
     EXPECT_EQ(Learner::Plays(), 3);
+    Prefs().ClearProgress();
+    EXPECT_TRUE(Learner::ComesBack("dog")) << "clearing the grown-ups' progress page keeps the record, as it keeps the settings";
 }
 
 TEST_F(LearnerTest, GrownUpSettingFixesTheLevelOverTheAnswers) {
