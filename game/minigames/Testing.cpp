@@ -219,8 +219,10 @@ void Testing::SetUpBalloons() {
         b->object()->SetActive(shown);
         auto* img = b->object()->Get<Image>();
         if (!shown) {
-            // A hidden balloon shows nothing: nobody looking for a picture finds it there.
+            // A hidden balloon shows nothing and answers to no key: nobody looking for a picture
+            // or a name finds it there.
             if (img) img->sprite = nullptr;
+            b->object()->name = "HiddenBalloon";
             continue;
         }
         if (img) img->sprite = pics[i];

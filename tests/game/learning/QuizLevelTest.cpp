@@ -216,6 +216,7 @@ TEST_F(BalloonLevelTest, TwoThreeOrFourBalloonsRiseOneTheBalloonAskedFor) {
         for (auto& b : Quiz()->Baloons) {
             if (!b->object()->IsActive()) {
                 EXPECT_EQ(b->object()->Get<Image>()->sprite, nullptr) << what << ": a hidden balloon shows no picture";
+                EXPECT_EQ(b->name(), "HiddenBalloon") << what << ": and answers to no key";
                 continue;
             }
             names.insert(b->name());
