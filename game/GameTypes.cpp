@@ -6,6 +6,7 @@
 #include "game/core/DayDone.h"
 #include "game/core/Global.h"
 #include "game/core/ProgressLog.h"
+#include "game/learning/Learner.h"
 #include "game/core/Manager.h"
 #include "game/core/Narration.h"
 #include "game/core/SoundManager.h"
@@ -93,6 +94,7 @@ void RegisterGameTypes() {
         Manager::ResetStatics();
         DayDone::asked = false;
         ProgressLog::ResetStatics();
+        Learner::ResetStatics();
         AdManager1::ResetStatics();
         LevelManager::levelManager = nullptr;
         Dialogue::DLG = nullptr;

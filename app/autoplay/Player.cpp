@@ -289,6 +289,7 @@ DayResult AutoPlayer::PlayDay(int day, bool loadScene) {
             std::printf("autoplay: trace t=%.0f player (%.1f %.1f %.1f) target (%.1f %.1f %.1f) steering=%d\n", w.time - t0, pp.x, pp.y, pp.z, tp.x,
                         tp.y, tp.z, int(steering));
         }
+        ReportQuizLevels(quiz_);
         if (!noReading) PlayQuizzes(quiz_);
         if (steering) {
             // The mini-game steers (freeze tag): it may walk into a pocket of frozen friends too.

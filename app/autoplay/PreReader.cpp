@@ -131,7 +131,10 @@ bool PreReader::Blackboard() {
                     for (auto& [other, word] : buttonWord_) taken |= word == saying->text;
                     if (!taken) buttonWord_[b.Get()] = saying->text;
                 }
-            if (buttonWord_.size() >= 3 && !Narration::Speaking()) {
+            // Every button on screen heard: two, three or four, as the level shows.
+            size_t onScreen = 0;
+            for (auto& b : q->Btns) onScreen += b && b->IsActiveInTree();
+            if (buttonWord_.size() >= onScreen && onScreen >= 2 && !Narration::Speaking()) {
                 board_ = Board::AskPicture;
                 boardSince_ = now;
             } else if (now - boardSince_ > 8) {
@@ -200,7 +203,7 @@ bool PreReader::Balloons() {
     const void* wanted = quiz->QstnPic ? PictureOf(quiz->QstnPic->object()) : nullptr;
     if (!wanted) return true;
     for (auto& b : quiz->Baloons) {
-        if (!b || PictureOf(b->object()) != wanted) continue;
+        if (!b || !b->object()->IsActiveInTree() || PictureOf(b->object()) != wanted) continue;
         if (Tap(b->object())) nextActionFrame_ = Time::FrameCount() + 240;  // past the 3.5 s change
         break;
     }

@@ -10,6 +10,10 @@
 #include "engine/ui/UiSystem.h"
 #include "game/minigames/MyQuiz_Handler.h"
 #include "game/minigames/NamePictureQuiz.h"
+#include "game/minigames/Testing.h"
+#include "game/learning/Learner.h"
+
+#include <cstdio>
 
 namespace schoolday {
 using namespace engine;
@@ -77,6 +81,30 @@ bool PlayNames(QuizPlayState& s) {
     return false;
 }
 }  // namespace
+
+void ReportQuizLevels(QuizPlayState& s) {
+    if (MyQuiz_Handler* q = MyQuiz_Handler::Instance.Get(); q && q->object()->IsActiveInTree() && !q->Quizecompleted)
+        if (Image* shown = q->Qstn_Img.Get(); shown && shown->sprite && shown->sprite.get() != s.reportedBoard) {
+            s.reportedBoard = shown->sprite.get();
+            std::printf("autoplay: blackboard shows %d answers\n", q->AnswersShown());
+        }
+    if (Testing* b = Testing::Instance.Get(); b && b->object()->IsActiveInTree() && !b->Quiz_Completed) {
+        const int now = b->QuestionNumber() * 10 + b->BalloonsShown();
+        if (now != s.reportedBalloons) {
+            s.reportedBalloons = now;
+            std::printf("autoplay: balloons: %d rise for prompt %d\n", b->BalloonsShown(), b->QuestionNumber() + 1);
+        }
+    } else {
+        s.reportedBalloons = -1;
+    }
+    if (NamePictureQuiz* q = NamePictureQuiz::Instance.Get(); q && q->object()->IsActiveInTree())
+        for (size_t i = 0; i < q->Elements.size(); ++i) {
+            const PictureNameQuestion* cur = q->Elements[i].curQuestion;
+            if (!cur || s.reportedSlots[int(i)] == cur) continue;
+            s.reportedSlots[int(i)] = cur;
+            std::printf("autoplay: name quiz asks '%s' (%d letters)\n", cur->Name.c_str(), Learner::Letters(cur->Name));
+        }
+}
 
 bool PlayQuizzes(QuizPlayState& state) {
     bool acted = PlayBlackboard(state);

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/PrefsStore.h"
 #include "game/core/Narration.h"
+#include "game/learning/Learner.h"
 
 int main(int argc, char** argv) {
     schoolday::CommandLine cl;
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     if (cl.help) {
         std::printf("schoolday-autoplay --days 1-3|2|1,4,5 [--data-dir DIR] [--platform android] [--from-start]\n"
                     "  [--continue] [--soak DAYS] [--trace-writes] [--settings-every FRAMES] [--grown-ups] [--no-reading]\n"
+                    "  [--difficulty auto|easy|middle|hard]\n"
+                    "  --difficulty: sets the grown-ups' level setting (saved, as the settings panel does) first\n"
                     "  --no-reading: play as a child who cannot read yet: by the game's speech, pictures, icons,\n"
                     "  the arrow and what pulses, never by a text on screen\n");
         return 0;
@@ -44,6 +47,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cl.traceWrites) schoolday::InstallPrefsWatch();
+    if (!cl.difficulty.empty()) {
+        using game::Learner;
+        const Learner::Setting chosen = cl.difficulty == "easy"     ? Learner::Setting::Easy
+                                        : cl.difficulty == "middle" ? Learner::Setting::Middle
+                                        : cl.difficulty == "hard"   ? Learner::Setting::Hard
+                                                                    : Learner::Setting::Auto;
+        Learner::SetSetting(chosen);
+        std::printf("autoplay: level setting %s\n", Learner::SettingName(chosen));
+    }
     schoolday::AutoPlayer player;
     player.noReading = cl.noReading;
     // Each line the game says, once, as it starts (muted lines too: they run their course silently).

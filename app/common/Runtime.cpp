@@ -186,6 +186,13 @@ bool CommandLine::Parse(int argc, char** argv, std::string* error) {
         else if (a == "--dev") dev = true;
         else if (a == "--watch-camera") watchCamera = true;
         else if (a == "--no-reading") noReading = true;
+        else if (a == "--difficulty") {
+            if (!value(difficulty)) return false;
+            if (difficulty != "auto" && difficulty != "easy" && difficulty != "middle" && difficulty != "hard") {
+                if (error) *error = "--difficulty takes auto, easy, middle or hard, got '" + difficulty + "'";
+                return false;
+            }
+        }
         else if (a == "--help" || a == "-h") help = true;
         else { if (error) *error = "unknown option " + a; return false; }
     }

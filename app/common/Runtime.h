@@ -45,6 +45,7 @@ struct CommandLine {
     bool watchCamera = false;  // the autoplay checks that no wall stands between camera and child
     bool dev = false;                 // --dev: the live inspector on F1
     bool noReading = false;     // ... plays as a child who cannot read yet
+    std::string difficulty;     // ... fixes the grown-ups' level: auto, easy, middle or hard
     bool help = false;
     bool Parse(int argc, char** argv, std::string* error);
 };

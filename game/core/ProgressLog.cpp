@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/services/PrefsStore.h"
 #include "game/core/Global.h"
+#include "game/learning/Learner.h"
 
 namespace game {
 using namespace engine;
@@ -32,6 +33,7 @@ bool Recorded(int day) { return day >= 1 && day <= ProgressLog::kDays; }
 }  // namespace
 
 void ProgressLog::DayBegan(int day) {
+    Learner::DayBegan();
     dayStarted_ = day;
     dayStart_ = Time::GameTime();
 }
@@ -44,6 +46,8 @@ void ProgressLog::DayCompleted(int day, int cash) {
 }
 
 void ProgressLog::Answer(Task task, bool right, const std::string& picture) {
+    // The learner keeps every answer, on any day: it chooses how hard the next quizzes are.
+    Learner::Answer(picture, right);
     const int day = Global::Level;
     if (!Recorded(day)) return;
     const std::string t = TaskKey(task);

@@ -14,6 +14,7 @@
 #include "game/frontend/MenuButton.h"
 #include "game/frontend/ParentalGate.h"
 #include "game/frontend/ProgressView.h"
+#include "game/learning/DifficultySetting.h"
 #include "game/frontend/RewardedOffer.h"
 #include "game/frontend/SceneExit.h"
 #include "game/frontend/SpeechSettings.h"
@@ -44,6 +45,7 @@ void RegisterFrontendTypes() {
     r.Register<ParentalGate>("ParentalGate");
     r.Register<RewardedOffer>("RewardedOffer");
     r.Register<ProgressView>("ProgressView");
+    r.Register<DifficultySetting>("DifficultySetting");
     World::AddStaticReset([] {
         Interstitial::ResetStatics();
         ParentalGate::ResetStatics();

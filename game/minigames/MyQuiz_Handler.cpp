@@ -18,6 +18,8 @@
 #include "game/minigames/ListExtensions.h"
 #include "game/minigames/QuizTimer.h"
 #include "game/core/ProgressLog.h"
+#include "game/learning/Learner.h"
+#include "engine/ui/UiGeometry.h"
 
 namespace game {
 
@@ -81,7 +83,9 @@ void MyQuiz_Handler::Starter() {
         Complete();
         return;
     }
-    ListExtensions::Shuffle(Quiz_Images);
+    // The level holds for the whole quiz; only two misses in a row ease a single question.
+    quizLevel_ = DifficultyLevel();
+    Learner::ComingBackFirst(Quiz_Images, [](const std::shared_ptr<Sprite>& p) { return QuizPictureName(p); });
     Ask_Question();
     SetMusicPaused(true);
 }
@@ -99,15 +103,18 @@ void MyQuiz_Handler::Ask_Question() {
 void MyQuiz_Handler::SayQuestion() {
     if (Btns.size() < 3) return;
     Narration::Say(Qstn_Txt ? Qstn_Txt->text : std::string("What is this?"));
-    // Left to right as the buttons stand on screen.
-    SceneObject* order[3] = {Btns[0].Get(), Btns[1].Get(), Btns[2].Get()};
-    for (SceneObject* b : order)
-        if (!b) return;
-    std::sort(order, order + 3, [](SceneObject* a, SceneObject* b) { return a->transform()->position().x < b->transform()->position().x; });
+    const size_t n = std::min(size_t(shown_), Btns.size());
+    // Left to right as the shown buttons stand on screen.
+    std::vector<SceneObject*> order;
+    for (size_t i = 0; i < n; ++i) {
+        if (!Btns[i]) return;
+        order.push_back(Btns[i].Get());
+    }
+    std::sort(order.begin(), order.end(), [](SceneObject* a, SceneObject* b) { return a->transform()->position().x < b->transform()->position().x; });
     for (SceneObject* b : order)
         if (Text* t = LabelOf(b)) Narration::SayNext(t->text);
-    for (size_t i = 0; i < 3; ++i) {
-        Text* t = LabelOf(Btns[i].Get());
+    for (size_t i = 0; i < 4; ++i) {
+        Text* t = i < n ? LabelOf(Btns[i].Get()) : nullptr;
         readOut_[i] = t ? Narration::Find(t->text) : nullptr;
     }
     readingOut_ = true;
@@ -121,7 +128,7 @@ SceneObject* MyQuiz_Handler::ReadingOut() const {
     if (!readingOut_ || Btns.size() < 3) return nullptr;
     const SpokenLine* now = Narration::Current();
     if (!now) return nullptr;
-    for (size_t i = 0; i < 3; ++i)
+    for (size_t i = 0; i < 4 && i < Btns.size(); ++i)
         if (readOut_[i] == now) return Btns[i].Get();
     return nullptr;
 }
@@ -130,13 +137,13 @@ void MyQuiz_Handler::OnFrame() {
     if (Btns.size() < 3) return;
     // The read-out ends with its last word, or with any other line (a tapped picture).
     const SpokenLine* now = Narration::Current();
-    if (readingOut_ && now && now != readOut_[0] && now != readOut_[1] && now != readOut_[2] &&
+    if (readingOut_ && now && now != readOut_[0] && now != readOut_[1] && now != readOut_[2] && now != readOut_[3] &&
         !(Qstn_Txt && now->text == Qstn_Txt->text) && now->text != "What is this?")
         readingOut_ = false;
     if (readingOut_ && !now) readingOut_ = false;
     SceneObject* reading = ReadingOut();
     const float pulse = 1.0f + 0.12f * float(0.5 + 0.5 * std::sin(Time::GameTime() * 9.0));
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < Btns.size(); ++i) {
         SceneObject* b = Btns[i].Get();
         if (!b) continue;
         const bool right = i == 0 && RightAnswerPulses() && !rightPending_;
@@ -146,10 +153,14 @@ void MyQuiz_Handler::OnFrame() {
 }
 
 void MyQuiz_Handler::AssignAnswer() {
+    const int count = int(Quiz_Images.size());
+    // Wrong answers come from the first count - 1 pictures less the one asked: four answers
+    // need five pictures, and a scene with three buttons offers three at most.
+    shown_ = std::clamp(Learner::AnswersAt(Learner::NextQuestionLevel(quizLevel_)), 2, std::min(int(Btns.size()), std::max(2, count - 1)));
     ListExtensions::Shuffle(Btns);
+    LayOutAnswers();
     Btn_Designs();
     Change_PanelDesign();
-    const int count = int(Quiz_Images.size());
     auto label = [this](size_t i, int pic) {
         if (Text* t = LabelOf(Btns[i].Get())) t->text = QuizPictureName(Quiz_Images[size_t(pic)]);
         else Log::Error("MyQuiz_Handler on '" + name() + "': answer button " + std::to_string(i) + " needs a Text on its child 0");
@@ -161,16 +172,61 @@ void MyQuiz_Handler::AssignAnswer() {
     // The upper bound count - 1 is exclusive: the last shuffled picture is never a wrong answer.
     Random_Nbr_1 = RandomExcept_1(0, count - 1, Qstn_Nbr);
     label(1, Random_Nbr_1);
-    Random_Nbr_2 = RandomExcept_2(0, count - 1, Qstn_Nbr, Random_Nbr_1);
-    label(2, Random_Nbr_2);
+    if (shown_ >= 3) {
+        Random_Nbr_2 = RandomExcept_2(0, count - 1, Qstn_Nbr, Random_Nbr_1);
+        label(2, Random_Nbr_2);
+    }
+    if (shown_ >= 4) {
+        Random_Nbr_3 = RandomExcept_3(0, count - 1);
+        label(3, Random_Nbr_3);
+    }
+    // The hidden buttons carry no answer: nothing reads out or matches an old word.
+    for (size_t i = size_t(shown_); i < Btns.size(); ++i)
+        if (Text* t = LabelOf(Btns[i].Get())) t->text.clear();
     CallLater(&MyQuiz_Handler::Stop_BgAnim, 1.5f);
 }
 
 void MyQuiz_Handler::Btn_Designs() {
+    if (Button_Designs.empty()) return;
     ListExtensions::Shuffle(Button_Designs);
-    for (size_t i = 0; i < 3 && i < Btns.size() && i < Button_Designs.size(); ++i)
+    for (size_t i = 0; i < Btns.size(); ++i)
         if (SceneObject* b = Btns[i].Get())
-            if (auto* img = b->Get<Image>()) img->sprite = Button_Designs[i];
+            if (auto* img = b->Get<Image>()) img->sprite = Button_Designs[i % Button_Designs.size()];
+}
+
+void MyQuiz_Handler::LayOutAnswers() {
+    if (places_.empty()) {
+        for (auto& b : Btns)
+            if (UiRect* r = b ? b->uiRect() : nullptr) places_.push_back({b, r->anchoredPosition.x, r->anchoredPosition.y, r->sizeBeyondAnchors.x});
+        std::sort(places_.begin(), places_.end(), [](const Place& a, const Place& b) { return a.x < b.x; });
+    }
+    if (places_.empty()) return;
+    float centre = 0, widest = 0;
+    for (auto& p : places_) {
+        centre += p.x;
+        widest = std::max(widest, p.width);
+    }
+    centre /= float(places_.size());
+    // The row fits the panel: narrower gaps, then narrower buttons, never taller or shorter.
+    float room = 1240;
+    if (UiRect* panel = object()->uiRect(); panel && panel->Size().x > 0) room = panel->Size().x - 40;
+    const float spacing = std::min(AnswerSpacing, room / float(shown_));
+    const float width = std::min(widest, spacing - 16);
+    // Shown buttons keep the scene's left-to-right order, so the right one lands anywhere.
+    int k = 0;
+    for (auto& p : places_) {
+        SceneObject* b = p.button.Get();
+        if (!b) continue;
+        bool shown = false;
+        for (int i = 0; i < shown_ && size_t(i) < Btns.size(); ++i) shown |= Btns[size_t(i)].Get() == b;
+        b->SetActive(shown);
+        if (!shown) continue;
+        if (UiRect* r = b->uiRect()) {
+            r->sizeBeyondAnchors.x = width;
+            SetAnchoredPosition(r, Vec2(centre + (float(k) - float(shown_ - 1) / 2) * spacing, p.y));
+        }
+        ++k;
+    }
 }
 
 void MyQuiz_Handler::Change_PanelDesign() {
@@ -203,6 +259,13 @@ int MyQuiz_Handler::RandomExcept_2(int min, int max, int exceptNr, int Randnbr) 
     do Random_Nbr_2 = Draw(min, max);
     while (Random_Nbr_2 == exceptNr || Random_Nbr_2 == Randnbr);
     return Random_Nbr_2;
+}
+
+int MyQuiz_Handler::RandomExcept_3(int min, int max) {
+    if (max - min < 4) return min;
+    do Random_Nbr_3 = Draw(min, max);
+    while (Random_Nbr_3 == Qstn_Nbr || Random_Nbr_3 == Random_Nbr_1 || Random_Nbr_3 == Random_Nbr_2);
+    return Random_Nbr_3;
 }
 
 void MyQuiz_Handler::Btn_Click(SceneObject* button) {
@@ -297,7 +360,7 @@ void MyQuiz_Handler::Reflect(TypeBuilder<MyQuiz_Handler>& t) {
     t.Field("Btns", &MyQuiz_Handler::Btns, std::function<bool(const std::vector<Ref<SceneObject>>&, std::string&)>(
                                                 [](const std::vector<Ref<SceneObject>>& v, std::string& err) {
                                                     if (v.size() >= 3) return true;
-                                                    err = "Btns needs the three answer buttons (has " + std::to_string(v.size()) + ")";
+                                                    err = "Btns needs at least three answer buttons, four for the hard level (has " + std::to_string(v.size()) + ")";
                                                     return false;
                                                 }));
     t.Field("Qstn_Img", &MyQuiz_Handler::Qstn_Img);
@@ -311,6 +374,7 @@ void MyQuiz_Handler::Reflect(TypeBuilder<MyQuiz_Handler>& t) {
     t.Field("All_Anims", &MyQuiz_Handler::All_Anims);
     t.Field("Chance", &MyQuiz_Handler::Chance);
     t.Field("Qstn_Txt", &MyQuiz_Handler::Qstn_Txt);
+    t.Field("AnswerSpacing", &MyQuiz_Handler::AnswerSpacing);
     t.Method("Starter", &MyQuiz_Handler::Starter);
     t.Method("SayQuestion", &MyQuiz_Handler::SayQuestion);
     t.Method("SayPicture", &MyQuiz_Handler::SayPicture);

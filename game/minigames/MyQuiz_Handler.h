@@ -1,5 +1,6 @@
 #pragma once
-// The blackboard quiz: a picture, three answer buttons carrying names, a 10-second countdown per
+// The blackboard quiz: a picture, two to four answer buttons carrying names (three at the middle
+// level; the scene's other buttons are hidden and the row centred), a 10-second countdown per
 // question. A right tap moves on after a short background animation; the last one celebrates and
 // sets Quizecompleted.
 #include <memory>
@@ -40,6 +41,9 @@ public:
     int Chance = 0;
     // The spoken prompt's label ("What is this?"); may be empty.
     Ref<Text> Qstn_Txt;
+    // Centre to centre of the answer buttons in a row; closer (and the buttons narrower) when
+    // four would not fit the panel's width.
+    float AnswerSpacing = 380;
 
     void OnActivate() override;
     void OnFrame() override;
@@ -72,6 +76,11 @@ public:
 
     int WrongIndex1() const { return Random_Nbr_1; }
     int WrongIndex2() const { return Random_Nbr_2; }
+    int WrongIndex3() const { return Random_Nbr_3; }
+    // How many answers the question on screen offers: Btns[0] to Btns[AnswersShown() - 1].
+    int AnswersShown() const { return shown_; }
+    // The level the quiz began at (0 easy, 1 middle, 2 hard).
+    int QuizLevel() const { return quizLevel_; }
     // The answer label on a button (child 0), or null.
     static Text* LabelOf(SceneObject* button);
 
@@ -82,14 +91,25 @@ private:
     void PlaySound(int index);
     void SetMusicPaused(bool paused);
     void StopCountdown();
+    int RandomExcept_3(int min, int max);
+    void LayOutAnswers();
     int Random_Nbr_1 = 0;
     int Random_Nbr_2 = 0;
+    int Random_Nbr_3 = 0;
+    int quizLevel_ = 1;
+    int shown_ = 3;
+    // The buttons left to right as the scene places them, with their places and widths there.
+    struct Place {
+        Ref<SceneObject> button;
+        float x = 0, y = 0, width = 0;
+    };
+    std::vector<Place> places_;
     // Set by a right tap until the next question is up: a second right tap in the 2 s pause
     // would otherwise advance twice and run past the last picture.
     bool rightPending_ = false;
     int wrongTries_ = 0;  // on the picture shown
     // The answer lines of the read-out, one per button in Btns order.
-    const void* readOut_[3] = {nullptr, nullptr, nullptr};
+    const void* readOut_[4] = {nullptr, nullptr, nullptr, nullptr};
     bool readingOut_ = false;
     int wrongFor_ = -1;  // the question a pending wrong-answer follow-up belongs to
     std::mt19937 rng_{std::random_device{}()};

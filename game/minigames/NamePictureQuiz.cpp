@@ -15,6 +15,7 @@
 #include "game/core/Narration.h"
 #include "game/frontend/Fade.h"
 #include "game/core/ProgressLog.h"
+#include "game/learning/Learner.h"
 #include "game/minigames/MyQuiz_Handler.h"
 
 namespace game {
@@ -247,6 +248,7 @@ void NamePictureQuiz::OnFirstFrame() {
                    std::to_string(AllQuestions.size()) + "; add questions or lower the count (playing " + std::to_string(AllQuestions.size()) + ")");
         TotalNumQuestion = int(AllQuestions.size());
     }
+    quizLevel_ = DifficultyLevel();
     coroutines.assign(Elements.size(), RoutineRef{});
     for (size_t i = 0; i < Elements.size(); ++i) coroutines[i] = StartRoutine(AssignValuesToElement(int(i)));
     StartRoutine(StoperCoroutines());
@@ -281,15 +283,19 @@ int NamePictureQuiz::RightAnswers() const {
 }
 
 int NamePictureQuiz::DrawUnasked() {
-    bool any = false;
-    for (auto& q : AllQuestions)
-        if (!q.Asked) { any = true; break; }
-    if (!any) return -1;
-    std::uniform_int_distribution<int> pick(0, int(AllQuestions.size()) - 1);
-    int i;
-    do i = pick(rng_);
-    while (AllQuestions[size_t(i)].Asked);
-    return i;
+    std::vector<int> unasked;
+    for (size_t i = 0; i < AllQuestions.size(); ++i)
+        if (!AllQuestions[i].Asked) unasked.push_back(int(i));
+    if (unasked.empty()) return -1;
+    auto pictureName = [this](int i) {
+        const PictureNameQuestion& q = AllQuestions[size_t(i)];
+        return q.Pic ? QuizPictureName(q.Pic) : q.Name;
+    };
+    Learner::ComingBackFirst(unasked, pictureName);
+    const int level = Learner::NextQuestionLevel(quizLevel_);
+    // A pool with no name of the level's length still plays: the first unasked one.
+    auto fits = std::find_if(unasked.begin(), unasked.end(), [&](int i) { return Learner::NameFits(level, AllQuestions[size_t(i)].Name); });
+    return fits != unasked.end() ? *fits : unasked.front();
 }
 
 void NamePictureQuiz::PutIn(int slot, int question) {

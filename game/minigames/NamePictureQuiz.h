@@ -115,18 +115,22 @@ public:
     // A flip needs a picture beyond those the refills still have to hand out.
     bool CanFlip() const;
     int RightAnswers() const;
+    // The level the quiz began at (0 easy: names of 3-4 letters, 1 middle: 5-6, 2 hard: any).
+    int QuizLevel() const { return quizLevel_; }
     static constexpr const char* kPrompt = "Enter Name...";
     static void Reflect(TypeBuilder<NamePictureQuiz>& t);
 
 private:
     friend struct QuizUIElements;
-    int DrawUnasked();  // -1 when every question has been asked
+    // -1 when every question has been asked. Names that fit the level first, and among them
+    // the pictures missed on an earlier day; any unasked name when none fits.
+    int DrawUnasked();
+    int quizLevel_ = 1;
     void PutIn(int slot, int question);
     void ShowHintButtons();
     void UpdateFlipPanel();
     RoutineRef Host(std::function<Routine()> make);
     void StopHosted(RoutineRef r);
-    std::mt19937 rng_{std::random_device{}()};
 };
 
 }  // namespace game

@@ -15,6 +15,9 @@
 #include "game/minigames/EndPoint.h"
 #include "game/minigames/ListExtensions.h"
 #include "game/core/ProgressLog.h"
+#include "game/learning/Learner.h"
+#include "engine/ui/UiGeometry.h"
+#include <algorithm>
 
 namespace game {
 
@@ -48,8 +51,10 @@ void Testing::OnCreate() { Instance = this; }
 void Testing::OnActivate() {
     Baloon_Chance = 0;
     QstnNbr = 0;
-    ListExtensions::Shuffle(Questions);
+    quizLevel_ = DifficultyLevel();
+    Learner::ComingBackFirst(Questions, [](const std::string& k) { return k; });
     if (Qstn && !Questions.empty()) Qstn->SetText("Tap the " + Questions[0] + " Balloon");
+    SetUpBalloons();
     ShowPrompt();
 }
 
@@ -164,14 +169,72 @@ void Testing::Reassign() {
         Bg->SetTrigger("stop");
         Bg->SetEnabled(false);
     }
+    SetUpBalloons();
+    for (size_t i = 0; i < Baloons.size() && int(i) < shown_; ++i)
+        if (auto* tw = RiseOf(Baloons[i].Get())) tw->SetEnabled(true);
+}
+
+void Testing::SetUpBalloons() {
+    if (homes_.size() != Baloons.size()) {
+        homes_.clear();
+        std::vector<float> xs;
+        for (auto& b : Baloons) {
+            Home h;
+            if (UiRect* r = b ? b->object()->uiRect() : nullptr) h = {r->anchoredPosition.x, r->anchoredPosition.y};
+            homes_.push_back(h);
+            xs.push_back(h.x);
+        }
+        // The row keeps the scene's spacing between neighbouring balloons.
+        std::sort(xs.begin(), xs.end());
+        if (xs.size() >= 2 && xs[1] > xs[0]) spacing_ = xs[1] - xs[0];
+    }
+    if (QstnNbr < 0 || QstnNbr >= int(Questions.size()) || Baloons.empty()) return;
+    const std::string& key = Questions[size_t(QstnNbr)];
+    std::shared_ptr<Sprite> asked;
+    std::vector<std::shared_ptr<Sprite>> others;
+    for (auto& p : Balonns_Images) {
+        if (!p) continue;
+        if (!asked && KeyOf(*p) == key) asked = p;
+        else if (KeyOf(*p) != key) others.push_back(p);
+    }
+    if (!asked) {
+        Log::Warning("Testing on '" + name() + "': no picture in Balonns_Images is named '" + key +
+                     "'; add it, or the balloon asked for cannot rise");
+        return;
+    }
+    ListExtensions::Shuffle(others);
+    const int level = Learner::NextQuestionLevel(quizLevel_);
+    const int n = std::clamp(Learner::AnswersAt(level), 1, std::min(int(Baloons.size()), int(others.size()) + 1));
+    std::vector<std::shared_ptr<Sprite>> pics{asked};
+    pics.insert(pics.end(), others.begin(), others.begin() + (n - 1));
+    ListExtensions::Shuffle(pics);
+    shown_ = n;
+    float centre = 0;
+    for (auto& h : homes_) centre += h.x;
+    centre /= float(homes_.size());
     for (size_t i = 0; i < Baloons.size(); ++i) {
         Transform* b = Baloons[i].Get();
         if (!b) continue;
-        if (auto* tw = RiseOf(b)) tw->SetEnabled(true);
-        if (i < Balonns_Images.size() && Balonns_Images[i]) {
-            if (auto* img = b->object()->Get<Image>()) img->sprite = Balonns_Images[i];
-            b->object()->name = KeyOf(*Balonns_Images[i]);
+        const bool shown = int(i) < n;
+        b->object()->SetActive(shown);
+        auto* img = b->object()->Get<Image>();
+        if (!shown) {
+            // A hidden balloon shows nothing and answers to no key: nobody looking for a picture
+            // or a name finds it there.
+            if (img) img->sprite = nullptr;
+            b->object()->name = "HiddenBalloon";
+            continue;
         }
+        if (img) img->sprite = pics[i];
+        b->object()->name = KeyOf(*pics[i]);
+        const float x = centre + (float(i) - float(n - 1) / 2) * spacing_;
+        if (auto* tw = RiseOf(b)) {
+            tw->from.x = x;
+            tw->to.x = x;
+        }
+        if (UiRect* r = b->object()->uiRect()) SetAnchoredPosition(r, Vec2(x, homes_[i].y));
+        if (i < Positions.size() && Positions[i])
+            if (UiRect* r = Positions[i]->object()->uiRect()) SetAnchoredPosition(r, Vec2(x, r->anchoredPosition.y));
     }
 }
 
@@ -196,7 +259,7 @@ void Testing::BaloonReward() {
     if (EndPoint* e = EndPoint::Instance.Get())
         if (e->RewardedPanel) e->RewardedPanel->SetActive(false);
     for (auto& b : Baloons)
-        if (auto* tw = RiseOf(b.Get())) {
+        if (auto* tw = RiseOf(b.Get()); tw && b->object()->IsActive()) {
             tw->SetEnabled(true);
             tw->Rewind();
         }

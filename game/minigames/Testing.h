@@ -1,5 +1,7 @@
 #pragma once
 // The balloon quiz: a prompt names a balloon, the child taps it; five right taps finish it.
+// Two to four balloons rise for each prompt (three at the middle level), one of them the one
+// asked for; the scene's other balloons stay hidden and the row is centred.
 // A wrong tap leads to the end zone's offer, and after the one granted retry to failure.
 #include <memory>
 #include <string>
@@ -54,6 +56,8 @@ public:
     void BaloonReward();
 
     int QuestionNumber() const { return QstnNbr; }
+    // Balloons rising for the prompt on screen.
+    int BalloonsShown() const { return shown_; }
     // The key a picture gives its balloon: the last part of the picture's name.
     static std::string KeyOf(const Sprite& picture);
 
@@ -61,7 +65,17 @@ public:
 
 private:
     void ShowPrompt();
+    // Puts the asked picture and others on as many balloons as the level gives, hides the rest
+    // and centres the row.
+    void SetUpBalloons();
     int QstnNbr = 0;
+    int quizLevel_ = 1;
+    int shown_ = 0;
+    struct Home {
+        float x = 0, y = 0;
+    };
+    std::vector<Home> homes_;  // each balloon's start in the scene, same index as Baloons
+    float spacing_ = 200;
     int wrongTries_ = 0;
 };
 

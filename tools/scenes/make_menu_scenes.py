@@ -205,6 +205,31 @@ def progress_panel():
             "components": [{"type": "Image", "color": "#000000cc"}], "children": [box]}
 
 
+def level_panel():
+    """The grown-ups' level choice (DifficultySetting), opened from the settings panel behind the
+    gate: Auto (the last answers choose), Easy, Middle, Hard. Never spoken."""
+    dl = "@difficulty"
+    choices = []
+    for i, (label, color) in enumerate([("Auto", GREEN), ("Easy", BLUE), ("Middle", ORANGE), ("Hard", PURPLE)]):
+        choices.append(button(f"Choose{label}", label, [call(dl, "DifficultySetting", "Choose", i)], (-345 + 230 * i, 20),
+                              size=(210, 110), color=color, font=40,
+                              children=[{"id": f"dlMark{i}", "name": "Chosen", "active": False,
+                                         "rect": {"anchor": "topRight", "pos": [-8, -8], "size": [44, 44]},
+                                         "components": [{"type": "Image", "sprite": "ui/star", "color": SUN, "receivesPointer": False}]}]))
+    box = {"name": "Box", "rect": {"anchor": "center", "size": [980, 560]},
+           "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5ff5"}],
+           "children": [
+               text("Title", "For grown-ups: how hard the quizzes are", size=36, color=SUN, anchor="top", pos=(-50, -50), wh=(780, 70)),
+               text("Explain", "Auto follows the child's answers; after two misses in a row the next question is easier.",
+                    size=20, anchor="center", pos=(0, 135), wh=(920, 40)),
+               *choices,
+               text("Now", "", size=24, anchor="center", pos=(0, -120), wh=(920, 80), id_="dlNow"),
+               button("Close", "\u2715", [call(dl, "DifficultySetting", "Close")], (415, 205), size=(110, 110), color="#ef9a9a", font=44),
+           ]}
+    return {"id": "levelPanel", "name": "LevelPanel", "tag": "GrownUps", "active": False, "rect": {"anchor": "stretch"},
+            "components": [{"type": "Image", "color": "#000000cc"}], "children": [box]}
+
+
 def main_menu():
     mm = "@menu"
     click = call(mm, "Main_Menu", "buttonClickSound")
@@ -246,6 +271,9 @@ def main_menu():
                         {"type": "MirrorLayout", "mirrorChildren": False, "Label": "@mirrorLabel"}],
          "children": [text("Label", "", size=40, id_="mirrorLabel")]},
         b("Close", "OK", "SeetingsCancel", (0, -215), color=GREEN, size=(240, 100)),
+        # How hard the quizzes are: a grown-up's choice, behind the gate, never spoken.
+        {**button("LevelButton", "", [call("@difficulty", "DifficultySetting", "Open")], (300, -215), size=(260, 100), color=GREY,
+                  click=click, children=[text("Label", "Level: Auto", size=32, id_="levelCaption")]), "tag": "GrownUps"},
     ], size=(900, 600))
     # Stars are a grown-up's to give, never the child's: the store opens behind the gate.
     rate = panel("rateUs", "RateUsPanel", "For grown-ups", [
@@ -318,16 +346,19 @@ def main_menu():
                    color=GREY, anchor="bottomLeft", id_="privacyBtn", font=30, active=False, click=click),
             button("GrownUpsButton", "Grown-ups", [call("@progress", "ProgressView", "Open")], (20, -130), size=(260, 100), color=GREY,
                    anchor="topLeft", font=32, click=click),
-            chars, settings, rate, exit_panel, quit_panel, note, progress_panel()]),
+            chars, settings, rate, exit_panel, quit_panel, note, progress_panel(), level_panel()]),
         {"id": "progress", "name": "ProgressView",
          "components": [{"type": "ProgressView", "Panel": "@progressPanel", "Bars": [f"@pvBar{d}" for d in range(1, DAYS + 1)],
                          "Minutes": [f"@pvMin{d}" for d in range(1, DAYS + 1)], "Marks": [f"@pvMark{d}" for d in range(1, DAYS + 1)],
                          "Details": "@pvDetails", "MissedMost": "@pvMissedMost", "MissedPictures": [f"@pvPic{i}" for i in range(6)]}]},
+        {"id": "difficulty", "name": "DifficultySetting",
+         "components": [{"type": "DifficultySetting", "Panel": "@levelPanel", "Caption": "@levelCaption",
+                         "Marks": [f"@dlMark{i}" for i in range(4)], "Now": "@dlNow"}]},
         gate_panel.gate_canvas(),
     ]}
     canvas_kids = next(o for o in menu["objects"] if o["name"] == "MenuCanvas")["children"]
     front = [o for o in canvas_kids if o["name"] not in ("PrivacyButton", "CharacterPanel", "SettingsPanel", "RateUsPanel", "ExitPanel",
-                                                            "QuitPanel", "NotePanel", "ProgressPanel")]
+                                                            "QuitPanel", "NotePanel", "ProgressPanel", "LevelPanel")]
     for o in front:
         o.setdefault("id", "front" + o["name"])
     away = [{"target": "@" + o["id"], "component": "SceneObject", "method": "SetActive", "arg": False} for o in front]

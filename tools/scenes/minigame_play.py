@@ -7,6 +7,7 @@ friends and spots into the playground, and task references onto a day's LevelMan
 import minigame_quiz  # noqa: E402  (the speaker button)
 
 BALLOON_KEYS = ["cat", "dog", "bird", "fish", "pig"]
+BALLOONS = 4  # the level lets two, three or four of them rise, one the balloon asked for
 PIECES = 9
 PIECE = 120  # canvas units per piece side (the picture is 360 x 360)
 
@@ -38,8 +39,8 @@ def _button(name, label, target, comp, method, pos, id_=None, active=True, arg=N
 def balloon_quiz_screen():
     """The balloon quiz under the HUD canvas; inactive until the sequencer opens it."""
     balloons, starts = [], []
-    for i, key in enumerate(BALLOON_KEYS):
-        x = -400 + 200 * i
+    for i, key in enumerate(BALLOON_KEYS[:BALLOONS]):
+        x = -390 + 260 * i
         starts.append({"id": f"bqStart{i}", "name": f"Start{i}", "rect": {"anchor": "bottom", "pos": [x, 80]}})
         balloons.append({
             "id": f"bqBalloon{i}", "name": key, "tag": "Baloon",
@@ -67,9 +68,9 @@ def balloon_quiz_screen():
                  _button("GiveUp", "Give Up", "@bqEnd", "EndPoint", "Fail", (160, -120), color="#e53935")]}
     return {"id": "balloonQuiz", "name": "BalloonQuiz", "active": False, "rect": {"anchor": "stretch"},
             "components": [{"type": "Testing",
-                            "Baloons": [f"@bqBalloon{i}" for i in range(len(BALLOON_KEYS))],
+                            "Baloons": [f"@bqBalloon{i}" for i in range(BALLOONS)],
                             "Balonns_Images": [f"pics/{k}" for k in BALLOON_KEYS],
-                            "Positions": [f"@bqStart{i}" for i in range(len(BALLOON_KEYS))],
+                            "Positions": [f"@bqStart{i}" for i in range(BALLOONS)],
                             "Bg": "@bqBg", "All_Anims": ["Slide", "Zoom", "Spin", "Wobble"], "Qstn": "@bqPrompt",
                             "Questions": list(BALLOON_KEYS), "Designs": ["ui/panel", "ui/circle"], "QstnPic": "@bqPromptPic"}],
             "children": [

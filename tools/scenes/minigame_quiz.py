@@ -58,13 +58,25 @@ def _mark(name, sprite, color):
             "components": [{"type": "Image", "sprite": sprite, "color": color}, {"type": "AnimationController", "controller": "animators/feedback_mark"}, {"type": "TrueFalse"}]}
 
 
+ANSWER_BUTTONS = 4
+
+
+def _answer_label():
+    # Long names ("watermelon") shrink to fit rather than break in two.
+    label = _text("Label", "", 40, "center", (48, 0), (200, 110))
+    label["components"][0].update({"bestFit": True, "resizeTextMinSize": 24, "resizeTextMaxSize": 40})
+    return label
+
+
 def _answer_button(i, prefix):
+    # The quiz lays out the buttons it shows, centred on this row (two or three 380 apart, four
+    # closer and narrower where the screen is narrow). 110 high: more than an eighth of a phone's screen.
     bid = f"{prefix}Btn{i}"
-    return {"id": bid, "name": f"Answer{i}", "rect": _rect("center", (-380 + 380 * i, -200), (320, 110)),
+    return {"id": bid, "name": f"Answer{i}", "rect": _rect("center", (-510 + 340 * i, -200), (320, 110)),
             "components": [{"type": "Image", "sprite": "ui/button", "color": "#42a5f5"},
                            {"type": "Button", "onClick": [{"target": f"@{prefix}Panel", "component": "MyQuiz_Handler",
                                                            "method": "Btn_Click", "arg": f"@{bid}"}]}],
-            "children": [_text("Label", "", 40, "center", (45, 0), (220, 110)),
+            "children": [_answer_label(),
                          _mark("Right", "ui/star", "#4caf50"),
                          _mark("Wrong", "ui/circle", "#e53935"),
                          # the answer's own picture beside its word, for children who cannot read yet
@@ -77,8 +89,9 @@ def blackboard_quiz_screen(pictures=None, prefix="mcq"):
     pics = [f"pics/{p}" for p in (pictures or BLACKBOARD_SETS["fruit"] + BLACKBOARD_SETS["animals"][:4])]
     panel = {"id": f"{prefix}Panel", "name": "QuizPanel", "rect": _rect("stretch"),
              "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5f"},
-                            {"type": "MyQuiz_Handler", "Quiz_Images": pics, "Btns": [f"@{prefix}Btn{i}" for i in range(3)],
-                             "Qstn_Img": f"@{prefix}Picture", "Button_Designs": ["ui/button", "ui/button", "ui/button"],
+                            # Four buttons: the level shows two, three or four of them, centred.
+                            {"type": "MyQuiz_Handler", "Quiz_Images": pics, "Btns": [f"@{prefix}Btn{i}" for i in range(ANSWER_BUTTONS)],
+                             "Qstn_Img": f"@{prefix}Picture", "Button_Designs": ["ui/button"] * ANSWER_BUTTONS,
                              "Panel_Designs": ["ui/panel", "ui/panel"], "Anim": f"@{prefix}Bg",
                              "All_Anims": ["Swipe", "Swipe"], "Effect_Object": f"@{prefix}Effect",
                              "Baloons": f"@{prefix}Balloons", "Qstn_Txt": f"@{prefix}Question"}],
@@ -90,7 +103,7 @@ def blackboard_quiz_screen(pictures=None, prefix="mcq"):
                   "components": [{"type": "Image", "preserveAspect": True},
                                  {"type": "Button", "onClick": [{"target": f"@{prefix}Panel", "component": "MyQuiz_Handler", "method": "SayPicture"}]}]},
                  speaker_button("SayAgain", f"@{prefix}Panel", "MyQuiz_Handler", "SayQuestion", (-40, -40)),
-                 _answer_button(0, prefix), _answer_button(1, prefix), _answer_button(2, prefix),
+                 *[_answer_button(i, prefix) for i in range(ANSWER_BUTTONS)],
                  {"id": f"{prefix}Effect", "name": "Effect", "active": False, "rect": _rect("stretch"),
                   "children": [_text("WellDone", "Well done!", 80, color="#ffe066")]},
                  {"id": f"{prefix}Balloons", "name": "Balloons", "active": False, "rect": _rect("stretch"),

@@ -14,7 +14,9 @@
 #include "engine/ui/UiSystem.h"
 #include "game/core/Global.h"
 #include "game/core/Manager.h"
+#include "game/learning/Learner.h"
 #include "support/GameFixture.h"
+#include "support/Gate.h"
 
 namespace gametest {
 using namespace game;
@@ -163,6 +165,36 @@ TEST_F(ScreenLayoutTest, MirroredLayoutPutsTheStickOnTheRightAtEachShape) {
         ASSERT_TRUE(stick && jump);
         EXPECT_GT(stick->centre.x, float(s.w) / 2);
         EXPECT_LT(jump->centre.x, float(s.w) / 2);
+    });
+}
+
+// The blackboard quiz at the easy and the hard level: two or four answers, still clear and big.
+TEST_F(ScreenLayoutTest, BlackboardAtEachLevelLeavesEveryTapClearAtEachShape) {
+    for (Learner::Setting level : {Learner::Setting::Easy, Learner::Setting::Hard}) {
+        Learner::SetSetting(level);
+        ForEachShape([&](const Shape& s) {
+            Time::SetTimeScale(1);
+            Global::Level = 1;
+            LoadLevelSkippingTheBus();
+            Frames(30);
+            SceneObject* go = SceneObject::FindAny("QuizScreen");
+            ASSERT_TRUE(go);
+            go->SetActive(true);
+            Frames(60);
+            Check(std::string("QuizScreen (") + Learner::SettingName(level) + ")", s);
+        });
+    }
+}
+
+// The grown-ups' level choice, reached from the settings through the gate.
+TEST_F(ScreenLayoutTest, LevelChoiceLeavesEveryTapClearAtEachShape) {
+    ForEachShape([&](const Shape& s) {
+        Load("MainMenu");
+        TapAndSettle("MenuCanvas/SettingsButton");
+        TapAndSettle("MenuCanvas/SettingsPanel/Box/LevelButton");
+        ASSERT_TRUE(PassGate());
+        Frames(30);
+        Check("level choice", s);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "game/world/PositioningEventTrigger.h"
 #include "game/core/Manager.h"
 #include "game/core/TimeController.h"
+#include "game/minigames/Testing.h"
 #include "game/world/ThirdPersonUserControl.h"
 #include "support/GameFixture.h"
 #include "support/Gate.h"
@@ -262,7 +263,10 @@ TEST_F(HudTest, PanelsThatPauseOrEndPlayLieAboveTheTaskScreens) {
     ASSERT_TRUE(quiz);
     quiz->SetActive(true);
     Frames(1);
-    SceneObject* balloon = named("cat");
+    // Whichever balloon rises first: the level chooses how many, and which pictures they show.
+    SceneObject* balloon = nullptr;
+    for (auto& b : game::Testing::Instance->Baloons)
+        if (!balloon && b && b->object()->IsActive()) balloon = b->object();
     SceneObject* giveUp = named("GiveUp");
     SceneObject* offer = named("BalloonOffer");
     ASSERT_TRUE(balloon && giveUp && offer);
