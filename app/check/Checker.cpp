@@ -102,7 +102,7 @@ void CheckSpeech(const std::vector<SceneObject*>& roots, SceneProblems& p) {
             p.Add(b->object(), "this button has no word and says nothing when held: give it a SpokenName (its \"text\" is said)");
     });
     ForEach<SpokenName>(roots, [&](SpokenName* n) {
-        NeedSpeech(n->object(), n->text, p);
+        if (!n->Get<Button>()) NeedSpeech(n->object(), n->text, p);  // a button's is checked as its name
         for (const std::string& name : n->names) NeedSpeech(n->object(), name, p);
     });
     ForEach<PositioningEventTrigger>(roots, [&](PositioningEventTrigger* t) { NeedSpeech(t->object(), t->Dlg, p); });

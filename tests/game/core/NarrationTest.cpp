@@ -1,6 +1,7 @@
 // The game's voice in the level scene: a line is spoken when it appears, the dialogue box shows
 // its words as they are spoken, one line at a time, and the sound switch silences it.
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "engine/audio/SoundPlayer.h"
@@ -217,6 +218,7 @@ TEST_F(NarrationTest, WholeLineShowsAndItsWordsLightInOrderAtTheirTimes) {
         Frames(1);
     }
     EXPECT_EQ(litOrder, (std::vector<int>{0, 1, 2, 3, 4, 5, 6})) << "every word lit, in order";
+    Frames(1);
     ASSERT_EQ(label.RunCount(), 1) << "said to the end, the line stays in the colour of words said";
     EXPECT_EQ(label.Run(0).color, box->spokenColor);
     EXPECT_EQ(label.Run(0).end, std::string(kLine).size());
@@ -231,6 +233,37 @@ TEST_F(NarrationTest, LineStoppedBySoundSwitchLosesItsLitWords) {
     Frames(2);
     EXPECT_EQ(Dialogue::DLG->dlgTxt->RunCount(), 0) << "nothing claims to have been said";
     EXPECT_EQ(Dialogue::DLG->dlgTxt->text, kLine);
+}
+
+TEST_F(NarrationTest, HeldIconButtonSaysItsNameThenActsOnRelease) {
+    Begin();
+    Frames(10);  // the day's first line has started
+    // Buttons with no word on them; the sound switch says the state it shows.
+    struct Case {
+        const char* button;
+        const char* name;
+        std::function<bool()> acted;
+    } cases[] = {
+        {"VolumeButton", "Sound on", [] { return Narration::Muted(); }},
+        {"VolumeButton", "Sound off", [] { return !Narration::Muted(); }},
+        {"ObjectiveButton", "What to do", [] { return Time::TimeScale() == 0; }},
+    };
+    for (const Case& c : cases) {
+        SceneObject* b = SceneObject::Find(c.button);
+        ASSERT_TRUE(b) << c.button;
+        UiSystem::Get().UpdateLayout();
+        const Vec2 at = ScreenCentreOf(b);
+        said.clear();
+        UiSystem::Get().PointerDown(0, at);
+        Frames(20);
+        EXPECT_TRUE(said.empty()) << c.button << ": a tap says nothing";
+        Frames(20);
+        EXPECT_EQ(said, std::vector<std::string>{c.name}) << c.button << ": held, it says its name";
+        EXPECT_FALSE(c.acted()) << c.button << ": and does nothing yet";
+        UiSystem::Get().PointerUp(0, at);
+        Frames(3);
+        EXPECT_TRUE(c.acted()) << c.button << ": it acts on release";
+    }
 }
 
 }  // namespace gametest
