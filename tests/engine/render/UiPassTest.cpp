@@ -195,4 +195,38 @@ TEST_F(UiPassTest, RefusedScreenResolutionDoesNotStick) {
     EXPECT_EQ(Screen::Width(), 400) << "a refused size does not stick";
 }
 
+TEST_F(UiPassTest, TextRunDrawsItsWordInItsColourOnItsMarker) {
+    Canvas(R"({ "name": "Label", "rect": { "anchor": "center", "size": [300, 100] },
+                "components": [ { "type": "Text", "text": "Hello there", "fontSize": 30, "alignment": "MiddleLeft" } ] })");
+    Text* label = SceneObject::Find("Label")->Get<Text>();
+    ASSERT_TRUE(label->AddRun(6, 11, Color(1, 0, 0), Color(0, 0, 1)));  // "there": red on blue
+    Frames(2);
+    auto white = [](Vec3 c) { return c.r > 0.7f && c.g > 0.7f && c.b > 0.7f; };
+    auto blue = [](Vec3 c) { return c.b > 0.8f && c.r < 0.2f && c.g < 0.2f; };
+    Bitmap img = Shot();
+    // Columns holding each colour, across the label's rows (70..170).
+    auto columns = [&](bool (*pred)(Vec3), int& lo, int& hi) {
+        lo = kWidth;
+        hi = -1;
+        for (int x = 0; x < kWidth; ++x)
+            if (CountWhere(img, x, 70, x + 1, 170, pred) > 0) lo = std::min(lo, x), hi = std::max(hi, x);
+    };
+    int wLo, wHi, rLo, rHi, bLo, bHi;
+    columns(white, wLo, wHi);
+    columns(Red, rLo, rHi);
+    columns(blue, bLo, bHi);
+    ASSERT_GE(wHi, 0) << "the first word in the label's colour";
+    ASSERT_GE(rHi, 0) << "the run's word in its own colour";
+    ASSERT_GE(bHi, 0) << "on its marker";
+    EXPECT_LT(wHi, rLo) << "the colours part between the words";
+    EXPECT_LT(wHi, bLo) << "the marker is behind the run only";
+    EXPECT_LE(bLo, rLo);
+    EXPECT_GE(bHi, rHi);
+    EXPECT_EQ(CountWhere(img, 0, 0, kWidth, 68, blue) + CountWhere(img, 0, 172, kWidth, kHeight, blue), 0) << "within the line's height";
+    label->SetText("Hello there");
+    Frames(1);
+    img = Shot();
+    EXPECT_EQ(CountWhere(img, 0, 0, kWidth, kHeight, Red) + CountWhere(img, 0, 0, kWidth, kHeight, blue), 0) << "a new text drops the runs";
+}
+
 }  // namespace rendertest
