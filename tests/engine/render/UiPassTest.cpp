@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace rendertest {
 
@@ -227,6 +228,29 @@ TEST_F(UiPassTest, TextRunDrawsItsWordInItsColourOnItsMarker) {
     Frames(1);
     img = Shot();
     EXPECT_EQ(CountWhere(img, 0, 0, kWidth, kHeight, Red) + CountWhere(img, 0, 0, kWidth, kHeight, blue), 0) << "a new text drops the runs";
+}
+
+TEST_F(UiPassTest, TextRunsMovingEveryFrameCostNoAllocation) {
+    // A line being read out: its lit word moves on every frame.
+    Canvas(R"({ "name": "Label", "rect": { "anchor": "center", "size": [300, 100] },
+                "components": [ { "type": "Text", "text": "Good morning! Walk to the school door.", "fontSize": 20 } ] })");
+    Text* label = SceneObject::Find("Label")->Get<Text>();
+    auto light = [&](int frame) {
+        const size_t word = size_t(frame % 7) * 5;
+        label->ClearRuns();
+        label->AddRun(0, word, Color(0.85f, 0.26f, 0.08f));
+        label->AddRun(word, word + 4, Color(0.75f, 0.21f, 0.05f), Color(1, 0.79f, 0.16f));
+    };
+    for (int i = 0; i < 10; ++i) {  // every glyph rastered, every buffer grown
+        light(i);
+        Frames(1);
+    }
+    const long before = sd::alloc::Count();
+    for (int i = 0; i < 30; ++i) {
+        light(i);
+        Frames(1);
+    }
+    EXPECT_EQ(sd::alloc::Count() - before, 0);
 }
 
 }  // namespace rendertest
