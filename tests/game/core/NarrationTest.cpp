@@ -9,6 +9,8 @@
 #include "game/core/Dialogue.h"
 #include "game/core/Global.h"
 #include "game/core/Manager.h"
+#include "game/world/PositioningEventTrigger.h"
+#include "game/core/LevelManager.h"
 #include "game/core/Narration.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiGeometry.h"
@@ -263,6 +265,26 @@ TEST_F(NarrationTest, HeldIconButtonSaysItsNameThenActsOnRelease) {
         UiSystem::Get().PointerUp(0, at);
         Frames(3);
         EXPECT_TRUE(c.acted()) << c.button << ": it acts on release";
+    }
+}
+
+TEST_F(NarrationTest, DayStartSpeaksOnlyItsFirstPointsLine) {
+    // A day's points all wake with the day and each shows its line; only the first one's is said.
+    for (int day : {1, 2, 6, 10}) {
+        Prefs().SetInt("Volume", 1);
+        Time::SetTimeScale(1);
+        Global::Level = day;
+        Narration::onLine = [this](const SpokenLine& l) { said.push_back(l.text); };
+        said.clear();
+        LoadLevelSkippingTheBus();
+        Seconds(3);
+        SceneObject* root = Manager::manager ? Manager::manager->levels[size_t(day - 1)].Get() : nullptr;
+        LevelManager* level = root ? root->Get<LevelManager>() : nullptr;
+        ASSERT_TRUE(level && !level->ProgressingPositions.empty() && level->ProgressingPositions[0]) << "day " << day;
+        EXPECT_EQ(said, std::vector<std::string>{Narration::Normalise(level->ProgressingPositions[0]->Dlg)}) << "day " << day;
+        EXPECT_EQ(Dialogue::DLG->curDlg, level->ProgressingPositions[0]->Dlg) << "day " << day;
+        TearDown();
+        SetUp();
     }
 }
 
