@@ -10,6 +10,7 @@
 #include "game/core/Manager.h"
 #include "game/core/Narration.h"
 #include "game/core/SoundManager.h"
+#include "game/core/SpokenName.h"
 #include "game/core/TimeController.h"
 #include "game/frontend/Fade.h"
 #include "game/core/Dialogue.h"
@@ -46,6 +47,7 @@ void RegisterGameTypes() {
     r.Register<Rewarded_timer>("Rewarded_timer");
     r.Register<Video_Panel>("Video_Panel");
     r.Register<Dialogue>("Dialogue");
+    r.Register<SpokenName>("SpokenName");
     r.Register<DirectionArrow>("DirectionArrow");
     r.Register<ArrowFollow>("ArrowFollow");
     r.Register<PathTrail>("PathTrail");

@@ -14,12 +14,14 @@
 #include "game/core/Manager.h"
 #include "game/core/Narration.h"
 #include "game/core/SpokenLines.h"
+#include "game/core/SpokenName.h"
 #include "game/minigames/MyQuiz_Handler.h"
 #include "game/minigames/NamePictureQuiz.h"
 #include "game/minigames/Puzzle.h"
 #include "game/minigames/Testing.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/SoundManager.h"
 #include "game/core/TimeController.h"
@@ -74,10 +76,35 @@ std::string Fill(const char* pattern, const std::string& name) {
     return s;
 }
 
+// A control (drawn from ui/ or icons/) with no word on it and no label the game fills in (an
+// answer's word), which would say nothing when held.
+bool SaysNothingWhenHeld(const SceneObject* button) {
+    if (Narration::ForGrownUps(button) || !Narration::ButtonName(button).empty()) return false;
+    const Image* img = button->Get<Image>();
+    const std::string sprite = img && img->sprite ? img->sprite->name : std::string();
+    if (sprite.rfind("ui/", 0) != 0 && sprite.rfind("icons/", 0) != 0) return false;  // a picture
+    std::vector<const Transform*> stack{button->transform()};
+    while (!stack.empty()) {
+        const Transform* t = stack.back();
+        stack.pop_back();
+        if (const Text* label = t->object()->Get<Text>(); label && label->text.empty()) return false;
+        for (const Transform* c : t->children()) stack.push_back(c);
+    }
+    return true;
+}
+
 // Every text a child must understand has its speech: labels, dialogue lines, pictures' names.
 void CheckSpeech(const std::vector<SceneObject*>& roots, SceneProblems& p) {
     ForEach<Text>(roots, [&](Text* t) { NeedSpeech(t->object(), t->text, p); });
-    ForEach<Button>(roots, [&](Button* b) { NeedSpeech(b->object(), Narration::ButtonName(b->object()), p); });
+    ForEach<Button>(roots, [&](Button* b) {
+        NeedSpeech(b->object(), Narration::ButtonName(b->object()), p);
+        if (SaysNothingWhenHeld(b->object()))
+            p.Add(b->object(), "this button has no word and says nothing when held: give it a SpokenName (its \"text\" is said)");
+    });
+    ForEach<SpokenName>(roots, [&](SpokenName* n) {
+        if (!n->Get<Button>()) NeedSpeech(n->object(), n->text, p);  // a button's is checked as its name
+        for (const std::string& name : n->names) NeedSpeech(n->object(), name, p);
+    });
     ForEach<PositioningEventTrigger>(roots, [&](PositioningEventTrigger* t) { NeedSpeech(t->object(), t->Dlg, p); });
     auto pictureLines = [&](const SceneObject* go, const std::string& name) {
         for (const char* pattern : kPictureLines) NeedSpeech(go, Fill(pattern, name), p);

@@ -96,6 +96,7 @@ VoiceId Mixer::Play(std::shared_ptr<const SoundClip> clip, float volume, bool lo
     v.paused = false;
     v.muted = false;
     v.loop = loop;
+    v.background = false;
     ++activeCount_;
     return {slot + 1, v.generation};
 }
@@ -123,6 +124,10 @@ void Mixer::SetMute(VoiceId id, bool muted) {
 }
 void Mixer::SetLoop(VoiceId id, bool loop) {
     if (Voice* v = Find(id)) v->loop = loop;
+}
+
+void Mixer::SetBackground(VoiceId id, bool background) {
+    if (Voice* v = Find(id)) v->background = background;
 }
 
 void Mixer::SetTime(VoiceId id, double seconds) {
@@ -193,7 +198,7 @@ bool Mixer::MixVoice(Voice& v, float* out, int frames) const {
     const int channels = clip.Channels();
     const int right = channels - 1;  // mono feeds both sides from the same sample
     const double step = static_cast<double>(clip.SampleRate()) / sampleRate_;
-    const float gain = v.muted ? 0.0f : v.volume * master_ * (v.loop ? duck_ : 1.0f);
+    const float gain = v.muted ? 0.0f : v.volume * master_ * (v.loop || v.background ? duck_ : 1.0f);
     const auto end = static_cast<double>(length);
 
     int done = 0;

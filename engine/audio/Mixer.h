@@ -47,6 +47,8 @@ public:
     void SetVolume(VoiceId id, float volume);  // clamped to [0, 1]
     void SetMute(VoiceId id, bool muted);      // a muted voice is silent but keeps advancing
     void SetLoop(VoiceId id, bool loop);       // turning loop off lets the current pass finish
+    // A one-shot that is the screen's background (music repeated by hand) is ducked as loops are.
+    void SetBackground(VoiceId id, bool background);
     // Seconds into the clip, in [0, Length). Outside that range the call is refused and logged.
     void SetTime(VoiceId id, double seconds);
 
@@ -64,7 +66,7 @@ public:
 
     void SetMasterVolume(float volume);  // clamped to [0, 1]
     float MasterVolume() const { return master_; }
-    // The gain of looping voices (music and other background beds), lowered while a voice that
+    // The gain of looping and background voices (music and other beds), lowered while a voice that
     // must be heard plays over them; clamped to [0, 1].
     void SetDuck(float gain);
     float Duck() const { return duck_; }
@@ -89,6 +91,7 @@ private:
         bool paused = false;
         bool muted = false;
         bool loop = false;
+        bool background = false;
     };
 
     Voice* Find(VoiceId id);

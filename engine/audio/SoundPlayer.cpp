@@ -39,10 +39,10 @@ void SoundPlayer::Play() {
     M().SetMute(main_, mute);
 }
 
-void SoundPlayer::PlayOnce(const std::shared_ptr<SoundClip>& c, float volumeScale) {
+VoiceId SoundPlayer::PlayOnce(const std::shared_ptr<SoundClip>& c, float volumeScale) {
     if (!c) {
         Log::Warning("SoundPlayer.PlayOnce on '" + name() + "' was called with no clip");
-        return;
+        return {};
     }
     // A fixed ring of voices: the oldest one-shot gives way when all are sounding.
     VoiceId& slot = shots_[size_t(nextShot_)];
@@ -50,6 +50,7 @@ void SoundPlayer::PlayOnce(const std::shared_ptr<SoundClip>& c, float volumeScal
     M().Stop(slot);
     slot = M().Play(c, volume * volumeScale, false);
     M().SetMute(slot, mute);
+    return slot;
 }
 
 void SoundPlayer::Stop() {

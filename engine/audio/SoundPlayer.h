@@ -24,7 +24,8 @@ public:
     float pitch = 1;  // kept for scenes; the mixer plays at pitch 1
 
     void Play();
-    void PlayOnce(const std::shared_ptr<SoundClip>& c, float volumeScale = 1);
+    // Returns the one-shot's voice (null when there is no clip).
+    VoiceId PlayOnce(const std::shared_ptr<SoundClip>& c, float volumeScale = 1);
     void Stop();
     void Pause();
     void UnPause();

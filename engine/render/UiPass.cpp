@@ -153,11 +153,44 @@ void DrawText(Draw2D& d, const Text& t, const Mat4& m, Vec2 lmin, Vec2 lmax, flo
         Vec4 w = m * Vec4(lmin.x + tx * k, lmax.y - ty * k, 0, 1);
         return Vec2(w.x * canvasScale, float(screenH) - w.y * canvasScale);
     };
+    // A run's own colour, under the label's tint and alpha.
+    const Color tint = t.Tint();
+    auto runColor = [&](const Color& rc) { return Color{rc.r * tint.r, rc.g * tint.g, rc.b * tint.b, rc.a * c.a}; };
+    static constexpr Vec2 kNoUv[4] = {};
     for (const TextLine& l : lines) {
-        float x = col == 0 ? 0 : col == 1 ? (rectW - l.width) / 2 : rectW - l.width;
+        const float x0Line = col == 0 ? 0 : col == 1 ? (rectW - l.width) / 2 : rectW - l.width;
         const float baseline = y + fm.ascender;
         std::string_view s(t.text.data() + l.begin, l.end - l.begin);
+        if (t.RunCount() > 0) {
+            // Markers first, so the glyphs lie on them: one box per marked stretch of the line.
+            float x = x0Line, markFrom = 0;
+            const TextRun* open = nullptr;
+            auto closeMark = [&](float to) {
+                if (!open) return;
+                const float top = baseline - fm.ascender, bottom = baseline - fm.descender, pad = float(px) * 0.1f;
+                const float from = markFrom - pad;
+                to += pad;
+                Vec2 q[4] = {toScreen(from, top), toScreen(to, top), toScreen(to, bottom), toScreen(from, bottom)};
+                d.Polygon(q, kNoUv, 4, runColor(open->mark));
+                open = nullptr;
+            };
+            for (size_t pos = 0; pos < s.size();) {
+                const size_t at = l.begin + pos;
+                const char32_t cp = utf8::NextCodePoint(s, pos);
+                const TextRun* r = t.RunAt(at);
+                const TextRun* marked = r && r->mark.a > 0 ? r : nullptr;
+                if (marked != open) {
+                    closeMark(x);
+                    open = marked;
+                    markFrom = x;
+                }
+                x += Advance(cp, px, style);
+            }
+            closeMark(x);
+        }
+        float x = x0Line;
         for (size_t pos = 0; pos < s.size();) {
+            const size_t at = l.begin + pos;
             char32_t cp = utf8::NextCodePoint(s, pos);
             if (cp == 0xFE0F || cp == 0x200D) continue;
             const GlyphInfo* g = fa.Glyph(cp, px, style);
@@ -166,7 +199,8 @@ void DrawText(Draw2D& d, const Text& t, const Mat4& m, Vec2 lmin, Vec2 lmax, flo
                 float x0 = x + float(g->bearingX), y0 = baseline - float(g->bearingY);
                 Vec2 q[4] = {toScreen(x0, y0), toScreen(x0 + float(g->w), y0), toScreen(x0 + float(g->w), y0 + float(g->h)),
                              toScreen(x0, y0 + float(g->h))};
-                d.Glyph(q, *g, c);
+                const TextRun* r = t.RunCount() > 0 ? t.RunAt(at) : nullptr;
+                d.Glyph(q, *g, r ? runColor(r->color) : c);
             }
             x += g->advance;
         }

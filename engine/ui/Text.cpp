@@ -19,6 +19,18 @@ void Text::OnCreate() {
     }
 }
 
+bool Text::AddRun(size_t begin, size_t end, Color color, Color mark) {
+    if (runCount_ >= kMaxRuns || end <= begin) return false;
+    runs_[size_t(runCount_++)] = {uint32_t(begin), uint32_t(end), color, mark};
+    return true;
+}
+
+const TextRun* Text::RunAt(size_t at) const {
+    for (int i = runCount_ - 1; i >= 0; --i)
+        if (at >= runs_[size_t(i)].begin && at < runs_[size_t(i)].end) return &runs_[size_t(i)];
+    return nullptr;
+}
+
 void Text::Reflect(TypeBuilder<Text>& t) {
     t.Field("text", &Text::text);
     // The fonts the game draws with; another name would draw nothing, so the scene is refused.

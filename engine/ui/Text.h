@@ -1,6 +1,8 @@
 #pragma once
 // A text label: UTF-8 text and how to set it. Glyphs are the renderer's business (FreeType);
 // this is the data it draws from.
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/ui/EnumFieldTraits.h"
@@ -29,6 +31,14 @@ struct EnumNames<FontStyle> {
 template <>
 struct FieldTraits<FontStyle> : NamedEnumTraits<FontStyle> {};
 
+// A stretch of a label drawn in its own colour: bytes [begin, end) of the text, with a marker
+// colour behind it when mark.a > 0 (the word lit while it is read out).
+struct TextRun {
+    uint32_t begin = 0, end = 0;
+    Color color;
+    Color mark = Color::Clear();
+};
+
 class Text : public Graphic {
 public:
     std::string text;
@@ -42,12 +52,34 @@ public:
     int resizeTextMinSize = 10;
     int resizeTextMaxSize = 40;
 
-    void SetText(std::string s) { text = std::move(s); }
-    void SetText(int value) { text = std::to_string(value); }
+    // A new text drops the coloured runs of the old one.
+    void SetText(std::string s) {
+        text = std::move(s);
+        ClearRuns();
+    }
+    void SetText(int value) {
+        text = std::to_string(value);
+        ClearRuns();
+    }
+
+    // Coloured runs, a few at most and held in place, so changing them every frame costs no
+    // allocation. Where runs overlap the later one wins; the rest of the text keeps `color`.
+    static constexpr int kMaxRuns = 4;
+    // False (and nothing changes) when all runs are taken or the range is empty.
+    bool AddRun(size_t begin, size_t end, Color color, Color mark = Color::Clear());
+    void ClearRuns() { runCount_ = 0; }
+    int RunCount() const { return runCount_; }
+    const TextRun& Run(int i) const { return runs_[size_t(i)]; }
+    // The run that colours the byte at `at`, or null when the label's own colour does.
+    const TextRun* RunAt(size_t at) const;
 
     GraphicKind Kind() const override { return GraphicKind::Text; }
     void OnCreate() override;
     static void Reflect(TypeBuilder<Text>& t);
+
+private:
+    std::array<TextRun, kMaxRuns> runs_{};
+    int runCount_ = 0;
 };
 
 }  // namespace engine

@@ -65,9 +65,9 @@ Routine Dialogue::WriteDlg(std::string dlg) {
     dlg = utf8::Sanitize(dlg);
     const SpokenLine* line = Narration::Current();
     if (line && !line->words.empty() && line->text == Narration::Normalise(dlg)) {
-        // The box follows the voice: each word is typed out while it is spoken, its first letter
-        // when the voice reaches it (the first word's at once). Where each word begins and ends
-        // in the line as written (its own spacing and line breaks kept).
+        // The whole line shows, and its words light up as the voice says them: the words said
+        // in the warm colour, the word being said lit on its marker. Where each word begins and
+        // ends in the line as written (its own spacing and line breaks kept).
         std::vector<std::pair<size_t, size_t>> spans;
         for (size_t i = 0; i < dlg.size();) {
             while (i < dlg.size() && std::isspace(static_cast<unsigned char>(dlg[i]))) ++i;
@@ -77,34 +77,29 @@ Routine Dialogue::WriteDlg(std::string dlg) {
             spans.emplace_back(b, i);
         }
         const size_t count = std::min(spans.size(), line->words.size());
-        size_t shown = 0;
-        for (;;) {
-            // A line stopped early (a new one, the sound switch) shows the rest at once.
-            size_t upto = dlg.size();
-            if (Narration::Current() == line) {
-                const double t = Narration::Elapsed();
-                upto = 0;
-                for (size_t w = 0; w < count; ++w) {
-                    const double start = w == 0 ? 0.0 : line->words[w].start;
-                    if (t < start && w > 0) break;
-                    const double end = w + 1 < count ? line->words[w + 1].start : std::max(start + 0.1, line->length - 0.15);
-                    const size_t len = spans[w].second - spans[w].first;
-                    const double f = end > start ? std::clamp((t - start) / (end - start), 0.0, 1.0) : 1.0;
-                    size_t letters = std::max<size_t>(1, size_t(std::ceil(f * double(len))));
-                    // Whole UTF-8 characters only.
-                    size_t cut = spans[w].first + std::min(letters, len);
-                    while (cut < spans[w].second && (static_cast<unsigned char>(dlg[cut]) & 0xC0) == 0x80) ++cut;
-                    upto = cut;
+        if (Text* t = dlgTxt.Get()) t->SetText(dlg);
+        size_t lit = count;  // none yet
+        while (Narration::Current() == line && count > 0) {
+            // The first word is lit at once, each next one from its start.
+            const double t = Narration::Elapsed();
+            size_t now = 0;
+            while (now + 1 < count && line->words[now + 1].start <= t) ++now;
+            if (now != lit) {
+                lit = now;
+                if (Text* label = dlgTxt.Get()) {
+                    label->ClearRuns();
+                    label->AddRun(0, spans[lit].first, spokenColor);
+                    label->AddRun(spans[lit].first, spans[lit].second, litColor, litMark);
                 }
             }
-            if (upto > shown) {
-                if (Text* t = dlgTxt.Get()) t->text.assign(dlg, 0, upto);
-                shown = upto;
-            }
-            if (shown >= dlg.size() || (count > 0 && shown >= spans[count - 1].second && Narration::Current() != line)) break;
             co_await NextFrame();
         }
-        if (Text* t = dlgTxt.Get()) t->text = dlg;
+        // Said to its last word, the line stays in the colour of words said; stopped early (the
+        // sound switch), nothing claims to have been said.
+        if (Text* label = dlgTxt.Get()) {
+            label->ClearRuns();
+            if (count > 0 && lit + 1 == count) label->AddRun(0, dlg.size(), spokenColor);
+        }
         co_return;
     }
     // No speech: one letter at a time, whole UTF-8 characters.
@@ -122,6 +117,9 @@ void Dialogue::Reflect(TypeBuilder<Dialogue>& t) {
     t.Field("curDlg", &Dialogue::curDlg);
     t.Field("dlgTxt", &Dialogue::dlgTxt);
     t.Field("typeSound", &Dialogue::typeSound);
+    t.Field("spokenColor", &Dialogue::spokenColor);
+    t.Field("litColor", &Dialogue::litColor);
+    t.Field("litMark", &Dialogue::litMark);
     t.Method("UpdateDlg", &Dialogue::UpdateDlg);
     t.Method("UpdateDlgAgain", &Dialogue::UpdateDlgAgain);
     t.Method("SayAgain", &Dialogue::SayAgain);

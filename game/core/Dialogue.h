@@ -23,6 +23,10 @@ public:
     Ref<Text> dlgTxt;
     std::shared_ptr<SoundClip> typeSound;
     Ref<SoundPlayer> source;
+    // While a line is spoken: the words said so far, and the word being said on its marker.
+    Color spokenColor{0.85f, 0.26f, 0.08f};  // #d84315
+    Color litColor{0.75f, 0.21f, 0.05f};     // #bf360c
+    Color litMark{1.0f, 0.79f, 0.16f};       // #ffca28
 
     void OnCreate() override;
     // Replaces the line and types it from the start.

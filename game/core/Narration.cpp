@@ -20,7 +20,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "game/core/SpokenName.h"
 
 namespace game {
 using namespace engine;
@@ -305,6 +308,8 @@ float Narration::Volume() { return SavedVolume(); }
 
 std::string Narration::ButtonName(const SceneObject* button) {
     if (!button) return {};
+    // A button with no word says the name it was given (a switch, what it shows now).
+    if (const SpokenName* named = button->Get<SpokenName>()) return Normalise(named->Now());
     // Words first, then numbers: a day button says "Day 3" whichever label comes first.
     std::string words, numbers;
     std::vector<const Transform*> stack{button->transform()};
@@ -320,6 +325,11 @@ std::string Narration::ButtonName(const SceneObject* button) {
         }
         auto& kids = t->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+    }
+    if (words.empty() && numbers.empty()) {
+        // A picture to tap (a balloon, a quiz's picture) says its name.
+        if (const Image* img = button->Get<Image>(); img && img->sprite && img->sprite->name.rfind("pics/", 0) == 0)
+            return img->sprite->name.substr(5);
     }
     return words.empty() ? numbers : numbers.empty() ? words : words + " " + numbers;
 }

@@ -75,7 +75,8 @@ public:
     static void SetVolume(float volume);
     static float Volume();
 
-    // What a button says when held: the words of its labels, in order ("Next day").
+    // What a button says when held: its SpokenName, else the words of its labels, in order
+    // ("Next day"), else the name of the picture it is ("dog").
     static std::string ButtonName(const engine::SceneObject* button);
     // Screens for grown-ups (the gate, the progress view) are tagged "GrownUps": nothing on them
     // is ever spoken, so a child cannot hear the gate's question or its buttons.

@@ -119,17 +119,23 @@ void Main_Menu::OnFirstFrame() {
         }
     Time::SetTimeScale(1);
     source = Get<SoundPlayer>();
-    if (SoundPlayer* s = source.Get()) s->PlayOnce(bgm);
+    PlayMusic();
     if (AdManager1* ads = AdManager1::instance.Get()) ads->showInterstitial();
     if (Global::GP_MM == 1) Global::GP_MM = 2;
     GA_Analytics::LogScreen("Main Menu");
+}
+
+void Main_Menu::PlayMusic() {
+    // Played once and again when it ends; it is the screen's background all the same, so a
+    // spoken name is heard over it.
+    if (SoundPlayer* s = source.Get(); s && bgm) AudioSystem::Get().mixer().SetBackground(s->PlayOnce(bgm), true);
 }
 
 void Main_Menu::OnFrame() {
     if (Input::GetKeyDown(KeyCode::Escape) && !IsActive(RateUsPanel) && !IsActive(SettingsPanel) && !IsActive(NotePenal))
         OpenExitPanel();
     if (SoundPlayer* s = source.Get())
-        if (!s->isPlaying() && bgm) s->PlayOnce(bgm);
+        if (!s->isPlaying() && bgm) PlayMusic();
     if (SceneObject* boy = BoyCharacter.Get()) boy->transform()->Rotate(Vec3(0, -Joystick::GetAxis("BoyH"), 0));
     if (SceneObject* girl = GirlCharacter.Get()) girl->transform()->Rotate(Vec3(0, -Joystick::GetAxis("GirlH"), 0));
     if (Text* t = TotalCash.Get()) t->SetText(std::to_string(Prefs().GetInt("TotalCash")));

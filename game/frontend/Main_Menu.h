@@ -79,6 +79,7 @@ public:
     static void Reflect(TypeBuilder<Main_Menu>& t);
 
 private:
+    void PlayMusic();
     void ShowVolume(const std::shared_ptr<Sprite>& icon);
     static MoveTween* PositionTweenOf(SceneObject* go);
     Ref<SoundPlayer> source;

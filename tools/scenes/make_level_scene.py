@@ -13,6 +13,7 @@ import minigame_play  # noqa: E402  (the balloon quiz, the puzzle and freeze tag
 import minigame_quiz  # noqa: E402  (the blackboard quiz and the name-the-picture quiz)
 import gate_panel  # noqa: E402  (the grown-ups' gate)
 import icons  # noqa: E402  (the icons beside the buttons' words)
+import spoken_names  # noqa: E402  (what the buttons with no word say when held)
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "SchoolSceneDay.json")
 
@@ -786,7 +787,7 @@ def scene():
 
 
 def main():
-    data = json.dumps(icons.add_icons(scene()), indent=1, sort_keys=False) + "\n"
+    data = json.dumps(spoken_names.add_spoken_names(icons.add_icons(scene())), indent=1, sort_keys=False) + "\n"
     out = sys.argv[1] if len(sys.argv) > 1 else OUT
     with open(out, "w", encoding="utf-8") as f:
         f.write(data)

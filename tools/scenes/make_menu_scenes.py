@@ -9,6 +9,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gate_panel  # noqa: E402  (the grown-ups' gate)
 import icons  # noqa: E402  (the icons beside the buttons' words)
+import spoken_names  # noqa: E402  (what the buttons with no word say when held)
 
 SCENES = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes")
 DAYS = 10
@@ -451,7 +452,7 @@ def main():
     for name, fn in (("Consent", consent), ("Splash", splash), ("MainMenu", main_menu), ("LevelSelection", level_selection)):
         path = os.path.abspath(os.path.join(SCENES, name + ".json"))
         with open(path, "w") as f:
-            f.write(json.dumps(icons.add_icons(fn()), indent=1) + "\n")
+            f.write(json.dumps(spoken_names.add_spoken_names(icons.add_icons(fn())), indent=1) + "\n")
         print("wrote", path)
 
 

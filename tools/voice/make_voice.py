@@ -96,6 +96,9 @@ def scene_texts():
                 texts.add(c["Dlg"])
             if t == "Puzzle" and isinstance(c.get("PictureName"), str):
                 texts.add(c["PictureName"])
+            if t == "SpokenName":
+                # What a button with no word says when held, and a switch in each of its states.
+                texts.update(n for n in [c.get("text")] + list(c.get("names", [])) if isinstance(n, str))
             walk_values(c)
         for ch in o.get("children", []):
             walk(ch)

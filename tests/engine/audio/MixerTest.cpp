@@ -365,5 +365,22 @@ TEST(NullAudioOutput, AdvancesTheSameVoicesInRealTime) {
     EXPECT_FALSE(mixer.Exists(id));
 }
 
+TEST_F(MixerTest, DuckLowersLoopsAndBackgroundOneShotsOnly) {
+    struct Case {
+        const char* what;
+        bool loop, background;
+        float expect;
+    } cases[] = {{"a loop", true, false, 0.1f}, {"a background one-shot", false, true, 0.1f}, {"a plain one-shot", false, false, 0.4f}};
+    for (const Case& c : cases) {
+        Mixer m{kRate, 8};
+        const VoiceId v = m.Play(Constant(1.0, 0.4f, 0.4f), 1.0f, c.loop);
+        m.SetBackground(v, c.background);
+        m.SetDuck(0.25f);
+        float out[2];
+        m.Mix(out, 1);
+        EXPECT_NEAR(out[0], c.expect, 1e-4f) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace rendertest {
 
@@ -193,6 +194,63 @@ TEST_F(UiPassTest, RefusedScreenResolutionDoesNotStick) {
     Screen::SetResolution(90000, 300, false);
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(Screen::Width(), 400) << "a refused size does not stick";
+}
+
+TEST_F(UiPassTest, TextRunDrawsItsWordInItsColourOnItsMarker) {
+    Canvas(R"({ "name": "Label", "rect": { "anchor": "center", "size": [300, 100] },
+                "components": [ { "type": "Text", "text": "Hello there", "fontSize": 30, "alignment": "MiddleLeft" } ] })");
+    Text* label = SceneObject::Find("Label")->Get<Text>();
+    ASSERT_TRUE(label->AddRun(6, 11, Color(1, 0, 0), Color(0, 0, 1)));  // "there": red on blue
+    Frames(2);
+    auto white = [](Vec3 c) { return c.r > 0.7f && c.g > 0.7f && c.b > 0.7f; };
+    auto blue = [](Vec3 c) { return c.b > 0.8f && c.r < 0.2f && c.g < 0.2f; };
+    Bitmap img = Shot();
+    // Columns holding each colour, across the label's rows (70..170).
+    auto columns = [&](bool (*pred)(Vec3), int& lo, int& hi) {
+        lo = kWidth;
+        hi = -1;
+        for (int x = 0; x < kWidth; ++x)
+            if (CountWhere(img, x, 70, x + 1, 170, pred) > 0) lo = std::min(lo, x), hi = std::max(hi, x);
+    };
+    int wLo, wHi, rLo, rHi, bLo, bHi;
+    columns(white, wLo, wHi);
+    columns(Red, rLo, rHi);
+    columns(blue, bLo, bHi);
+    ASSERT_GE(wHi, 0) << "the first word in the label's colour";
+    ASSERT_GE(rHi, 0) << "the run's word in its own colour";
+    ASSERT_GE(bHi, 0) << "on its marker";
+    EXPECT_LT(wHi, rLo) << "the colours part between the words";
+    EXPECT_LT(wHi, bLo) << "the marker is behind the run only";
+    EXPECT_LE(bLo, rLo);
+    EXPECT_GE(bHi, rHi);
+    EXPECT_EQ(CountWhere(img, 0, 0, kWidth, 68, blue) + CountWhere(img, 0, 172, kWidth, kHeight, blue), 0) << "within the line's height";
+    label->SetText("Hello there");
+    Frames(1);
+    img = Shot();
+    EXPECT_EQ(CountWhere(img, 0, 0, kWidth, kHeight, Red) + CountWhere(img, 0, 0, kWidth, kHeight, blue), 0) << "a new text drops the runs";
+}
+
+TEST_F(UiPassTest, TextRunsMovingEveryFrameCostNoAllocation) {
+    // A line being read out: its lit word moves on every frame.
+    Canvas(R"({ "name": "Label", "rect": { "anchor": "center", "size": [300, 100] },
+                "components": [ { "type": "Text", "text": "Good morning! Walk to the school door.", "fontSize": 20 } ] })");
+    Text* label = SceneObject::Find("Label")->Get<Text>();
+    auto light = [&](int frame) {
+        const size_t word = size_t(frame % 7) * 5;
+        label->ClearRuns();
+        label->AddRun(0, word, Color(0.85f, 0.26f, 0.08f));
+        label->AddRun(word, word + 4, Color(0.75f, 0.21f, 0.05f), Color(1, 0.79f, 0.16f));
+    };
+    for (int i = 0; i < 10; ++i) {  // every glyph rastered, every buffer grown
+        light(i);
+        Frames(1);
+    }
+    const long before = sd::alloc::Count();
+    for (int i = 0; i < 30; ++i) {
+        light(i);
+        Frames(1);
+    }
+    EXPECT_EQ(sd::alloc::Count() - before, 0);
 }
 
 }  // namespace rendertest

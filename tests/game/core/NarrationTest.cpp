@@ -1,5 +1,7 @@
 // The game's voice in the level scene: a line is spoken when it appears, the dialogue box shows
 // its words as they are spoken, one line at a time, and the sound switch silences it.
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "engine/audio/SoundPlayer.h"
@@ -7,6 +9,8 @@
 #include "game/core/Dialogue.h"
 #include "game/core/Global.h"
 #include "game/core/Manager.h"
+#include "game/world/PositioningEventTrigger.h"
+#include "game/core/LevelManager.h"
 #include "game/core/Narration.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiGeometry.h"
@@ -31,7 +35,14 @@ protected:
         Narration::onLine = nullptr;
         GameFixture::TearDown();
     }
-    static std::string Shown() { return Dialogue::DLG->dlgTxt->text; }
+    // What the box shows as said: up to the end of its coloured words (the whole text when it
+    // has none, as a line without speech is typed).
+    static std::string Shown() {
+        const Text& t = *Dialogue::DLG->dlgTxt;
+        size_t end = 0;
+        for (int i = 0; i < t.RunCount(); ++i) end = std::max<size_t>(end, t.Run(i).end);
+        return t.RunCount() == 0 ? t.text : t.text.substr(0, end);
+    }
     static int WordCount(const std::string& s) {
         int n = 0;
         bool in = false;
@@ -213,6 +224,113 @@ TEST_F(NarrationTest, HeldMenuButtonSaysItsNameThenActsOnRelease) {
     UiSystem::Get().PointerUp(0, at);
     Frames(3);
     EXPECT_EQ(Scenes::Get().GetActiveScene().name, "LevelSelection") << "it acts on release";
+}
+
+TEST_F(NarrationTest, WholeLineShowsAndItsWordsLightInOrderAtTheirTimes) {
+    Begin();
+    const SpokenLine* line = Narration::Find(kLine);
+    ASSERT_TRUE(line);
+    Dialogue* box = Dialogue::DLG.Get();
+    const Text& label = *box->dlgTxt;
+    const Color base = label.color;
+    // Byte offsets of the words in the line as written.
+    const std::vector<size_t> starts = {0, 5, 14, 19, 22, 26, 33};
+    ASSERT_EQ(line->words.size(), starts.size());
+    box->UpdateDlg(kLine);
+    EXPECT_EQ(label.text, kLine) << "the whole line at once";
+    std::vector<int> litOrder;
+    while (Narration::Current() == line) {
+        const double t = Narration::Elapsed();
+        int lit = -1;
+        for (size_t w = 0; w < starts.size(); ++w) {
+            const TextRun* r = label.RunAt(starts[w]);
+            const Color shown = r ? r->color : base;
+            if (r && r->mark.a > 0) {
+                EXPECT_EQ(shown, box->litColor);
+                EXPECT_EQ(lit, -1) << "one word is lit at a time";
+                lit = int(w);
+            } else if (lit < 0) {
+                EXPECT_EQ(shown, box->spokenColor) << "word " << w << " is said, at " << t << " s";
+            } else {
+                EXPECT_EQ(shown, base) << "word " << w << " is still to come, at " << t << " s";
+            }
+        }
+        ASSERT_GE(lit, 0) << "at " << t << " s";
+        // The word lit is the last one whose time has come (the first at once), give or take a frame.
+        int due = 0;
+        for (size_t w = 1; w < starts.size(); ++w) due += line->words[w].start <= t ? 1 : 0;
+        EXPECT_NEAR(lit, due, 1) << "at " << t << " s";
+        if (litOrder.empty() || litOrder.back() != lit) litOrder.push_back(lit);
+        EXPECT_EQ(label.text, kLine);
+        Frames(1);
+    }
+    EXPECT_EQ(litOrder, (std::vector<int>{0, 1, 2, 3, 4, 5, 6})) << "every word lit, in order";
+    Frames(1);
+    ASSERT_EQ(label.RunCount(), 1) << "said to the end, the line stays in the colour of words said";
+    EXPECT_EQ(label.Run(0).color, box->spokenColor);
+    EXPECT_EQ(label.Run(0).end, std::string(kLine).size());
+}
+
+TEST_F(NarrationTest, LineStoppedBySoundSwitchLosesItsLitWords) {
+    Begin();
+    Dialogue::DLG->UpdateDlg(kLine);
+    Frames(40);
+    ASSERT_GT(Dialogue::DLG->dlgTxt->RunCount(), 0);
+    Global::SoundOff();
+    Frames(2);
+    EXPECT_EQ(Dialogue::DLG->dlgTxt->RunCount(), 0) << "nothing claims to have been said";
+    EXPECT_EQ(Dialogue::DLG->dlgTxt->text, kLine);
+}
+
+TEST_F(NarrationTest, HeldIconButtonSaysItsNameThenActsOnRelease) {
+    Begin();
+    Frames(10);  // the day's first line has started
+    // Buttons with no word on them; the sound switch says the state it shows.
+    struct Case {
+        const char* button;
+        const char* name;
+        std::function<bool()> acted;
+    } cases[] = {
+        {"VolumeButton", "Sound on", [] { return Narration::Muted(); }},
+        {"VolumeButton", "Sound off", [] { return !Narration::Muted(); }},
+        {"ObjectiveButton", "What to do", [] { return Time::TimeScale() == 0; }},
+    };
+    for (const Case& c : cases) {
+        SceneObject* b = SceneObject::Find(c.button);
+        ASSERT_TRUE(b) << c.button;
+        UiSystem::Get().UpdateLayout();
+        const Vec2 at = ScreenCentreOf(b);
+        said.clear();
+        UiSystem::Get().PointerDown(0, at);
+        Frames(20);
+        EXPECT_TRUE(said.empty()) << c.button << ": a tap says nothing";
+        Frames(20);
+        EXPECT_EQ(said, std::vector<std::string>{c.name}) << c.button << ": held, it says its name";
+        EXPECT_FALSE(c.acted()) << c.button << ": and does nothing yet";
+        UiSystem::Get().PointerUp(0, at);
+        Frames(3);
+        EXPECT_TRUE(c.acted()) << c.button << ": it acts on release";
+    }
+}
+
+TEST_F(NarrationTest, DayStartSpeaksOnlyItsFirstPointsLine) {
+    // A day's points all wake with the day and each shows its line; only the first one's is said.
+    for (int day : {1, 2, 6, 10}) {
+        Prefs().SetInt("Volume", 1);
+        Time::SetTimeScale(1);
+        Global::Level = day;
+        Narration::onLine = [this](const SpokenLine& l) { said.push_back(l.text); };
+        said.clear();
+        LoadLevelSkippingTheBus();
+        Seconds(3);
+        SceneObject* root = Manager::manager ? Manager::manager->levels[size_t(day - 1)].Get() : nullptr;
+        LevelManager* level = root ? root->Get<LevelManager>() : nullptr;
+        ASSERT_TRUE(level && !level->ProgressingPositions.empty() && level->ProgressingPositions[0]) << "day " << day;
+        EXPECT_EQ(said, std::vector<std::string>{Narration::Normalise(level->ProgressingPositions[0]->Dlg)}) << "day " << day;
+        EXPECT_EQ(Dialogue::DLG->curDlg, level->ProgressingPositions[0]->Dlg) << "day " << day;
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace gametest

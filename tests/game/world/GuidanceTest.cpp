@@ -54,10 +54,10 @@ TEST_F(GuidanceTest, NewDialogueLineCancelsTheTypingInProgress) {
     Frames(1);
     Dialogue::DLG->UpdateDlg("Find your seat in the classroom.");
     Seconds(0.1);
-    Dialogue::DLG->UpdateDlg("Well done!");
+    Dialogue::DLG->UpdateDlg("Well done, pal!");  // no speech: typed
     EXPECT_EQ(Typed(), "W");
     Seconds(2);
-    EXPECT_EQ(Typed(), "Well done!") << "only the second line, typed once from its first letter";
+    EXPECT_EQ(Typed(), "Well done, pal!") << "only the second line, typed once from its first letter";
     Dialogue::DLG->UpdateDlg("");
     EXPECT_EQ(Typed(), "") << "an empty line clears the box";
 }
