@@ -15,7 +15,9 @@
 #include "game/core/Manager.h"
 #include "game/core/Narration.h"
 #include "game/core/SoundManager.h"
+#include "game/core/Global.h"
 #include "game/minigames/ListExtensions.h"
+#include "game/minigames/PictureLibrary.h"
 #include "game/minigames/QuizTimer.h"
 #include "game/core/ProgressLog.h"
 
@@ -81,6 +83,7 @@ void MyQuiz_Handler::Starter() {
         Complete();
         return;
     }
+    if (LibraryPictures) Quiz_Images = PictureLibrary::Get().Candidates(Global::Level, Quiz_Images.size(), Quiz_Images, rng_);
     ListExtensions::Shuffle(Quiz_Images);
     Ask_Question();
     SetMusicPaused(true);
@@ -294,6 +297,7 @@ void MyQuiz_Handler::Reflect(TypeBuilder<MyQuiz_Handler>& t) {
             return true;
         };
     t.Field("Quiz_Images", &MyQuiz_Handler::Quiz_Images, pictures);
+    t.Field("LibraryPictures", &MyQuiz_Handler::LibraryPictures);
     t.Field("Btns", &MyQuiz_Handler::Btns, std::function<bool(const std::vector<Ref<SceneObject>>&, std::string&)>(
                                                 [](const std::vector<Ref<SceneObject>>& v, std::string& err) {
                                                     if (v.size() >= 3) return true;

@@ -73,6 +73,9 @@ public:
     int TotalNumQuestion = 0;
     bool setNative = false;
     std::vector<PictureNameQuestion> AllQuestions;
+    // AllQuestions is filled from the picture library as the quiz starts: the day's theme and the
+    // teachers' packs (second names taken as answers too), topped up from the scene's own list.
+    bool LibraryPictures = false;
     std::vector<QuizUIElements> Elements;
     int NumQuestionAsked = 0;
     int NumOfHints = 0;

@@ -1,6 +1,7 @@
 #include "game/minigames/Testing.h"
 
 #include <cmath>
+#include <random>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
@@ -13,7 +14,9 @@
 #include "game/core/Narration.h"
 #include "game/core/SoundManager.h"
 #include "game/minigames/EndPoint.h"
+#include "game/core/Global.h"
 #include "game/minigames/ListExtensions.h"
+#include "game/minigames/PictureLibrary.h"
 #include "game/core/ProgressLog.h"
 
 namespace game {
@@ -48,6 +51,21 @@ void Testing::OnCreate() { Instance = this; }
 void Testing::OnActivate() {
     Baloon_Chance = 0;
     QstnNbr = 0;
+    if (LibraryPictures && !Baloons.empty()) {
+        static std::mt19937 rng{std::random_device{}()};
+        auto pics = PictureLibrary::Get().Candidates(Global::Level, Baloons.size(), Balonns_Images, rng);
+        if (pics.size() >= Baloons.size()) {
+            Balonns_Images = pics;
+            Questions.clear();
+            for (size_t i = 0; i < Baloons.size(); ++i) {
+                Questions.push_back(KeyOf(*pics[i]));
+                if (Transform* b = Baloons[i].Get()) {
+                    if (auto* img = b->object()->Get<Image>()) img->sprite = pics[i];
+                    b->object()->name = Questions.back();
+                }
+            }
+        }
+    }
     ListExtensions::Shuffle(Questions);
     if (Qstn && !Questions.empty()) Qstn->SetText("Tap the " + Questions[0] + " Balloon");
     ShowPrompt();
@@ -213,6 +231,7 @@ Routine Start_BaloonQuiz(Ref<SceneObject> BaloonQuiz) {
 void Testing::Reflect(TypeBuilder<Testing>& t) {
     t.Field("Baloons", &Testing::Baloons);
     t.Field("Balonns_Images", &Testing::Balonns_Images);
+    t.Field("LibraryPictures", &Testing::LibraryPictures);
     t.Field("Positions", &Testing::Positions);
     t.Field("Bg", &Testing::Bg);
     t.Field("All_Anims", &Testing::All_Anims);

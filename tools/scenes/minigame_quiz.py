@@ -77,7 +77,7 @@ def blackboard_quiz_screen(pictures=None, prefix="mcq"):
     pics = [f"pics/{p}" for p in (pictures or BLACKBOARD_SETS["fruit"] + BLACKBOARD_SETS["animals"][:4])]
     panel = {"id": f"{prefix}Panel", "name": "QuizPanel", "rect": _rect("stretch"),
              "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5f"},
-                            {"type": "MyQuiz_Handler", "Quiz_Images": pics, "Btns": [f"@{prefix}Btn{i}" for i in range(3)],
+                            {"type": "MyQuiz_Handler", "Quiz_Images": pics, "LibraryPictures": True, "Btns": [f"@{prefix}Btn{i}" for i in range(3)],
                              "Qstn_Img": f"@{prefix}Picture", "Button_Designs": ["ui/button", "ui/button", "ui/button"],
                              "Panel_Designs": ["ui/panel", "ui/panel"], "Anim": f"@{prefix}Bg",
                              "All_Anims": ["Swipe", "Swipe"], "Effect_Object": f"@{prefix}Effect",
@@ -167,7 +167,7 @@ def name_quiz_screen(slots=3, total=6, hints=3, questions=None, prefix="names"):
                           for k in range(3)]} for i in range(slots)]
     quiz = {"id": f"{prefix}Quiz", "name": "NamePictureQuiz", "active": False, "rect": _rect("stretch"),
             "components": [{"type": "Image", "sprite": "ui/panel", "color": "#263238ee"},
-                           {"type": "NamePictureQuiz", "TotalNumQuestion": total, "NumOfHints": hints, "AllQuestions": pool,
+                           {"type": "NamePictureQuiz", "LibraryPictures": True, "TotalNumQuestion": total, "NumOfHints": hints, "AllQuestions": pool,
                             "Elements": elements, "checkBoxes": [{"Inputfld_CheckBox": f"@{prefix}Row{i}"} for i in range(slots)],
                             "hintBtn": f"@{prefix}HintBtn", "videoBtn": f"@{prefix}VideoBtn", "hintCountTxt": f"@{prefix}HintCount",
                             "CheckBoxPanel": f"@{prefix}CheckBoxes", "FlipPanel": f"@{prefix}Flips", "Title": f"@{prefix}Title"}],

@@ -1,7 +1,7 @@
 // Writes the picture sprites into the assets folder: pics/<name>.png from the colour emoji font
 // or drawn in code, with pics/catalogue.json naming each picture's theme and second names, and
 // ui/<name>.png drawn in code. Usage: sd_sprites [pictures folder]
-// | sd_sprites --sheet OUT.png [pictures folder]
+// | sd_sprites --sheet OUT.png [pictures folder] | sd_sprites --example-pack DIR
 #include <cstdio>
 #include <fstream>
 #include <algorithm>
@@ -48,9 +48,35 @@ bool WriteSheet(const std::string& root, const std::string& path) {
     }
     return engine::WritePng(path, sheet);
 }
+
+// The example picture pack of the README: four farm pictures and their pack.json (its speech
+// is made by festival, see docs/example-pack/README.md).
+int WriteExamplePack(const std::string& dir) {
+    struct Pic {
+        const char* file;
+        const char* emoji;
+    };
+    const Pic pics[] = {{"goat.png", "\xF0\x9F\x90\x90"}, {"rooster.png", "\xF0\x9F\x90\x93"},
+                        {"sunflower.png", "\xF0\x9F\x8C\xBB"}, {"our-farmhouse.png", "\xF0\x9F\x8F\xA1"}};
+    std::filesystem::create_directories(dir);
+    for (const auto& p : pics) {
+        engine::Bitmap img;
+        std::string err;
+        if (!engine::RenderEmoji(p.emoji, img, &err) || !engine::WritePng(dir + "/" + p.file, img, &err)) {
+            std::fprintf(stderr, "sd_sprites: %s: %s\n", p.file, err.c_str());
+            return 1;
+        }
+    }
+    std::ofstream out(dir + "/pack.json", std::ios::binary);
+    out << "{\n  \"theme\": \"farm\",\n  \"language\": \"en\",\n  \"pictures\": [\n"
+           "    {\"name\": \"goat\"},\n    {\"name\": \"rooster\", \"also\": [\"cockerel\"]},\n    {\"name\": \"sunflower\"},\n"
+           "    {\"name\": \"farmhouse\", \"picture\": \"our-farmhouse.png\"}\n  ]\n}\n";
+    return out ? 0 : 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "--example-pack") return WriteExamplePack(argv[2]);
     if (argc > 2 && std::string(argv[1]) == "--sheet") return WriteSheet(argc > 3 ? argv[3] : SD_PICTURES_DIR, argv[2]) ? 0 : 1;
     const std::string root = argc > 1 ? argv[1] : SD_PICTURES_DIR;
     int failed = 0, written = 0;
