@@ -252,6 +252,7 @@ void NamePictureQuiz::OnFirstFrame() {
         for (const LibraryPicture* p : PictureLibrary::Get().CandidatePictures(Global::Level, count, rng_))
             if (auto s = p->Sprite(); s && names.insert(p->name).second)
                 pool.push_back({s, p->name, p->also.empty() ? std::string() : p->also.front()});
+        std::shuffle(AllQuestions.begin(), AllQuestions.end(), rng_);  // a different top-up each day
         for (auto& q : AllQuestions)
             if (pool.size() < count && names.insert(q.Name).second) pool.push_back(q);
         if (!pool.empty()) AllQuestions = std::move(pool);

@@ -273,8 +273,12 @@ PackReport PictureLibrary::ReadPack(const fs::path& dir, bool decode) const {
         }
         const fs::path file = dir / pic;
         std::error_code ec;
-        if (!fs::is_regular_file(file, ec) || !Inside(dir, file)) {
+        if (!fs::is_regular_file(file, ec)) {
             bad(pic + " is missing: add the picture of \"" + p.name + "\" named " + pic + " to the pack's folder");
+            continue;
+        }
+        if (!Inside(dir, file)) {  // a link to a file elsewhere
+            bad(pic + " is a link to a file outside the pack: copy the picture itself into the pack's folder");
             continue;
         }
         const auto bytes = fs::file_size(file, ec);
@@ -386,7 +390,9 @@ std::vector<std::shared_ptr<engine::Sprite>> PictureLibrary::Candidates(int day,
     std::set<std::string> names;
     for (const auto* p : CandidatePictures(day, count, rng))
         if (auto s = p->Sprite(); s && names.insert(p->name).second) out.push_back(s);
-    for (const auto& s : own) {
+    auto rest = own;
+    std::shuffle(rest.begin(), rest.end(), rng);  // a different top-up each day
+    for (const auto& s : rest) {
         if (out.size() >= count) break;
         if (!s) continue;
         const std::string n = s->name.substr(s->name.find_last_of('/') + 1);

@@ -88,7 +88,9 @@ void Testing::ShowPrompt() {
 }
 
 void Testing::SayPrompt() {
-    if (Qstn) Narration::Say(Qstn->text);
+    if (!Qstn) return;
+    // A pack's picture may have speech for its name only: then the name alone is said.
+    if (!Narration::Say(Qstn->text) && QstnNbr >= 0 && QstnNbr < int(Questions.size())) Narration::Say(Questions[size_t(QstnNbr)]);
 }
 
 void Testing::OnFrame() {

@@ -7,7 +7,8 @@ The scene must also hold a SoundManager (6 clips), a CentralizedRoutineHost and 
 "camObj" with its ClassCameraController and OrbitCamera.
 """
 
-# Every picture under assets/pictures/pics, named by its answer.
+# The first thirty pictures, named by their answers: the scene's own lists; in play the picture
+# library (game/minigames/PictureLibrary) asks the day's theme and the packs, topped up from these.
 PICTURES = ["airplane", "apple", "backpack", "banana", "bicycle", "bird", "book", "bus", "car", "cat",
             "cherries", "cow", "crayon", "dog", "elephant", "fish", "grapes", "horse", "lion", "orange",
             "pear", "pencil", "pig", "rabbit", "ruler", "sailboat", "scissors", "strawberry", "train", "watermelon"]
