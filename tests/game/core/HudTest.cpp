@@ -208,7 +208,8 @@ TEST_F(HudTest, PanelsThatPauseOrEndPlayLieAboveTheTaskScreens) {
     ASSERT_TRUE(quiz);
     quiz->SetActive(true);
     Frames(1);
-    SceneObject* balloon = named("cat");
+    // The first balloon, whatever picture the day's theme gave it.
+    SceneObject* balloon = SceneObject::FindByTag("Baloon");
     SceneObject* giveUp = named("GiveUp");
     SceneObject* offer = named("BalloonOffer");
     ASSERT_TRUE(balloon && giveUp && offer);
