@@ -229,7 +229,13 @@ void Narration::SetOwnSpeech(std::vector<std::pair<std::string, std::string>> te
         const bool wav = l.file.size() > 4 && l.file.compare(l.file.size() - 4, 4, ".wav") == 0;
         if (auto clip = wav ? SoundClip::LoadWav(l.file, &err) : SoundClip::LoadOgg(l.file, &err)) l.length = clip->Length();
         else continue;
-        l.words.push_back({l.text, 0});
+        // No word times come with a recording: the words spread over its length.
+        size_t at = 0, n = 0, words = size_t(std::count(l.text.begin(), l.text.end(), ' ')) + 1;
+        while (at <= l.text.size()) {
+            const size_t space = std::min(l.text.find(' ', at), l.text.size());
+            l.words.push_back({l.text.substr(at, space - at), l.length * double(n++) / double(words)});
+            at = space + 1;
+        }
         s.own.push_back(std::move(l));
     }
 }

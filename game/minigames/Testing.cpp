@@ -1,5 +1,6 @@
 #include "game/minigames/Testing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -57,13 +58,13 @@ void Testing::OnActivate() {
         if (pics.size() >= Baloons.size()) {
             Balonns_Images = pics;
             Questions.clear();
-            for (size_t i = 0; i < Baloons.size(); ++i) {
-                Questions.push_back(KeyOf(*pics[i]));
+            for (size_t i = 0; i < Baloons.size(); ++i)
                 if (Transform* b = Baloons[i].Get()) {
                     if (auto* img = b->object()->Get<Image>()) img->sprite = pics[i];
-                    b->object()->name = Questions.back();
+                    b->object()->name = KeyOf(*pics[i]);
                 }
-            }
+            // Every balloon asked once; fewer balloons than prompts are asked again.
+            for (size_t i = 0; i < std::max(Baloons.size(), size_t(kKeysAsked)); ++i) Questions.push_back(KeyOf(*pics[i % pics.size()]));
         }
     }
     ListExtensions::Shuffle(Questions);
