@@ -170,7 +170,7 @@ Bitmap Coin() {
 // Quiz pictures drawn in code, 128 x 128 like the emoji.
 Bitmap Splash(Rgba c) {
     Bitmap b(128, 128);
-    // A wobbly blob with a few drops, ringed in white so black paint shows on a dark board.
+    // A wobbly blob with a few drops, ringed in white so dark paint shows on a dark board.
     auto blob = [](float grow) {
         return [grow](float x, float y) {
             float dx = x - 62, dy = y - 64, a = std::atan2(dy, dx);
@@ -193,7 +193,6 @@ Bitmap Yellow() { return Splash({1.0f, 0.86f, 0.08f, 1}); }
 Bitmap Purple() { return Splash({0.58f, 0.22f, 0.82f, 1}); }
 Bitmap Pink() { return Splash({1.0f, 0.5f, 0.75f, 1}); }
 Bitmap Brown() { return Splash({0.5f, 0.3f, 0.12f, 1}); }
-Bitmap Black() { return Splash({0.08f, 0.08f, 0.1f, 1}); }
 
 // A shape in rainbow bands with a dark edge: `inside(grow)` is the shape grown by `grow` pixels.
 template <class F>
@@ -225,7 +224,6 @@ Bitmap HeartShape() {
         };
     });
 }
-Bitmap DiamondShape() { return Banded([](float g) { return Poly({{64, 6 - g}, {108 + g, 64}, {64, 122 + g}, {20 - g, 64}}); }); }
 
 void BlendOver(uint8_t* p, Rgba c) {
     const float a = c.a, da = p[3] / 255.0f, oa = a + da * (1 - a);
@@ -310,89 +308,49 @@ const std::vector<const char*>& Themes() {
 
 const std::vector<Picture>& Pictures() {
     static const std::vector<Picture> p = {
-{"apple", "\xF0\x9F\x8D\x8E", "food", nullptr},
-        {"banana", "\xF0\x9F\x8D\x8C", "food", nullptr},
-        {"grapes", "\xF0\x9F\x8D\x87", "food", "grape"},
-        {"orange", "\xF0\x9F\x8D\x8A", "food", nullptr},
-        {"strawberry", "\xF0\x9F\x8D\x93", "food", nullptr},
-        {"watermelon", "\xF0\x9F\x8D\x89", "food", "melon"},
-        {"pear", "\xF0\x9F\x8D\x90", "food", nullptr},
-        {"cherries", "\xF0\x9F\x8D\x92", "food", "cherry"},
-        {"bread", "\xF0\x9F\x8D\x9E", "food", "loaf"},
-        {"cheese", "\xF0\x9F\xA7\x80", "food", nullptr},
-        {"carrot", "\xF0\x9F\xA5\x95", "food", nullptr},
-        {"egg", "\xF0\x9F\xA5\x9A", "food", nullptr},
-        {"milk", "\xF0\x9F\xA5\x9B", "food", nullptr},
-        {"cake", "\xF0\x9F\x8D\xB0", "food", nullptr},
-        {"pizza", "\xF0\x9F\x8D\x95", "food", nullptr},
-        {"corn", "\xF0\x9F\x8C\xBD", "food", nullptr},
-        {"cookie", "\xF0\x9F\x8D\xAA", "food", "biscuit"},
-        {"lemon", "\xF0\x9F\x8D\x8B", "food", nullptr},
-        {"pineapple", "\xF0\x9F\x8D\x8D", "food", nullptr},
-        {"tomato", "\xF0\x9F\x8D\x85", "food", nullptr},
-        {"cat", "\xF0\x9F\x90\xB1", "animals", "kitty"},
-        {"dog", "\xF0\x9F\x90\xB6", "animals", "puppy"},
-        {"cow", "\xF0\x9F\x90\xAE", "animals", nullptr},
-        {"pig", "\xF0\x9F\x90\xB7", "animals", nullptr},
-        {"rabbit", "\xF0\x9F\x90\xB0", "animals", "bunny"},
-        {"lion", "\xF0\x9F\xA6\x81", "animals", nullptr},
-        {"elephant", "\xF0\x9F\x90\x98", "animals", nullptr},
-        {"fish", "\xF0\x9F\x90\x9F", "animals", nullptr},
-        {"bird", "\xF0\x9F\x90\xA6", "animals", nullptr},
-        {"horse", "\xF0\x9F\x90\xB4", "animals", "pony"},
-        {"duck", "\xF0\x9F\xA6\x86", "animals", nullptr},
-        {"frog", "\xF0\x9F\x90\xB8", "animals", nullptr},
-        {"monkey", "\xF0\x9F\x90\xB5", "animals", nullptr},
-        {"bear", "\xF0\x9F\x90\xBB", "animals", nullptr},
-        {"sheep", "\xF0\x9F\x90\x91", "animals", "lamb"},
-        {"chicken", "\xF0\x9F\x90\x94", "animals", "hen"},
-        {"mouse", "\xF0\x9F\x90\xAD", "animals", nullptr},
-        {"turtle", "\xF0\x9F\x90\xA2", "animals", "tortoise"},
-        {"book", "\xF0\x9F\x93\x95", "school", nullptr},
-        {"pencil", "\xE2\x9C\x8F", "school", nullptr},
-        {"scissors", "\xE2\x9C\x82", "school", nullptr},
-        {"backpack", "\xF0\x9F\x8E\x92", "school", "bag,schoolbag"},
-        {"ruler", "\xF0\x9F\x93\x8F", "school", nullptr},
-        {"crayon", "\xF0\x9F\x96\x8D", "school", nullptr},
-        {"clock", "\xE2\x8F\xB0", "school", nullptr},
-        {"globe", "\xF0\x9F\x8C\x8D", "school", "world"},
-        {"paintbrush", "\xF0\x9F\x96\x8C", "school", "brush"},
+        // food
+        {"apple", "\xF0\x9F\x8D\x8E", "food", nullptr}, {"banana", "\xF0\x9F\x8D\x8C", "food", nullptr},
+        {"grapes", "\xF0\x9F\x8D\x87", "food", "grape"}, {"orange", "\xF0\x9F\x8D\x8A", "food", nullptr},
+        {"strawberry", "\xF0\x9F\x8D\x93", "food", nullptr}, {"watermelon", "\xF0\x9F\x8D\x89", "food", "melon"},
+        {"pear", "\xF0\x9F\x8D\x90", "food", nullptr}, {"cherries", "\xF0\x9F\x8D\x92", "food", "cherry"},
+        {"bread", "\xF0\x9F\x8D\x9E", "food", "loaf"}, {"cheese", "\xF0\x9F\xA7\x80", "food", nullptr},
+        {"carrot", "\xF0\x9F\xA5\x95", "food", nullptr}, {"egg", "\xF0\x9F\xA5\x9A", "food", nullptr},
+        {"cake", "\xF0\x9F\x8D\xB0", "food", nullptr}, {"pizza", "\xF0\x9F\x8D\x95", "food", nullptr},
+        {"cookie", "\xF0\x9F\x8D\xAA", "food", "biscuit"}, {"pineapple", "\xF0\x9F\x8D\x8D", "food", nullptr},
+        // animals
+        {"cat", "\xF0\x9F\x90\xB1", "animals", "kitty"}, {"dog", "\xF0\x9F\x90\xB6", "animals", "puppy"},
+        {"cow", "\xF0\x9F\x90\xAE", "animals", nullptr}, {"pig", "\xF0\x9F\x90\xB7", "animals", nullptr},
+        {"rabbit", "\xF0\x9F\x90\xB0", "animals", "bunny"}, {"lion", "\xF0\x9F\xA6\x81", "animals", nullptr},
+        {"elephant", "\xF0\x9F\x90\x98", "animals", nullptr}, {"fish", "\xF0\x9F\x90\x9F", "animals", nullptr},
+        {"bird", "\xF0\x9F\x90\xA6", "animals", nullptr}, {"horse", "\xF0\x9F\x90\xB4", "animals", "pony"},
+        {"duck", "\xF0\x9F\xA6\x86", "animals", nullptr}, {"frog", "\xF0\x9F\x90\xB8", "animals", nullptr},
+        {"monkey", "\xF0\x9F\x90\xB5", "animals", nullptr}, {"bear", "\xF0\x9F\x90\xBB", "animals", nullptr},
+        {"sheep", "\xF0\x9F\x90\x91", "animals", "lamb"}, {"chicken", "\xF0\x9F\x90\x94", "animals", "hen"},
+        // school things
+        {"book", "\xF0\x9F\x93\x95", "school", nullptr}, {"pencil", "\xE2\x9C\x8F", "school", nullptr},
+        {"scissors", "\xE2\x9C\x82", "school", nullptr}, {"backpack", "\xF0\x9F\x8E\x92", "school", "bag,schoolbag"},
+        {"ruler", "\xF0\x9F\x93\x8F", "school", nullptr}, {"crayon", "\xF0\x9F\x96\x8D", "school", nullptr},
+        {"clock", "\xE2\x8F\xB0", "school", nullptr}, {"paintbrush", "\xF0\x9F\x96\x8C", "school", "brush"},
         {"chair", "\xF0\x9F\xAA\x91", "school", nullptr},
-        {"pen", "\xF0\x9F\x96\x8A", "school", nullptr},
-        {"paperclip", "\xF0\x9F\x93\x8E", "school", "clip"},
-        {"bus", "\xF0\x9F\x9A\x8C", "vehicles", nullptr},
-        {"car", "\xF0\x9F\x9A\x97", "vehicles", nullptr},
-        {"bicycle", "\xF0\x9F\x9A\xB2", "vehicles", "bike"},
-        {"train", "\xF0\x9F\x9A\x86", "vehicles", nullptr},
-        {"airplane", "\xE2\x9C\x88", "vehicles", "plane,aeroplane"},
-        {"sailboat", "\xE2\x9B\xB5", "vehicles", "boat"},
-        {"truck", "\xF0\x9F\x9A\x9A", "vehicles", "lorry"},
-        {"tractor", "\xF0\x9F\x9A\x9C", "vehicles", nullptr},
-        {"rocket", "\xF0\x9F\x9A\x80", "vehicles", nullptr},
-        {"helicopter", "\xF0\x9F\x9A\x81", "vehicles", nullptr},
-        {"ambulance", "\xF0\x9F\x9A\x91", "vehicles", nullptr},
-        {"taxi", "\xF0\x9F\x9A\x95", "vehicles", "cab"},
-        {"scooter", "\xF0\x9F\x9B\xB4", "vehicles", nullptr},
-        {"ship", "\xF0\x9F\x9A\xA2", "vehicles", nullptr},
-        {"eye", "\xF0\x9F\x91\x81", "body", nullptr},
-        {"ear", "\xF0\x9F\x91\x82", "body", nullptr},
-        {"nose", "\xF0\x9F\x91\x83", "body", nullptr},
-        {"mouth", "\xF0\x9F\x91\x84", "body", "lips"},
-        {"hand", "\xF0\x9F\x96\x90", "body", nullptr},
-        {"foot", "\xF0\x9F\xA6\xB6", "body", nullptr},
-        {"leg", "\xF0\x9F\xA6\xB5", "body", nullptr},
-        {"tooth", "\xF0\x9F\xA6\xB7", "body", nullptr},
+        // vehicles
+        {"bus", "\xF0\x9F\x9A\x8C", "vehicles", nullptr}, {"car", "\xF0\x9F\x9A\x97", "vehicles", nullptr},
+        {"bicycle", "\xF0\x9F\x9A\xB2", "vehicles", "bike"}, {"train", "\xF0\x9F\x9A\x86", "vehicles", nullptr},
+        {"airplane", "\xE2\x9C\x88", "vehicles", "plane,aeroplane"}, {"sailboat", "\xE2\x9B\xB5", "vehicles", "boat"},
+        {"truck", "\xF0\x9F\x9A\x9A", "vehicles", "lorry"}, {"tractor", "\xF0\x9F\x9A\x9C", "vehicles", nullptr},
+        {"rocket", "\xF0\x9F\x9A\x80", "vehicles", nullptr}, {"helicopter", "\xF0\x9F\x9A\x81", "vehicles", nullptr},
+        {"ambulance", "\xF0\x9F\x9A\x91", "vehicles", nullptr}, {"ship", "\xF0\x9F\x9A\xA2", "vehicles", nullptr},
+        // body
+        {"eye", "\xF0\x9F\x91\x81", "body", nullptr}, {"ear", "\xF0\x9F\x91\x82", "body", nullptr},
+        {"nose", "\xF0\x9F\x91\x83", "body", nullptr}, {"mouth", "\xF0\x9F\x91\x84", "body", "lips"},
+        {"hand", "\xF0\x9F\x96\x90", "body", nullptr}, {"foot", "\xF0\x9F\xA6\xB6", "body", nullptr},
+        {"leg", "\xF0\x9F\xA6\xB5", "body", nullptr}, {"tooth", "\xF0\x9F\xA6\xB7", "body", nullptr},
         {"arm", "\xF0\x9F\x92\xAA", "body", "muscle"},
-        {"tongue", "\xF0\x9F\x91\x85", "body", nullptr},
-        {"thumb", "\xF0\x9F\x91\x8D", "body", nullptr},
         // colours: a splash of paint; shapes: striped so that none is "the red one"
         {"red", "", "colours", nullptr, Red}, {"blue", "", "colours", nullptr, Blue}, {"green", "", "colours", nullptr, Green},
         {"yellow", "", "colours", nullptr, Yellow}, {"purple", "", "colours", nullptr, Purple}, {"pink", "", "colours", nullptr, Pink},
-        {"brown", "", "colours", nullptr, Brown}, {"black", "", "colours", nullptr, Black},
-        {"circle", "", "colours", nullptr, CircleShape}, {"square", "", "colours", nullptr, SquareShape},
+        {"brown", "", "colours", nullptr, Brown},         {"circle", "", "colours", nullptr, CircleShape}, {"square", "", "colours", nullptr, SquareShape},
         {"triangle", "", "colours", nullptr, TriangleShape}, {"star", "", "colours", nullptr, StarShape},
-        {"heart", "", "colours", nullptr, HeartShape}, {"diamond", "", "colours", nullptr, DiamondShape},
-        // numbers: the digits with as many dots to count
+        {"heart", "", "colours", nullptr, HeartShape},         // numbers: the digits with as many dots to count
         {"one", "", "numbers", "1", Number<1>}, {"two", "", "numbers", "2", Number<2>}, {"three", "", "numbers", "3", Number<3>},
         {"four", "", "numbers", "4", Number<4>}, {"five", "", "numbers", "5", Number<5>}, {"six", "", "numbers", "6", Number<6>},
         {"seven", "", "numbers", "7", Number<7>}, {"eight", "", "numbers", "8", Number<8>}, {"nine", "", "numbers", "9", Number<9>},
