@@ -1,6 +1,7 @@
 #include "app/check/Checker.h"
 
 #include <filesystem>
+#include <map>
 
 #include "engine/anim/AnimationGraph.h"
 #include "engine/audio/SoundClip.h"
@@ -25,6 +26,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/SoundManager.h"
 #include "game/core/TimeController.h"
+#include "game/minigames/PictureLibrary.h"
 #include "game/world/PositioningEventTrigger.h"
 #include "game/world/ThirdPersonCharacter.h"
 
@@ -262,9 +264,59 @@ std::vector<std::string> Checker::CheckCodeLines() {
     return out;
 }
 
+std::vector<std::string> Checker::CheckPictures() {
+    SceneProblems p("pictures/pics/catalogue.json");
+    PictureLibrary lib;
+    std::string err;
+    if (!lib.LoadCatalogue(fs::path(Assets::Root()) / "pictures" / "pics" / "catalogue.json", &err)) {
+        p.Add(nullptr, err + " (tools/sprites' sd_sprites writes it)");
+        return p.out;
+    }
+    std::map<std::string, int> perTheme;
+    for (const auto& pic : lib.Pictures()) {
+        ++perTheme[pic.theme];
+        if (!fs::is_regular_file(fs::path(Assets::Root()) / "pictures" / (pic.file + ".png")))
+            p.Add(nullptr, "the picture \"" + pic.name + "\" has no " + pic.file + ".png (run sd_sprites)");
+        bool known = false;
+        for (int d = 1; d <= 7; ++d) known = known || PictureLibrary::ThemeOfDay(d) == pic.theme;
+        if (!known) p.Add(nullptr, "the picture \"" + pic.name + "\" has the theme \"" + pic.theme + "\", which no day asks");
+        for (const char* pattern : kPictureLines) NeedSpeech(nullptr, Fill(pattern, pic.name), p);
+        for (const auto& a : pic.also)
+            if (!PictureLibrary::Typeable(a)) p.Add(nullptr, "the second name \"" + a + "\" of \"" + pic.name + "\" cannot be typed");
+    }
+    // A quiz asks up to twelve of a theme; fewer than four cannot make a quiz on their own.
+    for (int d = 1; d <= 7; ++d)
+        if (perTheme[PictureLibrary::ThemeOfDay(d)] < 4)
+            p.Add(nullptr, "the theme \"" + PictureLibrary::ThemeOfDay(d) + "\" has fewer than four pictures");
+    return p.out;
+}
+
+Checker::PackCheck Checker::CheckPack(const std::string& dir) {
+    PackCheck out;
+    const fs::path d(dir);
+    std::error_code ec;
+    if (!fs::is_directory(d, ec)) {
+        out.problems.push_back(dir + ": no such folder: give the pack's folder (the one holding pack.json)");
+        return out;
+    }
+    PictureLibrary lib;
+    std::string err;
+    if (!lib.LoadCatalogue(fs::path(Assets::Root()) / "pictures" / "pics" / "catalogue.json", &err)) out.notes.push_back(err + ": names are not compared with the game's own");
+    const PackReport r = lib.ReadPack(d, true);
+    const std::string name = r.pack.empty() ? dir : r.pack;
+    for (const auto& s : r.problems) out.problems.push_back("pack '" + name + "': " + s);
+    for (const auto& s : r.notes) out.notes.push_back("pack '" + name + "': " + s);
+    if (r.Good() && !r.language.empty() && r.language != "en")
+        out.notes.push_back("pack '" + name + "': its language is \"" + r.language + "\": it comes up when the game speaks that language");
+    out.pictures = r.pictures.size();
+    out.silent = r.notes.size();
+    return out;
+}
+
 std::vector<std::string> Checker::CheckAll() {
     std::vector<std::string> all = CheckBuildList();
     for (auto& s : CheckCodeLines()) all.push_back(s);
+    for (auto& s : CheckPictures()) all.push_back(s);
     for (auto& n : Scenes::Get().BuildList()) {
         if (!fs::exists(Scenes::Get().ScenePath(n))) continue;
         for (auto& s : CheckScene(n)) all.push_back(s);

@@ -17,6 +17,15 @@ public:
     std::vector<std::string> CheckBuildList();
     // The lines only the game's code says have their speech.
     std::vector<std::string> CheckCodeLines();
+    // The picture catalogue: each picture's PNG, theme and speech.
+    std::vector<std::string> CheckPictures();
+    // A teacher's picture pack (`schoolday-check --pack DIR`): problems (the game refuses the
+    // pack) and notes (it plays, a picture is silent), one line each saying what to fix.
+    struct PackCheck {
+        std::vector<std::string> problems, notes;
+        size_t pictures = 0, silent = 0;
+    };
+    PackCheck CheckPack(const std::string& dir);
 };
 
 }  // namespace schoolday

@@ -6,6 +6,8 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <deque>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -61,6 +63,7 @@ struct State {
     double startedAt = 0;                  // real time the current line began
     bool muted = false;
     float volume = -1;
+    std::deque<SpokenLine> own;  // a deque: lines are pointed at while more are added
     const Button* announced = nullptr;  // the held button that has said its name  // < 0: not read from the saved settings yet
 };
 
@@ -118,7 +121,9 @@ std::shared_ptr<SoundClip> ClipOf(const SpokenLine& l) {
     for (auto& [k, c] : s.cache)
         if (k == l.key) return c;
     std::string err;
-    auto clip = SoundClip::LoadOgg(s.root + "/voice/" + l.file, &err);
+    const bool own = !l.file.empty() && l.file[0] == '/';
+    const bool wav = own && l.file.size() > 4 && l.file.compare(l.file.size() - 4, 4, ".wav") == 0;
+    auto clip = wav ? SoundClip::LoadWav(l.file, &err) : SoundClip::LoadOgg(own ? l.file : s.root + "/voice/" + l.file, &err);
     if (!clip) {
         Log::Warning("Narration: the speech of '" + l.text + "' cannot be played: " + err);
         return nullptr;
@@ -201,8 +206,41 @@ bool Narration::IsSpoken(std::string_view text) {
 const SpokenLine* Narration::Find(std::string_view text) {
     Load();
     State& s = S();
-    auto it = s.byKey.find(LineKey(text));
-    return it == s.byKey.end() ? nullptr : &s.lines[it->second];
+    const std::string key = LineKey(text);
+    auto it = s.byKey.find(key);
+    if (it != s.byKey.end()) return &s.lines[it->second];
+    for (const SpokenLine& l : s.own)
+        if (l.key == key) return &l;
+    return nullptr;
+}
+
+void Narration::SetOwnSpeech(std::vector<std::pair<std::string, std::string>> textAndFile) {
+    State& s = S();
+    if (s.current || s.pending || s.last) Stop();
+    s.current = s.last = s.pending = nullptr;
+    s.hasPending = false;
+    s.queued = s.lastQueued = 0;
+    s.cache.clear();
+    s.own.clear();
+    for (auto& [text, file] : textAndFile) {
+        SpokenLine l;
+        l.key = LineKey(text);
+        l.text = Normalise(text);
+        l.file = std::filesystem::absolute(file).string();
+        // The length paces a muted line; the clip is decoded again when said.
+        std::string err;
+        const bool wav = l.file.size() > 4 && l.file.compare(l.file.size() - 4, 4, ".wav") == 0;
+        if (auto clip = wav ? SoundClip::LoadWav(l.file, &err) : SoundClip::LoadOgg(l.file, &err)) l.length = clip->Length();
+        else continue;
+        // No word times come with a recording: the words spread over its length.
+        size_t at = 0, n = 0, words = size_t(std::count(l.text.begin(), l.text.end(), ' ')) + 1;
+        while (at <= l.text.size()) {
+            const size_t space = std::min(l.text.find(' ', at), l.text.size());
+            l.words.push_back({l.text.substr(at, space - at), l.length * double(n++) / double(words)});
+            at = space + 1;
+        }
+        s.own.push_back(std::move(l));
+    }
 }
 
 const std::vector<SpokenLine>& Narration::AllLines() {

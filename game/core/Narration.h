@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -28,7 +29,7 @@ struct SpokenWord {
 struct SpokenLine {
     std::string key;   // LineKey of the text
     std::string text;  // normalised
-    std::string file;  // in assets/voice/
+    std::string file;  // in assets/voice/, or a full path for a picture pack's own speech
     double length = 0;
     std::vector<SpokenWord> words;
 };
@@ -44,6 +45,9 @@ public:
     static bool IsSpoken(std::string_view text);
     // The made speech of the line, or null when there is none.
     static const SpokenLine* Find(std::string_view text);
+    // Lines whose speech is a file of their own (a picture pack's name.ogg or name.wav): text and
+    // path. Found like the made lines, which win; kept across runs until replaced.
+    static void SetOwnSpeech(std::vector<std::pair<std::string, std::string>> textAndFile);
     // Every line that has speech (loads the index on first use).
     static const std::vector<SpokenLine>& AllLines();
 

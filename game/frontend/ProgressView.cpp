@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/ProgressLog.h"
 #include "game/frontend/ParentalGate.h"
+#include "game/minigames/PictureLibrary.h"
 
 namespace game {
 
@@ -152,8 +153,10 @@ void ProgressView::Refresh() {
         if (!img) continue;
         std::shared_ptr<Sprite> pic;
         if (i < day.size()) {
+            // A pack's picture is not among the assets: the library has it.
+            if (const LibraryPicture* p = PictureLibrary::Get().Find(day[i].first)) pic = p->Sprite();
             std::string err;
-            pic = Assets::Get().Load<Sprite>("pics/" + day[i].first, err);
+            if (!pic) pic = Assets::Get().Load<Sprite>("pics/" + day[i].first, err);
         }
         img->sprite = pic;
         img->object()->SetActive(pic != nullptr);

@@ -15,7 +15,9 @@
 #include "game/core/Manager.h"
 #include "game/core/Narration.h"
 #include "game/core/SoundManager.h"
+#include "game/core/Global.h"
 #include "game/minigames/ListExtensions.h"
+#include "game/minigames/PictureLibrary.h"
 #include "game/minigames/QuizTimer.h"
 #include "game/core/ProgressLog.h"
 #include "game/learning/Learner.h"
@@ -85,6 +87,7 @@ void MyQuiz_Handler::Starter() {
     }
     // The level holds for the whole quiz; only two misses in a row ease a single question.
     quizLevel_ = DifficultyLevel();
+    if (LibraryPictures) Quiz_Images = PictureLibrary::Get().Candidates(Global::Level, Quiz_Images.size(), Quiz_Images, rng_);
     Learner::ComingBackFirst(Quiz_Images, [](const std::shared_ptr<Sprite>& p) { return QuizPictureName(p); });
     Ask_Question();
     SetMusicPaused(true);
@@ -357,6 +360,7 @@ void MyQuiz_Handler::Reflect(TypeBuilder<MyQuiz_Handler>& t) {
             return true;
         };
     t.Field("Quiz_Images", &MyQuiz_Handler::Quiz_Images, pictures);
+    t.Field("LibraryPictures", &MyQuiz_Handler::LibraryPictures);
     t.Field("Btns", &MyQuiz_Handler::Btns, std::function<bool(const std::vector<Ref<SceneObject>>&, std::string&)>(
                                                 [](const std::vector<Ref<SceneObject>>& v, std::string& err) {
                                                     if (v.size() >= 3) return true;

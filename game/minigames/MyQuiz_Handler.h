@@ -28,6 +28,9 @@ class MyQuiz_Handler : public Behaviour {
 public:
     static Ref<MyQuiz_Handler> Instance;
     std::vector<std::shared_ptr<Sprite>> Quiz_Images;
+    // Asks as many pictures as Quiz_Images holds from the picture library instead: the day's
+    // theme and the teachers' packs, topped up from Quiz_Images.
+    bool LibraryPictures = false;
     std::vector<Ref<SceneObject>> Btns;
     Ref<Image> Qstn_Img;
     int Qstn_Nbr = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/anim/AnimationController.h"
 #include "engine/core/SceneObject.h"
@@ -15,8 +16,10 @@
 #include "game/core/Narration.h"
 #include "game/frontend/Fade.h"
 #include "game/core/ProgressLog.h"
+#include "game/core/Global.h"
 #include "game/learning/Learner.h"
 #include "game/minigames/MyQuiz_Handler.h"
+#include "game/minigames/PictureLibrary.h"
 
 namespace game {
 
@@ -243,6 +246,18 @@ void NamePictureQuiz::OnDeactivate() {
 }
 
 void NamePictureQuiz::OnFirstFrame() {
+    if (LibraryPictures) {
+        const size_t count = std::max<size_t>(size_t(std::max(TotalNumQuestion, 0)) * 3, 12);
+        std::vector<PictureNameQuestion> pool;
+        std::set<std::string> names;
+        for (const LibraryPicture* p : PictureLibrary::Get().CandidatePictures(Global::Level, count, rng_))
+            if (auto s = p->Sprite(); s && names.insert(p->name).second)
+                pool.push_back({s, p->name, p->also.empty() ? std::string() : p->also.front()});
+        std::shuffle(AllQuestions.begin(), AllQuestions.end(), rng_);  // a different top-up each day
+        for (auto& q : AllQuestions)
+            if (pool.size() < count && names.insert(q.Name).second) pool.push_back(q);
+        if (!pool.empty()) AllQuestions = std::move(pool);
+    }
     if (TotalNumQuestion > int(AllQuestions.size())) {
         Log::Error("NamePictureQuiz on '" + name() + "': TotalNumQuestion is " + std::to_string(TotalNumQuestion) + " but AllQuestions holds " +
                    std::to_string(AllQuestions.size()) + "; add questions or lower the count (playing " + std::to_string(AllQuestions.size()) + ")");
@@ -437,6 +452,7 @@ void NamePictureQuiz::Reflect(TypeBuilder<NamePictureQuiz>& t) {
                         }
                     return true;
                 }));
+    t.Field("LibraryPictures", &NamePictureQuiz::LibraryPictures);
     t.Field("Elements", &NamePictureQuiz::Elements);
     t.Field("NumQuestionAsked", &NamePictureQuiz::NumQuestionAsked);
     t.Field("NumOfHints", &NamePictureQuiz::NumOfHints);

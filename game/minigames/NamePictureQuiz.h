@@ -73,6 +73,9 @@ public:
     int TotalNumQuestion = 0;
     bool setNative = false;
     std::vector<PictureNameQuestion> AllQuestions;
+    // AllQuestions is filled from the picture library as the quiz starts: the day's theme and the
+    // teachers' packs (second names taken as answers too), topped up from the scene's own list.
+    bool LibraryPictures = false;
     std::vector<QuizUIElements> Elements;
     int NumQuestionAsked = 0;
     int NumOfHints = 0;
@@ -131,6 +134,7 @@ private:
     void UpdateFlipPanel();
     RoutineRef Host(std::function<Routine()> make);
     void StopHosted(RoutineRef r);
+    std::mt19937 rng_{std::random_device{}()};
 };
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "game/minigames/Testing.h"
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
@@ -13,7 +15,9 @@
 #include "game/core/Narration.h"
 #include "game/core/SoundManager.h"
 #include "game/minigames/EndPoint.h"
+#include "game/core/Global.h"
 #include "game/minigames/ListExtensions.h"
+#include "game/minigames/PictureLibrary.h"
 #include "game/core/ProgressLog.h"
 #include "game/learning/Learner.h"
 #include "engine/ui/UiGeometry.h"
@@ -52,6 +56,18 @@ void Testing::OnActivate() {
     Baloon_Chance = 0;
     QstnNbr = 0;
     quizLevel_ = DifficultyLevel();
+    if (LibraryPictures) {
+        static std::mt19937 rng{std::random_device{}()};
+        // A picture for every prompt, and the others the level lets rise beside it.
+        const size_t want = std::max(Balonns_Images.size(), size_t(kKeysAsked));
+        auto pics = PictureLibrary::Get().Candidates(Global::Level, want, Balonns_Images, rng);
+        if (pics.size() >= size_t(kKeysAsked)) {
+            Balonns_Images = pics;
+            Learner::ComingBackFirst(pics, [](const std::shared_ptr<Sprite>& p) { return KeyOf(*p); });
+            Questions.clear();
+            for (size_t i = 0; i < size_t(kKeysAsked); ++i) Questions.push_back(KeyOf(*pics[i]));
+        }
+    }
     Learner::ComingBackFirst(Questions, [](const std::string& k) { return k; });
     if (Qstn && !Questions.empty()) Qstn->SetText("Tap the " + Questions[0] + " Balloon");
     SetUpBalloons();
@@ -75,7 +91,9 @@ void Testing::ShowPrompt() {
 }
 
 void Testing::SayPrompt() {
-    if (Qstn) Narration::Say(Qstn->text);
+    if (!Qstn) return;
+    // A pack's picture may have speech for its name only: then the name alone is said.
+    if (!Narration::Say(Qstn->text) && QstnNbr >= 0 && QstnNbr < int(Questions.size())) Narration::Say(Questions[size_t(QstnNbr)]);
 }
 
 void Testing::OnFrame() {
@@ -276,6 +294,7 @@ Routine Start_BaloonQuiz(Ref<SceneObject> BaloonQuiz) {
 void Testing::Reflect(TypeBuilder<Testing>& t) {
     t.Field("Baloons", &Testing::Baloons);
     t.Field("Balonns_Images", &Testing::Balonns_Images);
+    t.Field("LibraryPictures", &Testing::LibraryPictures);
     t.Field("Positions", &Testing::Positions);
     t.Field("Bg", &Testing::Bg);
     t.Field("All_Anims", &Testing::All_Anims);

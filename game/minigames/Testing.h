@@ -25,6 +25,9 @@ public:
     static Ref<Testing> Instance;
     std::vector<Ref<Transform>> Baloons;
     std::vector<std::shared_ptr<Sprite>> Balonns_Images;
+    // The balloons carry pictures of the picture library instead (the day's theme and the
+    // teachers' packs, topped up from Balonns_Images), one each, and the prompts ask those.
+    bool LibraryPictures = false;
     std::vector<Ref<Transform>> Positions;
     Ref<AnimationController> Bg;
     std::vector<std::string> All_Anims;

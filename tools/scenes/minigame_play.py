@@ -69,7 +69,7 @@ def balloon_quiz_screen():
     return {"id": "balloonQuiz", "name": "BalloonQuiz", "active": False, "rect": {"anchor": "stretch"},
             "components": [{"type": "Testing",
                             "Baloons": [f"@bqBalloon{i}" for i in range(BALLOONS)],
-                            "Balonns_Images": [f"pics/{k}" for k in BALLOON_KEYS],
+                            "Balonns_Images": [f"pics/{k}" for k in BALLOON_KEYS], "LibraryPictures": True,
                             "Positions": [f"@bqStart{i}" for i in range(BALLOONS)],
                             "Bg": "@bqBg", "All_Anims": ["Slide", "Zoom", "Spin", "Wobble"], "Qstn": "@bqPrompt",
                             "Questions": list(BALLOON_KEYS), "Designs": ["ui/panel", "ui/circle"], "QstnPic": "@bqPromptPic"}],

@@ -7,7 +7,8 @@ The scene must also hold a SoundManager (6 clips), a CentralizedRoutineHost and 
 "camObj" with its ClassCameraController and OrbitCamera.
 """
 
-# Every picture under assets/pictures/pics, named by its answer.
+# The first thirty pictures, named by their answers: the scene's own lists; in play the picture
+# library (game/minigames/PictureLibrary) asks the day's theme and the packs, topped up from these.
 PICTURES = ["airplane", "apple", "backpack", "banana", "bicycle", "bird", "book", "bus", "car", "cat",
             "cherries", "cow", "crayon", "dog", "elephant", "fish", "grapes", "horse", "lion", "orange",
             "pear", "pencil", "pig", "rabbit", "ruler", "sailboat", "scissors", "strawberry", "train", "watermelon"]
@@ -90,7 +91,7 @@ def blackboard_quiz_screen(pictures=None, prefix="mcq"):
     panel = {"id": f"{prefix}Panel", "name": "QuizPanel", "rect": _rect("stretch"),
              "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5f"},
                             # Four buttons: the level shows two, three or four of them, centred.
-                            {"type": "MyQuiz_Handler", "Quiz_Images": pics, "Btns": [f"@{prefix}Btn{i}" for i in range(ANSWER_BUTTONS)],
+                            {"type": "MyQuiz_Handler", "Quiz_Images": pics, "LibraryPictures": True, "Btns": [f"@{prefix}Btn{i}" for i in range(ANSWER_BUTTONS)],
                              "Qstn_Img": f"@{prefix}Picture", "Button_Designs": ["ui/button"] * ANSWER_BUTTONS,
                              "Panel_Designs": ["ui/panel", "ui/panel"], "Anim": f"@{prefix}Bg",
                              "All_Anims": ["Swipe", "Swipe"], "Effect_Object": f"@{prefix}Effect",
@@ -180,7 +181,7 @@ def name_quiz_screen(slots=3, total=6, hints=3, questions=None, prefix="names"):
                           for k in range(3)]} for i in range(slots)]
     quiz = {"id": f"{prefix}Quiz", "name": "NamePictureQuiz", "active": False, "rect": _rect("stretch"),
             "components": [{"type": "Image", "sprite": "ui/panel", "color": "#263238ee"},
-                           {"type": "NamePictureQuiz", "TotalNumQuestion": total, "NumOfHints": hints, "AllQuestions": pool,
+                           {"type": "NamePictureQuiz", "LibraryPictures": True, "TotalNumQuestion": total, "NumOfHints": hints, "AllQuestions": pool,
                             "Elements": elements, "checkBoxes": [{"Inputfld_CheckBox": f"@{prefix}Row{i}"} for i in range(slots)],
                             "hintBtn": f"@{prefix}HintBtn", "videoBtn": f"@{prefix}VideoBtn", "hintCountTxt": f"@{prefix}HintCount",
                             "CheckBoxPanel": f"@{prefix}CheckBoxes", "FlipPanel": f"@{prefix}Flips", "Title": f"@{prefix}Title"}],

@@ -264,8 +264,14 @@ def make(out_dir):
         starts = synth_festival(lines, work) if engine == "festival" else synth_flite(lines, work)
         os.makedirs(out_dir, exist_ok=True)
         index = {}
+        said = {}  # lines said alike ("Balloon", "Baloon") share one file
         for key in sorted(lines):
             text = lines[key]
+            if say_as(text) in said:
+                first = index[said[say_as(text)]]
+                index[key] = dict(first, text=text, words=word_times(text, starts.get(key), first["length_ms"] / 1000))
+                continue
+            said[say_as(text)] = key
             rate, samples = read_wav(os.path.join(work, key + ".wav"))
             peak = max((abs(s) for s in samples), default=0)
             if peak > 0:
