@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
     if (cl.help) {
         std::printf("schoolday-autoplay --days 1-3|2|1,4,5 [--data-dir DIR] [--platform android] [--from-start]\n"
                     "  [--continue] [--soak DAYS] [--trace-writes] [--settings-every FRAMES] [--grown-ups] [--no-reading]\n"
+                    "  [--lang en|es]\n"
+                    "  --lang: the game's language (its texts, speech and the name quiz's answers)\n"
                     "  --no-reading: play as a child who cannot read yet: by the game's speech, pictures, icons,\n"
                     "  the arrow and what pulses, never by a text on screen\n");
         return 0;

@@ -1,16 +1,20 @@
 #include "app/check/Checker.h"
 
+#include <cctype>
 #include <filesystem>
 
 #include "engine/anim/AnimationGraph.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/core/World.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/Scenes.h"
 #include "game/core/LevelManager.h"
+#include "game/core/Language.h"
 #include "game/core/Manager.h"
 #include "game/core/Narration.h"
 #include "game/core/SpokenLines.h"
@@ -20,6 +24,7 @@
 #include "game/minigames/Testing.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Text.h"
 #include "game/core/SoundManager.h"
 #include "game/core/TimeController.h"
@@ -62,25 +67,73 @@ std::string Quoted(const std::string& s) {
     return out + "\"";
 }
 
+// " Spanish" in the messages of a language other than English.
+std::string InLanguage() { return Language::English() ? std::string() : " " + Language::NameOf(Language::Current()); }
+
 void NeedSpeech(const SceneObject* go, const std::string& line, SceneProblems& p) {
     if (Narration::ForGrownUps(go)) return;  // never spoken
     if (Narration::IsSpoken(line) && !Narration::Find(line))
-        p.Add(go, "the line " + Quoted(line) + " has no speech (run tools/voice/make_voice.py and commit assets/voice)");
+        p.Add(go, "the line " + Quoted(line) + " has no" + InLanguage() + " speech (run tools/voice/make_voice.py and commit assets/" +
+                      Language::VoiceFolder() + ")");
 }
 
-std::string Fill(const char* pattern, const std::string& name) {
-    std::string s = pattern;
-    if (auto at = s.find("%s"); at != std::string::npos) s.replace(at, 2, name);
-    return s;
+// A text with a letter is shown in words, so the catalogue must have it (symbols and numbers
+// are the same in every language).
+bool HasLetter(const std::string& s) {
+    for (char32_t c : utf8::Decode(s))
+        if ((c < 0x80 && std::isalpha(int(c))) || (c >= 0xC0 && c < 0x250 && c != 0xD7 && c != 0xF7)) return true;
+    return false;
+}
+
+std::string NeedTranslation(const std::string& text, const char* context = nullptr) {
+    if (Language::English() || !HasLetter(text)) return {};
+    const std::string n = Narration::Normalise(text);
+    if (n == "O" || n == "II" || n == "X") return {};
+    if (context ? Catalogue::Shown().Find(context, text) : Catalogue::Shown().Find(text)) return {};
+    return "the text " + Quoted(text) + (context ? std::string(" (") + context + ")" : std::string()) + " has no" + InLanguage() +
+           " translation (add it to po/" + Language::Current() + ".po and run tools/lang/make_catalogue.py)";
+}
+
+void NeedTranslation(const SceneObject* go, const std::string& text, SceneProblems& p, const char* context = nullptr) {
+    if (auto why = NeedTranslation(text, context); !why.empty()) p.Add(go, why);
+}
+
+// Every text shown has its translation: labels, dialogue lines, dropdown choices, pictures'
+// names (alone and with their article).
+void CheckTranslations(const std::vector<SceneObject*>& roots, SceneProblems& p) {
+    if (Language::English()) return;
+    ForEach<Text>(roots, [&](Text* t) { NeedTranslation(t->object(), t->source(), p); });
+    ForEach<Dropdown>(roots, [&](Dropdown* d) {
+        for (auto& o : d->options) NeedTranslation(d->object(), o, p);
+    });
+    ForEach<PositioningEventTrigger>(roots, [&](PositioningEventTrigger* t) { NeedTranslation(t->object(), t->Dlg, p); });
+    auto picture = [&](const SceneObject* go, const std::string& name) {
+        NeedTranslation(go, name, p);
+        NeedTranslation(go, name, p, Language::kPictureWithArticle);
+    };
+    ForEach<MyQuiz_Handler>(roots, [&](MyQuiz_Handler* q) {
+        for (auto& pic : q->Quiz_Images) picture(q->object(), QuizPictureName(pic));
+    });
+    ForEach<Testing>(roots, [&](Testing* q) {
+        for (auto& pic : q->Balonns_Images) picture(q->object(), QuizPictureName(pic));
+        for (auto& key : q->Questions) picture(q->object(), key);
+    });
+    ForEach<Puzzle>(roots, [&](Puzzle* q) { NeedTranslation(q->object(), q->PictureName, p); });
+    ForEach<NamePictureQuiz>(roots, [&](NamePictureQuiz* q) {
+        for (auto& question : q->AllQuestions) {
+            picture(q->object(), question.Name);
+            if (!question.Name1.empty()) NeedTranslation(q->object(), question.Name1, p);
+        }
+    });
 }
 
 // Every text a child must understand has its speech: labels, dialogue lines, pictures' names.
 void CheckSpeech(const std::vector<SceneObject*>& roots, SceneProblems& p) {
     ForEach<Text>(roots, [&](Text* t) { NeedSpeech(t->object(), t->text, p); });
     ForEach<Button>(roots, [&](Button* b) { NeedSpeech(b->object(), Narration::ButtonName(b->object()), p); });
-    ForEach<PositioningEventTrigger>(roots, [&](PositioningEventTrigger* t) { NeedSpeech(t->object(), t->Dlg, p); });
+    ForEach<PositioningEventTrigger>(roots, [&](PositioningEventTrigger* t) { NeedSpeech(t->object(), Language::Tr(t->Dlg), p); });
     auto pictureLines = [&](const SceneObject* go, const std::string& name) {
-        for (const char* pattern : kPictureLines) NeedSpeech(go, Fill(pattern, name), p);
+        for (const char* pattern : kPictureLines) NeedSpeech(go, Language::PictureLine(pattern, name), p);
     };
     ForEach<MyQuiz_Handler>(roots, [&](MyQuiz_Handler* q) {
         for (auto& pic : q->Quiz_Images) pictureLines(q->object(), QuizPictureName(pic));
@@ -89,7 +142,7 @@ void CheckSpeech(const std::vector<SceneObject*>& roots, SceneProblems& p) {
         for (auto& pic : q->Balonns_Images) pictureLines(q->object(), QuizPictureName(pic));
         for (auto& key : q->Questions) pictureLines(q->object(), key);
     });
-    ForEach<Puzzle>(roots, [&](Puzzle* q) { NeedSpeech(q->object(), q->PictureName, p); });
+    ForEach<Puzzle>(roots, [&](Puzzle* q) { NeedSpeech(q->object(), Language::Tr(q->PictureName), p); });
     ForEach<NamePictureQuiz>(roots, [&](NamePictureQuiz* q) {
         for (auto& question : q->AllQuestions) pictureLines(q->object(), question.Name);
     });
@@ -174,8 +227,9 @@ std::vector<std::string> Checker::CheckScene(const std::string& name) {
     SceneBuild b(file, &scene);
     if (!b.StartFile(sm.ScenePath(name)) || !b.RunToEnd()) return {b.Error()};
     SceneProblems p(file);
-    if (name == "SchoolSceneDay") CheckLevelScene(b.Roots(), p);
+    if (name == "SchoolSceneDay" && Language::English()) CheckLevelScene(b.Roots(), p);
     CheckSpeech(b.Roots(), p);
+    CheckTranslations(b.Roots(), p);
     b.DiscardBuilt();
     World::Get().FlushDestroyed();
     return p.out;
@@ -226,16 +280,37 @@ std::vector<std::string> Checker::CheckCodeLines() {
     std::vector<std::string> out;
     auto need = [&](const char* line) {
         if (Narration::IsSpoken(line) && !Narration::Find(line))
-            out.push_back(std::string("game/core/SpokenLines.h: the line ") + Quoted(line) +
-                          " has no speech (run tools/voice/make_voice.py and commit assets/voice)");
+            out.push_back(std::string("game/core/SpokenLines.h: the line ") + Quoted(line) + " has no" + InLanguage() +
+                          " speech (run tools/voice/make_voice.py and commit assets/" + Language::VoiceFolder() + ")");
+        if (auto why = NeedTranslation(line); !why.empty()) out.push_back("game/core/SpokenLines.h: " + why);
     };
     for (const char* l : kCodeLines) need(l);
     for (const char* l : kObjectiveLines) need(l);
     for (const char* l : kHelpLines) need(l);
+    for (const char* l : kPictureLines)
+        if (auto why = NeedTranslation(l); !why.empty()) out.push_back("game/core/SpokenLines.h: " + why);
+    return out;
+}
+
+std::vector<std::string> Checker::CheckLanguage(const std::string& code) {
+    std::vector<std::string> out;
+    if (!Language::Load(code)) {
+        out.push_back("lang/" + code + ".mo: the catalogue cannot be read (tools/lang/make_catalogue.py makes it)");
+        Language::Load(Language::kEnglish);
+        return out;
+    }
+    for (auto& s : CheckCodeLines()) out.push_back(s);
+    for (auto& n : Scenes::Get().BuildList()) {
+        if (!fs::exists(Scenes::Get().ScenePath(n))) continue;
+        for (auto& s : CheckScene(n)) out.push_back(s);
+    }
+    Language::Load(Language::kEnglish);
     return out;
 }
 
 std::vector<std::string> Checker::CheckAll() {
+    // English first (the game's own texts), whatever the system's language.
+    Language::Load(Language::kEnglish);
     std::vector<std::string> all = CheckBuildList();
     for (auto& s : CheckCodeLines()) all.push_back(s);
     for (auto& n : Scenes::Get().BuildList()) {
@@ -245,6 +320,9 @@ std::vector<std::string> Checker::CheckAll() {
     for (auto& s : CheckPrefabs()) all.push_back(s);
     for (auto& s : CheckAnimationControllers()) all.push_back(s);
     for (auto& s : CheckSounds()) all.push_back(s);
+    for (auto& code : Language::Available())
+        if (code != Language::kEnglish)
+            for (auto& s : CheckLanguage(code)) all.push_back(s);
     return all;
 }
 

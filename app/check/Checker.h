@@ -17,6 +17,8 @@ public:
     std::vector<std::string> CheckBuildList();
     // The lines only the game's code says have their speech.
     std::vector<std::string> CheckCodeLines();
+    // Another language: every text has its translation and every line its speech in it.
+    std::vector<std::string> CheckLanguage(const std::string& code);
 };
 
 }  // namespace schoolday

@@ -1,7 +1,12 @@
 #pragma once
 // A text label: UTF-8 text and how to set it. Glyphs are the renderer's business (FreeType);
-// this is the data it draws from.
+// this is the data it draws from. A text set from a scene or through SetText is shown through
+// the catalogue of the current language (Catalogue::Shown()); `text` is what is shown, and
+// source() what was set. A text assigned to `text` directly (typing, what a child typed) is
+// shown as it is.
 #include <string>
+
+#include "engine/core/Catalogue.h"
 
 #include "engine/ui/EnumFieldTraits.h"
 #include "engine/ui/Graphic.h"
@@ -42,12 +47,27 @@ public:
     int resizeTextMinSize = 10;
     int resizeTextMaxSize = 40;
 
-    void SetText(std::string s) { text = std::move(s); }
-    void SetText(int value) { text = std::to_string(value); }
+    void SetText(std::string s) {
+        source_ = std::move(s);
+        text = Catalogue::Shown().Translate(source_);
+        shown_ = text;
+    }
+    void SetText(int value) { SetText(std::to_string(value)); }
+    // The text as set, before its translation; `text` itself when that was assigned directly.
+    const std::string& source() const { return text == shown_ ? source_ : text; }
+    // After the language changed: the text set again from its source (a text assigned
+    // directly since is left alone).
+    void Retranslate() {
+        if (text == shown_) SetText(source_);
+    }
 
     GraphicKind Kind() const override { return GraphicKind::Text; }
     void OnCreate() override;
     static void Reflect(TypeBuilder<Text>& t);
+
+private:
+    std::string source_;
+    std::string shown_;
 };
 
 }  // namespace engine

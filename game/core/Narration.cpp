@@ -21,6 +21,7 @@
 #include "engine/services/PrefsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/core/Language.h"
 
 namespace game {
 using namespace engine;
@@ -36,6 +37,7 @@ constexpr size_t kCachedClips = 4;
 struct State {
     bool loaded = false;
     std::string root;  // the assets folder the index was read from
+    std::string folder;  // the current language's speech folder in it ("voice", "voice/es")
     std::vector<SpokenLine> lines;
     std::map<std::string, size_t, std::less<>> byKey;
     // Decoded clips, oldest first.
@@ -74,6 +76,7 @@ void Load() {
     if (s.loaded) return;
     s.loaded = true;
     s.root = Assets::Root();
+    s.folder = Language::VoiceFolder();
     const std::string& root = s.root;
     s.lines.clear();
     s.byKey.clear();
@@ -81,7 +84,7 @@ void Load() {
     s.current = s.last = s.pending = nullptr;
     s.hasPending = false;
     s.queued = s.lastQueued = 0;
-    const std::string path = root + "/voice/lines.json";
+    const std::string path = root + "/" + s.folder + "/lines.json";
     std::ifstream in(path);
     if (!in) {
         Log::Warning("Narration: no speech index at " + path + " (tools/voice/make_voice.py makes it); lines play silently");
@@ -115,7 +118,7 @@ std::shared_ptr<SoundClip> ClipOf(const SpokenLine& l) {
     for (auto& [k, c] : s.cache)
         if (k == l.key) return c;
     std::string err;
-    auto clip = SoundClip::LoadOgg(s.root + "/voice/" + l.file, &err);
+    auto clip = SoundClip::LoadOgg(s.root + "/" + s.folder + "/" + l.file, &err);
     if (!clip) {
         Log::Warning("Narration: the speech of '" + l.text + "' cannot be played: " + err);
         return nullptr;
@@ -199,6 +202,8 @@ const SpokenLine* Narration::Find(std::string_view text) {
     Load();
     State& s = S();
     auto it = s.byKey.find(LineKey(text));
+    // The game's code says its lines in English; the speech is of their translation.
+    if (it == s.byKey.end() && !Language::English()) it = s.byKey.find(LineKey(Language::Tr(text)));
     return it == s.byKey.end() ? nullptr : &s.lines[it->second];
 }
 
@@ -311,8 +316,9 @@ std::string Narration::ButtonName(const SceneObject* button) {
     while (!stack.empty()) {
         const Transform* t = stack.back();
         stack.pop_back();
-        if (auto* label = t->object()->Get<Text>(); label && IsSpoken(label->text)) {
-            const std::string n = Normalise(label->text);
+        // What the label shows in the game's language (a label not yet shown is still as set).
+        if (auto* label = t->object()->Get<Text>(); label && IsSpoken(Language::Tr(label->source()))) {
+            const std::string n = Normalise(Language::Tr(label->source()));
             const bool number = std::all_of(n.begin(), n.end(), [](unsigned char c) { return std::isdigit(c); });
             std::string& to = number ? numbers : words;
             if (!to.empty()) to += ' ';
@@ -376,6 +382,18 @@ void Narration::Reset() {
     s.announced = nullptr;
     Button::ResetHeld();
     s.loaded = false;  // the next run may have another assets folder
+    s.lines.clear();
+    s.byKey.clear();
+    s.cache.clear();
+}
+
+void Narration::ChangeLanguage() {
+    State& s = S();
+    Stop();
+    s.last = nullptr;
+    s.lastQueued = 0;
+    s.current = nullptr;
+    s.loaded = false;  // the next line is looked up in the new language's speech
     s.lines.clear();
     s.byKey.clear();
     s.cache.clear();

@@ -28,7 +28,7 @@ struct SpokenWord {
 struct SpokenLine {
     std::string key;   // LineKey of the text
     std::string text;  // normalised
-    std::string file;  // in assets/voice/
+    std::string file;  // in the language's speech folder (assets/voice/, assets/voice/es/)
     double length = 0;
     std::vector<SpokenWord> words;
 };
@@ -89,6 +89,8 @@ public:
     // Per frame: the next queued line, the duck of the background.
     static void Tick();
     static void Reset();
+    // The language changed: what sounds stops, and lines are looked up in its speech from now.
+    static void ChangeLanguage();
     static void Install();
 };
 

@@ -16,6 +16,7 @@
 #include "game/frontend/ProgressView.h"
 #include "game/frontend/RewardedOffer.h"
 #include "game/frontend/SceneExit.h"
+#include "game/frontend/LanguageChoice.h"
 #include "game/frontend/SpeechSettings.h"
 #include "game/frontend/SplashManage.h"
 #include "game/frontend/splashscreen.h"
@@ -34,6 +35,7 @@ void RegisterFrontendTypes() {
     r.Register<MenuButton>("MenuButton");
     r.Register<SceneExit>("SceneExit");
     r.Register<SpeechSettings>("SpeechSettings");
+    r.Register<LanguageChoice>("LanguageChoice");
     r.Register<Character_Selection>("Character_Selection");
     r.Register<EnvoirnmentSelection>("EnvoirnmentSelection");
     r.Register<DayButtonFace>("DayButtonFace");

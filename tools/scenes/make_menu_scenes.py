@@ -205,6 +205,14 @@ def progress_panel():
             "components": [{"type": "Image", "color": "#000000cc"}], "children": [box]}
 
 
+def lang_button(name, label, code, pos, color, id_, click):
+    o = button(name, label, [call("@settings", "LanguageChoice", "Choose", code)], pos, size=(320, 100), color=color,
+               id_=id_, font=44, click=click)
+    o["children"].append({"id": id_ + "Mark", "name": "Chosen", "active": False, "rect": {"anchor": "right", "pos": [-8, 32], "size": [56, 56]},
+                          "components": [{"type": "Image", "sprite": "ui/star", "color": SUN, "receivesPointer": False}]})
+    return o
+
+
 def main_menu():
     mm = "@menu"
     click = call(mm, "Main_Menu", "buttonClickSound")
@@ -217,36 +225,41 @@ def main_menu():
                               "voiceSprites": ["icons/voice_loud", "icons/voice_quiet", "icons/voice_off"],
                               "wordsSprites": ["icons/words", "icons/words_big", "icons/words_off"]}]}
     settings = panel("settings", "SettingsPanel", "Settings", [
-        text("QualityLabel", "Pictures", size=38, anchor="center", pos=(-230, 115), wh=(300, 60)),
-        {"id": "qDrop", "name": "QualityDropdown", "rect": {"anchor": "center", "pos": [40, 115], "size": [280, 100]},
+        text("QualityLabel", "Pictures", size=38, anchor="center", pos=(-230, 170), wh=(300, 60)),
+        {"id": "qDrop", "name": "QualityDropdown", "rect": {"anchor": "center", "pos": [40, 170], "size": [280, 100]},
          "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffffff"},
                         {"type": "Dropdown", "options": ["Fast", "Nice", "Best"], "captionText": "@qCaption",
                          "onValueChanged": [call(mm, "Main_Menu", "QualitySetting")]}],
          "children": [text("Caption", "Fast", size=36, color="#1e3a5f", id_="qCaption")]},
-        {"id": "qImage", "name": "QualityIcon", "rect": {"anchor": "center", "pos": [260, 115], "size": [90, 90]},
+        {"id": "qImage", "name": "QualityIcon", "rect": {"anchor": "center", "pos": [260, 170], "size": [90, 90]},
          "components": [{"type": "Image", "sprite": "ui/star", "color": "#ffffff"}]},
-        text("ResolutionLabel", "Screen", size=38, anchor="center", pos=(-230, 5), wh=(300, 60)),
-        {"id": "rDrop", "name": "ResolutionDropdown", "rect": {"anchor": "center", "pos": [40, 5], "size": [280, 100]},
+        text("ResolutionLabel", "Screen", size=38, anchor="center", pos=(-230, 65), wh=(300, 60)),
+        {"id": "rDrop", "name": "ResolutionDropdown", "rect": {"anchor": "center", "pos": [40, 65], "size": [280, 100]},
          "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffffff"},
                         {"type": "Dropdown", "options": ["As it is", "854 x 480", "1024 x 600", "1280 x 800"], "captionText": "@rCaption",
                          "onValueChanged": [call(mm, "Main_Menu", "ResolutionSetting")]}],
          "children": [text("Caption", "As it is", size=36, color="#1e3a5f", id_="rCaption")]},
-        text("SoundLabel", "Sound", size=38, anchor="center", pos=(-300, -105), wh=(240, 60)),
-        icon_button("VolumeButton2", "ui/sound_on", [call(mm, "Main_Menu", "VolumeOffOn")], (-110, -105), size=(100, 100), id_="volBtn2",
+        text("SoundLabel", "Sound", size=38, anchor="center", pos=(-300, -45), wh=(240, 60)),
+        icon_button("VolumeButton2", "ui/sound_on", [call(mm, "Main_Menu", "VolumeOffOn")], (-110, -45), size=(100, 100), id_="volBtn2",
                     click=click),
         # The voice: loud, quiet, off; the dialogue box's words: as they are, larger, off.
-        icon_button("VoiceButton", "icons/voice_loud", [call("@speechSettings", "SpeechSettings", "NextSpeechVolume")], (10, -105),
+        icon_button("VoiceButton", "icons/voice_loud", [call("@speechSettings", "SpeechSettings", "NextSpeechVolume")], (10, -45),
                     size=(100, 100), id_="voiceBtn", click=click),
-        icon_button("WordsButton", "icons/words", [call("@speechSettings", "SpeechSettings", "NextSubtitles")], (130, -105),
+        icon_button("WordsButton", "icons/words", [call("@speechSettings", "SpeechSettings", "NextSubtitles")], (130, -45),
                     size=(100, 100), id_="wordsBtn", click=click),
         # Which side the stick is on (the other hand takes the jump and grab buttons).
-        {"id": "mirrorBtn", "name": "StickSide", "rect": {"anchor": "center", "pos": [330, -105], "size": [180, 100]},
+        {"id": "mirrorBtn", "name": "StickSide", "rect": {"anchor": "center", "pos": [330, -45], "size": [180, 100]},
          "components": [{"type": "Image", "sprite": "ui/button", "color": ORANGE},
                         {"type": "Button", "onClick": [click, call("@mirrorBtn", "MirrorLayout", "Toggle")]},
                         {"type": "MirrorLayout", "mirrorChildren": False, "Label": "@mirrorLabel"}],
          "children": [text("Label", "", size=40, id_="mirrorLabel")]},
-        b("Close", "OK", "SeetingsCancel", (0, -215), color=GREEN, size=(240, 100)),
-    ], size=(900, 600))
+        # The language, each button in its own language's name (the same in every catalogue).
+        lang_button("LanguageEnglish", "English", "en", (-180, -160), BLUE, "langEn", click),
+        lang_button("LanguageSpanish", "Espa\u00f1ol", "es", (180, -160), ORANGE, "langEs", click),
+        b("Close", "OK", "SeetingsCancel", (0, -275), color=GREEN, size=(240, 100)),
+    ], size=(960, 700))
+    settings["components"].append({"type": "LanguageChoice", "Buttons": ["@langEn", "@langEs"], "Codes": ["en", "es"],
+                                   "Marks": ["@langEnMark", "@langEsMark"]})
     # Stars are a grown-up's to give, never the child's: the store opens behind the gate.
     rate = panel("rateUs", "RateUsPanel", "For grown-ups", [
         text("Ask", "If you like School Day, you can rate it in the store.", size=36, anchor="center", pos=(0, 40), wh=(700, 140)),
