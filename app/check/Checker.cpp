@@ -225,7 +225,8 @@ std::vector<std::string> Checker::CheckScene(const std::string& name) {
     Scene scene;
     scene.name = name;
     SceneBuild b(file, &scene);
-    if (!b.StartFile(sm.ScenePath(name)) || !b.RunToEnd()) return {b.Error()};
+    // A scene that cannot be built is reported once, in the English pass.
+    if (!b.StartFile(sm.ScenePath(name)) || !b.RunToEnd()) return Language::English() ? std::vector<std::string>{b.Error()} : std::vector<std::string>{};
     SceneProblems p(file);
     if (name == "SchoolSceneDay" && Language::English()) CheckLevelScene(b.Roots(), p);
     CheckSpeech(b.Roots(), p);

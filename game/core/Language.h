@@ -19,6 +19,10 @@ class Catalogue;
 
 namespace game {
 
+// Marks a literal as a text of the catalogue that is translated later, where it is shown
+// (tools/lang finds it by this name; gettext calls the same N_).
+constexpr const char* CatalogueText(const char* english) { return english; }
+
 class Language {
 public:
     static constexpr const char* kEnglish = "en";

@@ -5,9 +5,9 @@ or hears, and assets/lang/<code>.mo compiled by msgfmt from each po/<code>.po.
 English is the game's own language and each text is its own msgid, so the scenes and the code
 stay in English and need no keys. The texts come from the scene and prefab files as the
 generators write them (labels, dialogue lines, puzzle and quiz names, dropdown choices), from the
-game's code (literals given to SetText, Language::Tr, Language::Format, Language::PictureLine,
-the constants given to SetText, and the lists of game/core/SpokenLines.h) and from the pictures'
-names, each also in the context "the picture" (its name with its article, for the lines about a
+game's code (literals given to SetText, Language::Tr, Language::Format, Language::PictureLine or
+marked with CatalogueText, the constants given to SetText, the lists of game/core/SpokenLines.h
+and every k...Words list) and from the pictures' names, each also in the context "the picture" (its name with its article, for the lines about a
 picture: "Find the %s!" becomes "¡Busca %s!" with "el gato").
 
     make_catalogue.py            write po/schoolday.pot and assets/lang/*.mo; list what a .po lacks
@@ -113,13 +113,13 @@ def code_texts(add):
     sources.sort()
     constants, used = {}, set()
     for where, src in sources:
-        for m in re.finditer(r"(?:SetText|Language::Tr|Language::Format|Language::PictureLine)\(\s*" + LITERAL, src):
+        for m in re.finditer(r"(?:SetText|Language::Tr|Language::Format|Language::PictureLine|CatalogueText)\(\s*" + LITERAL, src):
             add(c_string(m.group(1)), where)
         for m in re.finditer(r"constexpr const char\* (k\w+) = " + LITERAL + ";", src):
             constants.setdefault(m.group(1), (c_string(m.group(2)), where))
         for m in re.finditer(r"(?:SetText\(|SetLabel\([^,()]*,)\s*(?:\w+::)?(k\w+)\)", src):
             used.add(m.group(1))
-        for m in re.finditer(r"inline constexpr const char\* (k\w+Lines)\[\] = \{(.*?)\};", src, re.S):
+        for m in re.finditer(r"const char\* (k\w+(?:Lines|Words))\[\] = \{(.*?)\};", src, re.S):
             for s in re.findall(LITERAL, m.group(2)):
                 add(c_string(s), where)
     for k in sorted(used):
