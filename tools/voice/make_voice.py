@@ -20,6 +20,7 @@ import ctypes
 import gettext
 import hashlib
 import json
+import multiprocessing
 import os
 import re
 import shutil
@@ -347,9 +348,11 @@ def espeak_library():
         return None
 
 
-def synth_espeak(lines, work, code):
-    """espeak-ng through its library (a build-time tool only: the game never links it), for the
-    word events that say where each word starts. Returns key -> [word start seconds]."""
+def espeak_line(job):
+    """One line in a fresh process: espeak-ng's output depends on what it said before, so each
+    line starts from the same state and a change to one line leaves the others' speech alone.
+    Writes work/<key>.wav; returns (key, [word start seconds] or None)."""
+    key, line, work, code = job
     lib = espeak_library()
     rate = lib.espeak_Initialize(2, 0, None, 0)  # AUDIO_OUTPUT_SYNCHRONOUS
     if rate <= 0 or lib.espeak_SetVoiceByName(ESPEAK_VOICES.get(code, code).encode()) != 0:
@@ -370,26 +373,32 @@ def synth_espeak(lines, work, code):
 
     callback = callback_type(heard)
     lib.espeak_SetSynthCallback(callback)
-    starts = {}
-    for key in sorted(lines):
-        text = say_as(lines[key])
-        del samples[:]
-        del events[:]
-        data = text.encode("utf-8")
-        lib.espeak_Synth(data, len(data) + 1, 0, 1, 0, 1, None, None)  # POS_CHARACTER, espeakCHARS_UTF8
-        lib.espeak_Synchronize()
-        write_wav(os.path.join(work, key + ".wav"), rate, array.array("h", samples))
-        # Each white-space word starts with the first word event inside it.
-        words, at = [], 0
-        for w in text.split(" "):
-            words.append((at, at + len(w)))
-            at += len(w) + 1
-        times = []
-        for b, e in words:
-            t = next((s for p, s in events if b <= p < e), None)
-            times.append(t if t is not None else (times[-1] if times else 0.0))
-        starts[key] = times if len(text.split(" ")) == len(normalise(lines[key]).split(" ")) else None
-    return starts
+    text = say_as(line)
+    # Words that are only symbols ("▶", "☀️") are not said: espeak-ng would name them. Each of
+    # their characters becomes a space, so the word events keep their positions.
+    said = " ".join(w if re.search(r"\w", w) else " " * len(w) for w in text.split(" "))
+    data = said.encode("utf-8")
+    lib.espeak_Synth(data, len(data) + 1, 0, 1, 0, 1, None, None)  # POS_CHARACTER, espeakCHARS_UTF8
+    lib.espeak_Synchronize()
+    write_wav(os.path.join(work, key + ".wav"), rate, samples)
+    # Each white-space word starts with the first word event inside it.
+    spans, at = [], 0
+    for w in text.split(" "):
+        spans.append((at, at + len(w)))
+        at += len(w) + 1
+    times = []
+    for b, e in spans:
+        t = next((s for p, s in events if b <= p < e), None)
+        times.append(t if t is not None else (times[-1] if times else 0.0))
+    return key, times if len(spans) == len(normalise(line).split(" ")) else None
+
+
+def synth_espeak(lines, work, code):
+    """espeak-ng through its library (a build-time tool only: the game never links it), for the
+    word events that say where each word starts. Returns key -> [word start seconds]."""
+    jobs = [(key, lines[key], work, code) for key in sorted(lines)]
+    with multiprocessing.get_context("fork").Pool(processes=min(4, os.cpu_count() or 1), maxtasksperchild=1) as pool:
+        return dict(pool.map(espeak_line, jobs, chunksize=1))
 
 
 def make(out_dir, tr=English()):
