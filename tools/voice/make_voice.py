@@ -40,6 +40,9 @@ LANG = os.path.join(ASSETS, "lang")
 # child of five follows a slower one).
 ESPEAK_VOICES = {"es": "es"}
 ESPEAK_RATE = 140
+# espeak-ng's voice has little above 8 kHz: stored at 16 kHz it is the same to the ear and a
+# fifth smaller, which the web page's download needs.
+ESPEAK_STORED_RATE = 16000
 RATE = 22050
 PEAK = 0.7
 
@@ -424,7 +427,8 @@ def make(out_dir, tr=English()):
             plain = os.path.join(work, key + "-n.wav")
             write_wav(plain, rate, samples)
             name = file_name(text)
-            subprocess.run(["oggenc", "-Q", "--serial", str(int(key[:7], 16)), "-q", "0", "--resample", str(RATE),
+            stored = RATE if tr.code == "en" else ESPEAK_STORED_RATE
+            subprocess.run(["oggenc", "-Q", "--serial", str(int(key[:7], 16)), "-q", "0", "--resample", str(stored),
                             "-o", os.path.join(out_dir, name), plain], check=True)
             length = len(samples) / rate
             index[key] = {"text": text, "file": name, "length_ms": int(round(length * 1000)),
