@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
         std::setvbuf(stdout, nullptr, _IOLBF, 0);
         schoolday::InstallWriteTrace();
     }
+    // English unless asked: what the autoplay prints is read by tests, whatever the machine's language.
+    if (cl.runtime.lang.empty()) cl.runtime.lang = "en";
     if (!schoolday::Runtime::Init(cl.runtime, &err)) {
         std::fprintf(stderr, "schoolday-autoplay: %s\n", err.c_str());
         return 2;
