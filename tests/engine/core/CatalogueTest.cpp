@@ -66,7 +66,7 @@ TEST(Catalogue, FindsEachTextOfAGoodFileInEitherByteOrder) {
     }
 }
 
-TEST(Catalogue, MissingTextIsNullAndTranslatesToItself) {
+TEST(Catalogue, MissingTextTranslatesToItself) {
     Catalogue c;
     ASSERT_TRUE(c.Load(MoFile(kSpanish)));
     EXPECT_EQ(c.Find("dog"), nullptr);
