@@ -15,6 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   festival festvox-us-slt-hts flite vorbis-tools sox
+  espeak-ng gettext
   clang libclang-rt-14-dev llvm valgrind
 )
 

@@ -2,7 +2,7 @@
 # Fuzzes what the game reads from files (scenes, prefabs, animation controllers, the settings file,
 # the saved settings database) with libFuzzer, ASan and UBSan.
 #   tools/fuzz.sh [seconds per target, default 600] [target...]
-# Targets: scene prefab animator settings prefs_open (default: all), run in parallel. Each works on
+# Targets: scene prefab animator settings catalogue prefs_open (default: all), run in parallel. Each works on
 # a corpus under build-fuzz/fuzz-work/<target>/corpus that starts as a copy of fuzz/corpus/<target>
 # and keeps what earlier runs added (SD_FUZZ_FRESH=1 starts again from the seeds). Prints per target
 # the executions, exec/s, corpus size before and after, the time, and whether anything was found
@@ -14,7 +14,7 @@ build="$root/build-fuzz"
 secs="${1:-600}"
 [[ $# -gt 0 ]] && shift
 targets=("$@")
-[[ ${#targets[@]} -eq 0 ]] && targets=(scene prefab animator settings prefs_open)
+[[ ${#targets[@]} -eq 0 ]] && targets=(scene prefab animator settings catalogue prefs_open)
 for i in "${!targets[@]}"; do targets[$i]="${targets[$i]#fuzz_}"; done
 
 # clang 14 cannot assemble coroutines with the function check next to the coverage counters

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/Scenes.h"
 #include "engine/ui/Text.h"
+#include "game/core/Language.h"
 #include "game/frontend/ParentalGate.h"
 #include "game/frontend/ProgressView.h"
 
@@ -33,11 +34,12 @@ int ReadSum(const std::string& q) {
     std::string a, times, b;
     in >> a >> times >> b;
     int x = -1, y = -1;
+    // Read in the game's language, as the grown-up reads it.
     for (int n = 0; n <= 10; ++n) {
-        if (ParentalGate::NumberWord(n) == a) x = n;
-        if (ParentalGate::NumberWord(n) == b) y = n;
+        if (Language::Tr(ParentalGate::NumberWord(n)) == a) x = n;
+        if (Language::Tr(ParentalGate::NumberWord(n)) == b) y = n;
     }
-    return times == "times" && x >= 0 && y >= 0 ? x * y : -1;
+    return times == Language::Tr("times") && x >= 0 && y >= 0 ? x * y : -1;
 }
 }  // namespace
 

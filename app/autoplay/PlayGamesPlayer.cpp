@@ -19,6 +19,7 @@
 #include "game/minigames/EndPoint.h"
 #include "game/minigames/FreezeTagGame.h"
 #include "game/minigames/Puzzle.h"
+#include "game/core/Language.h"
 #include "game/minigames/Testing.h"
 
 namespace schoolday {
@@ -82,12 +83,15 @@ bool PlayGamesPlayer::PlayBalloons() {
             nextActionFrame_ = Time::FrameCount() + 30;
             return true;
         }
-    // Read the prompt as a child does: "Tap the <key> Balloon".
+    // Read the prompt as a child does: "Tap the <key> Balloon", in the game's language: the
+    // balloon whose picture the prompt names.
     if (!quiz->Qstn) return true;
     const std::string& s = quiz->Qstn->text;
-    const std::string head = "Tap the ";
-    if (s.rfind(head, 0) != 0) return true;
-    std::string key = s.substr(head.size(), s.find_last_of(' ') - head.size());
+    std::string key;
+    for (auto& b : quiz->Baloons)
+        if (b && (s == Language::PictureLine("Tap the %s Balloon", b->name()) || s == Language::PictureLine("Tap the %s Baloon", b->name())))
+            key = b->name();
+    if (key.empty()) return true;
     for (auto& b : quiz->Baloons) {
         if (!b || (b->name() == key) == wrongOnPurpose || !b->object()->IsActiveInTree()) continue;
         if (UiSystem::Get().Tap(b->object())) nextActionFrame_ = Time::FrameCount() + 240;  // past the 3.5 s change

@@ -8,6 +8,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/Language.h"
 #include "game/minigames/MyQuiz_Handler.h"
 #include "game/minigames/NamePictureQuiz.h"
 #include "game/minigames/Testing.h"
@@ -28,7 +29,8 @@ bool PlayBlackboard(QuizPlayState& s) {
     const double now = Time::GameTime();
     // A new picture is a new question; the same one is tapped again only after its feedback.
     if (shown->sprite.get() == s.lastPicture && now < s.nextMcqTap) return false;
-    const std::string name = QuizPictureName(shown->sprite);
+    // The label a child reads shows the name in the game's language.
+    const std::string name = Language::Tr(QuizPictureName(shown->sprite));
     for (auto& b : q->Btns) {
         SceneObject* btn = b.Get();
         Text* label = MyQuiz_Handler::LabelOf(btn);
@@ -72,7 +74,7 @@ bool PlayNames(QuizPlayState& s) {
         auto& ui = UiSystem::Get();
         if (!ui.Tap(field->object())) continue;
         for (int k = field->Length(); k > 0; --k) ui.Key(UiKey::Backspace);
-        ui.TypeText(QuizPictureName(img->sprite));
+        ui.TypeText(Language::Tr(QuizPictureName(img->sprite)));  // answered in the game's language
         ui.Tap(check);
         s.slotBusyUntil[int(i)] = now + 1.6;  // the answer test takes 1 s and the refill 0.3 s more
         ++s.taps;

@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
                     "  [--continue] [--soak DAYS] [--trace-writes] [--settings-every FRAMES] [--grown-ups] [--no-reading]\n"
                     "  [--difficulty auto|easy|middle|hard]\n"
                     "  --difficulty: sets the grown-ups' level setting (saved, as the settings panel does) first\n"
+                    "  [--lang en|es]\n"
+                    "  --lang: the game's language (its texts, speech and the name quiz's answers)\n"
                     "  --no-reading: play as a child who cannot read yet: by the game's speech, pictures, icons,\n"
                     "  the arrow and what pulses, never by a text on screen\n");
         return 0;
@@ -42,6 +44,8 @@ int main(int argc, char** argv) {
         std::setvbuf(stdout, nullptr, _IOLBF, 0);
         schoolday::InstallWriteTrace();
     }
+    // English unless asked: what the autoplay prints is read by tests, whatever the machine's language.
+    if (cl.runtime.lang.empty()) cl.runtime.lang = "en";
     if (!schoolday::Runtime::Init(cl.runtime, &err)) {
         std::fprintf(stderr, "schoolday-autoplay: %s\n", err.c_str());
         return 2;

@@ -1,17 +1,21 @@
 #include "app/check/Checker.h"
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 
 #include "engine/anim/AnimationGraph.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/core/World.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/Scenes.h"
 #include "game/core/LevelManager.h"
+#include "game/core/Language.h"
 #include "game/core/Manager.h"
 #include "game/core/Narration.h"
 #include "game/core/SpokenLines.h"
@@ -23,6 +27,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Text.h"
 #include "game/core/SoundManager.h"
 #include "game/core/TimeController.h"
@@ -66,16 +71,64 @@ std::string Quoted(const std::string& s) {
     return out + "\"";
 }
 
+// " Spanish" in the messages of a language other than English.
+std::string InLanguage() { return Language::English() ? std::string() : " " + Language::NameOf(Language::Current()); }
+
 void NeedSpeech(const SceneObject* go, const std::string& line, SceneProblems& p) {
     if (Narration::ForGrownUps(go)) return;  // never spoken
     if (Narration::IsSpoken(line) && !Narration::Find(line))
-        p.Add(go, "the line " + Quoted(line) + " has no speech (run tools/voice/make_voice.py and commit assets/voice)");
+        p.Add(go, "the line " + Quoted(line) + " has no" + InLanguage() + " speech (run tools/voice/make_voice.py and commit assets/" +
+                      Language::VoiceFolder() + ")");
 }
 
-std::string Fill(const char* pattern, const std::string& name) {
-    std::string s = pattern;
-    if (auto at = s.find("%s"); at != std::string::npos) s.replace(at, 2, name);
-    return s;
+// A text with a letter is shown in words, so the catalogue must have it (symbols and numbers
+// are the same in every language).
+bool HasLetter(const std::string& s) {
+    for (char32_t c : utf8::Decode(s))
+        if ((c < 0x80 && std::isalpha(int(c))) || (c >= 0xC0 && c < 0x250 && c != 0xD7 && c != 0xF7)) return true;
+    return false;
+}
+
+std::string NeedTranslation(const std::string& text, const char* context = nullptr) {
+    if (Language::English() || !HasLetter(text)) return {};
+    const std::string n = Narration::Normalise(text);
+    if (n == "O" || n == "II" || n == "X") return {};
+    if (context ? Catalogue::Shown().Find(context, text) : Catalogue::Shown().Find(text)) return {};
+    return "the text " + Quoted(text) + (context ? std::string(" (") + context + ")" : std::string()) + " has no" + InLanguage() +
+           " translation (add it to po/" + Language::Current() + ".po and run tools/lang/make_catalogue.py)";
+}
+
+void NeedTranslation(const SceneObject* go, const std::string& text, SceneProblems& p, const char* context = nullptr) {
+    if (auto why = NeedTranslation(text, context); !why.empty()) p.Add(go, why);
+}
+
+// Every text shown has its translation: labels, dialogue lines, dropdown choices, pictures'
+// names (alone and with their article).
+void CheckTranslations(const std::vector<SceneObject*>& roots, SceneProblems& p) {
+    if (Language::English()) return;
+    ForEach<Text>(roots, [&](Text* t) { NeedTranslation(t->object(), t->source(), p); });
+    ForEach<Dropdown>(roots, [&](Dropdown* d) {
+        for (auto& o : d->options) NeedTranslation(d->object(), o, p);
+    });
+    ForEach<PositioningEventTrigger>(roots, [&](PositioningEventTrigger* t) { NeedTranslation(t->object(), t->Dlg, p); });
+    auto picture = [&](const SceneObject* go, const std::string& name) {
+        NeedTranslation(go, name, p);
+        NeedTranslation(go, name, p, Language::kPictureWithArticle);
+    };
+    ForEach<MyQuiz_Handler>(roots, [&](MyQuiz_Handler* q) {
+        for (auto& pic : q->Quiz_Images) picture(q->object(), QuizPictureName(pic));
+    });
+    ForEach<Testing>(roots, [&](Testing* q) {
+        for (auto& pic : q->Balonns_Images) picture(q->object(), QuizPictureName(pic));
+        for (auto& key : q->Questions) picture(q->object(), key);
+    });
+    ForEach<Puzzle>(roots, [&](Puzzle* q) { NeedTranslation(q->object(), q->PictureName, p); });
+    ForEach<NamePictureQuiz>(roots, [&](NamePictureQuiz* q) {
+        for (auto& question : q->AllQuestions) {
+            picture(q->object(), question.Name);
+            if (!question.Name1.empty()) NeedTranslation(q->object(), question.Name1, p);
+        }
+    });
 }
 
 // A control (drawn from ui/ or icons/) with no word on it and no label the game fills in (an
@@ -107,9 +160,9 @@ void CheckSpeech(const std::vector<SceneObject*>& roots, SceneProblems& p) {
         if (!n->Get<Button>()) NeedSpeech(n->object(), n->text, p);  // a button's is checked as its name
         for (const std::string& name : n->names) NeedSpeech(n->object(), name, p);
     });
-    ForEach<PositioningEventTrigger>(roots, [&](PositioningEventTrigger* t) { NeedSpeech(t->object(), t->Dlg, p); });
+    ForEach<PositioningEventTrigger>(roots, [&](PositioningEventTrigger* t) { NeedSpeech(t->object(), Language::Tr(t->Dlg), p); });
     auto pictureLines = [&](const SceneObject* go, const std::string& name) {
-        for (const char* pattern : kPictureLines) NeedSpeech(go, Fill(pattern, name), p);
+        for (const char* pattern : kPictureLines) NeedSpeech(go, Language::PictureLine(pattern, name), p);
     };
     ForEach<MyQuiz_Handler>(roots, [&](MyQuiz_Handler* q) {
         for (auto& pic : q->Quiz_Images) pictureLines(q->object(), QuizPictureName(pic));
@@ -118,7 +171,7 @@ void CheckSpeech(const std::vector<SceneObject*>& roots, SceneProblems& p) {
         for (auto& pic : q->Balonns_Images) pictureLines(q->object(), QuizPictureName(pic));
         for (auto& key : q->Questions) pictureLines(q->object(), key);
     });
-    ForEach<Puzzle>(roots, [&](Puzzle* q) { NeedSpeech(q->object(), q->PictureName, p); });
+    ForEach<Puzzle>(roots, [&](Puzzle* q) { NeedSpeech(q->object(), Language::Tr(q->PictureName), p); });
     ForEach<NamePictureQuiz>(roots, [&](NamePictureQuiz* q) {
         for (auto& question : q->AllQuestions) pictureLines(q->object(), question.Name);
     });
@@ -201,10 +254,12 @@ std::vector<std::string> Checker::CheckScene(const std::string& name) {
     Scene scene;
     scene.name = name;
     SceneBuild b(file, &scene);
-    if (!b.StartFile(sm.ScenePath(name)) || !b.RunToEnd()) return {b.Error()};
+    // A scene that cannot be built is reported once, in the English pass.
+    if (!b.StartFile(sm.ScenePath(name)) || !b.RunToEnd()) return Language::English() ? std::vector<std::string>{b.Error()} : std::vector<std::string>{};
     SceneProblems p(file);
-    if (name == "SchoolSceneDay") CheckLevelScene(b.Roots(), p);
+    if (name == "SchoolSceneDay" && Language::English()) CheckLevelScene(b.Roots(), p);
     CheckSpeech(b.Roots(), p);
+    CheckTranslations(b.Roots(), p);
     b.DiscardBuilt();
     World::Get().FlushDestroyed();
     return p.out;
@@ -255,12 +310,31 @@ std::vector<std::string> Checker::CheckCodeLines() {
     std::vector<std::string> out;
     auto need = [&](const char* line) {
         if (Narration::IsSpoken(line) && !Narration::Find(line))
-            out.push_back(std::string("game/core/SpokenLines.h: the line ") + Quoted(line) +
-                          " has no speech (run tools/voice/make_voice.py and commit assets/voice)");
+            out.push_back(std::string("game/core/SpokenLines.h: the line ") + Quoted(line) + " has no" + InLanguage() +
+                          " speech (run tools/voice/make_voice.py and commit assets/" + Language::VoiceFolder() + ")");
+        if (auto why = NeedTranslation(line); !why.empty()) out.push_back("game/core/SpokenLines.h: " + why);
     };
     for (const char* l : kCodeLines) need(l);
     for (const char* l : kObjectiveLines) need(l);
     for (const char* l : kHelpLines) need(l);
+    for (const char* l : kPictureLines)
+        if (auto why = NeedTranslation(l); !why.empty()) out.push_back("game/core/SpokenLines.h: " + why);
+    return out;
+}
+
+std::vector<std::string> Checker::CheckLanguage(const std::string& code) {
+    std::vector<std::string> out;
+    if (!Language::Load(code)) {
+        out.push_back("lang/" + code + ".mo: the catalogue cannot be read (tools/lang/make_catalogue.py makes it)");
+        Language::Load(Language::kEnglish);
+        return out;
+    }
+    for (auto& s : CheckCodeLines()) out.push_back(s);
+    for (auto& n : Scenes::Get().BuildList()) {
+        if (!fs::exists(Scenes::Get().ScenePath(n))) continue;
+        for (auto& s : CheckScene(n)) out.push_back(s);
+    }
+    Language::Load(Language::kEnglish);
     return out;
 }
 
@@ -280,7 +354,7 @@ std::vector<std::string> Checker::CheckPictures() {
         bool known = false;
         for (int d = 1; d <= 7; ++d) known = known || PictureLibrary::ThemeOfDay(d) == pic.theme;
         if (!known) p.Add(nullptr, "the picture \"" + pic.name + "\" has the theme \"" + pic.theme + "\", which no day asks");
-        for (const char* pattern : kPictureLines) NeedSpeech(nullptr, Fill(pattern, pic.name), p);
+        for (const char* pattern : kPictureLines) NeedSpeech(nullptr, Language::PictureLine(pattern, pic.name), p);
         for (const auto& a : pic.also)
             if (!PictureLibrary::Typeable(a)) p.Add(nullptr, "the second name \"" + a + "\" of \"" + pic.name + "\" cannot be typed");
     }
@@ -314,6 +388,8 @@ Checker::PackCheck Checker::CheckPack(const std::string& dir) {
 }
 
 std::vector<std::string> Checker::CheckAll() {
+    // English first (the game's own texts), whatever the system's language.
+    Language::Load(Language::kEnglish);
     std::vector<std::string> all = CheckBuildList();
     for (auto& s : CheckCodeLines()) all.push_back(s);
     for (auto& s : CheckPictures()) all.push_back(s);
@@ -324,6 +400,9 @@ std::vector<std::string> Checker::CheckAll() {
     for (auto& s : CheckPrefabs()) all.push_back(s);
     for (auto& s : CheckAnimationControllers()) all.push_back(s);
     for (auto& s : CheckSounds()) all.push_back(s);
+    for (auto& code : Language::Available())
+        if (code != Language::kEnglish)
+            for (auto& s : CheckLanguage(code)) all.push_back(s);
     return all;
 }
 

@@ -26,6 +26,8 @@ public:
         size_t pictures = 0, silent = 0;
     };
     PackCheck CheckPack(const std::string& dir);
+    // Another language: every text has its translation and every line its speech in it.
+    std::vector<std::string> CheckLanguage(const std::string& code);
 };
 
 }  // namespace schoolday

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include "app/common/Runtime.h"
 
+#include <cctype>
 #include <cerrno>
 #include <malloc.h>
 #include <climits>
@@ -28,6 +29,7 @@
 #include "engine/services/InterstitialSdk.h"
 #endif
 #include "engine/services/PrefsStore.h"
+#include "game/core/Language.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/UiTypes.h"
 #include "game/GameTypes.h"
@@ -110,6 +112,7 @@ bool Runtime::Init(const RuntimeOptions& o, std::string* error) {
     NavSystem::Get().cacheFolder = (DataDir::Path() / "navmesh").string();
     SettingsFile::ResetForTests();
     Settings().Load(Assets::Root() + "/settings.json");
+    game::Language::Start(o.lang);
     std::string e;
     if (!Scenes::Get().LoadBuildList(&e)) {
         if (error) *error = e;
@@ -159,6 +162,13 @@ bool CommandLine::Parse(int argc, char** argv, std::string* error) {
             }
         }
         else if (a == "--assets") { if (!value(runtime.assets)) return false; }
+        else if (a == "--lang") {
+            if (!value(runtime.lang)) return false;
+            if (runtime.lang.size() != 2 || !std::islower((unsigned char)runtime.lang[0]) || !std::islower((unsigned char)runtime.lang[1])) {
+                if (error) *error = "--lang takes a two-letter language code (en, es), got '" + runtime.lang + "'";
+                return false;
+            }
+        }
         else if (a == "--shots") { if (!value(shots)) return false; }
         else if (a == "--screenshot") { if (!value(screenshot)) return false; }
         else if (a == "--at-frame") { if (!number(atFrame)) return false; }

@@ -10,6 +10,7 @@ struct RuntimeOptions {
     std::string dataDir;   // empty: the user's data folder
     std::string platform;  // "android" takes the Android paths
     std::string assets;    // empty: SD_ASSETS_DIR or ./assets
+    std::string lang;      // --lang: the game's language ("en", "es"); empty: saved, else the system's
 };
 
 class Runtime {

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     if (cl.help) {
         std::printf(
             "schoolday [--headless] [--scene NAME] [--frames N] [--data-dir DIR] [--platform android]\n"
-            "          [--screenshot FILE --at-frame N] [--size WIDTHxHEIGHT] [--dev]\n");
+            "          [--screenshot FILE --at-frame N] [--size WIDTHxHEIGHT] [--dev] [--lang en|es]\n");
         return 0;
     }
     bool headless = false;

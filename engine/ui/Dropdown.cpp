@@ -40,7 +40,7 @@ void Dropdown::SetValueWithoutNotify(int v) {
 }
 
 void Dropdown::RefreshShownValue() {
-    if (Text* t = captionText.Get()) t->text = options.empty() ? std::string() : options[size_t(Clamp(value_))];
+    if (Text* t = captionText.Get()) t->SetText(options.empty() ? std::string() : options[size_t(Clamp(value_))]);
 }
 
 void Dropdown::AddOptions(const std::vector<std::string>& more) {
@@ -107,7 +107,7 @@ void Dropdown::Show() {
         UiRect* label = MakeChild("Item Label", item);
         Stretch(label);
         Text* t = label->object()->Add<Text>();
-        t->text = options[i];
+        t->SetText(options[i]);
         t->alignment = TextAnchor::MiddleLeft;
         t->color = itemTextColor;
         if (caption) {

@@ -17,6 +17,8 @@ void Text::OnCreate() {
         Log::Warning("Text on '" + name() + "': fontSize " + std::to_string(fontSize) + " must be above 0; 14 is used");
         fontSize = 14;
     }
+    // From the scene: shown through the catalogue. Set through SetText before this: already is.
+    if (text != shown_) SetText(text);
 }
 
 bool Text::AddRun(size_t begin, size_t end, Color color, Color mark) {

@@ -1,9 +1,14 @@
 #pragma once
 // A text label: UTF-8 text and how to set it. Glyphs are the renderer's business (FreeType);
-// this is the data it draws from.
+// this is the data it draws from. A text set from a scene or through SetText is shown through
+// the catalogue of the current language (Catalogue::Shown()); `text` is what is shown, and
+// source() what was set. A text assigned to `text` directly (typing, what a child typed) is
+// shown as it is.
 #include <array>
 #include <cstdint>
 #include <string>
+
+#include "engine/core/Catalogue.h"
 
 #include "engine/ui/EnumFieldTraits.h"
 #include "engine/ui/Graphic.h"
@@ -54,12 +59,18 @@ public:
 
     // A new text drops the coloured runs of the old one.
     void SetText(std::string s) {
-        text = std::move(s);
+        source_ = std::move(s);
+        text = Catalogue::Shown().Translate(source_);
+        shown_ = text;
         ClearRuns();
     }
-    void SetText(int value) {
-        text = std::to_string(value);
-        ClearRuns();
+    void SetText(int value) { SetText(std::to_string(value)); }
+    // The text as set, before its translation; `text` itself when that was assigned directly.
+    const std::string& source() const { return text == shown_ ? source_ : text; }
+    // After the language changed: the text set again from its source (a text assigned
+    // directly since is left alone).
+    void Retranslate() {
+        if (text == shown_) SetText(source_);
     }
 
     // Coloured runs, a few at most and held in place, so changing them every frame costs no
@@ -80,6 +91,8 @@ public:
 private:
     std::array<TextRun, kMaxRuns> runs_{};
     int runCount_ = 0;
+    std::string source_;
+    std::string shown_;
 };
 
 }  // namespace engine

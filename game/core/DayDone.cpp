@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "game/core/Global.h"
+#include "game/core/Language.h"
 
 namespace game {
 
@@ -16,18 +17,17 @@ void DayDone::Reflect(TypeBuilder<DayDone>& t) {
 }
 
 void DayDone::OnActivate() {
-    const std::string done = "Day " + std::to_string(Global::Level) + " is done!";
     // Where no next day is offered (its button hidden) there is nothing to ask.
     Transform* button = NextLabel ? NextLabel->transform()->parent() : nullptr;
     const bool offered = button && button->object()->IsActive();
     if (!asked && offered) {
         asked = true;
-        if (Text* m = Message.Get()) m->SetText(done + " One more day?");
+        if (Text* m = Message.Get()) m->SetText(Language::Format("Day %d is done! One more day?", Global::Level));
         if (Text* l = NextLabel.Get()) l->SetText("One more day");
         return;
     }
     // Asked once already: the day is done, and that is all.
-    if (Text* m = Message.Get()) m->SetText(done + " Well done.");
+    if (Text* m = Message.Get()) m->SetText(Language::Format("Day %d is done! Well done.", Global::Level));
     if (Text* l = NextLabel.Get()) l->SetText("Next day");
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
 #include "game/core/Global.h"
+#include "game/core/Language.h"
 #include "game/core/LevelManager.h"
 
 namespace game {
@@ -18,7 +19,7 @@ void DayTitleCard::OnFrame() {
         LevelManager* lm = LevelManager::levelManager.Get();
         if (!lm || !lm->object()->IsActiveInTree()) return;
         shownAt_ = Time::UnscaledTime();
-        if (Text* t = Label.Get()) t->SetText("Day " + std::to_string(Global::Level));
+        if (Text* t = Label.Get()) t->SetText(Language::Format("Day %d", Global::Level));
         card->SetActive(true);
         return;
     }

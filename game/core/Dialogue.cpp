@@ -12,6 +12,7 @@
 #include "engine/ui/Tween.h"
 #include "engine/services/PrefsStore.h"
 #include "game/core/Global.h"
+#include "game/core/Language.h"
 #include "game/core/Narration.h"
 #include "game/core/SpokenLines.h"
 
@@ -62,7 +63,7 @@ void Dialogue::SayAgain() {
 
 Routine Dialogue::WriteDlg(std::string dlg) {
     if (Text* t = dlgTxt.Get()) t->SetText("");
-    dlg = utf8::Sanitize(dlg);
+    dlg = utf8::Sanitize(Language::Tr(dlg));
     const SpokenLine* line = Narration::Current();
     if (line && !line->words.empty() && line->text == Narration::Normalise(dlg)) {
         // The whole line shows, and its words light up as the voice says them: the words said
@@ -170,14 +171,16 @@ void ObjectiveTextPrint::OnActivate() {
     if (t && t->text == "O") {
         t->SetText("");
         Narration::Say(DayText());
-        StartRoutine(TypeObjective(DayText()));
+        StartRoutine(TypeObjective(Language::Tr(DayText())));
     }
 }
 
 Routine ObjectiveTextPrint::TypeObjective(std::string s) {
-    // One character per frame; frames go on while the game is paused.
-    for (char c : s) {
-        if (Text* t = text1.Get()) t->text.push_back(c);
+    // One character per frame (whole UTF-8 characters); frames go on while the game is paused.
+    for (size_t i = 0; i < s.size();) {
+        const size_t next = utf8::Next(s, i);
+        if (Text* t = text1.Get()) t->text.append(s, i, next - i);
+        i = next;
         co_await NextFrame();
     }
 }

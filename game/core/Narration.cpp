@@ -26,6 +26,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/core/SpokenName.h"
+#include "game/core/Language.h"
 
 namespace game {
 using namespace engine;
@@ -41,6 +42,7 @@ constexpr size_t kCachedClips = 4;
 struct State {
     bool loaded = false;
     std::string root;  // the assets folder the index was read from
+    std::string folder;  // the current language's speech folder in it ("voice", "voice/es")
     std::vector<SpokenLine> lines;
     std::map<std::string, size_t, std::less<>> byKey;
     // Decoded clips, oldest first.
@@ -80,6 +82,7 @@ void Load() {
     if (s.loaded) return;
     s.loaded = true;
     s.root = Assets::Root();
+    s.folder = Language::VoiceFolder();
     const std::string& root = s.root;
     s.lines.clear();
     s.byKey.clear();
@@ -87,7 +90,7 @@ void Load() {
     s.current = s.last = s.pending = nullptr;
     s.hasPending = false;
     s.queued = s.lastQueued = 0;
-    const std::string path = root + "/voice/lines.json";
+    const std::string path = root + "/" + s.folder + "/lines.json";
     std::ifstream in(path);
     if (!in) {
         Log::Warning("Narration: no speech index at " + path + " (tools/voice/make_voice.py makes it); lines play silently");
@@ -123,7 +126,7 @@ std::shared_ptr<SoundClip> ClipOf(const SpokenLine& l) {
     std::string err;
     const bool own = !l.file.empty() && l.file[0] == '/';
     const bool wav = own && l.file.size() > 4 && l.file.compare(l.file.size() - 4, 4, ".wav") == 0;
-    auto clip = wav ? SoundClip::LoadWav(l.file, &err) : SoundClip::LoadOgg(own ? l.file : s.root + "/voice/" + l.file, &err);
+    auto clip = wav ? SoundClip::LoadWav(l.file, &err) : SoundClip::LoadOgg(own ? l.file : s.root + "/" + s.folder + "/" + l.file, &err);
     if (!clip) {
         Log::Warning("Narration: the speech of '" + l.text + "' cannot be played: " + err);
         return nullptr;
@@ -208,6 +211,8 @@ const SpokenLine* Narration::Find(std::string_view text) {
     State& s = S();
     const std::string key = LineKey(text);
     auto it = s.byKey.find(key);
+    // The game's code says its lines in English; the speech is of their translation.
+    if (it == s.byKey.end() && !Language::English()) it = s.byKey.find(LineKey(Language::Tr(text)));
     if (it != s.byKey.end()) return &s.lines[it->second];
     for (const SpokenLine& l : s.own)
         if (l.key == key) return &l;
@@ -354,8 +359,9 @@ std::string Narration::ButtonName(const SceneObject* button) {
     while (!stack.empty()) {
         const Transform* t = stack.back();
         stack.pop_back();
-        if (auto* label = t->object()->Get<Text>(); label && IsSpoken(label->text)) {
-            const std::string n = Normalise(label->text);
+        // What the label shows in the game's language (a label not yet shown is still as set).
+        if (auto* label = t->object()->Get<Text>(); label && IsSpoken(Language::Tr(label->source()))) {
+            const std::string n = Normalise(Language::Tr(label->source()));
             const bool number = std::all_of(n.begin(), n.end(), [](unsigned char c) { return std::isdigit(c); });
             std::string& to = number ? numbers : words;
             if (!to.empty()) to += ' ';
@@ -424,6 +430,18 @@ void Narration::Reset() {
     s.announced = nullptr;
     Button::ResetHeld();
     s.loaded = false;  // the next run may have another assets folder
+    s.lines.clear();
+    s.byKey.clear();
+    s.cache.clear();
+}
+
+void Narration::ChangeLanguage() {
+    State& s = S();
+    Stop();
+    s.last = nullptr;
+    s.lastQueued = 0;
+    s.current = nullptr;
+    s.loaded = false;  // the next line is looked up in the new language's speech
     s.lines.clear();
     s.byKey.clear();
     s.cache.clear();

@@ -29,7 +29,8 @@ struct SpokenWord {
 struct SpokenLine {
     std::string key;   // LineKey of the text
     std::string text;  // normalised
-    std::string file;  // in assets/voice/, or a full path for a picture pack's own speech
+    std::string file;  // in the language's speech folder (assets/voice/, assets/voice/es/), or a full path
+                       // for a picture pack's own speech
     double length = 0;
     std::vector<SpokenWord> words;
 };
@@ -94,6 +95,8 @@ public:
     // Per frame: the next queued line, the duck of the background.
     static void Tick();
     static void Reset();
+    // The language changed: what sounds stops, and lines are looked up in its speech from now.
+    static void ChangeLanguage();
     static void Install();
 };
 

@@ -17,6 +17,7 @@
 #include "game/learning/DifficultySetting.h"
 #include "game/frontend/RewardedOffer.h"
 #include "game/frontend/SceneExit.h"
+#include "game/frontend/LanguageChoice.h"
 #include "game/frontend/SpeechSettings.h"
 #include "game/frontend/SplashManage.h"
 #include "game/frontend/splashscreen.h"
@@ -35,6 +36,7 @@ void RegisterFrontendTypes() {
     r.Register<MenuButton>("MenuButton");
     r.Register<SceneExit>("SceneExit");
     r.Register<SpeechSettings>("SpeechSettings");
+    r.Register<LanguageChoice>("LanguageChoice");
     r.Register<Character_Selection>("Character_Selection");
     r.Register<EnvoirnmentSelection>("EnvoirnmentSelection");
     r.Register<DayButtonFace>("DayButtonFace");

@@ -10,6 +10,7 @@
 #include "engine/services/Settings.h"
 #include "engine/services/UrlOpener.h"
 #include "engine/ui/Text.h"
+#include "game/core/Language.h"
 
 namespace game {
 
@@ -39,8 +40,8 @@ void ParentalGate::Reflect(TypeBuilder<ParentalGate>& t) {
 }
 
 std::string ParentalGate::NumberWord(int n) {
-    static const char* kWords[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
-    return n >= 0 && n <= 10 ? kWords[n] : std::to_string(n);
+    static const char* kNumberWords[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
+    return n >= 0 && n <= 10 ? kNumberWords[n] : std::to_string(n);
 }
 
 void ParentalGate::OnCreate() {
@@ -99,7 +100,8 @@ void ParentalGate::NewQuestion() {
 }
 
 void ParentalGate::Show() {
-    if (Text* q = Question.Get()) q->SetText(NumberWord(a_) + " times " + NumberWord(b_));
+    if (Text* q = Question.Get())
+        q->SetText(Language::Tr(NumberWord(a_)) + " " + Language::Tr("times") + " " + Language::Tr(NumberWord(b_)));
     if (Text* t = Answer.Get()) t->SetText(typed_.empty() ? "?" : typed_);
     if (Text* t = Tries.Get()) {
         std::string dots;

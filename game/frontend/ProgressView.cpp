@@ -1,5 +1,7 @@
 #include "game/frontend/ProgressView.h"
 
+#include "game/core/Language.h"
+
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
@@ -36,11 +38,12 @@ int Recorded(int day, const std::string& what) { return Prefs().GetProgress(Prog
 // Whole minutes, and "under a minute" rather than a bare 0 for a day that was played.
 std::string MinutesText(int seconds) {
     if (seconds <= 0) return "";
-    if (seconds < 60) return "<1 min";
-    return std::to_string((seconds + 30) / 60) + " min";
+    if (seconds < 60) return Language::Tr("<1 min");
+    return Language::Format("%d min", (seconds + 30) / 60);
 }
 
-std::string Times(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+// "1 try", "3 tries": each form is its own text, so a translation has both.
+std::string Times(int n, const char* one, const char* many) { return Language::Format(n == 1 ? one : many, n); }
 }  // namespace
 
 void ProgressView::OnCreate() {
@@ -99,27 +102,29 @@ std::vector<std::pair<std::string, int>> ProgressView::Missed(int day) {
 }
 
 std::string ProgressView::DayText(int day) {
-    std::string s = "Day " + std::to_string(day) + ": ";
+    // Grown-ups read this: each piece is a text of the catalogue.
+    std::string s = Language::Format("Day %d", day) + ": ";
     const bool done = Recorded(day, "done") != 0;
     if (done) {
-        s += "done";
-        if (int sec = Recorded(day, "seconds"); sec > 0) s += " in " + MinutesText(sec);
-        s += ", " + std::to_string(Recorded(day, "cash")) + " cash";
+        s += Language::Tr("done");
+        if (int sec = Recorded(day, "seconds"); sec > 0) s += " " + Language::Tr("in") + " " + MinutesText(sec);
+        s += ", " + Language::Format("%d cash", Recorded(day, "cash"));
     } else {
-        s += "not done yet";
+        s += Language::Tr("not done yet");
     }
     struct Row {
         Task task;
         const char* name;
     };
-    for (Row r : {Row{Task::Quiz, "Blackboard quiz"}, Row{Task::Names, "Name the pictures"}, Row{Task::Balloons, "Balloons"},
-                  Row{Task::Puzzle, "Puzzle"}}) {
+    for (Row r : {Row{Task::Quiz, CatalogueText("Blackboard quiz")}, Row{Task::Names, CatalogueText("Name the pictures")},
+                  Row{Task::Balloons, CatalogueText("Balloons")}, Row{Task::Puzzle, CatalogueText("Puzzle")}}) {
         const std::string k = ProgressLog::TaskKey(r.task);
         const int tries = Recorded(day, k + ".tries");
         if (tries == 0) continue;
         // The puzzle counts pieces picked up; a drag that put no piece in place is a miss.
         const int misses = r.task == Task::Puzzle ? std::max(0, tries - Recorded(day, "puzzle.placed")) : Recorded(day, k + ".misses");
-        s += "\n" + std::string(r.name) + ": " + Times(tries, "try", "tries") + ", " + Times(misses, "miss", "misses");
+        s += "\n" + Language::Tr(r.name) + ": " + Times(tries, CatalogueText("%d try"), CatalogueText("%d tries")) + ", " +
+             Times(misses, CatalogueText("%d miss"), CatalogueText("%d misses"));
     }
     return s;
 }
@@ -143,8 +148,8 @@ void ProgressView::Refresh() {
     if (Text* t = Details.Get()) t->SetText(DayText(day_));
     if (Text* t = MissedMost.Get()) {
         auto all = Missed(0);
-        std::string s = all.empty() ? "Nothing missed so far." : "Missed most:";
-        for (size_t i = 0; i < all.size() && i < 3; ++i) s += " " + all[i].first + " (" + std::to_string(all[i].second) + ")";
+        std::string s = Language::Tr(all.empty() ? CatalogueText("Nothing missed so far.") : CatalogueText("Missed most:"));
+        for (size_t i = 0; i < all.size() && i < 3; ++i) s += " " + Language::Tr(all[i].first) + " (" + std::to_string(all[i].second) + ")";
         t->SetText(s);
     }
     auto day = Missed(day_);

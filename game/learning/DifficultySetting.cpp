@@ -1,5 +1,7 @@
 #include "game/learning/DifficultySetting.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
@@ -18,15 +20,23 @@ void DifficultySetting::Reflect(TypeBuilder<DifficultySetting>& t) {
     t.Method("Close", &DifficultySetting::Close);
 }
 
-std::string DifficultySetting::CaptionText() { return std::string("Level: ") + Learner::SettingName(Learner::SavedSetting()); }
+// Whole sentences, so each language's catalogue can word them its own way.
+std::string DifficultySetting::CaptionText() {
+    static const char* kCaptionLines[] = {"Level: Auto", "Level: Easy", "Level: Middle", "Level: Hard"};
+    return kCaptionLines[std::clamp(int(Learner::SavedSetting()), 0, 3)];
+}
 
 std::string DifficultySetting::NowText() {
-    static const char* kLevels[] = {"easy: 2 answers, names of 3-4 letters, 4 puzzle pieces",
-                                    "middle: 3 answers, names of 5-6 letters, 9 puzzle pieces",
-                                    "hard: 4 answers, names of any length, 16 puzzle pieces"};
-    const int level = DifficultyLevel();
+    static const char* kNowLines[] = {
+        "Chosen from the last answers, now easy: 2 answers, names of 3-4 letters, 4 puzzle pieces",
+        "Chosen from the last answers, now middle: 3 answers, names of 5-6 letters, 9 puzzle pieces",
+        "Chosen from the last answers, now hard: 4 answers, names of any length, 16 puzzle pieces",
+        "Fixed at easy: 2 answers, names of 3-4 letters, 4 puzzle pieces",
+        "Fixed at middle: 3 answers, names of 5-6 letters, 9 puzzle pieces",
+        "Fixed at hard: 4 answers, names of any length, 16 puzzle pieces"};
+    const int level = std::clamp(DifficultyLevel(), 0, 2);
     const bool automatic = Learner::SavedSetting() == Learner::Setting::Auto;
-    return std::string(automatic ? "Chosen from the last answers, now " : "Fixed at ") + kLevels[level];
+    return kNowLines[(automatic ? 0 : 3) + level];
 }
 
 void DifficultySetting::OnCreate() {

@@ -13,6 +13,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/core/Manager.h"
+#include "game/core/Language.h"
 #include "game/core/Narration.h"
 #include "game/core/SoundManager.h"
 #include "game/core/Global.h"
@@ -165,7 +166,7 @@ void MyQuiz_Handler::AssignAnswer() {
     Btn_Designs();
     Change_PanelDesign();
     auto label = [this](size_t i, int pic) {
-        if (Text* t = LabelOf(Btns[i].Get())) t->text = QuizPictureName(Quiz_Images[size_t(pic)]);
+        if (Text* t = LabelOf(Btns[i].Get())) t->SetText(QuizPictureName(Quiz_Images[size_t(pic)]));
         else Log::Error("MyQuiz_Handler on '" + name() + "': answer button " + std::to_string(i) + " needs a Text on its child 0");
         // A picture beside the word (child 3, when the button has one), for children who cannot read.
         if (SceneObject* pict = ChildOf(Btns[i].Get(), 3))
@@ -280,22 +281,23 @@ void MyQuiz_Handler::Btn_Click(SceneObject* button) {
                    "' needs a Text on child 0 and the quiz a Qstn_Img");
         return;
     }
-    if (label->text.empty()) return;  // before the first question is up: not an answer yet
-    const bool right = label->text == QuizPictureName(Qstn_Img->sprite);
+    // The label shows the name in the game's language; its source is the picture's own name.
+    if (label->source().empty()) return;  // before the first question is up: not an answer yet
+    const bool right = label->source() == QuizPictureName(Qstn_Img->sprite);
     ProgressLog::Answer(ProgressLog::Task::Quiz, right, QuizPictureName(Qstn_Img->sprite));
     if (right) {
         rightPending_ = true;
         StopCountdown();
         Log::Info("Right Answer..");
-        Narration::Say("Yes! The " + label->text + "!");
+        Narration::Say(Language::PictureLine("Yes! The %s!", label->source()));
         if (SceneObject* mark = ChildOf(button, 1)) mark->SetActive(true);
         PlaySound(5);
         CallLater(&MyQuiz_Handler::Right_Answer, 2);
     } else {
         // Kind and teaching: what was tapped, and what is asked.
         ++wrongTries_;
-        Narration::Say("That's the " + label->text + ".");
-        Narration::SayNext("Find the " + QuizPictureName(Qstn_Img->sprite) + "!");
+        Narration::Say(Language::PictureLine("That's the %s.", label->source()));
+        Narration::SayNext(Language::PictureLine("Find the %s!", QuizPictureName(Qstn_Img->sprite)));
         PlaySound(0);
         if (SceneObject* mark = ChildOf(button, 2)) mark->SetActive(true);
         wrongFor_ = Qstn_Nbr;

@@ -7,12 +7,14 @@
 #include "engine/anim/AnimationController.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/core/Time.h"
 #include "game/core/Manager.h"
+#include "game/core/Language.h"
 #include "game/core/Narration.h"
 #include "game/frontend/Fade.h"
 #include "game/core/ProgressLog.h"
@@ -26,20 +28,33 @@ namespace game {
 Ref<NamePictureQuiz> NamePictureQuiz::Instance;
 
 namespace {
-// Ordinal, case-insensitive, nothing trimmed.
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
-        if (x >= 'A' && x <= 'Z') x = (unsigned char)(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = (unsigned char)(y - 'A' + 'a');
-        if (x != y) return false;
+// A letter as a child may type it: lower case, and without its accent (a keyboard without
+// "á" or "ñ" still lets the child answer "leon" for "león").
+char32_t Plain(char32_t c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 'a';
+    switch (c) {
+        case U'á': case U'Á': case U'à': case U'À': case U'ä': case U'Ä': case U'â': case U'Â': return 'a';
+        case U'é': case U'É': case U'è': case U'È': case U'ë': case U'Ë': case U'ê': case U'Ê': return 'e';
+        case U'í': case U'Í': case U'ì': case U'Ì': case U'ï': case U'Ï': case U'î': case U'Î': return 'i';
+        case U'ó': case U'Ó': case U'ò': case U'Ò': case U'ö': case U'Ö': case U'ô': case U'Ô': return 'o';
+        case U'ú': case U'Ú': case U'ù': case U'Ù': case U'ü': case U'Ü': case U'û': case U'Û': return 'u';
+        case U'ñ': case U'Ñ': return 'n';
+        case U'ç': case U'Ç': return 'c';
+        default: return c;
     }
+}
+
+// Letter by letter, case and accents aside, nothing trimmed.
+bool SameName(const std::string& a, const std::string& b) {
+    const std::u32string x = utf8::Decode(a), y = utf8::Decode(b);
+    if (x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (Plain(x[i]) != Plain(y[i])) return false;
     return true;
 }
 
 void SetLabel(const Ref<Text>& t, std::string s) {
-    if (Text* x = t.Get()) x->text = std::move(s);
+    if (Text* x = t.Get()) x->SetText(std::move(s));
 }
 }  // namespace
 
@@ -109,11 +124,13 @@ Routine QuizUIElements::CheckAnswer(Ref<NamePictureQuiz> quiz, int slot) {
     e.value = q->curr_inputfld;
     const std::string typed = field->text();
     PictureNameQuestion* cur = e.curQuestion;
-    const bool right = SameName(typed, cur->Name) || (!cur->Name1.empty() && SameName(typed, cur->Name1));
+    // The picture's name and its second name, in the game's language.
+    bool right = SameName(typed, Language::Tr(cur->Name)) || (!cur->Name1.empty() && SameName(typed, Language::Tr(cur->Name1)));
+    for (const std::string& other : Language::OtherNames(cur->Name)) right = right || SameName(typed, other);
     ProgressLog::Answer(ProgressLog::Task::Names, right, cur->Pic ? QuizPictureName(cur->Pic) : cur->Name);
     if (right) {
         cur->Status = true;
-        Narration::Say("Yes! The " + cur->Name + "!");
+        Narration::Say(Language::PictureLine("Yes! The %s!", cur->Name));
         if (e.Img) e.Img->object()->SetActive(false);
         if (e.Tick) e.Tick->object()->SetActive(true);
         field->SetText("");
@@ -160,12 +177,12 @@ void QuizUIElements::NoteMiss(NamePictureQuiz* q, QuizUIElements& e) {
     if (!e.curQuestion) return;
     const std::string& name = e.curQuestion->Name;
     if (++e.tries_ < 2) {
-        Narration::Say("Find the " + name + "!");
+        Narration::Say(Language::PictureLine("Find the %s!", name));
         return;
     }
     // Shown, said, and left for the child to check.
-    Narration::Say("That's the " + name + ".");
-    if (InputField* f = e.input.Get()) f->SetText(name);
+    Narration::Say(Language::PictureLine("That's the %s.", name));
+    if (InputField* f = e.input.Get()) f->SetText(Language::Tr(name));
 }
 
 Routine QuizUIElements::TypeHint(Ref<NamePictureQuiz> quiz, int slot) {
@@ -174,7 +191,7 @@ Routine QuizUIElements::TypeHint(Ref<NamePictureQuiz> quiz, int slot) {
     QuizUIElements* e = &q->Elements[size_t(slot)];
     if (!e->curQuestion) co_return;
     if (e->input) e->input->SetText("");
-    const std::string name = e->curQuestion->Name;
+    const std::string name = Language::Tr(e->curQuestion->Name);
     const float hold = std::max(0.0f, e->hintDuration - 1.0f);
     Ref<Text> label = e->Hint;
     SetLabel(label, "");

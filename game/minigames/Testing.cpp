@@ -12,6 +12,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/core/Manager.h"
+#include "game/core/Language.h"
 #include "game/core/Narration.h"
 #include "game/core/SoundManager.h"
 #include "game/minigames/EndPoint.h"
@@ -69,7 +70,7 @@ void Testing::OnActivate() {
         }
     }
     Learner::ComingBackFirst(Questions, [](const std::string& k) { return k; });
-    if (Qstn && !Questions.empty()) Qstn->SetText("Tap the " + Questions[0] + " Balloon");
+    if (Qstn && !Questions.empty()) Qstn->SetText(Language::PictureLine("Tap the %s Balloon", Questions[0]));
     SetUpBalloons();
     ShowPrompt();
 }
@@ -126,7 +127,7 @@ void Testing::Baloon_BtnClick(Button* value) {
     ProgressLog::Answer(ProgressLog::Task::Balloons, right, Questions[size_t(QstnNbr)]);
     if (right) {
         PlaySound(5);
-        Narration::Say("Yes! The " + value->name() + "!");
+        Narration::Say(Language::PictureLine("Yes! The %s!", value->name()));
         Log::Info("Right Answer..." + std::to_string(QstnNbr));
         if (auto* tw = RiseOf(value->transform())) tw->SetEnabled(false);
         ShowMark(value->transform(), 0);
@@ -140,8 +141,8 @@ void Testing::Baloon_BtnClick(Button* value) {
     } else {
         // Kind and teaching: what was tapped, and what is asked. Failing stays as it was.
         ++wrongTries_;
-        Narration::Say("That's the " + value->name() + ".");
-        Narration::SayNext("Find the " + Questions[size_t(QstnNbr)] + "!");
+        Narration::Say(Language::PictureLine("That's the %s.", value->name()));
+        Narration::SayNext(Language::PictureLine("Find the %s!", Questions[size_t(QstnNbr)]));
         PlaySound(0);
         StopBaloons();
         ShowMark(value->transform(), 1);
@@ -171,7 +172,7 @@ void Testing::Swap() {
 
 void Testing::Assign_Question() {
     ++QstnNbr;
-    if (Qstn && QstnNbr < int(Questions.size())) Qstn->SetText("Tap the " + Questions[size_t(QstnNbr)] + " Baloon");
+    if (Qstn && QstnNbr < int(Questions.size())) Qstn->SetText(Language::PictureLine("Tap the %s Baloon", Questions[size_t(QstnNbr)]));
     ShowPrompt();
 }
 

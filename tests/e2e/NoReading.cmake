@@ -1,11 +1,16 @@
 # The ten days played by a child who cannot read yet (--no-reading): every day completes by the
 # game's speech, pictures, icons and pulses alone. Its hands never touch a text element.
+# -DLANG=es plays them in that language.
 file(READ ${SOURCE} player)
 if(player MATCHES "Text\\.h|<Text>|Text\\*|LabelOf|text\\(\\)")
   message(FATAL_ERROR "${SOURCE} reads a text element; the child who cannot read must not")
 endif()
 file(REMOVE_RECURSE ${DATA})
-execute_process(COMMAND ${CMAKE_COMMAND} -E env SD_ASSETS_DIR=${ASSETS} ${AUTOPLAY} --no-reading --days 1-10 --data-dir ${DATA}
+set(lang_args)
+if(LANG)
+  set(lang_args --lang ${LANG})
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env SD_ASSETS_DIR=${ASSETS} ${AUTOPLAY} --no-reading --days 1-10 --data-dir ${DATA} ${lang_args}
                 OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the ten days did not complete without reading:\n${out}")
@@ -19,7 +24,12 @@ if(out MATCHES "\\(sound off\\)")
   message(FATAL_ERROR "the child played with the sound off, so it heard nothing:\n${out}")
 endif()
 # It heard the tasks: the blackboard's pictures named, the balloons asked for, the puzzle.
-foreach(line "says \"What is this\\?\"" "says \"Tap the [a-z]+ Bal+oon\"" "says \"A school house\"" "says \"Yes! The [a-z]+!\"")
+set(heard "says \"What is this\\?\"" "says \"Tap the [a-z]+ Bal+oon\"" "says \"A school house\"" "says \"Yes! The [a-z]+!\"")
+if(LANG STREQUAL "es")
+  set(heard "says \"¿Qué es esto\\?\"" "says \"Toca el globo con (el|la|los|las) [^\"]+\"" "says \"Un colegio\""
+            "says \"¡Sí! ¡(El|La|Los|Las) [^\"]+!\"")
+endif()
+foreach(line ${heard})
   if(NOT out MATCHES "${line}")
     message(FATAL_ERROR "no line matching ${line}:\n${out}")
   endif()

@@ -33,6 +33,7 @@ protected:
         schoolday::RuntimeOptions o;
         o.dataDir = dataDir.string();
         o.platform = platform;
+        o.lang = "en";  // the tests read English texts, whatever the machine's language
         std::string err;
         ASSERT_TRUE(schoolday::Runtime::Init(o, &err)) << err;
     }

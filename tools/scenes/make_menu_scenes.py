@@ -231,6 +231,14 @@ def level_panel():
             "components": [{"type": "Image", "color": "#000000cc"}], "children": [box]}
 
 
+def lang_button(name, label, code, pos, color, id_, click):
+    o = button(name, label, [call("@settings", "LanguageChoice", "Choose", code)], pos, size=(230, 100), color=color,
+               id_=id_, font=40, click=click)
+    o["children"].append({"id": id_ + "Mark", "name": "Chosen", "active": False, "rect": {"anchor": "topRight", "pos": [18, 20], "size": [46, 46]},
+                          "components": [{"type": "Image", "sprite": "ui/star", "color": SUN, "receivesPointer": False}]})
+    return o
+
+
 def main_menu():
     mm = "@menu"
     click = call(mm, "Main_Menu", "buttonClickSound")
@@ -242,40 +250,46 @@ def main_menu():
               "components": [{"type": "SpeechSettings", "voiceIcon": "@voiceBtn", "wordsIcon": "@wordsBtn",
                               "voiceSprites": ["icons/voice_loud", "icons/voice_quiet", "icons/voice_off"],
                               "wordsSprites": ["icons/words", "icons/words_big", "icons/words_off"]}]}
+    # Two columns: the pictures, the screen and the sound on the left, the language on the right.
     settings = panel("settings", "SettingsPanel", "Settings", [
-        text("QualityLabel", "Pictures", size=38, anchor="center", pos=(-230, 115), wh=(300, 60)),
-        {"id": "qDrop", "name": "QualityDropdown", "rect": {"anchor": "center", "pos": [40, 115], "size": [280, 100]},
+        text("QualityLabel", "Pictures", size=38, anchor="center", pos=(-330, 115), wh=(300, 60)),
+        {"id": "qDrop", "name": "QualityDropdown", "rect": {"anchor": "center", "pos": [-70, 115], "size": [280, 100]},
          "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffffff"},
                         {"type": "Dropdown", "options": ["Fast", "Nice", "Best"], "captionText": "@qCaption",
                          "onValueChanged": [call(mm, "Main_Menu", "QualitySetting")]}],
          "children": [text("Caption", "Fast", size=36, color="#1e3a5f", id_="qCaption")]},
-        {"id": "qImage", "name": "QualityIcon", "rect": {"anchor": "center", "pos": [260, 115], "size": [90, 90]},
+        {"id": "qImage", "name": "QualityIcon", "rect": {"anchor": "center", "pos": [130, 115], "size": [90, 90]},
          "components": [{"type": "Image", "sprite": "ui/star", "color": "#ffffff"}]},
-        text("ResolutionLabel", "Screen", size=38, anchor="center", pos=(-230, 5), wh=(300, 60)),
-        {"id": "rDrop", "name": "ResolutionDropdown", "rect": {"anchor": "center", "pos": [40, 5], "size": [280, 100]},
+        text("ResolutionLabel", "Screen", size=38, anchor="center", pos=(-330, 5), wh=(300, 60)),
+        {"id": "rDrop", "name": "ResolutionDropdown", "rect": {"anchor": "center", "pos": [-70, 5], "size": [280, 100]},
          "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffffff"},
                         {"type": "Dropdown", "options": ["As it is", "854 x 480", "1024 x 600", "1280 x 800"], "captionText": "@rCaption",
                          "onValueChanged": [call(mm, "Main_Menu", "ResolutionSetting")]}],
          "children": [text("Caption", "As it is", size=36, color="#1e3a5f", id_="rCaption")]},
-        text("SoundLabel", "Sound", size=38, anchor="center", pos=(-300, -105), wh=(240, 60)),
-        icon_button("VolumeButton2", "ui/sound_on", [call(mm, "Main_Menu", "VolumeOffOn")], (-110, -105), size=(100, 100), id_="volBtn2",
+        text("SoundLabel", "Sound", size=38, anchor="center", pos=(-400, -105), wh=(220, 60)),
+        icon_button("VolumeButton2", "ui/sound_on", [call(mm, "Main_Menu", "VolumeOffOn")], (-220, -105), size=(100, 100), id_="volBtn2",
                     click=click),
         # The voice: loud, quiet, off; the dialogue box's words: as they are, larger, off.
-        icon_button("VoiceButton", "icons/voice_loud", [call("@speechSettings", "SpeechSettings", "NextSpeechVolume")], (10, -105),
+        icon_button("VoiceButton", "icons/voice_loud", [call("@speechSettings", "SpeechSettings", "NextSpeechVolume")], (-100, -105),
                     size=(100, 100), id_="voiceBtn", click=click),
-        icon_button("WordsButton", "icons/words", [call("@speechSettings", "SpeechSettings", "NextSubtitles")], (130, -105),
+        icon_button("WordsButton", "icons/words", [call("@speechSettings", "SpeechSettings", "NextSubtitles")], (20, -105),
                     size=(100, 100), id_="wordsBtn", click=click),
         # Which side the stick is on (the other hand takes the jump and grab buttons).
-        {"id": "mirrorBtn", "name": "StickSide", "rect": {"anchor": "center", "pos": [330, -105], "size": [180, 100]},
+        {"id": "mirrorBtn", "name": "StickSide", "rect": {"anchor": "center", "pos": [180, -105], "size": [170, 100]},
          "components": [{"type": "Image", "sprite": "ui/button", "color": ORANGE},
                         {"type": "Button", "onClick": [click, call("@mirrorBtn", "MirrorLayout", "Toggle")]},
                         {"type": "MirrorLayout", "mirrorChildren": False, "Label": "@mirrorLabel"}],
          "children": [text("Label", "", size=40, id_="mirrorLabel")]},
+        # The language, each button in its own language's name (the same in every catalogue).
+        lang_button("LanguageEnglish", "English", "en", (405, 60), BLUE, "langEn", click),
+        lang_button("LanguageSpanish", "Espa\u00f1ol", "es", (405, -60), ORANGE, "langEs", click),
         b("Close", "OK", "SeetingsCancel", (0, -215), color=GREEN, size=(240, 100)),
         # How hard the quizzes are: a grown-up's choice, behind the gate, never spoken.
         {**button("LevelButton", "", [call("@difficulty", "DifficultySetting", "Open")], (300, -215), size=(260, 100), color=GREY,
                   click=click, children=[text("Label", "Level: Auto", size=32, id_="levelCaption")]), "tag": "GrownUps"},
-    ], size=(900, 600))
+    ], size=(1080, 600))
+    settings["components"].append({"type": "LanguageChoice", "Buttons": ["@langEn", "@langEs"], "Codes": ["en", "es"],
+                                   "Marks": ["@langEnMark", "@langEsMark"]})
     # Stars are a grown-up's to give, never the child's: the store opens behind the gate.
     rate = panel("rateUs", "RateUsPanel", "For grown-ups", [
         text("Ask", "If you like School Day, you can rate it in the store.", size=36, anchor="center", pos=(0, 40), wh=(700, 140)),

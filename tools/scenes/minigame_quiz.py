@@ -190,7 +190,8 @@ def name_quiz_screen(slots=3, total=6, hints=3, questions=None, prefix="names"):
                 {"id": f"{prefix}HintBtn", "name": "HintButton", "rect": _rect("topRight", (-30, -30), (200, 70)),
                  "components": [{"type": "Image", "sprite": "ui/button", "color": "#fb8c00"},
                                 {"type": "Button", "onClick": [{"target": f"@{prefix}Quiz", "component": "NamePictureQuiz", "method": "ShowHint"}]}],
-                 "children": [_text("Label", "Hint", 34), _text("Count", "", 28, "topRight", (-10, -10), (50, 40), id_=f"{prefix}HintCount")]},
+                 # The count sits on the corner, clear of the word in either language ("Pista").
+                 "children": [_text("Label", "Hint", 34), _text("Count", "", 28, "topRight", (14, 10), (50, 40), id_=f"{prefix}HintCount")]},
                 gated({"id": f"{prefix}VideoBtn", "name": "MoreHints", "active": False, "rect": _rect("topRight", (-30, -30), (200, 70)),
                        "components": [{"type": "Image", "sprite": "ui/button", "color": "#9e9e9e"},
                                       {"type": "Button", "onClick": [{"target": f"@{prefix}Quiz", "component": "NamePictureQuiz",

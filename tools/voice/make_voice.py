@@ -7,19 +7,27 @@ prompt), from the lists of lines the code says (game/core/SpokenLines.h) and fro
 names. Speech is festival with the cmu_us_slt_arctic_hts voice (flite when festival is missing);
 the encoder gets a fixed stream serial, so a second run writes the same bytes (a test checks it).
 
-    make_voice.py            write assets/voice/
+Every other language with a catalogue (assets/lang/<code>.mo, made by tools/lang) gets the same
+lines in its own words in assets/voice/<code>/, spoken by espeak-ng's voice of that language
+(Debian has no festival voice for Spanish); its word times come from espeak-ng's word events.
+
+    make_voice.py            write assets/voice/ and assets/voice/<code>/
     make_voice.py --check    make everything in a scratch folder and compare; exit 1 on a
-                             difference, 77 when festival or oggenc is not installed
+                             difference, 77 when festival, espeak-ng or oggenc is not installed
 """
 import array
+import ctypes
+import gettext
 import hashlib
 import json
+import multiprocessing
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import unicodedata
 import wave
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -27,6 +35,14 @@ ASSETS = os.path.join(ROOT, "assets")
 OUT = os.path.join(ASSETS, "voice")
 SPOKEN_LINES = os.path.join(ROOT, "game", "core", "SpokenLines.h")
 VOICE = "cmu_us_slt_arctic_hts"
+LANG = os.path.join(ASSETS, "lang")
+# espeak-ng's voice per language, and its speed in words a minute (its own default is 175: a
+# child of five follows a slower one).
+ESPEAK_VOICES = {"es": "es"}
+ESPEAK_RATE = 140
+# espeak-ng's voice has little above 8 kHz: stored at 16 kHz it is the same to the ear and a
+# fifth smaller, which the web page's download needs.
+ESPEAK_STORED_RATE = 16000
 RATE = 22050
 PEAK = 0.7
 
@@ -59,7 +75,8 @@ def line_key(text):
 
 
 def file_name(text):
-    words = re.findall(r"[a-z0-9]+", normalise(text).lower())[:4]
+    plain = "".join(c for c in unicodedata.normalize("NFKD", normalise(text).lower()) if not unicodedata.combining(c))
+    words = re.findall(r"[a-z0-9]+", plain)[:4]
     return "-".join(words or ["line"]) + "-" + line_key(text)[:8] + ".ogg"
 
 
@@ -67,15 +84,82 @@ def spoken(text):
     return bool(re.search(r"[A-Za-z0-9]", text)) and normalise(text) not in NOT_SPOKEN
 
 
-def scene_texts():
+class English:
+    """The game's own language: every text as it is written."""
+    code = "en"
+
+    def text(self, t):
+        return t
+
+    def picture_line(self, templ, picture):
+        return templ.replace("%s", picture)
+
+
+class Translated:
+    """A language of the catalogues, read from the .mo file the game reads; the game's
+    Language::Tr and Language::PictureLine do the same."""
+
+    def __init__(self, code):
+        self.code = code
+        with open(os.path.join(LANG, code + ".mo"), "rb") as f:
+            self.mo = gettext.GNUTranslations(f)
+
+    def find(self, t, context=None):
+        """The translation, or None when the catalogue has none (the empty text is the header)."""
+        if not t:
+            return None
+        return self.mo._catalog.get((context + "\x04" + t) if context else t)
+
+    def text(self, t):
+        got = self.find(t)
+        return t if got is None else got
+
+    def picture_line(self, templ, picture):
+        line = self.find(templ)
+        if line is None:
+            return templ.replace("%s", picture)
+        name = self.find(picture) if templ == "%s" else (self.find(picture, "the picture") or self.find(picture))
+        name = name or picture
+        out, at = "", 0
+        while True:
+            i = line.find("%s", at)
+            if i < 0:
+                return out + line[at:]
+            out += line[at:i]
+            # A name that begins a sentence ("¡%s!") begins with a capital.
+            before = out.rstrip(" ")
+            starts = templ != "%s" and (before == "" or before[-1] in "¡¿")
+            out += capital(name) if starts else name
+            at = i + 2
+
+
+def capital(s):
+    """The first letter in capitals: a-z and the Latin-1 letters à-þ (the game does the same)."""
+    if not s:
+        return s
+    c = ord(s[0])
+    if ord("a") <= c <= ord("z") or (0xE0 <= c <= 0xFE and c != 0xF7):
+        return chr(c - 0x20) + s[1:]
+    return s
+
+
+def languages():
+    """English, then every language with a catalogue."""
+    out = [English()]
+    if os.path.isdir(LANG):
+        out += [Translated(n[:-3]) for n in sorted(os.listdir(LANG)) if n.endswith(".mo")]
+    return out
+
+
+def scene_texts(tr=English()):
     """Every dialogue line and label text of every scene and prefab, and every picture named."""
     texts, pictures = set(), set()
 
     def labels(o):
         out = []
         for c in o.get("components", []):
-            if c.get("type") == "Text" and isinstance(c.get("text"), str) and spoken(c["text"]):
-                out.append(normalise(c["text"]))
+            if c.get("type") == "Text" and isinstance(c.get("text"), str) and spoken(tr.text(c["text"])):
+                out.append(normalise(tr.text(c["text"])))
         for ch in o.get("children", []):
             out += labels(ch)
         return out
@@ -91,14 +175,14 @@ def scene_texts():
         for c in o.get("components", []):
             t = c.get("type")
             if t == "Text" and isinstance(c.get("text"), str):
-                texts.add(c["text"])
+                texts.add(tr.text(c["text"]))
             if t == "PositioningEventTrigger" and isinstance(c.get("Dlg"), str):
-                texts.add(c["Dlg"])
+                texts.add(tr.text(c["Dlg"]))
             if t == "Puzzle" and isinstance(c.get("PictureName"), str):
-                texts.add(c["PictureName"])
+                texts.add(tr.text(c["PictureName"]))
             if t == "SpokenName":
                 # What a button with no word says when held, and a switch in each of its states.
-                texts.update(n for n in [c.get("text")] + list(c.get("names", [])) if isinstance(n, str))
+                texts.update(tr.text(n) for n in [c.get("text")] + list(c.get("names", [])) if isinstance(n, str))
             walk_values(c)
         for ch in o.get("children", []):
             walk(ch)
@@ -138,15 +222,15 @@ def code_lines():
     return lists
 
 
-def all_lines():
-    texts, pictures = scene_texts()
+def all_lines(tr=English()):
+    texts, pictures = scene_texts(tr)
     lists = code_lines()
     templates = lists.pop("kPictureLines", [])
     for v in lists.values():
-        texts.update(v)
+        texts.update(tr.text(t) for t in v)
     for p in pictures:
         for t in templates:
-            texts.add(t.replace("%s", p))
+            texts.add(tr.picture_line(t, p))
     by_key = {}
     for t in texts:
         if spoken(t):
@@ -256,12 +340,84 @@ def word_times(text, token_starts, length):
     return [[w, int(round(t * 1000))] for w, t in zip(words, times)]
 
 
-def make(out_dir):
-    lines = all_lines()
+class EspeakEvent(ctypes.Structure):
+    # espeak_EVENT of speak_lib.h
+    _fields_ = [("type", ctypes.c_int), ("unique_identifier", ctypes.c_uint), ("text_position", ctypes.c_int),
+                ("length", ctypes.c_int), ("audio_position", ctypes.c_int), ("sample", ctypes.c_int),
+                ("user_data", ctypes.c_void_p), ("id", ctypes.c_char * 8)]
+
+
+def espeak_library():
+    try:
+        return ctypes.CDLL("libespeak-ng.so.1")
+    except OSError:
+        return None
+
+
+def espeak_line(job):
+    """One line in a fresh process: espeak-ng's output depends on what it said before, so each
+    line starts from the same state and a change to one line leaves the others' speech alone.
+    Writes work/<key>.wav; returns (key, [word start seconds] or None)."""
+    key, line, work, code = job
+    lib = espeak_library()
+    rate = lib.espeak_Initialize(2, 0, None, 0)  # AUDIO_OUTPUT_SYNCHRONOUS
+    if rate <= 0 or lib.espeak_SetVoiceByName(ESPEAK_VOICES.get(code, code).encode()) != 0:
+        raise SystemExit("make_voice: espeak-ng has no voice for '%s'" % code)
+    lib.espeak_SetParameter(1, ESPEAK_RATE, 0)  # espeakRATE
+    samples, events = array.array("h"), []
+    callback_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.POINTER(ctypes.c_short), ctypes.c_int, ctypes.POINTER(EspeakEvent))
+
+    def heard(wav, n, ev):
+        if wav and n > 0:
+            samples.extend(ctypes.cast(wav, ctypes.POINTER(ctypes.c_short * n)).contents)
+        i = 0
+        while ev[i].type != 0:  # espeakEVENT_LIST_TERMINATED
+            if ev[i].type == 1:  # espeakEVENT_WORD: 1-based character position, milliseconds
+                events.append((ev[i].text_position - 1, ev[i].audio_position / 1000.0))
+            i += 1
+        return 0
+
+    callback = callback_type(heard)
+    lib.espeak_SetSynthCallback(callback)
+    text = say_as(line)
+    # Words that are only symbols ("▶", "☀️") are not said: espeak-ng would name them. Each of
+    # their characters becomes a space, so the word events keep their positions.
+    said = " ".join(w if re.search(r"\w", w) else " " * len(w) for w in text.split(" "))
+    data = said.encode("utf-8")
+    lib.espeak_Synth(data, len(data) + 1, 0, 1, 0, 1, None, None)  # POS_CHARACTER, espeakCHARS_UTF8
+    lib.espeak_Synchronize()
+    write_wav(os.path.join(work, key + ".wav"), rate, samples)
+    # Each white-space word starts with the first word event inside it.
+    spans, at = [], 0
+    for w in text.split(" "):
+        spans.append((at, at + len(w)))
+        at += len(w) + 1
+    times = []
+    for b, e in spans:
+        t = next((s for p, s in events if b <= p < e), None)
+        times.append(t if t is not None else (times[-1] if times else 0.0))
+    return key, times if len(spans) == len(normalise(line).split(" ")) else None
+
+
+def synth_espeak(lines, work, code):
+    """espeak-ng through its library (a build-time tool only: the game never links it), for the
+    word events that say where each word starts. Returns key -> [word start seconds]."""
+    jobs = [(key, lines[key], work, code) for key in sorted(lines)]
+    with multiprocessing.get_context("fork").Pool(processes=min(4, os.cpu_count() or 1), maxtasksperchild=1) as pool:
+        return dict(pool.map(espeak_line, jobs, chunksize=1))
+
+
+def make(out_dir, tr=English()):
+    lines = all_lines(tr)
     work = tempfile.mkdtemp(prefix="sd-voice-")
     try:
-        engine = "festival" if shutil.which("festival") else "flite"
-        starts = synth_festival(lines, work) if engine == "festival" else synth_flite(lines, work)
+        if tr.code == "en":
+            engine = "festival" if shutil.which("festival") else "flite"
+            starts = synth_festival(lines, work) if engine == "festival" else synth_flite(lines, work)
+            voice = VOICE if engine == "festival" else "flite"
+        else:
+            starts = synth_espeak(lines, work, tr.code)
+            voice = "espeak-ng " + ESPEAK_VOICES.get(tr.code, tr.code)
         os.makedirs(out_dir, exist_ok=True)
         index = {}
         said = {}  # lines said alike ("Balloon", "Baloon") share one file
@@ -280,28 +436,34 @@ def make(out_dir):
             plain = os.path.join(work, key + "-n.wav")
             write_wav(plain, rate, samples)
             name = file_name(text)
-            subprocess.run(["oggenc", "-Q", "--serial", str(int(key[:7], 16)), "-q", "0", "--resample", str(RATE),
+            stored = RATE if tr.code == "en" else ESPEAK_STORED_RATE
+            subprocess.run(["oggenc", "-Q", "--serial", str(int(key[:7], 16)), "-q", "0", "--resample", str(stored),
                             "-o", os.path.join(out_dir, name), plain], check=True)
             length = len(samples) / rate
             index[key] = {"text": text, "file": name, "length_ms": int(round(length * 1000)),
                           "words": word_times(text, starts.get(key), length)}
         with open(os.path.join(out_dir, "lines.json"), "w", encoding="utf-8") as f:
-            json.dump({"voice": VOICE if engine == "festival" else "flite", "lines": index}, f, indent=1,
-                      sort_keys=True, ensure_ascii=False)
+            json.dump({"voice": voice, "lines": index}, f, indent=1, sort_keys=True, ensure_ascii=False)
             f.write("\n")
-        # Files of lines no longer said go.
+        # Files of lines no longer said go (the folders of the other languages stay).
         keep = {v["file"] for v in index.values()} | {"lines.json"}
         for name in os.listdir(out_dir):
-            if name not in keep:
+            if name not in keep and os.path.isfile(os.path.join(out_dir, name)):
                 os.remove(os.path.join(out_dir, name))
         return index
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
 
+def out_dir(root, tr):
+    return root if tr.code == "en" else os.path.join(root, tr.code)
+
+
 def digest(folder):
     d = {}
     for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        if not os.path.isfile(os.path.join(folder, name)):
+            continue
         with open(os.path.join(folder, name), "rb") as f:
             d[name] = hashlib.sha256(f.read()).hexdigest()
     return d
@@ -312,23 +474,33 @@ def main():
     if not shutil.which("festival") or not shutil.which("oggenc"):
         print("make_voice: festival or oggenc is not installed (./setup.sh installs them); speech not made")
         return 77 if check else 1
+    langs = languages()
+    if len(langs) > 1 and not espeak_library():
+        print("make_voice: espeak-ng is not installed (./setup.sh installs it); speech not made")
+        return 77 if check else 1
     if not check:
-        index = make(OUT)
-        print("make_voice: %d lines in %s" % (len(index), os.path.relpath(OUT, ROOT)))
+        for tr in langs:
+            index = make(out_dir(OUT, tr), tr)
+            print("make_voice: %d lines in %s" % (len(index), os.path.relpath(out_dir(OUT, tr), ROOT)))
         return 0
     scratch = tempfile.mkdtemp(prefix="sd-voice-check-")
     try:
-        make(scratch)
-        want, have = digest(scratch), digest(OUT)
-        bad = sorted(n for n in set(want) | set(have) if want.get(n) != have.get(n))
-        for n in bad[:20]:
-            print("make_voice: assets/voice/%s %s" % (n, "is missing" if n not in have else
-                                                      "is not made any more" if n not in want else "differs"))
-        if bad:
-            print("make_voice: assets/voice is not what the tool makes: run tools/voice/make_voice.py and commit it")
-            return 1
-        print("make_voice: assets/voice is current (%d files)" % len(want))
-        return 0
+        bad_any = False
+        for tr in langs:
+            mine, theirs = out_dir(scratch, tr), out_dir(OUT, tr)
+            make(mine, tr)
+            want, have = digest(mine), digest(theirs)
+            bad = sorted(n for n in set(want) | set(have) if want.get(n) != have.get(n))
+            folder = os.path.relpath(theirs, ROOT)
+            for n in bad[:20]:
+                print("make_voice: %s/%s %s" % (folder, n, "is missing" if n not in have else
+                                                "is not made any more" if n not in want else "differs"))
+            if bad:
+                print("make_voice: %s is not what the tool makes: run tools/voice/make_voice.py and commit it" % folder)
+                bad_any = True
+            else:
+                print("make_voice: %s is current (%d files)" % (folder, len(want)))
+        return 1 if bad_any else 0
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 

@@ -183,3 +183,18 @@ TEST_F(CheckerTest, ButtonWithNoWordNeedsASpokenNameWithSpeech) {
     }
 }
 }  // namespace
+
+namespace {
+
+// A text the game shows in Spanish needs its translation and its Spanish speech; a catalogue
+// that cannot be read is named.
+TEST_F(CheckerTest, TextWithoutItsSpanishIsReported) {
+    auto problems = CheckWith([](json& o) { ComponentOf(FindByName(o, "PauseButton")->at("children")[0], "Text")["text"] = "Stop a bit"; });
+    EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr("PauseButton/Label: the text \"Stop a bit\" has no Spanish translation (add it to po/es.po")));
+    EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr("PauseButton/Label: the line \"Stop a bit\" has no Spanish speech")));
+    schoolday::Runtime::Shutdown();
+    std::ofstream(root / "assets" / "lang" / "es.mo", std::ios::binary | std::ios::trunc) << "not a catalogue";
+    EXPECT_THAT(CheckWith([](json&) {}), ::testing::Contains("lang/es.mo: the catalogue cannot be read (tools/lang/make_catalogue.py makes it)"));
+}
+
+}  // namespace

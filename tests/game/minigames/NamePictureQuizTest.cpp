@@ -7,6 +7,8 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/Language.h"
+#include "game/core/Narration.h"
 #include "game/minigames/FlipQstnHandler.h"
 #include "game/minigames/NamePictureQuiz.h"
 #include "game/minigames/QuizTypes.h"
@@ -305,6 +307,41 @@ TEST_F(NameQuizTest, TwoChecksThatAreNotRightWriteTheNameForTheChild) {
     quiz->OnEdit(0);
     Seconds(1.05);
     EXPECT_TRUE(asked->Status);
+}
+
+}  // namespace gametest
+
+namespace gametest {
+
+// In Spanish the quiz takes the picture's Spanish name, with or without its accents, and its
+// other Spanish names; the English name is not the answer there.
+TEST_F(NameQuizTest, SpanishGameAcceptsSpanishNamesWithOrWithoutAccents) {
+    const char* pool = R"([{"Pic": "pics/lion", "Name": "lion"}, {"Pic": "pics/bicycle", "Name": "bicycle"}])";
+    struct Case {
+        const char* picture;
+        const char* typed;
+        bool right;
+    };
+    for (const Case& c : {Case{"lion", "león", true}, Case{"lion", "LEON", true}, Case{"lion", "lion", false},
+                          Case{"lion", "leó", false}, Case{"bicycle", "bicicleta", true}, Case{"bicycle", "bici", true},
+                          Case{"bicycle", "bicycle", false}}) {
+        ASSERT_TRUE(Language::Set("es"));
+        Load(NameScene(2, 1, pool));
+        for (auto& q : quiz->AllQuestions)
+            if (q.Name == c.picture) E(0).curQuestion = &q;
+        std::vector<std::string> said;
+        Narration::onLine = [&](const SpokenLine& l) { said.push_back(l.text); };
+        Answer(0, c.typed);
+        Frames(2);
+        Narration::onLine = nullptr;
+        EXPECT_EQ(E(0).Tick->object()->IsActive(), c.right) << c.typed;
+        if (c.right) {
+            EXPECT_THAT(said, ::testing::Contains(std::string(c.picture) == "lion" ? "¡Sí! ¡El león!" : "¡Sí! ¡La bicicleta!")) << c.typed;
+            Seconds(0.4);
+            EXPECT_EQ(E(0).Hint->text, "Escribe el nombre...");
+        }
+    }
+    Language::Set("en");
 }
 
 }  // namespace gametest
