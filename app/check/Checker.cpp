@@ -89,7 +89,10 @@ void CheckSpeech(const std::vector<SceneObject*>& roots, SceneProblems& p) {
         for (auto& pic : q->Balonns_Images) pictureLines(q->object(), QuizPictureName(pic));
         for (auto& key : q->Questions) pictureLines(q->object(), key);
     });
-    ForEach<Puzzle>(roots, [&](Puzzle* q) { NeedSpeech(q->object(), q->PictureName, p); });
+    ForEach<Puzzle>(roots, [&](Puzzle* q) {
+        NeedSpeech(q->object(), q->PictureName, p);
+        for (const std::string& name : q->PictureNames) NeedSpeech(q->object(), name, p);
+    });
     ForEach<NamePictureQuiz>(roots, [&](NamePictureQuiz* q) {
         for (auto& question : q->AllQuestions) pictureLines(q->object(), question.Name);
     });

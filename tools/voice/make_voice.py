@@ -96,6 +96,8 @@ def scene_texts():
                 texts.add(c["Dlg"])
             if t == "Puzzle" and isinstance(c.get("PictureName"), str):
                 texts.add(c["PictureName"])
+            if t == "Puzzle" and isinstance(c.get("PictureNames"), list):
+                texts.update(n for n in c["PictureNames"] if isinstance(n, str))
             walk_values(c)
         for ch in o.get("children", []):
             walk(ch)
