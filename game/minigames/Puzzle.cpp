@@ -244,8 +244,11 @@ void Puzzle::OnPuzzleComplete() {
     PuzzleCompleted = true;
     if (look) look->SetActive(true);
     CallLater(&Puzzle::TurnOffLook, 2);
+    // Music that went quiet under the screen plays on (it comes back up as the screen closes);
+    // music that was paused starts again.
     if (Manager* m = Manager::manager.Get())
-        if (m->GamePlayMusic) m->GamePlayMusic->Play();
+        if (m->GamePlayMusic && !(SoundManager::QuietensUnder(PuzzleCanvasScreen.Get()) && m->GamePlayMusic->isPlaying()))
+            m->GamePlayMusic->Play();
 }
 
 void Puzzle::TurnOffLook() {
@@ -409,6 +412,7 @@ void Puzzle_Starter::StartPuzzle() { CallLater(&Puzzle_Starter::Starter, 2); }
 void Puzzle_Starter::Starter() {
     if (UpperElements) UpperElements->SetActive(true);
     if (MainImg) MainImg->SetActive(false);
+    if (SoundManager::QuietensUnder(object())) return;  // the music goes quiet under the screen instead
     if (Manager* m = Manager::manager.Get())
         if (m->GamePlayMusic) m->GamePlayMusic->Pause();
 }

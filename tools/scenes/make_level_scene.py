@@ -753,7 +753,9 @@ def scene():
         {"id": "soundManager", "name": "SoundManager", "components": [
             {"type": "SoundPlayer", "playOnCreate": False},
             {"type": "SoundManager", "Sound": "@soundManager",
-             "My_Sounds": ["sounds/wrong", "sounds/fail", "sounds/celebrate", "sounds/click", "sounds/whoosh", "sounds/right"]}]},
+             "My_Sounds": ["sounds/wrong", "sounds/fail", "sounds/celebrate", "sounds/click", "sounds/whoosh", "sounds/right"],
+             # The level music goes quiet (about -12 dB) under the blackboard quiz and the puzzle.
+             "QuietUnder": ["@mcqScreen", "@puzzleScreen"], "QuietLevel": 0.25, "FadeSeconds": 0.5}]},
         {"name": "AudioManager", "components": [{"type": "SoundPlayer", "playOnCreate": False}, {"type": "AudioManager"}]},
         {"id": "chime", "name": "PointChime", "components": [{"type": "SoundPlayer", "playOnCreate": False, "volume": 0.6},
                                                              {"type": "PointCheer", "chime": "sounds/right", "Ring": "@burst"}]},
