@@ -723,14 +723,24 @@ def hud():
                  "children": [text(None, "Text", "No video available right now.", size=32)]},
                 {"name": "DayTitle", "rect": {"anchor": "stretch"}, "components": [
                     {"type": "DayTitleCard", "Card": "@dayCard", "Label": "@dayCardText"}], "children": [
-                    {"id": "dayCard", "name": "DayCard", "active": False, "rect": {"anchor": "center", "pos": [0, 110], "size": [380, 140]},
+                    # Low, between the stick and the buttons and above the banner: the arrow
+                    # and the child stay in view while it shows.
+                    {"id": "dayCard", "name": "DayCard", "active": False, "rect": {"anchor": "bottom", "pos": [0, 145], "size": [340, 120]},
                      "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffb300", "receivesPointer": False},
                                     {"type": "ScaleTween", "from": [0.3, 0.3, 1], "to": [1, 1, 1], "duration": 0.4, "curve": "BounceOut"}],
-                     "children": [text("dayCardText", "Text", "Day", size=84, color="#ffffff")]}]},
+                     "children": [no_taps(text("dayCardText", "Text", "Day", size=72, color="#ffffff"))]}]},
                 panel("timeUpPanel", "TimeUpPanel", "☀️  More time?", [
                     button(None, "GoOn", "▶  Go on", [("@clockObj", "TimeController", "MoreTime")], (0, -40), size=(360, 140))]),
                 panel("loading", "Loading", "Loading...", [])
             ]}
+
+
+def no_taps(o):
+    """A label that a tap goes through, to whatever lies under it."""
+    for c in o.get("components", []):
+        if c.get("type") == "Text":
+            c["receivesPointer"] = False
+    return o
 
 
 CONFETTI = 16
