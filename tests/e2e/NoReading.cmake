@@ -18,8 +18,8 @@ endforeach()
 if(out MATCHES "\\(sound off\\)")
   message(FATAL_ERROR "the child played with the sound off, so it heard nothing:\n${out}")
 endif()
-# It heard the tasks: the blackboard's pictures named, the balloons asked for, the puzzle.
-foreach(line "says \"What is this\\?\"" "says \"Tap the [a-z]+ Bal+oon\"" "says \"A school house\"" "says \"Yes! The [a-z]+!\"")
+# It heard the tasks: the blackboard's pictures named, the balloons asked for, the puzzle (day 4's picture).
+foreach(line "says \"What is this\\?\"" "says \"Tap the [a-z]+ Bal+oon\"" "says \"A cat and a dog\"" "says \"Yes! The [a-z]+!\"")
   if(NOT out MATCHES "${line}")
     message(FATAL_ERROR "no line matching ${line}:\n${out}")
   endif()
