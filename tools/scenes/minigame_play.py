@@ -18,8 +18,8 @@ BALLOON_KEYS = ["cat", "dog", "bird", "fish", "pig"]
 PIECES = 16
 GRID = 4
 BOARD = 384  # canvas units a side: 96 a piece at 4 x 4, an eighth of a small phone's screen
-BOARD_POS = (-210, 40)
-TRAY_POS, TRAY_SIZE = (290, -60), (480, 490)  # its top clear of the speaker button
+BOARD_POS = (-170, 60)  # clear of the hint buttons in the bottom-left corner
+TRAY_POS, TRAY_SIZE = (290, -42), (480, 455)  # clear of the speaker button above and the banner below
 
 
 def _text(name, s, pos, size=(800, 70), font=44, id_=None, anchor="center"):
@@ -33,14 +33,14 @@ def _text(name, s, pos, size=(800, 70), font=44, id_=None, anchor="center"):
 from gate_panel import NO_VIDEO, gated  # noqa: E402  (video offers wait for a grown-up)
 
 
-def _button(name, label, target, comp, method, pos, id_=None, active=True, arg=None, color="#4caf50", anchor="center"):
+def _button(name, label, target, comp, method, pos, id_=None, active=True, arg=None, color="#4caf50", anchor="center", width=240):
     call = {"target": target, "component": comp, "method": method}
     if arg is not None:
         call["arg"] = arg
     # 100 high: an eighth of a small phone's screen, the least a child's finger should get.
-    o = {"name": name, "active": active, "rect": {"anchor": anchor, "pos": list(pos), "size": [240, 100]},
+    o = {"name": name, "active": active, "rect": {"anchor": anchor, "pos": list(pos), "size": [width, 100]},
          "components": [{"type": "Image", "sprite": "ui/button", "color": color}, {"type": "Button", "onClick": [call]}],
-         "children": [_text("Label", label, (0, 0), (240, 100), 32, anchor="stretch")]}
+         "children": [_text("Label", label, (0, 0), (width, 100), 32, anchor="stretch")]}
     if id_:
         o["id"] = id_
     return o
@@ -152,14 +152,15 @@ def puzzle_screen():
                                     {"target": "@pzGo", "component": "SceneObject", "method": "SetActive", "arg": False}]}],
                  "children": [{"name": "Label", "rect": {"anchor": "stretch"},
                                "components": [{"type": "Text", "text": "Let's go!", "fontSize": 40, "alignment": "MiddleCenter"}]}]},
-                # A row held to the screen's bottom left, under the board, whatever its width.
-                gated(_button("SeePicture", "Picture", "@puzzleScreen", "Puzzle_Starter", "Show_RewardedPanel", (350, 30), id_="pzSee",
-                              anchor="bottomLeft"),
+                # Held to the screen's bottom-left corner, one above the other, whatever its width:
+                # clear of the board and of the banner in the bottom middle.
+                gated(_button("SeePicture", "Picture", "@puzzleScreen", "Puzzle_Starter", "Show_RewardedPanel", (30, 30), id_="pzSee",
+                              anchor="bottomLeft", width=220),
                       [{"target": "@puzzleScreen", "component": "Puzzle_Starter", "method": "Puzzle_Reward"}]),
-                _button("Hint", "Hint", "@puzzle", "Puzzle", "ShowHint", (30, 30), id_="pzHint", anchor="bottomLeft"),
-                _text("HintCount", "", (280, 50), (60, 60), 36, id_="pzHintCount", anchor="bottomLeft"),
-                gated(_button("MoreHints", "More Hints", "@puzzle", "Puzzle", "WatchVideoToGetHints", (30, 30), id_="pzVideo", active=False,
-                              anchor="bottomLeft"),
+                _button("Hint", "Hint", "@puzzle", "Puzzle", "ShowHint", (30, 150), id_="pzHint", anchor="bottomLeft", width=220),
+                _text("HintCount", "", (260, 170), (60, 60), 36, id_="pzHintCount", anchor="bottomLeft"),
+                gated(_button("MoreHints", "More Hints", "@puzzle", "Puzzle", "WatchVideoToGetHints", (30, 150), id_="pzVideo", active=False,
+                              anchor="bottomLeft", width=220),
                       [{"target": "@puzzle", "component": "Puzzle", "method": "AddVideoReward"}], notice=NO_VIDEO),
                 {"id": "pzReward", "name": "PictureOffer", "active": False, "rect": {"anchor": "center", "size": [700, 300]},
                  "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5fee"}],
