@@ -725,10 +725,10 @@ def hud():
                     {"type": "DayTitleCard", "Card": "@dayCard", "Label": "@dayCardText"}], "children": [
                     # Low, between the stick and the buttons and above the banner: the arrow
                     # and the child stay in view while it shows.
-                    {"id": "dayCard", "name": "DayCard", "active": False, "rect": {"anchor": "bottom", "pos": [0, 145], "size": [340, 120]},
+                    {"id": "dayCard", "name": "DayCard", "active": False, "rect": {"anchor": "bottom", "pos": [0, 130], "size": [320, 100]},
                      "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffb300", "receivesPointer": False},
                                     {"type": "ScaleTween", "from": [0.3, 0.3, 1], "to": [1, 1, 1], "duration": 0.4, "curve": "BounceOut"}],
-                     "children": [no_taps(text("dayCardText", "Text", "Day", size=72, color="#ffffff"))]}]},
+                     "children": [no_taps(text("dayCardText", "Text", "Day", size=64, color="#ffffff"))]}]},
                 panel("timeUpPanel", "TimeUpPanel", "☀️  More time?", [
                     button(None, "GoOn", "▶  Go on", [("@clockObj", "TimeController", "MoreTime")], (0, -40), size=(360, 140))]),
                 panel("loading", "Loading", "Loading...", [])
