@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <typeindex>
 #include <cmath>
 #include <numeric>
 #include <random>
@@ -12,6 +14,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Asset.h"
 #include "engine/ui/RectShape.h"
 #include "engine/ui/Tween.h"
 #include "engine/ui/UiGeometry.h"
@@ -126,7 +129,13 @@ void Puzzle::Cut() {
                      " grid is played instead of " + std::to_string(want) + " x " + std::to_string(want));
     cutGrid_ = n;
     cutPicture_ = pic;
-    std::shared_ptr<Sprite> picture = pic >= 0 ? Pictures[size_t(pic)] : nullptr;
+    std::shared_ptr<Sprite> picture;
+    if (pic >= 0) {
+        std::string err;
+        picture = Assets::Get().Load<Sprite>(Pictures[size_t(pic)], err);
+        if (!picture)
+            Log::Warning("Puzzle '" + name() + "': picture '" + Pictures[size_t(pic)] + "' cannot be shown (" + err + "); the pieces keep the scene's picture");
+    }
     if (pic >= 0 && size_t(pic) < PictureNames.size() && !PictureNames[size_t(pic)].empty()) {
         PictureName = PictureNames[size_t(pic)];
         pictureLine_ = Narration::Find(PictureName);
@@ -318,18 +327,27 @@ void Puzzle::Reflect(TypeBuilder<Puzzle>& t) {
     t.Field("UperElements", &Puzzle::UperElements);
     t.Field("GridSize", &Puzzle::GridSize);
     t.Field("Pictures", &Puzzle::Pictures);
+    // A place without a piece could never be filled, and a picture that is not there would
+    // only be found on its puzzle day: such scenes are refused.
+    t.Check([](const Puzzle& p, std::string& err) {
+        if (p.UperElements.size() < p.BaseElements.size()) {
+            err = TooFewPieces(p.UperElements.size(), p.BaseElements.size());
+            return false;
+        }
+        for (const std::string& pic : p.Pictures) {
+            if (Assets::Get().IsLoaded(std::type_index(typeid(Sprite)), pic)) continue;
+            if (std::filesystem::exists(std::filesystem::path(Assets::Root()) / SpriteFileFor(pic))) continue;
+            err = "Pictures names '" + pic + "', which is not in the assets (" + SpriteFileFor(pic) + ")";
+            return false;
+        }
+        return true;
+    });
     t.Field("PictureNames", &Puzzle::PictureNames);
     t.Field("Board", &Puzzle::Board);
     t.Field("Tray", &Puzzle::Tray);
     t.Field("WholeImages", &Puzzle::WholeImages);
     t.Field("MaxTurn", &Puzzle::MaxTurn);
     t.Method("SetGridSize", &Puzzle::SetGridSize);
-    // A place without a piece could never be filled: such a scene is refused.
-    t.Check([](const Puzzle& p, std::string& err) {
-        if (p.UperElements.size() >= p.BaseElements.size()) return true;
-        err = TooFewPieces(p.UperElements.size(), p.BaseElements.size());
-        return false;
-    });
     t.Field("ElementsAdjusted", &Puzzle::ElementsAdjusted);
     t.Field("PuzzleCompleted", &Puzzle::PuzzleCompleted);
     t.Field("look", &Puzzle::look);

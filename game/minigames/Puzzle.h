@@ -47,7 +47,8 @@ public:
     // and the pieces lie scattered, turned a little, in the Tray's. Places and pieces beyond
     // GridSize x GridSize are put away. Without a Board every place and piece plays as set.
     int GridSize = 3;
-    std::vector<std::shared_ptr<Sprite>> Pictures;
+    // Pictures by name ("puzzle/bus"); only the day's one is loaded, when the puzzle is cut.
+    std::vector<std::string> Pictures;
     std::vector<std::string> PictureNames;  // said for each picture, same order
     Ref<SceneObject> Board;  // centre-anchored, in the same frame as the places
     Ref<SceneObject> Tray;   // centre-anchored, in the same frame as the pieces

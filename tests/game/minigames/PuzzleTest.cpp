@@ -278,7 +278,8 @@ TEST_F(CutPuzzleTest, EachGridCutsSnapsStraightensAndCompletes) {
             const Vec2 want = Screen("BoardRect") + Vec2(-kBoard / 2 + (float(c) + 0.5f) * cell, kBoard / 2 - (float(r) + 0.5f) * cell);
             EXPECT_LT(glm::length(Screen(B(i)) - want), 0.5f) << B(i);
             auto* img = Get<Image>(P(i));
-            EXPECT_EQ(img->sprite, Board()->Pictures[0]);
+            ASSERT_TRUE(img->sprite);
+            EXPECT_EQ(img->sprite->name, "puzzle/school");
             EXPECT_EQ(img->spriteRect, Vec4(float(c), float(r), 1, 1) / float(grid)) << P(i);
             EXPECT_EQ(Named(P(i))->uiRect()->sizeBeyondAnchors, Vec2(cell));
             const Vec2 at = Screen(P(i));
@@ -326,8 +327,9 @@ TEST_F(CutPuzzleTest, DropFarFromThePlaceDoesNotSnapAtFourByFour) {
     EXPECT_NE(T(P(5))->position(), T(B(5))->position());
 }
 
-// The day's number picks the picture, round the list; the spoken name goes with it; a board
-// with too few places for the grid plays the largest grid it holds.
+// The day's number picks the picture, round the list; the spoken name goes with it; a missing
+// picture is refused at load; a board with too few places for the grid plays the largest grid
+// it holds.
 TEST_F(CutPuzzleTest, DayPicksThePictureAndTooFewPlacesShrinkTheGrid) {
     EXPECT_EQ(Puzzle::PictureFor(1, 10), 0);
     EXPECT_EQ(Puzzle::PictureFor(4, 10), 3);
@@ -336,13 +338,17 @@ TEST_F(CutPuzzleTest, DayPicksThePictureAndTooFewPlacesShrinkTheGrid) {
     EXPECT_EQ(Puzzle::PictureFor(0, 10), 0);
     EXPECT_EQ(Puzzle::PictureFor(3, 0), -1);
     OpenCut(3, 16, 2);
-    EXPECT_EQ(Get<Image>("Piece0")->sprite, Board()->Pictures[1]);
-    EXPECT_EQ(Get<Image>("WholePicture")->sprite, Board()->Pictures[1]);
+    ASSERT_TRUE(Get<Image>("Piece0")->sprite && Get<Image>("WholePicture")->sprite);
+    EXPECT_EQ(Get<Image>("Piece0")->sprite->name, "puzzle/bus");
+    EXPECT_EQ(Get<Image>("WholePicture")->sprite, Get<Image>("Piece0")->sprite);
     EXPECT_EQ(Board()->PictureName, "A school bus");
     LogCapture log;
     OpenCut(4, 9);
     EXPECT_EQ(Board()->Live(), 9);
     EXPECT_TRUE(log.Contains("a 3 x 3 grid is played instead of 4 x 4"));
+    std::string missing = CutScene(3);
+    missing.replace(missing.find("puzzle/bus"), 10, "puzzle/lost");
+    EXPECT_NE(Refuse(missing).find("Pictures names 'puzzle/lost'"), std::string::npos) << "found at load, not on its day";
     Board()->SetGridSize(7);
     EXPECT_EQ(Board()->GridSize, 4);
     Board()->SetGridSize(1);
