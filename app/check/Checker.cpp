@@ -171,7 +171,10 @@ void CheckSpeech(const std::vector<SceneObject*>& roots, SceneProblems& p) {
         for (auto& pic : q->Balonns_Images) pictureLines(q->object(), QuizPictureName(pic));
         for (auto& key : q->Questions) pictureLines(q->object(), key);
     });
-    ForEach<Puzzle>(roots, [&](Puzzle* q) { NeedSpeech(q->object(), Language::Tr(q->PictureName), p); });
+    ForEach<Puzzle>(roots, [&](Puzzle* q) {
+        NeedSpeech(q->object(), Language::Tr(q->PictureName), p);
+        for (const std::string& name : q->PictureNames) NeedSpeech(q->object(), Language::Tr(name), p);
+    });
     ForEach<NamePictureQuiz>(roots, [&](NamePictureQuiz* q) {
         for (auto& question : q->AllQuestions) pictureLines(q->object(), question.Name);
     });

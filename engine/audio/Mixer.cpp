@@ -261,6 +261,10 @@ void Mixer::Mix(float* out, int frames) {
     // A peak limiter instead of hard clipping: when sounds pile up (the bell, the bus and the
     // music at a day's start) the whole mix is turned down at once to stay under the ceiling,
     // then eases back up over a few tenths of a second.
+    if (!limiterOn_) {
+        for (float* p = out; p != out + 2 * static_cast<std::size_t>(frames); ++p) *p = std::clamp(*p, -1.0f, 1.0f);
+        return;
+    }
     const float release = 1.0f - std::exp(-1.0f / (kLimiterReleaseSeconds * float(sampleRate_)));
     for (float* p = out; p != out + 2 * static_cast<std::size_t>(frames); p += 2) {
         const float peak = std::max(std::abs(p[0]), std::abs(p[1]));

@@ -80,6 +80,9 @@ public:
     static constexpr float kLimiterCeiling = 0.89f;  // -1 dB of full scale
     static constexpr float kLimiterReleaseSeconds = 0.25f;
     float LimiterGain() const { return limiterGain_; }
+    // Off, samples over full scale are clipped as a plain sum would be (tests compare the two).
+    void SetLimiterOn(bool on) { limiterOn_ = on; }
+    bool LimiterOn() const { return limiterOn_; }
 
 private:
     struct Voice {
@@ -103,6 +106,7 @@ private:
     int sampleRate_;
     float master_ = 1.0f;
     float limiterGain_ = 1.0f;
+    bool limiterOn_ = true;
     float duck_ = 1.0f;
     int activeCount_ = 0;
     bool warnedFull_ = false;

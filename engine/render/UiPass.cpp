@@ -235,7 +235,9 @@ void DrawCanvases(Draw2D& d, int width, int height) {
                 uvs.clear();
                 for (Vec2 u : poly) {
                     pts.push_back(toScreen(Vec2(r.x, r.y) + u * Vec2(r.z, r.w)));
-                    uvs.push_back({u.x, 1 - u.y});  // unit square y up; pictures from the top
+                    // Unit square y up; pictures from the top.
+                    const Vec4 sr = img->spriteRect;
+                    uvs.push_back({sr.x + u.x * sr.z, sr.y + (1 - u.y) * sr.w});
                 }
                 d.Polygon(pts.data(), uvs.data(), int(pts.size()), c, TextureOf(img->sprite));
                 break;

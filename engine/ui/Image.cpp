@@ -90,12 +90,12 @@ void Image::SetNativeSize() {
     UiRect* rt = uiRect();
     if (!sprite || !rt) return;
     float unit = sprite->pixelsPerUnit > 0 ? 100.0f / sprite->pixelsPerUnit : 1.0f;
-    rt->sizeBeyondAnchors = sprite->Size() * unit;
+    rt->sizeBeyondAnchors = sprite->Size() * Vec2(spriteRect.z, spriteRect.w) * unit;
 }
 
 Vec4 Image::DrawRect(Vec4 r) const {
     if (!preserveAspect || !sprite || sprite->width <= 0 || sprite->height <= 0 || r.z <= 0 || r.w <= 0) return r;
-    const float aspect = float(sprite->width) / float(sprite->height);
+    const float aspect = (float(sprite->width) * spriteRect.z) / std::max(float(sprite->height) * spriteRect.w, 1e-6f);
     const UiRect* rt = uiRect();
     const Vec2 pivot = rt ? rt->pivot : Vec2(0.5f);
     if (r.z / r.w > aspect) {
@@ -133,6 +133,7 @@ void Image::Reflect(TypeBuilder<Image>& t) {
     t.Field("fillClockwise", &Image::fillClockwise);
     t.Field("fillAmount", &Image::fillAmount_);
     t.Field("preserveAspect", &Image::preserveAspect);
+    t.Field("spriteRect", &Image::spriteRect);
     t.Method("SetNativeSize", &Image::SetNativeSize);
     t.Method("SetFillAmount", &Image::SetFillAmount);
 }

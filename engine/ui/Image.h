@@ -47,6 +47,9 @@ public:
     int fillOrigin = 0;
     bool fillClockwise = true;
     bool preserveAspect = false;
+    // The part of the sprite drawn: x, y, width, height in its 0..1 coordinates, y from the top
+    // (a puzzle piece shows its cell of the whole picture).
+    Vec4 spriteRect{0, 0, 1, 1};
 
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float amount);  // clamped to 0..1

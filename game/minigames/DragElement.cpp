@@ -68,6 +68,7 @@ void DragElement::OnRectTriggerBegin(RectShape* other) {
     drag = false;
     backTime = float(Time::GameTime());
     transform()->SetPosition(place->transform()->position());
+    transform()->SetLocalRotation(Quat(1, 0, 0, 0));  // straight in its place
     if (Manager* m = Manager::manager.Get())
         if (AudioManager* a = AudioManager::audioManager.Get()) a->PlaySound(m->PuzzleElementStickSound);
     if (auto* tw = place->object()->Get<ScaleTween>()) tw->SetEnabled(false);

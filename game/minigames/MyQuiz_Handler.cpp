@@ -67,6 +67,7 @@ void MyQuiz_Handler::PlaySound(int index) {
 void MyQuiz_Handler::SetMusicPaused(bool paused) {
     Manager* m = Manager::manager.Get();
     if (!m || !m->GamePlayMusic) return;
+    if (paused && SoundManager::QuietensUnder(object())) return;  // quiet under the screen instead
     if (paused) m->GamePlayMusic->Pause();
     else m->GamePlayMusic->UnPause();
 }

@@ -1,6 +1,12 @@
 #include "game/minigames/Puzzle.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <typeindex>
+#include <cmath>
+#include <numeric>
+#include <random>
 #include <vector>
 
 #include "game/core/Narration.h"
@@ -8,11 +14,13 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Asset.h"
 #include "engine/ui/RectShape.h"
 #include "engine/ui/Tween.h"
 #include "engine/ui/UiGeometry.h"
 #include "game/core/Manager.h"
 #include "game/core/SoundManager.h"
+#include "game/learning/Learner.h"
 #include "game/world/PositioningEventTrigger.h"
 #include "game/minigames/ListExtensions.h"
 
@@ -22,6 +30,42 @@ namespace {
 void PlayTween(Component* c) {
     if (!c) return;
     if (auto* tw = c->object()->Get<ScaleTween>()) tw->Forward();
+}
+
+std::mt19937& Rng() {
+    static std::mt19937 rng(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    return rng;
+}
+
+float Draw(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(Rng()); }
+
+// A loose piece lies turned a little (at least 4 degrees either way, at most maxTurn), never
+// quite straight, so it reads as a piece to put right; it straightens when it snaps.
+float TurnALittle(Transform* t, float maxTurn) {
+    maxTurn = std::max(0.0f, maxTurn);
+    const float least = std::min(4.0f, maxTurn);
+    float a = Draw(least, std::max(least, maxTurn));
+    if (Draw(0, 1) < 0.5f) a = -a;
+    t->SetLocalEulerAngles({0, 0, a});
+    return a;
+}
+
+// The largest turn at which a square of side `piece` still fits, corners and all, in `room`.
+float TurnThatFits(float piece, float room) {
+    if (piece <= 0) return 0;
+    const float k = room / (piece * std::sqrt(2.0f));
+    if (k >= 1) return 45;
+    return std::max(0.0f, glm::degrees(std::asin(k)) - 45);
+}
+
+std::vector<size_t> MixedOrder(size_t n) {
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t(0));
+    ListExtensions::Shuffle(order);
+    bool same = true;
+    for (size_t i = 0; i < order.size(); ++i) same &= order[i] == i;
+    if (same && n > 1) std::rotate(order.begin(), order.begin() + 1, order.end());
+    return order;
 }
 
 std::string TooFewPieces(size_t pieces, size_t places) {
@@ -42,6 +86,9 @@ void Puzzle::OnFirstFrame() {
     }
     for (size_t i = 0; i < BaseElements.size(); ++i)
         if (BaseElements[i]) BaseElements[i]->OrignalElement = UperElements[i];
+    live_ = int(BaseElements.size());
+    if (GridFromLevel) SetGridSize(2 + DifficultyLevel());
+    Cut();
     Scatter();
     ElementsAdjusted = 0;
     PuzzleCompleted = false;
@@ -56,21 +103,121 @@ void Puzzle::OnFirstFrame() {
     paired_ = true;
 }
 
+void Puzzle::SetGridSize(int n) { GridSize = std::clamp(n, 2, 4); }
+
+int Puzzle::PictureFor(int day, int pictures) {
+    if (pictures <= 0) return -1;
+    const int d = std::max(day, 1) - 1;
+    return d % pictures;
+}
+
+void Puzzle::Cut() {
+    UiRect* board = Board ? Board->uiRect() : nullptr;
+    if (!board || !Tray || !Tray->uiRect()) return;
+    const int room = int(std::min(BaseElements.size(), UperElements.size()));
+    const int want = std::clamp(GridSize, 2, 4);
+    int n = want;
+    while (n > 2 && n * n > room) --n;
+    if (n * n > room) {
+        Log::Warning("Puzzle '" + name() + "': " + std::to_string(room) + " places cannot make a 2 x 2 grid; the places play as they are set");
+        return;
+    }
+    const Manager* m = Manager::manager.Get();
+    const int day = m ? m->LevelNum : 1;
+    const int pic = PictureFor(day, int(Pictures.size()));
+    if (n == cutGrid_ && pic == cutPicture_) return;
+    if (n != want && cutGrid_ != n)
+        Log::Warning("Puzzle '" + name() + "': room for " + std::to_string(room) + " places only; a " + std::to_string(n) + " x " + std::to_string(n) +
+                     " grid is played instead of " + std::to_string(want) + " x " + std::to_string(want));
+    cutGrid_ = n;
+    cutPicture_ = pic;
+    std::shared_ptr<Sprite> picture;
+    if (pic >= 0) {
+        std::string err;
+        picture = Assets::Get().Load<Sprite>(Pictures[size_t(pic)], err);
+        if (!picture)
+            Log::Warning("Puzzle '" + name() + "': picture '" + Pictures[size_t(pic)] + "' cannot be shown (" + err + "); the pieces keep the scene's picture");
+    }
+    if (pic >= 0 && size_t(pic) < PictureNames.size() && !PictureNames[size_t(pic)].empty()) {
+        PictureName = PictureNames[size_t(pic)];
+        pictureLine_ = Narration::Find(PictureName);
+        Narration::Prepare(pictureLine_);
+    }
+    if (picture)
+        for (auto& img : WholeImages)
+            if (img) img->sprite = picture;
+    const Vec2 side = board->sizeBeyondAnchors;
+    const float cell = std::min(side.x, side.y) / float(n);
+    const Vec2 corner = board->anchoredPosition + Vec2(-cell * float(n) / 2, cell * float(n) / 2);  // top left
+    for (size_t i = 0; i < BaseElements.size(); ++i) {
+        const bool in = int(i) < n * n;
+        PBaseElement* place = BaseElements[i].Get();
+        DragElement* piece = UperElements[i].Get();
+        if (place) place->object()->SetActive(in);
+        if (piece) piece->object()->SetActive(in);
+        if (!in) continue;
+        const int r = int(i) / n, c = int(i) % n;
+        const Vec2 at = corner + Vec2((float(c) + 0.5f) * cell, -(float(r) + 0.5f) * cell);
+        if (UiRect* pr = place ? place->object()->uiRect() : nullptr) {
+            pr->sizeBeyondAnchors = Vec2(cell);
+            SetAnchoredPosition(pr, at);
+            // A piece snaps when its middle comes within 0.4 of a cell of its place's middle.
+            if (auto* t = place->object()->Get<RectTrigger>()) t->size = Vec2(cell * 0.5f);
+        }
+        if (UiRect* pr = piece ? piece->object()->uiRect() : nullptr) {
+            pr->sizeBeyondAnchors = Vec2(cell);
+            if (auto* t = piece->object()->Get<RectTrigger>()) t->size = Vec2(cell * 0.3f);
+            if (auto* img = piece->object()->Get<Image>()) {
+                if (picture) img->sprite = picture;
+                img->spriteRect = Vec4(float(c), float(r), 1, 1) / float(n);
+            }
+        }
+    }
+    for (size_t i = BaseElements.size(); i < UperElements.size(); ++i)
+        if (UperElements[i]) UperElements[i]->object()->SetActive(false);
+    live_ = n * n;
+}
+
+// The pieces in play lie in a grid of the tray's own, in mixed order, each turned a little and
+// nudged off its spot; even turned, no piece reaches into another's spot, so each takes a finger.
+bool Puzzle::ScatterInTray() {
+    UiRect* tray = Tray ? Tray->uiRect() : nullptr;
+    if (!tray || cutGrid_ < 2) return false;
+    const int n = cutGrid_;
+    const Vec2 side = tray->sizeBeyondAnchors, spot = side / float(n);
+    const Vec2 corner = tray->anchoredPosition + Vec2(-side.x / 2, side.y / 2);
+    const std::vector<size_t> order = MixedOrder(size_t(n * n));
+    for (int k = 0; k < n * n; ++k) {
+        DragElement* piece = UperElements[size_t(k)].Get();
+        UiRect* pr = piece ? piece->object()->uiRect() : nullptr;
+        if (!pr) continue;
+        // Turned no further than its spot holds it, then nudged within what is left.
+        const float side = std::max(pr->sizeBeyondAnchors.x, pr->sizeBeyondAnchors.y);
+        const float a = glm::radians(TurnALittle(pr, std::min(MaxTurn, TurnThatFits(side, std::min(spot.x, spot.y) - 2))));
+        const float reach = side * (std::cos(a) + std::abs(std::sin(a)));
+        const Vec2 room = glm::max(Vec2(0), (spot - Vec2(reach)) * 0.5f - Vec2(1));
+        const int r = int(order[size_t(k)]) / n, c = int(order[size_t(k)]) % n;
+        const Vec2 at = corner + Vec2((float(c) + 0.5f) * spot.x, -(float(r) + 0.5f) * spot.y) +
+                        Vec2(Draw(-room.x, room.x), Draw(-room.y, room.y));
+        SetAnchoredPosition(pr, at);
+    }
+    return true;
+}
+
 // The pieces start mixed up in the tray, never in the solved order.
 void Puzzle::Scatter() {
+    if (ScatterInTray()) return;
     std::vector<Vec2> spots;
     for (auto& e : UperElements)
         if (e && e->object()->uiRect()) spots.push_back(e->object()->uiRect()->anchoredPosition);
     if (spots.size() < 2) return;
-    std::vector<size_t> order(spots.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    ListExtensions::Shuffle(order);
-    bool same = true;
-    for (size_t i = 0; i < order.size(); ++i) same &= order[i] == i;
-    if (same) std::rotate(order.begin(), order.begin() + 1, order.end());
+    const std::vector<size_t> order = MixedOrder(spots.size());
     size_t k = 0;
     for (auto& e : UperElements)
-        if (e && e->object()->uiRect()) SetAnchoredPosition(e->object()->uiRect(), spots[order[k++]]);
+        if (e && e->object()->uiRect()) {
+            SetAnchoredPosition(e->object()->uiRect(), spots[order[k++]]);
+            TurnALittle(e->object()->uiRect(), MaxTurn);
+        }
 }
 
 Routine Puzzle::StartPuzzle() {
@@ -85,13 +232,20 @@ Routine Puzzle::StartPuzzle() {
         }
         co_await WaitSeconds(2);
     }
+    // The grid or the day may have changed since the first frame.
+    if (GridFromLevel) SetGridSize(2 + DifficultyLevel());
+    if (usable_ && paired_) {
+        const int grid = cutGrid_, picture = cutPicture_;
+        Cut();
+        if (grid != cutGrid_ || picture != cutPicture_) Scatter();
+    }
     if (PuzzleCanvasScreen) PuzzleCanvasScreen->SetActive(true);
     if (!usable_) co_return;
     StartRoutine(ElementsCounter());
 }
 
 Routine Puzzle::ElementsCounter() {
-    co_await WaitUntil([this] { return ElementsAdjusted == int(BaseElements.size()); });
+    co_await WaitUntil([this] { return ElementsAdjusted == live_; });
     OnPuzzleComplete();
     if (WinEffc) WinEffc->SetActive(true);
     if (SoundManager* s = SoundManager::Instance.Get()) s->PlayIndex(2);
@@ -102,8 +256,11 @@ void Puzzle::OnPuzzleComplete() {
     PuzzleCompleted = true;
     if (look) look->SetActive(true);
     CallLater(&Puzzle::TurnOffLook, 2);
+    // Music that went quiet under the screen plays on (it comes back up as the screen closes);
+    // music that was paused starts again.
     if (Manager* m = Manager::manager.Get())
-        if (m->GamePlayMusic) m->GamePlayMusic->Play();
+        if (m->GamePlayMusic && !(SoundManager::QuietensUnder(PuzzleCanvasScreen.Get()) && m->GamePlayMusic->isPlaying()))
+            m->GamePlayMusic->Play();
 }
 
 void Puzzle::TurnOffLook() {
@@ -113,7 +270,7 @@ void Puzzle::TurnOffLook() {
 
 void Puzzle::ShowHint() {
     if (NumOfHints > 0) {
-        for (size_t i = 0; i < BaseElements.size(); ++i) {
+        for (size_t i = 0; i < BaseElements.size() && int(i) < live_; ++i) {
             if (!BaseElements[i] || BaseElements[i]->Placed) continue;
             PlayTween(BaseElements[i].Get());
             if (i < UperElements.size()) PlayTween(UperElements[i].Get());
@@ -171,12 +328,30 @@ void Puzzle::Reflect(TypeBuilder<Puzzle>& t) {
     t.Method("SayPrompt", &Puzzle::SayPrompt);
     t.Field("BaseElements", &Puzzle::BaseElements);
     t.Field("UperElements", &Puzzle::UperElements);
-    // A place without a piece could never be filled: such a scene is refused.
+    t.Field("GridSize", &Puzzle::GridSize);
+    t.Field("GridFromLevel", &Puzzle::GridFromLevel);
+    t.Field("Pictures", &Puzzle::Pictures);
+    // A place without a piece could never be filled, and a picture that is not there would
+    // only be found on its puzzle day: such scenes are refused.
     t.Check([](const Puzzle& p, std::string& err) {
-        if (p.UperElements.size() >= p.BaseElements.size()) return true;
-        err = TooFewPieces(p.UperElements.size(), p.BaseElements.size());
-        return false;
+        if (p.UperElements.size() < p.BaseElements.size()) {
+            err = TooFewPieces(p.UperElements.size(), p.BaseElements.size());
+            return false;
+        }
+        for (const std::string& pic : p.Pictures) {
+            if (Assets::Get().IsLoaded(std::type_index(typeid(Sprite)), pic)) continue;
+            if (std::filesystem::exists(std::filesystem::path(Assets::Root()) / SpriteFileFor(pic))) continue;
+            err = "Pictures names '" + pic + "', which is not in the assets (" + SpriteFileFor(pic) + ")";
+            return false;
+        }
+        return true;
     });
+    t.Field("PictureNames", &Puzzle::PictureNames);
+    t.Field("Board", &Puzzle::Board);
+    t.Field("Tray", &Puzzle::Tray);
+    t.Field("WholeImages", &Puzzle::WholeImages);
+    t.Field("MaxTurn", &Puzzle::MaxTurn);
+    t.Method("SetGridSize", &Puzzle::SetGridSize);
     t.Field("ElementsAdjusted", &Puzzle::ElementsAdjusted);
     t.Field("PuzzleCompleted", &Puzzle::PuzzleCompleted);
     t.Field("look", &Puzzle::look);
@@ -259,6 +434,7 @@ void Puzzle_Starter::StartPuzzle() { CallLater(&Puzzle_Starter::Starter, 2); }
 void Puzzle_Starter::Starter() {
     if (UpperElements) UpperElements->SetActive(true);
     if (MainImg) MainImg->SetActive(false);
+    if (SoundManager::QuietensUnder(object())) return;  // the music goes quiet under the screen instead
     if (Manager* m = Manager::manager.Get())
         if (m->GamePlayMusic) m->GamePlayMusic->Pause();
 }

@@ -42,6 +42,27 @@ public:
     // What the picture shows, said when a piece is touched ("school house").
     std::string PictureName;
 
+    // Cutting at run time: with a Board and a Tray, the day's picture (Pictures, chosen by the
+    // day number) is cut into GridSize x GridSize pieces; the places fill the Board's rectangle
+    // and the pieces lie scattered, turned a little, in the Tray's. Places and pieces beyond
+    // GridSize x GridSize are put away. Without a Board every place and piece plays as set.
+    int GridSize = 3;
+    // The grid follows the quizzes' level (2 x 2 easy, 3 x 3 middle, 4 x 4 hard) when it opens.
+    bool GridFromLevel = false;
+    // Pictures by name ("puzzle/bus"); only the day's one is loaded, when the puzzle is cut.
+    std::vector<std::string> Pictures;
+    std::vector<std::string> PictureNames;  // said for each picture, same order
+    Ref<SceneObject> Board;  // centre-anchored, in the same frame as the places
+    Ref<SceneObject> Tray;   // centre-anchored, in the same frame as the pieces
+    std::vector<Ref<Image>> WholeImages;  // the images that show the whole picture
+    float MaxTurn = 15;  // degrees a loose piece may be turned either way
+    // 2, 3 or 4 (others are held to that range); takes effect when the puzzle opens.
+    void SetGridSize(int n);
+    // Places (and pieces) in play.
+    int Live() const { return live_; }
+    // The index into Pictures a day uses: the day number picks, round the list.
+    static int PictureFor(int day, int pictures);
+
     void OnFirstFrame() override;
     void SayPicture();
     // The screen's speaker button.
@@ -51,6 +72,8 @@ public:
     void PieceMissed(DragElement* piece);
     int Misses(const DragElement* piece) const;
     void Scatter();
+    // Cuts the day's picture into the grid (see GridSize); does nothing without Board and Tray.
+    void Cut();
     Routine StartPuzzle();
     // The scene-bound form of StartPuzzle (a button or event cannot start a routine itself).
     void BeginPuzzle() { StartRoutine(StartPuzzle()); }
@@ -69,6 +92,9 @@ public:
 private:
     bool paired_ = false;
     bool usable_ = true;
+    int live_ = 0;
+    int cutGrid_ = 0, cutPicture_ = -1;  // what Cut last made
+    bool ScatterInTray();
 };
 
 class PBaseElement : public Behaviour {

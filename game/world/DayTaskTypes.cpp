@@ -94,6 +94,7 @@ void RegisterDayTaskTypes() {
     r.Register<Lunch>("Lunch");
     r.Register<MovingFruit>("MovingFruit");
     r.Register<StopBus>("StopBus");
+    r.Register<BusArrival>("BusArrival");
     r.Register<BusKidsController>("BusKidsController");
     World::AddStaticReset([] { Hall() = {}; });
     BindTasks();

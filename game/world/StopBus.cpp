@@ -1,5 +1,6 @@
 #include "game/world/StopBus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Shape.h"
 #include "engine/services/PrefsStore.h"
+#include "game/core/LevelManager.h"
 #include "game/core/Manager.h"
 #include "game/core/SoundManager.h"
 #include "game/core/TimeController.h"
@@ -127,6 +129,44 @@ void StopBus::Reflect(TypeBuilder<StopBus>& t) {
     t.Method("Gate", &StopBus::Gate);
 }
 
+void BusArrival::OnFrame() {
+    if (started_) return;
+    // The day has begun once its sequencer runs.
+    LevelManager* lm = LevelManager::levelManager.Get();
+    if (!lm || !lm->object()->IsActiveInTree()) return;
+    started_ = true;
+    StartRoutine(Arrive());
+}
+
+Routine BusArrival::Arrive() {
+    if (SceneObject* bus = Bus.Get()) bus->SetActive(true);
+    if (PathMover* p = BusPath.Get()) p->ChangeSpeed(0);
+    if (AnimationController* d = Door.Get()) d->SetEnabled(true);
+    co_await WaitSeconds(1);
+    for (auto& kid : Kids) {
+        if (SceneObject* k = kid.Get()) k->SetActive(true);
+        co_await WaitSeconds(KidGap);
+    }
+    co_await WaitSeconds(2);
+    if (AnimationController* d = Door.Get()) d->SetBool("Close", true);
+    co_await WaitSeconds(1.5f);
+    // Pulling away as at the bus stop: a fixed step a frame.
+    while (PathMover* p = BusPath.Get()) {
+        if (p->speed >= DriveSpeed) break;
+        p->ChangeSpeed(std::min(DriveSpeed, p->speed + 0.05f));
+        co_await NextFrame();
+    }
+}
+
+void BusArrival::Reflect(TypeBuilder<BusArrival>& t) {
+    t.Field("Bus", &BusArrival::Bus);
+    t.Field("BusPath", &BusArrival::BusPath);
+    t.Field("Door", &BusArrival::Door);
+    t.Field("Kids", &BusArrival::Kids);
+    t.Field("DriveSpeed", &BusArrival::DriveSpeed);
+    t.Field("KidGap", &BusArrival::KidGap);
+}
+
 bool BusKidsController::Take() {
     if (!taken_) {
         taken_ = true;
@@ -143,6 +183,13 @@ void BusKidsController::OnFirstFrame() { Take(); }
 void BusKidsController::OnAfterFrame() {
     // Never rolls, whatever its path's bends.
     Vec3 e = transform()->localEulerAngles();
+    if (upright) {
+        // Turned only about the vertical: the heading of its forward direction on the ground.
+        const Vec3 f = transform()->rotation() * Vec3(0, 0, 1);
+        if (std::abs(e.x) > 1e-4f || std::abs(e.z) > 1e-4f)
+            if (f.x * f.x + f.z * f.z > 1e-8f) transform()->SetRotation(glm::angleAxis(std::atan2(f.x, f.z), Vec3(0, 1, 0)));
+        return;
+    }
     if (std::abs(e.z) > 1e-4f) transform()->SetLocalEulerAngles({e.x, e.y, 0});
 }
 
@@ -158,6 +205,7 @@ void BusKidsController::InAir(bool air) {
 }
 
 void BusKidsController::Reflect(TypeBuilder<BusKidsController>& t) {
+    t.Field("upright", &BusKidsController::upright);
     t.Method("ChangeSpeed", &BusKidsController::ChangeSpeed);
     t.Method("InAir", &BusKidsController::InAir);
 }

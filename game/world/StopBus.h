@@ -45,8 +45,32 @@ private:
     int fadeHandler_ = 0;
 };
 
+// The bus at school as the day begins (after the ride, or at once without it): it stands with
+// its door open, the other children step off one after another and walk off along their own
+// paths (into the school), then the door closes and the bus pulls away.
+class BusArrival : public Behaviour {
+public:
+    Ref<SceneObject> Bus;          // the standing bus, shown as the day begins
+    Ref<PathMover> BusPath;        // its way off; speed 0 until it pulls away
+    Ref<AnimationController> Door;  // opens when enabled, closes on "Close"
+    std::vector<Ref<SceneObject>> Kids;  // each with its own path off the bus, activated in order
+    float DriveSpeed = 9;
+    float KidGap = 0.7f;  // seconds between two children stepping off
+
+    void OnFrame() override;
+    bool Started() const { return started_; }
+    static void Reflect(TypeBuilder<BusArrival>& t);
+
+private:
+    Routine Arrive();
+    bool started_ = false;
+};
+
 class BusKidsController : public Behaviour {
 public:
+    // Also never leans forward or back where its path climbs or drops (stepping off the bus).
+    bool upright = false;
+
     void OnFirstFrame() override;
     void OnAfterFrame() override;
     void ChangeSpeed(float speed);

@@ -23,10 +23,10 @@ endforeach()
 if(out MATCHES "\\(sound off\\)")
   message(FATAL_ERROR "the child played with the sound off, so it heard nothing:\n${out}")
 endif()
-# It heard the tasks: the blackboard's pictures named, the balloons asked for, the puzzle.
-set(heard "says \"What is this\\?\"" "says \"Tap the [a-z]+ Bal+oon\"" "says \"A school house\"" "says \"Yes! The [a-z]+!\"")
+# It heard the tasks: the blackboard's pictures named, the balloons asked for, the puzzle (day 4's picture).
+set(heard "says \"What is this\\?\"" "says \"Tap the [a-z]+ Bal+oon\"" "says \"A cat and a dog\"" "says \"Yes! The [a-z]+!\"")
 if(LANG STREQUAL "es")
-  set(heard "says \"¿Qué es esto\\?\"" "says \"Toca el globo con (el|la|los|las) [^\"]+\"" "says \"Un colegio\""
+  set(heard "says \"¿Qué es esto\\?\"" "says \"Toca el globo con (el|la|los|las) [^\"]+\"" "says \"Un gato y un perro\""
             "says \"¡Sí! ¡(El|La|Los|Las) [^\"]+!\"")
 endif()
 foreach(line ${heard})

@@ -77,6 +77,8 @@ def scene_texts(add):
                 add(c.get("Dlg"), where)
             elif t == "Puzzle":
                 add(c.get("PictureName"), where)
+                for x in c.get("PictureNames", []):
+                    add(x, where)
             elif t == "Dropdown":
                 for x in c.get("options", []):
                     add(x, where)

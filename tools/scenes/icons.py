@@ -44,7 +44,14 @@ def add_icons(node):
     if label is not None and words in LABEL_ICONS and not any(ch.get("name") == "Icon" for ch in node["children"]):
         width = node.get("rect", {}).get("size", [WIDE])[0]
         icon = ICON if width >= WIDE else SMALL_ICON
-        label["rect"] = {"anchor": "stretch", "pos": [icon // 2 + 6, 0], "size": [-(icon + 12), 0]}
+        # The words take the room right of the icon, a little clear of it; a short label that
+        # would not fit there on a narrow button gets a smaller font instead of reaching the icon.
+        label["rect"] = {"anchor": "stretch", "pos": [icon // 2 + 10, 0], "size": [-(icon + 24), 0]}
+        room = width - icon - 24
+        for c in label.get("components", []):
+            if c.get("type") == "Text" and len(words) <= 8:  # longer labels wrap onto two lines
+                size = c.get("fontSize", 44)
+                c["fontSize"] = max(18, min(size, int(room / (0.62 * len(words)))))
         node["children"].insert(0, {"name": "Icon", "rect": {"anchor": "left", "pos": [icon // 2 + 8, 0], "size": [icon, icon]},
                                     "components": [{"type": "Image", "sprite": "icons/" + LABEL_ICONS[words],
                                                     "preserveAspect": True, "receivesPointer": False}]})

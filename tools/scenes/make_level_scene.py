@@ -457,10 +457,66 @@ def lunch_canvas():
 BUS_STOP = (-30.0, 0.0, -38.0)
 
 
+def bus_body(door_id):
+    """The school bus's parts (its door on the left side, toward the front)."""
+    return [
+        {"name": "Body", "transform": {"position": [0, 1.5, 0], "scale": [2.6, 2.4, 9]},
+         "components": [{"type": "MeshDraw", "color": "#fbc02d"}]},
+        {"name": "Windows", "transform": {"position": [0, 2.1, 0.4], "scale": [2.65, 0.7, 7.2]},
+         "components": [{"type": "MeshDraw", "color": "#90caf9"}]},
+        {"name": "Stripe", "transform": {"position": [0, 1.1, 0], "scale": [2.66, 0.15, 9.02]},
+         "components": [{"type": "MeshDraw", "color": "#212121"}]},
+        {"id": door_id, "name": "Door", "transform": {"position": [-1.32, 1.2, 3.2], "scale": [0.05, 1.9, 1.1]},
+         "components": [{"type": "MeshDraw", "color": "#5d4037"}, {"type": "AnimationController", "controller": "animators/bus_door", "enabled": False}]},
+        *[{"name": f"Wheel{i}", "transform": {"position": [x, 0.45, z], "rotation": [0, 0, 90], "scale": [0.9, 0.3, 0.9]},
+           "components": [{"type": "MeshDraw", "mesh": "Cylinder", "color": "#263238"}]}
+          for i, (x, z) in enumerate([(-1.2, 3), (1.2, 3), (-1.2, -3), (1.2, -3)])]]
+
+
+BUS_KIDS = [("#ff7043", 1), ("#7e57c2", 2), ("#26a69a", 3)]
+ARRIVAL_BUS = (-20.0, 0.0, -38.0)
+
+
+def bus_arrival():
+    """The day begins with the bus standing at school: the other children step off and walk
+    into the school (a short way along the foot path), then the bus pulls away."""
+    bx, _, bz = ARRIVAL_BUS
+    door = (bx + 3.2, bz + 1.32)  # the bus faces +x; its door is on the school side
+    kids = []
+    for i, (shirt, fig) in enumerate(BUS_KIDS):
+        kid_id = f"arrKid{i}"
+        dx = (i - 1) * 0.6
+        way = [(door[0], 0.4, door[1] - 0.7), (door[0], 0.0, door[1] + 0.9), (door[0] + 1.2 + dx, 0, -30.0),
+               (-12.0 + dx, 0, -23.0), (-1.0 + dx, 0, -22.0), (0.0 + dx * 0.5, 0, -15.0), (0.0 + dx * 0.5, 0, -10.0)]
+        events = [[{"target": f"@{kid_id}", "component": "BusKidsController", "method": "ChangeSpeed", "arg": 1.5}]] + \
+                 [[] for _ in way[1:-1]] + [[{"target": f"@{kid_id}", "component": "SceneObject", "method": "SetActive", "arg": False}]]
+        kids.append({"id": kid_id, "name": f"ArrivingKid{i}", "active": False, "transform": {"position": list(way[0])},
+                     "components": [{"type": "MeshDraw", "mesh": "Figure", "figure": fig, "color": shirt, "secondaryColor": "#37474f"},
+                                    {"type": "AnimationController", "controller": "animators/child"},
+                                    {"type": "PathMover", "waypoints": [f"@{kid_id}w{k}" for k in range(len(way))], "speed": 1.5,
+                                     "onStart": True, "orientToPath": True, "events": events},
+                                    {"type": "BusKidsController", "upright": True}]})
+        kids.append({"name": f"ArrivingKid{i}Path", "children": [
+            {"id": f"{kid_id}w{k}", "name": f"W{k}", "transform": {"position": list(p)}} for k, p in enumerate(way)]})
+    return {"id": "busArrival", "name": "BusArrival",
+            "components": [{"type": "BusArrival", "Bus": "@arrBus", "BusPath": "@arrBus", "Door": "@arrBusDoor",
+                            "Kids": [f"@arrKid{i}" for i in range(len(BUS_KIDS))], "DriveSpeed": 9}],
+            "children": [
+                {"id": "arrBus", "name": "StandingBus", "active": False, "transform": {"position": list(ARRIVAL_BUS), "rotation": [0, 90, 0]},
+                 "components": [{"type": "PhysicsBody", "isKinematic": True}, {"type": "BoxShape", "center": [0, 1.4, 0], "size": [2.6, 2.8, 9]},
+                                {"type": "PathMover", "waypoints": ["@arrBusW0", "@arrBusW1"], "speed": 0, "onStart": True, "orientToPath": True,
+                                 "events": [[], [{"target": "@arrBus", "component": "SceneObject", "method": "SetActive", "arg": False}]]}],
+                 "children": bus_body("arrBusDoor")},
+                {"name": "StandingBusRoute", "children": [
+                    {"id": "arrBusW0", "name": "W0", "transform": {"position": list(ARRIVAL_BUS)}},
+                    {"id": "arrBusW1", "name": "W1", "transform": {"position": [70.0, 0.0, bz]}}]},
+                *kids]}
+
+
 def bus_cut_scene():
     road = [(-64, 0, -38), (-30, 0, -38), (64, 0, -38)]
     kids = []
-    for i, (shirt, fig) in enumerate([("#ff7043", 1), ("#7e57c2", 2), ("#26a69a", 3)]):
+    for i, (shirt, fig) in enumerate(BUS_KIDS):
         kid_id = f"busKid{i}"
         start = (-32.5 + i * 0.9, 0, -33.5 - i * 0.3)
         kids.append({"id": kid_id, "name": f"BusKid{i}", "active": False, "transform": {"position": list(start)},
@@ -492,18 +548,7 @@ def bus_cut_scene():
         {"id": "bus", "name": "SchoolBus", "tag": "Bus", "transform": {"position": list(road[0]), "rotation": [0, 90, 0]},
          "components": [{"type": "PhysicsBody", "isKinematic": True}, {"type": "BoxShape", "center": [0, 1.4, 0], "size": [2.6, 2.8, 9]},
                         {"type": "PathMover", "waypoints": ["@busW0", "@busW1", "@busW2"], "speed": 9, "onStart": True, "orientToPath": True}],
-         "children": [
-             {"name": "Body", "transform": {"position": [0, 1.5, 0], "scale": [2.6, 2.4, 9]},
-              "components": [{"type": "MeshDraw", "color": "#fbc02d"}]},
-             {"name": "Windows", "transform": {"position": [0, 2.1, 0.4], "scale": [2.65, 0.7, 7.2]},
-              "components": [{"type": "MeshDraw", "color": "#90caf9"}]},
-             {"name": "Stripe", "transform": {"position": [0, 1.1, 0], "scale": [2.66, 0.15, 9.02]},
-              "components": [{"type": "MeshDraw", "color": "#212121"}]},
-             {"id": "busDoor", "name": "Door", "transform": {"position": [-1.32, 1.2, 3.2], "scale": [0.05, 1.9, 1.1]},
-              "components": [{"type": "MeshDraw", "color": "#5d4037"}, {"type": "AnimationController", "controller": "animators/bus_door", "enabled": False}]},
-             *[{"name": f"Wheel{i}", "transform": {"position": [x, 0.45, z], "rotation": [0, 0, 90], "scale": [0.9, 0.3, 0.9]},
-                "components": [{"type": "MeshDraw", "mesh": "Cylinder", "color": "#263238"}]}
-               for i, (x, z) in enumerate([(-1.2, 3), (1.2, 3), (-1.2, -3), (1.2, -3)])]]},
+         "children": bus_body("busDoor")},
         {"name": "BusRoute", "children": [
             {"id": f"busW{i}", "name": f"W{i}", "transform": {"position": list(p)}} for i, p in enumerate(road)]},
         {"id": "busStopZone", "name": "BusStopZone", "transform": {"position": [BUS_STOP[0] + 3.2, 0, BUS_STOP[2]]},
@@ -679,14 +724,24 @@ def hud():
                  "children": [text(None, "Text", "No video available right now.", size=32)]},
                 {"name": "DayTitle", "rect": {"anchor": "stretch"}, "components": [
                     {"type": "DayTitleCard", "Card": "@dayCard", "Label": "@dayCardText"}], "children": [
-                    {"id": "dayCard", "name": "DayCard", "active": False, "rect": {"anchor": "center", "pos": [0, 110], "size": [380, 140]},
+                    # Low, between the stick and the buttons and above the banner: the arrow
+                    # and the child stay in view while it shows.
+                    {"id": "dayCard", "name": "DayCard", "active": False, "rect": {"anchor": "bottom", "pos": [0, 130], "size": [320, 100]},
                      "components": [{"type": "Image", "sprite": "ui/button", "color": "#ffb300", "receivesPointer": False},
                                     {"type": "ScaleTween", "from": [0.3, 0.3, 1], "to": [1, 1, 1], "duration": 0.4, "curve": "BounceOut"}],
-                     "children": [text("dayCardText", "Text", "Day", size=84, color="#ffffff")]}]},
+                     "children": [no_taps(text("dayCardText", "Text", "Day", size=64, color="#ffffff"))]}]},
                 panel("timeUpPanel", "TimeUpPanel", "☀️  More time?", [
                     button(None, "GoOn", "▶  Go on", [("@clockObj", "TimeController", "MoreTime")], (0, -40), size=(360, 140))]),
                 panel("loading", "Loading", "Loading...", [])
             ]}
+
+
+def no_taps(o):
+    """A label that a tap goes through, to whatever lies under it."""
+    for c in o.get("components", []):
+        if c.get("type") == "Text":
+            c["receivesPointer"] = False
+    return o
 
 
 CONFETTI = 16
@@ -754,7 +809,9 @@ def scene():
         {"id": "soundManager", "name": "SoundManager", "components": [
             {"type": "SoundPlayer", "playOnCreate": False},
             {"type": "SoundManager", "Sound": "@soundManager",
-             "My_Sounds": ["sounds/wrong", "sounds/fail", "sounds/celebrate", "sounds/click", "sounds/whoosh", "sounds/right"]}]},
+             "My_Sounds": ["sounds/wrong", "sounds/fail", "sounds/celebrate", "sounds/click", "sounds/whoosh", "sounds/right"],
+             # The level music goes quiet (about -12 dB) under the blackboard quiz and the puzzle.
+             "QuietUnder": ["@mcqScreen", "@puzzleScreen"], "QuietLevel": 0.25, "FadeSeconds": 0.5}]},
         {"name": "AudioManager", "components": [{"type": "SoundPlayer", "playOnCreate": False}, {"type": "AudioManager"}]},
         {"id": "chime", "name": "PointChime", "components": [{"type": "SoundPlayer", "playOnCreate": False, "volume": 0.6},
                                                              {"type": "PointCheer", "chime": "sounds/right", "Ring": "@burst"}]},
@@ -773,6 +830,7 @@ def scene():
         child("boy", "Boy", 0, "#1e88e5", "#37474f"),
         child("girl", "Girl", 1, "#ec407a", "#6a1b9a"),
         bus_cut_scene(),
+        bus_arrival(),
         guide_arrow(),
         guide_trail(),
         {"name": "SchoolDays", "children": days},

@@ -372,7 +372,7 @@ def main_menu():
         gate_panel.gate_canvas(),
     ]}
     canvas_kids = next(o for o in menu["objects"] if o["name"] == "MenuCanvas")["children"]
-    front = [o for o in canvas_kids if o["name"] not in ("PrivacyButton", "CharacterPanel", "SettingsPanel", "RateUsPanel", "ExitPanel",
+    front = [o for o in canvas_kids if o["name"] not in ("CharacterPanel", "SettingsPanel", "RateUsPanel", "ExitPanel",
                                                             "QuitPanel", "NotePanel", "ProgressPanel", "LevelPanel")]
     for o in front:
         o.setdefault("id", "front" + o["name"])

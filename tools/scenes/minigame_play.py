@@ -4,12 +4,23 @@ make_level_scene.py calls these: the two screens go under the HUD canvas, the fr
 friends and spots into the playground, and task references onto a day's LevelManager.
 """
 
+import os
+import sys
+
 import minigame_quiz  # noqa: E402  (the speaker button)
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "puzzle"))
+import make_puzzle_picture  # noqa: E402  (the puzzle pictures and their spoken names)
 
 BALLOON_KEYS = ["cat", "dog", "bird", "fish", "pig"]
 BALLOONS = 4  # the level lets two, three or four of them rise, one the balloon asked for
-PIECES = 9
-PIECE = 120  # canvas units per piece side (the picture is 360 x 360)
+# The puzzle cuts the day's picture into 2 x 2 up to 4 x 4 pieces at run time: the scene holds
+# places and pieces for the largest grid, and the board and the tray they are laid out in.
+PIECES = 16
+GRID = 4
+BOARD = 384  # canvas units a side: 96 a piece at 4 x 4, an eighth of a small phone's screen
+BOARD_POS = (-170, 60)  # clear of the hint buttons in the bottom-left corner
+TRAY_POS, TRAY_SIZE = (290, -42), (480, 455)  # clear of the speaker button above and the banner below
 
 
 def _text(name, s, pos, size=(800, 70), font=44, id_=None, anchor="center"):
@@ -23,14 +34,14 @@ def _text(name, s, pos, size=(800, 70), font=44, id_=None, anchor="center"):
 from gate_panel import NO_VIDEO, gated  # noqa: E402  (video offers wait for a grown-up)
 
 
-def _button(name, label, target, comp, method, pos, id_=None, active=True, arg=None, color="#4caf50", anchor="center"):
+def _button(name, label, target, comp, method, pos, id_=None, active=True, arg=None, color="#4caf50", anchor="center", width=240):
     call = {"target": target, "component": comp, "method": method}
     if arg is not None:
         call["arg"] = arg
     # 100 high: an eighth of a small phone's screen, the least a child's finger should get.
-    o = {"name": name, "active": active, "rect": {"anchor": anchor, "pos": list(pos), "size": [240, 100]},
+    o = {"name": name, "active": active, "rect": {"anchor": anchor, "pos": list(pos), "size": [width, 100]},
          "components": [{"type": "Image", "sprite": "ui/button", "color": color}, {"type": "Button", "onClick": [call]}],
-         "children": [_text("Label", label, (0, 0), (240, 100), 32, anchor="stretch")]}
+         "children": [_text("Label", label, (0, 0), (width, 100), 32, anchor="stretch")]}
     if id_:
         o["id"] = id_
     return o
@@ -93,58 +104,73 @@ def balloon_quiz_screen():
 def puzzle_screen():
     """The puzzle screen under the HUD canvas; the Puzzle and Puzzle_Starter sit on it."""
     places, pieces = [], []
+    cell = BOARD // GRID
+    first = "puzzle/" + make_puzzle_picture.PICTURES[0][0]
     for i in range(PIECES):
-        r, c = divmod(i, 3)
+        r, c = divmod(i, GRID)
         places.append({"id": f"pzPlace{i}", "name": f"Place{i}", "tag": "DroppingPosition",
-                       "rect": {"anchor": "center", "pos": [-300 + c * PIECE, 120 - r * PIECE], "size": [PIECE, PIECE]},
-                       "components": [{"type": "Image", "sprite": "ui/panel", "color": "#ffffff40"},
-                                      {"type": "RectTrigger", "isTrigger": True, "size": [25, 25]},
+                       "rect": {"anchor": "center", "size": [cell, cell],
+                                "pos": [BOARD_POS[0] - BOARD // 2 + (c + 0.5) * cell, BOARD_POS[1] + BOARD // 2 - (r + 0.5) * cell]},
+                       "components": [{"type": "Image", "sprite": "ui/panel", "color": "#ffffff30"},
+                                      {"type": "RectTrigger", "isTrigger": True, "size": [cell // 2, cell // 2]},
                                       {"type": "PBaseElement", "myPuzzle": "@puzzle"},
                                       {"type": "ScaleTween", "enabled": False, "to": [1.15, 1.15, 1], "loop": "PingPong", "duration": 0.4}]})
+        tx = TRAY_POS[0] - TRAY_SIZE[0] / 2 + (c + 0.5) * TRAY_SIZE[0] / GRID
+        ty = TRAY_POS[1] + TRAY_SIZE[1] / 2 - (r + 0.5) * TRAY_SIZE[1] / GRID
         pieces.append({"id": f"pzPiece{i}", "name": f"Piece{i}",
-                       "rect": {"anchor": "center", "pos": [180 + (i % 3) * 130 + (i // 3) * 15, 140 - (i // 3) * 130], "size": [PIECE, PIECE]},
-                       "components": [{"type": "Image", "sprite": f"puzzle/piece_{i}"},
-                                      {"type": "RectTrigger", "isTrigger": True, "size": [25, 25], "enabled": False},
+                       "rect": {"anchor": "center", "pos": [tx, ty], "size": [cell, cell]},
+                       "components": [{"type": "Image", "sprite": first, "spriteRect": [c / GRID, r / GRID, 1 / GRID, 1 / GRID]},
+                                      {"type": "RectTrigger", "isTrigger": True, "size": [cell * 0.3, cell * 0.3], "enabled": False},
                                       {"type": "DragElement", "enabled": False},
                                       {"type": "ScaleTween", "enabled": False, "to": [1.15, 1.15, 1], "loop": "PingPong", "duration": 0.4}]})
+    board_rect = {"anchor": "center", "pos": list(BOARD_POS), "size": [BOARD, BOARD]}
     return {"id": "puzzleScreen", "name": "PuzzleScreen", "active": False, "rect": {"anchor": "stretch"},
-            "components": [{"type": "Image", "sprite": "ui/panel", "color": "#263238f0"},
+            "components": [{"type": "Image", "sprite": "ui/panel", "color": "#263238"},
                            {"type": "Puzzle_Starter", "UpperElements": "@pzPieces", "MainImg": "@pzWhole",
                             "CrossBtn": "@pzCross", "Reward_Panel": "@pzReward"}],
             "children": [
+                # The board's frame behind the places, and the tray the pieces lie scattered in.
+                # The board shows the day's picture faintly, so a piece's place can be found by
+                # what it shows.
+                {"id": "pzBoardFrame", "name": "BoardFrame", "rect": {"anchor": "center", "pos": list(BOARD_POS), "size": [BOARD + 16, BOARD + 16]},
+                 "components": [{"type": "Image", "sprite": "ui/panel", "color": "#5d4037", "receivesPointer": False}]},
+                {"id": "pzBoard", "name": "Board", "rect": dict(board_rect),
+                 "components": [{"type": "Image", "sprite": first, "color": "#ffffff55", "receivesPointer": False}]},
+                {"id": "pzTray", "name": "Tray", "rect": {"anchor": "center", "pos": list(TRAY_POS), "size": list(TRAY_SIZE)}},
                 *places,
                 {"id": "pzPieces", "name": "Pieces", "active": False, "rect": {"anchor": "stretch"},
                  "components": [{"type": "AnimationController", "controller": "animators/puzzle_pieces"}, {"type": "Upper_elements"}], "children": pieces},
-                {"id": "pzWhole", "name": "WholePicture", "rect": {"anchor": "center", "pos": [-180, 0], "size": [300, 300]},
-                 "components": [{"type": "Image", "sprite": "puzzle/whole"},
+                {"id": "pzWhole", "name": "WholePicture", "rect": dict(board_rect),
+                 "components": [{"type": "Image", "sprite": first},
                                 {"type": "Button", "onClick": [{"target": "@puzzle", "component": "Puzzle", "method": "SayPicture"}]}]},
                 minigame_quiz.speaker_button("SayAgain", "@puzzle", "Puzzle", "SayPrompt", (-60, -60), anchor="topRight"),
-                _button("Cross", "X", "@puzzleScreen", "Puzzle_Starter", "CloseLook", (40, 200), id_="pzCross", active=False, color="#e53935"),
+                _button("Cross", "X", "@puzzleScreen", "Puzzle_Starter", "CloseLook", (TRAY_POS[0], 265), id_="pzCross", active=False, color="#e53935"),
                 # Look at the picture, then tap to break it into pieces (beside it, where they will lie).
-                {"id": "pzGo", "name": "PuzzleGo", "rect": {"anchor": "center", "pos": [170, 0], "size": [300, 100]},
+                {"id": "pzGo", "name": "PuzzleGo", "rect": {"anchor": "center", "pos": list(TRAY_POS), "size": [300, 100]},
                  "components": [{"type": "Image", "sprite": "ui/button", "color": "#43a047"},
                                 {"type": "Button", "onClick": [
                                     {"target": "@puzzleScreen", "component": "Puzzle_Starter", "method": "StartPuzzle"},
                                     {"target": "@pzGo", "component": "SceneObject", "method": "SetActive", "arg": False}]}],
                  "children": [{"name": "Label", "rect": {"anchor": "stretch"},
                                "components": [{"type": "Text", "text": "Let's go!", "fontSize": 40, "alignment": "MiddleCenter"}]}]},
-                # Held to the screen's left edge, whatever its width (a 4:3 tablet is narrower).
+                # Held to the screen's bottom-left corner, one above the other, whatever its width:
+                # clear of the board and of the banner in the bottom middle.
                 gated(_button("SeePicture", "Picture", "@puzzleScreen", "Puzzle_Starter", "Show_RewardedPanel", (30, 30), id_="pzSee",
-                              anchor="bottomLeft"),
+                              anchor="bottomLeft", width=220),
                       [{"target": "@puzzleScreen", "component": "Puzzle_Starter", "method": "Puzzle_Reward"}]),
-                _button("Hint", "Hint", "@puzzle", "Puzzle", "ShowHint", (30, 150), id_="pzHint", anchor="bottomLeft"),
-                _text("HintCount", "", (280, 170), (60, 60), 36, id_="pzHintCount", anchor="bottomLeft"),
+                _button("Hint", "Hint", "@puzzle", "Puzzle", "ShowHint", (30, 150), id_="pzHint", anchor="bottomLeft", width=220),
+                _text("HintCount", "", (260, 170), (60, 60), 36, id_="pzHintCount", anchor="bottomLeft"),
                 gated(_button("MoreHints", "More Hints", "@puzzle", "Puzzle", "WatchVideoToGetHints", (30, 150), id_="pzVideo", active=False,
-                              anchor="bottomLeft"),
+                              anchor="bottomLeft", width=220),
                       [{"target": "@puzzle", "component": "Puzzle", "method": "AddVideoReward"}], notice=NO_VIDEO),
                 {"id": "pzReward", "name": "PictureOffer", "active": False, "rect": {"anchor": "center", "size": [700, 300]},
                  "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5fee"}],
                  "children": [_text("Msg", "Videos are not available here.", (0, 60), (650, 60), 34),
                               _button("Close", "OK", "@pzReward", "SceneObject", "SetActive", (0, -80), arg=False)]},
-                {"id": "pzLook", "name": "Look", "active": False, "rect": {"anchor": "center", "pos": [-180, 0], "size": [360, 360]},
-                 "components": [{"type": "Image", "sprite": "puzzle/whole"}]},
-                {"id": "pzLookToShow", "name": "LookToShow", "active": False, "rect": {"anchor": "center", "pos": [-180, 0], "size": [360, 360]},
-                 "components": [{"type": "Image", "sprite": "puzzle/whole"}]},
+                {"id": "pzLook", "name": "Look", "active": False, "rect": dict(board_rect),
+                 "components": [{"type": "Image", "sprite": first}]},
+                {"id": "pzLookToShow", "name": "LookToShow", "active": False, "rect": dict(board_rect),
+                 "components": [{"type": "Image", "sprite": first}]},
                 {"id": "pzWin", "name": "WinEffect", "active": False, "rect": {"anchor": "center", "size": [500, 120]},
                  "components": [{"type": "Text", "text": "Well done!", "fontSize": 72, "alignment": "MiddleCenter", "color": "#ffe066"}]}]}
 
@@ -158,7 +184,12 @@ def puzzle_object(board_target_pos=(0, 1.5, 9), cam_pos=(0, 1.6, 5)):
                             "look": "@pzLook", "PuzzleLookToShow": "@pzLookToShow", "NumOfHints": 3,
                             "hintCountTxt": "@pzHintCount", "hintBtn": "@pzHint", "videoBtn": "@pzVideo",
                             "tartget": "@pzCamTarget", "position": "@pzCamPos", "WinEffc": "@pzWin",
-                            "PictureName": "A school house"}],
+                            "PictureName": make_puzzle_picture.PICTURES[0][1],
+                            # One picture a puzzle day, chosen by the day's number.
+                            "GridSize": 3, "GridFromLevel": True, "Board": "@pzBoard", "Tray": "@pzTray",
+                            "Pictures": ["puzzle/" + k for k, _, _ in make_puzzle_picture.PICTURES],
+                            "PictureNames": [n for _, n, _ in make_puzzle_picture.PICTURES],
+                            "WholeImages": ["@pzBoard", "@pzWhole", "@pzLook", "@pzLookToShow"]}],
             "children": [{"id": "pzCamTarget", "name": "CamTarget"},
                          {"id": "pzCamPos", "name": "CamPosition", "transform": {"position": [cam_pos[0] - board_target_pos[0],
                                                                                             cam_pos[1] - board_target_pos[1],

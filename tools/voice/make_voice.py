@@ -183,6 +183,8 @@ def scene_texts(tr=English()):
             if t == "SpokenName":
                 # What a button with no word says when held, and a switch in each of its states.
                 texts.update(tr.text(n) for n in [c.get("text")] + list(c.get("names", [])) if isinstance(n, str))
+            if t == "Puzzle" and isinstance(c.get("PictureNames"), list):
+                texts.update(tr.text(n) for n in c["PictureNames"] if isinstance(n, str))
             walk_values(c)
         for ch in o.get("children", []):
             walk(ch)

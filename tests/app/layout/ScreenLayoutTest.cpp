@@ -15,6 +15,7 @@
 #include "game/core/Global.h"
 #include "game/core/Manager.h"
 #include "game/learning/Learner.h"
+#include "game/minigames/Puzzle.h"
 #include "support/GameFixture.h"
 #include "support/Gate.h"
 
@@ -196,6 +197,60 @@ TEST_F(ScreenLayoutTest, LevelChoiceLeavesEveryTapClearAtEachShape) {
         Frames(30);
         Check("level choice", s);
     });
+}
+
+// The puzzle's pieces as they lie in the tray, cut 2 x 2, 3 x 3 and 4 x 4 on a puzzle day: each
+// on the screen and clear of the banner, of every button and of the other pieces, and on a
+// phone at least an eighth of the screen high even at 4 x 4.
+TEST_F(ScreenLayoutTest, PuzzlePiecesTakeAFingerAtEveryGridAndShape) {
+    int withBanner = 0;
+    ForEachShape([&](const Shape& s) {
+        for (int grid : {2, 3, 4}) {
+            const std::string where = std::to_string(grid) + " x " + std::to_string(grid) + " at " + std::to_string(s.w) + "x" + std::to_string(s.h);
+            Time::SetTimeScale(1);
+            Global::Level = 4;
+            Prefs().SetInt("TermsShown", 1);  // answered: the banner shows, as it does in play
+            LoadLevelSkippingTheBus();
+            Frames(30);
+            Puzzle* puzzle = SceneObject::FindAny("PuzzleBoard") ? SceneObject::FindAny("PuzzleBoard")->Get<Puzzle>() : nullptr;
+            ASSERT_TRUE(puzzle);
+            puzzle->SetGridSize(grid);
+            puzzle->Cut();
+            puzzle->Scatter();
+            SceneObject::FindAny("PuzzleScreen")->SetActive(true);
+            SceneObject::FindAny("PuzzleGo")->SetActive(false);
+            SceneObject::FindAny("WholePicture")->SetActive(false);
+            SceneObject* tray = SceneObject::FindAny("PuzzleScreen")->transform()->Find("Pieces")->object();
+            tray->SetActive(true);
+            tray->Get<Upper_elements>()->On_Drag();  // armed, as after the opening
+            Frames(2);
+            ASSERT_EQ(puzzle->Live(), grid * grid) << where;
+            std::vector<Box> pieces, taps = Tappable(s);
+            schoolday::Sight sight;
+            sight.Look();
+            for (const schoolday::Target& t : sight.Targets())
+                if (t.drag && t.name.rfind("Piece", 0) == 0)
+                    pieces.push_back({t.name, t.centre.x - t.size.x / 2, t.centre.y - t.size.y / 2, t.centre.x + t.size.x / 2, t.centre.y + t.size.y / 2});
+            ASSERT_EQ(int(pieces.size()), grid * grid) << where;
+            Check("puzzle " + std::to_string(grid) + " x " + std::to_string(grid), s);  // its buttons, with the banner up
+            std::vector<Box> banners;
+            for (const auto& b : AdSdk::VisibleBanners()) {
+                const Vec4 r = schoolday::AdBannerRect(b->Position() == AdPosition::Top, s.w, s.h);
+                banners.push_back({"banner", r.x, float(s.h) - r.y - r.w, r.x + r.z, float(s.h) - r.y});
+            }
+            withBanner += !banners.empty();
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                const Box& a = pieces[i];
+                EXPECT_TRUE(a.x0 >= 0 && a.y0 >= 0 && a.x1 <= float(s.w) && a.y1 <= float(s.h)) << where << ": " << a.name << " off the screen";
+                if (s.phone) EXPECT_GE(a.y1 - a.y0, float(s.h) / 8 - 0.5f) << where << ": " << a.name << " is too small for a finger";
+                for (size_t j = i + 1; j < pieces.size(); ++j) EXPECT_FALSE(Overlap(a, pieces[j])) << where << ": " << a.name << " overlaps " << pieces[j].name;
+                for (const Box& b : banners) EXPECT_FALSE(Overlap(a, b)) << where << ": " << a.name << " lies under the banner";
+                for (const Box& b : taps)
+                    EXPECT_FALSE(Overlap(a, b)) << where << ": " << a.name << " (" << a.x0 << ", " << a.y0 << ") - (" << a.x1 << ", " << a.y1 << ") overlaps " << b.name << " (" << b.x0 << ", " << b.y0 << ") - (" << b.x1 << ", " << b.y1 << ")";
+            }
+        }
+    });
+    EXPECT_GE(withBanner, 8) << "the banner was up for most of the looks";
 }
 
 }  // namespace gametest

@@ -254,3 +254,25 @@ TEST_F(UiPassTest, TextRunsMovingEveryFrameCostNoAllocation) {
 }
 
 }  // namespace rendertest
+
+namespace rendertest {
+
+// A sprite rectangle draws that part of the picture over the whole image (a puzzle piece).
+TEST_F(UiPassTest, SpriteRectDrawsThatPartOfThePicture) {
+    ShowFourColourSprite();
+    auto* img = SceneObject::Find("Pic")->Get<Image>();
+    struct Case {
+        Vec4 rect;
+        Vec3 colour;
+    } cases[] = {{{0, 0, 0.5f, 0.5f}, {1, 0, 0}}, {{0.5f, 0, 0.5f, 0.5f}, {0, 1, 0}}, {{0, 0.5f, 0.5f, 0.5f}, {0, 0, 1}}, {{0.5f, 0.5f, 0.5f, 0.5f}, {1, 1, 1}}};
+    for (const Case& c : cases) {
+        img->spriteRect = c.rect;
+        Frames(1);
+        const Vec3 mid = Rgb(Shot(), 160, 120);
+        EXPECT_NEAR(mid.r, c.colour.r, 0.05f);
+        EXPECT_NEAR(mid.g, c.colour.g, 0.05f);
+        EXPECT_NEAR(mid.b, c.colour.b, 0.05f);
+    }
+}
+
+}  // namespace rendertest

@@ -687,4 +687,18 @@ TEST_F(MenuTest, FinishedDaysWearAStarTheNextPulsesALockedOneShakes) {
     EXPECT_FALSE(face(2)->Shaking()) << "an open day just opens";
 }
 
+// The boy-or-girl panel shows only the two children: the grown-ups' Privacy button goes away
+// with the rest of the menu and comes back once a child is chosen.
+TEST_F(MenuTest, PrivacyButtonStepsAsideForTheBoyOrGirlPanel) {
+    Load("MainMenu");
+    Frames(2);
+    ASSERT_TRUE(Active("PrivacyButton"));
+    ASSERT_TRUE(UiSystem::Get().TapPath("MenuCanvas/ChooseButton"));
+    Seconds(0.4);
+    EXPECT_FALSE(Active("PrivacyButton"));
+    ASSERT_TRUE(UiSystem::Get().TapPath("MenuCanvas/CharacterPanel/Box/Boy"));
+    Seconds(1);
+    EXPECT_TRUE(Active("PrivacyButton"));
+}
+
 }  // namespace gametest

@@ -1,6 +1,8 @@
 #include <cmath>
 #include "engine/ui/Tween.h"
+#include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/Manager.h"
 #include "game/minigames/Puzzle.h"
 #include "PlayFixture.h"
 
@@ -65,7 +67,8 @@ protected:
     void StartRoutineOnBoard() { Board()->BeginPuzzle(); }
     void Drag(const std::string& piece, Vec2 to) {
         UiSystem& ui = UiSystem::Get();
-        ui.PointerDown(0, Screen(piece));
+        // Pressed in the middle of what is seen: a turned piece's pivot corner may lie outside it.
+        ui.PointerDown(0, ScreenCentreOf(Named(piece)));
         Frames(1);
         ui.PointerMove(0, to);
         Frames(1);
@@ -250,6 +253,159 @@ TEST_F(PuzzleTest, TwoMissesOfOnePieceGiveAFreeHint) {
     Drag("Piece2", Screen("Place2"));
     EXPECT_TRUE(Get<PBaseElement>("Place2")->Placed);
     EXPECT_FALSE(Get<ScaleTween>("Place2")->enabled()) << "the pulse stops when the piece snaps";
+}
+
+}  // namespace gametest
+
+namespace gametest {
+
+// A board cut at run time: 16 places and pieces, a board and a tray, two pictures.
+namespace {
+constexpr float kBoard = 320;
+
+std::string CutScene(int grid, int places = 16) {
+    std::string placeList, pieceList, placeObjs, pieceObjs;
+    for (int i = 0; i < places; ++i) {
+        const std::string n = std::to_string(i);
+        placeList += std::string(i ? "," : "") + "\"@b" + n + "\"";
+        pieceList += std::string(i ? "," : "") + "\"@u" + n + "\"";
+        placeObjs += R"(,{"id": "b)" + n + R"(", "name": "Place)" + n + R"(", "tag": "DroppingPosition", "rect": {"anchor": "center", "size": [10, 10]},
+          "components": [{"type": "Image"}, {"type": "RectTrigger", "isTrigger": true}, {"type": "PBaseElement", "myPuzzle": "@puzzle"},
+                         {"type": "ScaleTween", "enabled": false, "to": [1.2, 1.2, 1], "loop": "PingPong"}]})";
+        pieceObjs += std::string(i ? "," : "") + R"({"id": "u)" + n + R"(", "name": "Piece)" + n + R"(", "rect": {"anchor": "center", "size": [10, 10]},
+          "components": [{"type": "Image"}, {"type": "RectTrigger", "isTrigger": true, "enabled": false},
+                         {"type": "DragElement", "enabled": false}, {"type": "ScaleTween", "enabled": false, "to": [1.2, 1.2, 1], "loop": "PingPong"}]})";
+    }
+    return R"({"name": "Canvas", "rect": {"anchor": "stretch"}, "components": [{"type": "Canvas"}], "children": [
+      {"id": "screen", "name": "PuzzleScreen", "active": false, "rect": {"anchor": "stretch"}},
+      {"id": "puzzle", "name": "Board", "rect": {"anchor": "stretch"}, "components": [
+        {"type": "Puzzle", "PuzzleCanvasScreen": "@screen", "BaseElements": [)" + placeList + R"(], "UperElements": [)" + pieceList + R"(],
+         "look": "@look", "NumOfHints": 1, "WinEffc": "@win", "GridSize": )" + std::to_string(grid) + R"(,
+         "Board": "@boardRect", "Tray": "@tray", "Pictures": ["puzzle/school", "puzzle/bus"], "PictureNames": ["A school house", "A school bus"],
+         "WholeImages": ["@main"]},
+        {"type": "Puzzle_Starter", "UpperElements": "@pieces", "MainImg": "@main"}],
+       "children": [
+        {"id": "boardRect", "name": "BoardRect", "rect": {"anchor": "center", "pos": [-250, 0], "size": [320, 320]}},
+        {"id": "tray", "name": "Tray", "rect": {"anchor": "center", "pos": [300, 0], "size": [480, 480]}})" + placeObjs + R"(,
+        {"id": "pieces", "name": "Pieces", "active": false, "rect": {"anchor": "stretch"}, "components": [{"type": "AnimationController"}, {"type": "Upper_elements"}],
+         "children": [)" + pieceObjs + R"(]},
+        {"id": "main", "name": "WholePicture", "rect": {"anchor": "center", "pos": [-250, 0], "size": [320, 320]}, "components": [{"type": "Image"}]},
+        {"id": "look", "name": "Look", "active": false},
+        {"id": "win", "name": "Win", "active": false}]}]})";
+}
+
+float TurnOf(Transform* t) { return glm::degrees(glm::eulerAngles(t->localRotation()).z); }
+}  // namespace
+
+class CutPuzzleTest : public PuzzleTest {
+protected:
+    void OpenCut(int grid, int places = 16, int day = 1) {
+        Load(CutScene(grid, places));
+        if (Manager* m = Manager::manager.Get()) m->LevelNum = day;
+        Board()->BeginPuzzle();
+        Get<Puzzle_Starter>("Board")->StartPuzzle();
+        Seconds(2.1);
+        Seconds(3.1);
+    }
+    std::string P(int i) { return "Piece" + std::to_string(i); }
+    std::string B(int i) { return "Place" + std::to_string(i); }
+};
+
+// Each grid: the pieces in play fill the board, show their own cell of the picture, lie in the
+// tray turned a little and clear of each other; a wrong drop goes back turned as it was; every
+// own drop (anywhere near the middle of its place) snaps straight; the last one completes.
+TEST_F(CutPuzzleTest, EachGridCutsSnapsStraightensAndCompletes) {
+    for (int grid : {2, 3, 4}) {
+        SCOPED_TRACE("grid " + std::to_string(grid));
+        OpenCut(grid);
+        const int n = grid * grid;
+        const float cell = kBoard / float(grid);
+        EXPECT_EQ(Board()->Live(), n);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(Active(P(i).c_str()), i < n) << P(i);
+            EXPECT_EQ(Active(B(i).c_str()), i < n) << B(i);
+        }
+        int inOwnSpot = 0;
+        for (int i = 0; i < n; ++i) {
+            const int r = i / grid, c = i % grid;
+            const Vec2 want = Screen("BoardRect") + Vec2(-kBoard / 2 + (float(c) + 0.5f) * cell, kBoard / 2 - (float(r) + 0.5f) * cell);
+            EXPECT_LT(glm::length(Screen(B(i)) - want), 0.5f) << B(i);
+            auto* img = Get<Image>(P(i));
+            ASSERT_TRUE(img->sprite);
+            EXPECT_EQ(img->sprite->name, "puzzle/school");
+            EXPECT_EQ(img->spriteRect, Vec4(float(c), float(r), 1, 1) / float(grid)) << P(i);
+            EXPECT_EQ(Named(P(i))->uiRect()->sizeBeyondAnchors, Vec2(cell));
+            const Vec2 at = Screen(P(i));
+            EXPECT_LT(glm::abs(at - Screen("Tray")).x, 240) << "in the tray";
+            EXPECT_LT(glm::abs(at - Screen("Tray")).y, 240);
+            const float turn = std::abs(TurnOf(T(P(i))));
+            EXPECT_GE(turn, 3.9f) << P(i);
+            EXPECT_LE(turn, 15.1f) << P(i);
+            for (int k = 0; k < i; ++k) {
+                const Vec2 d = glm::abs(Screen(P(k)) - at);
+                EXPECT_TRUE(d.x >= cell || d.y >= cell) << P(k) << " and " << P(i) << " overlap";
+            }
+            inOwnSpot += int(glm::length(at - Screen(B(i))) < 1);
+        }
+        EXPECT_EQ(inOwnSpot, 0);
+
+        const Vec2 tray = Screen(P(1));
+        const float turned = TurnOf(T(P(1)));
+        Drag(P(1), Screen(B(0)));
+        EXPECT_EQ(Screen(P(1)), tray) << "a wrong drop goes back to the tray";
+        EXPECT_FLOAT_EQ(TurnOf(T(P(1))), turned);
+        EXPECT_EQ(Board()->ElementsAdjusted, 0);
+
+        for (int i = 0; i < n; ++i) {
+            Drag(P(i), Screen(B(i)) + Vec2(cell * 0.3f, -cell * 0.2f));
+            EXPECT_EQ(T(P(i))->position(), T(B(i))->position()) << P(i) << " snapped";
+            EXPECT_NEAR(TurnOf(T(P(i))), 0, 1e-3f) << P(i) << " straight in its place";
+            EXPECT_EQ(Board()->ElementsAdjusted, i + 1);
+            EXPECT_EQ(Board()->PuzzleCompleted, i + 1 == n);
+        }
+        Frames(2);
+        EXPECT_TRUE(Board()->PuzzleCompleted);
+        EXPECT_TRUE(Active("Win"));
+    }
+}
+
+// A piece let go a little more than half a cell off its place does not snap: the drop test
+// looks at the piece's middle, whatever its turn.
+TEST_F(CutPuzzleTest, DropFarFromThePlaceDoesNotSnapAtFourByFour) {
+    OpenCut(4);
+    const float cell = kBoard / 4;
+    Drag(P(5), Screen(B(5)) + Vec2(cell * 0.55f, 0));
+    EXPECT_FALSE(Get<PBaseElement>(B(5))->Placed);
+    EXPECT_TRUE(Get<DragElement>(P(5))->enabled());
+    EXPECT_NE(T(P(5))->position(), T(B(5))->position());
+}
+
+// The day's number picks the picture, round the list; the spoken name goes with it; a missing
+// picture is refused at load; a board with too few places for the grid plays the largest grid
+// it holds.
+TEST_F(CutPuzzleTest, DayPicksThePictureAndTooFewPlacesShrinkTheGrid) {
+    EXPECT_EQ(Puzzle::PictureFor(1, 10), 0);
+    EXPECT_EQ(Puzzle::PictureFor(4, 10), 3);
+    EXPECT_EQ(Puzzle::PictureFor(10, 10), 9);
+    EXPECT_EQ(Puzzle::PictureFor(14, 10), 3);
+    EXPECT_EQ(Puzzle::PictureFor(0, 10), 0);
+    EXPECT_EQ(Puzzle::PictureFor(3, 0), -1);
+    OpenCut(3, 16, 2);
+    ASSERT_TRUE(Get<Image>("Piece0")->sprite && Get<Image>("WholePicture")->sprite);
+    EXPECT_EQ(Get<Image>("Piece0")->sprite->name, "puzzle/bus");
+    EXPECT_EQ(Get<Image>("WholePicture")->sprite, Get<Image>("Piece0")->sprite);
+    EXPECT_EQ(Board()->PictureName, "A school bus");
+    LogCapture log;
+    OpenCut(4, 9);
+    EXPECT_EQ(Board()->Live(), 9);
+    EXPECT_TRUE(log.Contains("a 3 x 3 grid is played instead of 4 x 4"));
+    std::string missing = CutScene(3);
+    missing.replace(missing.find("puzzle/bus"), 10, "puzzle/lost");
+    EXPECT_NE(Refuse(missing).find("Pictures names 'puzzle/lost'"), std::string::npos) << "found at load, not on its day";
+    Board()->SetGridSize(7);
+    EXPECT_EQ(Board()->GridSize, 4);
+    Board()->SetGridSize(1);
+    EXPECT_EQ(Board()->GridSize, 2);
 }
 
 }  // namespace gametest

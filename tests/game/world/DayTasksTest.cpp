@@ -645,3 +645,68 @@ TEST_F(DayTasksTest, LunchTaskGivesTheControlsBack) {
 }
 
 }  // namespace gametest
+
+namespace gametest {
+
+// The level's own bus at school: as the day begins the other children step off one after
+// another, walk along the foot path and into the school (they go out of the day there, not
+// at the bus), upright all the way; the bus stands still until they are off, then drives away.
+TEST_F(BusTest, ChildrenStepOffTheBusAtSchoolWalkInAndNeverRoll) {
+    Global::Level = 1;
+    Time::SetTimeScale(1);
+    LoadLevelSkippingTheBus();
+    const char* names[] = {"ArrivingKid0", "ArrivingKid1", "ArrivingKid2"};
+    SceneObject* kids[3];
+    for (int i = 0; i < 3; ++i) {
+        kids[i] = SceneObject::FindAny(names[i]);
+        ASSERT_TRUE(kids[i]) << names[i];
+    }
+    SceneObject* bus = SceneObject::FindAny("StandingBus");
+    ASSERT_TRUE(bus);
+    int firstSeen[3] = {-1, -1, -1}, gone[3] = {-1, -1, -1};
+    Vec3 start[3], last[3];
+    float farthest[3] = {0, 0, 0}, worstRoll = 0, worstUp = 1;
+    Vec3 busAt(0);
+    bool busSeen = false, busMovedEarly = false;
+    for (int f = 0; f < 60 * 45; ++f) {
+        Frames(1);
+        if (bus->IsActiveInTree()) {
+            if (!busSeen) busAt = bus->transform()->position();
+            busSeen = true;
+            const bool allOff = firstSeen[2] >= 0;
+            if (!allOff && glm::length(bus->transform()->position() - busAt) > 1e-3f) busMovedEarly = true;
+        }
+        for (int i = 0; i < 3; ++i) {
+            Transform* t = kids[i]->transform();
+            if (kids[i]->IsActiveInTree()) {
+                if (firstSeen[i] < 0) {
+                    firstSeen[i] = f;
+                    start[i] = t->position();
+                }
+                last[i] = t->position();
+                farthest[i] = std::max(farthest[i], glm::length(last[i] - start[i]));
+                worstRoll = std::max(worstRoll, std::abs(t->localEulerAngles().z));
+                worstUp = std::min(worstUp, glm::dot(t->rotation() * Vec3(0, 1, 0), Vec3(0, 1, 0)));
+            } else if (firstSeen[i] >= 0 && gone[i] < 0) {
+                gone[i] = f;
+            }
+        }
+    }
+    EXPECT_TRUE(busSeen) << "the bus stands at school as the day begins";
+    EXPECT_FALSE(busMovedEarly) << "it waits until every child is off";
+    EXPECT_FALSE(bus->IsActiveInTree()) << "then drives away";
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i]);
+        ASSERT_GE(firstSeen[i], 0) << "steps off";
+        if (i > 0) EXPECT_GT(firstSeen[i], firstSeen[i - 1]) << "one after another";
+        EXPECT_LT(firstSeen[i], 60 * 5) << "as the day begins";
+        EXPECT_GT(farthest[i], 20) << "walks off, away from the bus";
+        ASSERT_GE(gone[i], 0) << "and goes in";
+        EXPECT_LT(std::abs(last[i].x), 2) << "at the school door";
+        EXPECT_GT(last[i].z, -13);
+    }
+    EXPECT_LT(worstRoll, 0.5f) << "never rolls";
+    EXPECT_GT(worstUp, 0.999f) << "stays upright";
+}
+
+}  // namespace gametest
