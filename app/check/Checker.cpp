@@ -153,7 +153,7 @@ void CheckSpeech(const std::vector<SceneObject*>& roots, SceneProblems& p) {
     ForEach<Text>(roots, [&](Text* t) { NeedSpeech(t->object(), t->text, p); });
     ForEach<Button>(roots, [&](Button* b) {
         NeedSpeech(b->object(), Narration::ButtonName(b->object()), p);
-        if (SaysNothingWhenHeld(b->object()))
+        if (Language::English() && SaysNothingWhenHeld(b->object()))  // said once, not per language
             p.Add(b->object(), "this button has no word and says nothing when held: give it a SpokenName (its \"text\" is said)");
     });
     ForEach<SpokenName>(roots, [&](SpokenName* n) {

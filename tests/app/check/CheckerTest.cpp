@@ -74,6 +74,7 @@ TEST_F(CheckerTest, EachBrokenInvariantIsReportedWhereItLies) {
         const char* what;
         std::function<void(json&)> edit;
         const char* expect;
+        size_t lines;  // a missing speech is missing in English and in Spanish
     } cases[] = {
         {"too few rewards", [](json& o) { ComponentOf(*FindByName(o, "GameManager"), "Manager")["Cash"] = json::array({100}); },
          "scenes/SchoolSceneDay.json: GameManager: Manager.Cash has 1 rewards for 10 days"},
@@ -156,27 +157,29 @@ TEST_F(CheckerTest, BuildListNamingAMissingSceneIsReported) {
     auto problems = CheckWith([](json&) {});
     EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr("scene 'Playground' has no file scenes/Playground.json")));
 }
+
 TEST_F(CheckerTest, ButtonWithNoWordNeedsASpokenNameWithSpeech) {
     struct Case {
         const char* what;
         std::function<void(json&)> edit;
         const char* expect;
+        size_t lines;  // a missing speech is missing in English and in Spanish
     } cases[] = {
         {"no spoken name", [](json& o) {
              json& comps = FindByName(o, "PauseButton")->at("components");
              for (size_t i = 0; i < comps.size(); ++i)
                  if (comps[i]["type"] == "SpokenName") comps.erase(i);
-         }, "HUDCanvas/PauseButton: this button has no word and says nothing when held"},
+         }, "HUDCanvas/PauseButton: this button has no word and says nothing when held", 1},
         {"a spoken name with no speech", [](json& o) { ComponentOf(*FindByName(o, "PauseButton"), "SpokenName")["text"] = "Have a rest"; },
-         "HUDCanvas/PauseButton: the line \"Have a rest\" has no speech"},
+         "HUDCanvas/PauseButton: the line \"Have a rest\" has no speech", 2},
         {"a switch's other name with no speech",
          [](json& o) { ComponentOf(*FindByName(o, "VolumeButton"), "SpokenName")["names"][0] = "All quiet"; },
-         "HUDCanvas/VolumeButton: the line \"All quiet\" has no speech"},
+         "HUDCanvas/VolumeButton: the line \"All quiet\" has no speech", 2},
     };
     for (auto& c : cases) {
         auto problems = CheckWith(c.edit);
         EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr(c.expect))) << c.what;
-        EXPECT_EQ(problems.size(), 1u) << c.what << ": got\n" << ::testing::PrintToString(problems);
+        EXPECT_EQ(problems.size(), c.lines) << c.what << ": got\n" << ::testing::PrintToString(problems);
         schoolday::Runtime::Shutdown();
         fs::remove_all(root / "assets");
         fs::copy(SD_ASSETS_DIR, root / "assets", fs::copy_options::recursive);
