@@ -670,6 +670,7 @@ void BM_BackgroundChildren(benchmark::State& state) {
     state.counters["inframe_crowd_us"] = crowdUs;
     state.counters["inframe_bullet_us"] = bulletUs;
     state.counters["neighbours"] = MeanNeighbours(crowd ? crowd->Detour() : nullptr);
+    state.counters["far_agents"] = crowd ? crowd->FarAgentCount() : 0;
     if (children > 0) {
         const double perChild = 1e3 * (frameUs - g_base.frameUs) / children;
         const double crowdPerChild = 1e3 * (crowdUs - g_base.crowdUs) / children;
