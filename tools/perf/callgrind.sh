@@ -3,7 +3,8 @@
 #   schoolday --headless --scene SchoolSceneDay --frames 600 --data-dir <fresh folder>
 # Two figures: the frames, counted only inside the frame function (callgrind's collection
 # toggled on engine::World::Frame(double)), and the start: the same command with --frames 1,
-# counted whole but for its one frame (process start, scene load, the exit).
+# counted whole (process start, the scene's load, its first frame, which loads the narration
+# and the first sounds, and the exit).
 # A fresh data folder has no saved progress, so the scene plays day 1 every time; headless frames
 # are a fixed 1/60 s; the XDG folders point into the fresh folder too.
 #
@@ -94,8 +95,7 @@ frames=() starts=()
 for run in $(seq 1 "$RUNS"); do
   count "$run" frames "$FRAMES" --toggle-collect="$FRAME_FN"
   frames+=("$figure")
-  # Everything but the frame: collection on from the start, toggled off inside the frame.
-  count "$run" start 1 --collect-atstart=yes --toggle-collect="$FRAME_FN"
+  count "$run" start 1
   starts+=("$figure")
 done
 
@@ -121,4 +121,4 @@ spread() {
 } > "$BUILD/perf/callgrind.txt"
 printf 'callgrind: %d frames of SchoolSceneDay, navigation mesh %s: %d Ir in the frames (spread over %d runs: %d)\n' \
   "$FRAMES" "$mesh" "${frames[0]}" "$RUNS" "$(spread "${frames[@]}")"
-printf 'callgrind: the start (--frames 1 but its frame): %d Ir (spread %d)\n' "${starts[0]}" "$(spread "${starts[@]}")"
+printf 'callgrind: the start (the whole of --frames 1): %d Ir (spread %d)\n' "${starts[0]}" "$(spread "${starts[@]}")"
