@@ -34,7 +34,7 @@ while [ $# -gt 0 ]; do
     --frames) FRAMES="$2"; shift 2 ;;
     --runs) RUNS="$2"; shift 2 ;;
     --cold) COLD=1; shift ;;
-    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
     *) echo "callgrind.sh: unknown option $1 (try --help)" >&2; exit 64 ;;
   esac
 done
