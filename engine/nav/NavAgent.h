@@ -52,6 +52,7 @@ public:
     bool hasPath() const;
     bool pathPending() const;
     bool isOnNavMesh() const;
+    AgentId agentId() const { return id_; }  // its agent in NavSystem's crowd; null before it has one
 
     void OnActivate() override;
     void OnDeactivate() override;
