@@ -236,6 +236,16 @@ struct NavCrowd::Impl {
     }
 
     int Interval() const { return std::clamp(detail.farInterval, 1, MaxFarInterval); }
+
+    // Coming to rest (braking, stopping at its distance, meeting what it walks up to) takes full
+    // detail: a turn's long step would brake late and walk into what is there.
+    bool NearItsEnd(const Agent& a, const dtCrowdAgent& ag) const {
+        if (!a.hasPath || a.arrived) return false;
+        const AgentParams& p = a.params;
+        const float brake = p.acceleration > 0.0f ? p.speed * p.speed / (2.0f * p.acceleration) : 0.0f;
+        const float reach = brake + p.stoppingDistance + 2.0f * p.radius + p.speed * Interval() * (1.0f / 30.0f);
+        return glm::distance(ToVec(ag.npos), a.pathEnd) < reach;
+    }
     bool WantsFar() const { return hasFocus && count > detail.fullDetailAgents && Interval() > 1; }
     int Turn(const Agent& a) const { return static_cast<int>(&a - agents.data()) % Interval(); }
 
@@ -289,8 +299,9 @@ struct NavCrowd::Impl {
             const dtCrowdAgent* ag = CrowdAgent(a);
             const float dx = ag->npos[0] - focus.x, dz = ag->npos[2] - focus.z;
             const float d2 = dx * dx + dz * dz;
-            if (!a.far && wantFar && ag->state == DT_CROWDAGENT_STATE_WALKING && d2 > out * out) SetFar(a, true);
-            else if (a.far && (!wantFar || d2 < detail.farDistance * detail.farDistance)) SetFar(a, false);
+            const bool nearItsEnd = NearItsEnd(a, *ag);
+            if (!a.far && wantFar && !nearItsEnd && ag->state == DT_CROWDAGENT_STATE_WALKING && d2 > out * out) SetFar(a, true);
+            else if (a.far && (!wantFar || nearItsEnd || d2 < detail.farDistance * detail.farDistance)) SetFar(a, false);
         }
     }
 

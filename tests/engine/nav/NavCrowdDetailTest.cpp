@@ -87,10 +87,17 @@ TEST_F(NavCrowdDetailTest, FarAgentsMoveOnTheirTurnAtTheirOwnSpeed) {
 }
 
 TEST_F(NavCrowdDetailTest, FarAgentsArriveAndStopLikeTheOthers) {
-    for (int frame = 0; frame < 30 * 60; ++frame) Advance();
-    for (std::size_t i = 0; i < ids.size(); ++i) {
+    bool nearForTheEnd[Near + Far] = {};
+    for (int frame = 0; frame < 30 * 60; ++frame) {
+        Advance();
+        for (std::size_t i = Near; i < ids.size(); ++i)
+            if (!detailed->IsFar(ids[i]) && detailed->RemainingDistance(ids[i]) > 0.5f) nearForTheEnd[i] = true;
+    }
+    // The near ones keep apart from each other at their ends: this is about the far ones.
+    for (std::size_t i = Near; i < ids.size(); ++i) {
+        EXPECT_TRUE(nearForTheEnd[i]) << i << " comes to rest at full detail";
         EXPECT_LT(detailed->RemainingDistance(ids[i]), 0.05f) << i;
-        EXPECT_LT(glm::distance(detailed->Position(ids[i]), plain->Position(ids[i])), 0.3f) << i;
+        EXPECT_LT(glm::distance(detailed->Position(ids[i]), plain->Position(ids[i])), 0.05f) << i;
         EXPECT_LT(glm::length(detailed->Velocity(ids[i])), 0.05f) << i;
     }
 }

@@ -242,13 +242,14 @@ TEST_F(BackgroundKidsTest, BigCrowdMovesFarChildrenOnTheirTurnNearOnesEachFrame)
     NavCrowd* crowd = NavSystem::Get().Crowd();
     ASSERT_TRUE(crowd);
     EXPECT_GT(crowd->FarAgentCount(), kids / 2);
-    EXPECT_FALSE(crowd->IsFar(Get<NavAgent>("Kid0")->agentId()));
-    EXPECT_TRUE(crowd->IsFar(Get<NavAgent>("Kid71")->agentId()));
     Vec3 lastNear = Pos("Kid0"), lastFar = Pos("Kid71");
     float nearSteps = 0, farSteps = 0;
-    int farStill = 0;
+    int farStill = 0, nearFrames = 0, farFrames = 0;
     for (int frame = 0; frame < 120; ++frame) {
         Frames(1);
+        // Each turns near for the last metre or two of a leg, to come to rest at full detail.
+        nearFrames += !crowd->IsFar(Get<NavAgent>("Kid0")->agentId());
+        farFrames += crowd->IsFar(Get<NavAgent>("Kid71")->agentId());
         const Vec3 n = Pos("Kid0"), f = Pos("Kid71");
         nearSteps += FlatDistance(n, lastNear);
         farSteps += FlatDistance(f, lastFar);
@@ -256,6 +257,8 @@ TEST_F(BackgroundKidsTest, BigCrowdMovesFarChildrenOnTheirTurnNearOnesEachFrame)
         lastNear = n;
         lastFar = f;
     }
+    EXPECT_EQ(nearFrames, 120) << "the child by the camera never turns far";
+    EXPECT_GT(farFrames, 40) << "the child across the floor is far most of its legs";
     EXPECT_GT(nearSteps, 2.0f) << "the child by the camera walks";
     EXPECT_GT(farSteps, 2.0f) << "the far child walks too";
     EXPECT_LT(farStill, 10) << "and is shown moving between its turns";
