@@ -3,7 +3,7 @@
 # under each benchmark the goals of bench/goals.txt that apply to it, met or MISSED. Ends with
 # the callgrind figure when tools/perf/callgrind.sh has been run, and a count of the goals.
 # Usage: bench/table.sh [build folder] [--callgrind]   (default: build)
-#   --callgrind   runs tools/perf/callgrind.sh first (two runs under valgrind, about a minute)
+#   --callgrind   runs tools/perf/callgrind.sh first (four runs under valgrind, a few minutes)
 # Each benchmark's figures are read from the JSON file it writes (--benchmark_out), not from its
 # standard output: some benchmarks print their own console report there.
 set -euo pipefail
@@ -139,8 +139,14 @@ if os.path.exists(callgrind_path):
     info = dict(l.split(" ", 1) for l in open(callgrind_path).read().splitlines() if " " in l)
     ir = int(info.get("ir", "0"))
     runs = [v for k, v in sorted(info.items()) if k.startswith("run")]
-    print(f"{'callgrind (' + info.get('date', '?') + ', ' + info.get('commit', '?') + ')':<58} {'':>14}  Ir={ir}, runs={'/'.join(runs)}, spread={info.get('spread', '?')}, navigation mesh {info.get('navmesh', '?')}")
-    for line in goals_for("callgrind", {"Ir": ir, "time_unit": "s"}):
+    figures = {"Ir": ir, "time_unit": "s"}
+    start = ""
+    if "start_ir" in info:
+        figures["start_Ir"] = int(info["start_ir"])
+        starts = [v for k, v in sorted(info.items()) if k.startswith("start_run")]
+        start = f", start_Ir={info['start_ir']}, start runs={'/'.join(starts)}"
+    print(f"{'callgrind (' + info.get('date', '?') + ', ' + info.get('commit', '?') + ')':<58} {'':>14}  Ir={ir} (frames), runs={'/'.join(runs)}, spread={info.get('spread', '?')}{start}, navigation mesh {info.get('navmesh', '?')}")
+    for line in goals_for("callgrind", figures):
         print(line)
 else:
     print("callgrind: not run (tools/perf/callgrind.sh, or bench/table.sh --callgrind)")

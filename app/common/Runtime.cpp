@@ -72,6 +72,15 @@ void RegisterAll() {
     InstallPhysics();
     NavSystem::Install();
     NavSystem::Get().geometryProvider = [](std::vector<Vec3>& v, std::vector<int>& t) { CollectStaticGeometry(v, t); };
+    // Crowd detail follows the camera; the camera found is kept while it stays the main one.
+    NavSystem::Get().detailFocus = [](Vec3& at) {
+        static Ref<Camera> kept;
+        Camera* c = kept.Get();
+        if (!c || !c->enabled() || !c->object()->IsActiveInTree() || c->object()->tag != "MainCamera") kept = c = Camera::main();
+        if (!c) return false;
+        at = c->transform()->position();
+        return true;
+    };
     NavSystem::Get().loadingGeometryProvider = [](const Scene& s, std::vector<Vec3>& v, std::vector<int>& t) {
         CollectStaticGeometry(s, v, t);
     };

@@ -2,7 +2,11 @@
 //   BM_LevelFrameFreezeTag  the level scene during freeze tag, beside Bullet's step and
 //                           DetourCrowd's update called directly on the same data;
 //   BM_SteadyFrame/<case>   heap allocations per frame in the level, the menus and each mini-game;
-//   BM_BackgroundChildren/N the level with N more background children walking their circuits.
+//   BM_BackgroundChildren/N the level with N more background children walking their circuits;
+//                           per_child_ns is what each adds to the level's frame, growth_from_100
+//                           (on /1000) that over the same at /100. Past 64 agents the crowd's
+//                           level of detail is on: children more than 12 m from the camera
+//                           move on their turn (far_agents counts them).
 //
 // Bullet's step and casts and DetourCrowd's update are interposed in this executable (defined
 // here, forwarding to the shared libraries' own through dlsym(RTLD_NEXT)). That times them inside
@@ -628,6 +632,7 @@ struct Baseline {
     double frameUs = 0, crowdUs = 0, bulletUs = 0;
 };
 Baseline g_base;
+double g_perChildAt100 = 0;  // ns a child costs with 100 of them, for the growth to 1000
 
 // How many others each walking agent steers round (DetourCrowd keeps at most six).
 double MeanNeighbours(dtCrowd* crowd) {
@@ -670,6 +675,7 @@ void BM_BackgroundChildren(benchmark::State& state) {
     state.counters["inframe_crowd_us"] = crowdUs;
     state.counters["inframe_bullet_us"] = bulletUs;
     state.counters["neighbours"] = MeanNeighbours(crowd ? crowd->Detour() : nullptr);
+    state.counters["far_agents"] = crowd ? crowd->FarAgentCount() : 0;
     if (children > 0) {
         const double perChild = 1e3 * (frameUs - g_base.frameUs) / children;
         const double crowdPerChild = 1e3 * (crowdUs - g_base.crowdUs) / children;
@@ -678,6 +684,9 @@ void BM_BackgroundChildren(benchmark::State& state) {
         state.counters["crowd_per_child_ns"] = crowdPerChild;
         state.counters["bullet_per_child_ns"] = bulletPerChild;
         state.counters["engine_per_child_ns"] = perChild - crowdPerChild - bulletPerChild;
+        if (children == 100) g_perChildAt100 = perChild;
+        // What each child costs among 1,000 over what it costs among 100 (same run).
+        if (children == 1000 && g_perChildAt100 > 0) state.counters["growth_from_100"] = perChild / g_perChildAt100;
     }
     state.counters["allocs_per_frame"] = double(cost.allocations) / double(cost.frames);
 }

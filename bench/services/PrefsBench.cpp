@@ -1,5 +1,8 @@
 // Saved-settings store: the cost of a write (each one a committed transaction) and of the
-// per-frame read. Goal: median write under 100 microseconds.
+// per-frame read. Goals: median write under 100 microseconds, and the worst of 10,000 writes
+// under 2 ms. The writes over 2 ms are counted with the median gap between them: SQLite
+// checkpoints its write-ahead log into the database every 1,000 pages (about every 1,000th
+// write here), syncing both files, and that write waits for the disk.
 //
 // The store lives in a fresh folder under $TMPDIR (or /tmp); put TMPDIR on the disk you care
 // about, since the write cost is the file system's.
@@ -57,6 +60,7 @@ void BM_PrefsWrite(benchmark::State& state) {
     for (const char* key : kGameKeys) store.SetInt(key, 0);
     std::vector<double> micros;
     micros.reserve(1 << 20);
+    std::vector<std::size_t> slow;  // which writes took over 2 ms
     int value = 1;
     std::size_t k = 0;
     for (auto _ : state) {
@@ -64,17 +68,23 @@ void BM_PrefsWrite(benchmark::State& state) {
         store.SetInt(kGameKeys[k], value);
         const auto t1 = std::chrono::steady_clock::now();
         micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        if (micros.back() > 2000.0) slow.push_back(micros.size() - 1);
         k = (k + 1) % std::size(kGameKeys);
         ++value;
     }
     if (store.UnsavedCount() != 0) state.SkipWithError("a write failed");
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < slow.size(); ++i) gaps.push_back(double(slow[i] - slow[i - 1]));
+    std::sort(gaps.begin(), gaps.end());
+    state.counters["slow_writes"] = double(slow.size());
+    state.counters["slow_gap_median"] = Percentile(gaps, 0.50);
     std::sort(micros.begin(), micros.end());
     state.counters["median_us"] = Percentile(micros, 0.50);
     state.counters["p99_us"] = Percentile(micros, 0.99);
     state.counters["max_us"] = micros.empty() ? 0.0 : micros.back();
     engine::Log::SetStdout(true);
 }
-BENCHMARK(BM_PrefsWrite)->Iterations(20000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsWrite)->Iterations(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // What a HUD label costs each frame: a lookup by a literal key, present or absent.
 void BM_PrefsRead(benchmark::State& state) {

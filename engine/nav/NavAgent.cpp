@@ -56,14 +56,26 @@ void NavSystem::Navigation(float dt) {
             a->syncedPosition_ = p;
         }
     }
+    if (crowd_->AgentCount() > crowd_->Detail().fullDetailAgents) {
+        Vec3 focus;
+        if (detailFocus && detailFocus(focus)) crowd_->SetDetailFocus(focus);
+        else crowd_->ClearDetailFocus();
+    }
     crowd_->Advance(dt);
     for (auto& r : agents_) {
         NavAgent* a = r.Get();
         if (!a || !a->id_ || !a->IsRunning()) continue;
         Transform* t = a->transform();
-        if (a->updatePosition) t->SetPosition(crowd_->Position(a->id_));
+        const Vec3 velocity = crowd_->Velocity(a->id_);
+        // A far agent between its turns is shown where its last move was heading (so its body
+        // keeps its speed for the physics too); its next turn corrects the little difference.
+        if (a->updatePosition) {
+            Vec3 p = crowd_->Position(a->id_);
+            if (const float since = crowd_->SinceMoved(a->id_); since > 0) p += Vec3(velocity.x, 0, velocity.z) * since;
+            t->SetPosition(p);
+        }
         if (a->updateRotation) {
-            Vec3 v = crowd_->Velocity(a->id_);
+            Vec3 v = velocity;
             v.y = 0;
             if (glm::length(v) > 0.05f) {
                 // Turn toward the walking direction at the agent's angular speed.
@@ -121,6 +133,7 @@ void NavAgent::SetStoppingDistance(float d) {
 void NavAgent::SetStopped(bool s) { if (id_ && C()) C()->SetStopped(id_, s); }
 bool NavAgent::isStopped() const { return id_ && C() && C()->IsStopped(id_); }
 float NavAgent::remainingDistance() const { return id_ && C() ? C()->RemainingDistance(id_) : 0.0f; }
+bool NavAgent::remainingDistanceBelow(float d) const { return id_ && C() ? C()->RemainingDistanceBelow(id_, d) : 0.0f < d; }
 Vec3 NavAgent::desiredVelocity() const { return id_ && C() ? C()->DesiredVelocity(id_) : Vec3(0); }
 Vec3 NavAgent::velocity() const { return id_ && C() ? C()->Velocity(id_) : Vec3(0); }
 Vec3 NavAgent::nextPosition() const { return id_ && C() ? C()->Position(id_) : transform()->position(); }

@@ -45,12 +45,14 @@ public:
     void SetStopped(bool s);
     bool isStopped() const;
     float remainingDistance() const;
+    bool remainingDistanceBelow(float d) const;  // remainingDistance() < d, cheaply when plainly not
     Vec3 desiredVelocity() const;
     Vec3 velocity() const;
     Vec3 nextPosition() const;
     bool hasPath() const;
     bool pathPending() const;
     bool isOnNavMesh() const;
+    AgentId agentId() const { return id_; }  // its agent in NavSystem's crowd; null before it has one
 
     void OnActivate() override;
     void OnDeactivate() override;
@@ -73,6 +75,10 @@ public:
     // The same for a scene that is built but not yet playing (an asynchronous load), as it will
     // be once the scene starts. Without it, asynchronous loads leave the bake to the scene start.
     std::function<void(const Scene&, std::vector<Vec3>&, std::vector<int>&)> loadingGeometryProvider;
+    // Where crowd detail matters (the camera), asked each frame while the crowd is bigger than
+    // its full-detail budget (NavCrowdDetail); false or unset: every agent at full detail.
+    std::function<bool(Vec3&)> detailFocus;
+    NavCrowdDetail crowdDetail;
     NavMeshBuildSettings buildSettings;
     // Folder of the mesh cache (NavMeshCache), one file per scene file; empty: no cache. Scenes
     // made from text (tests) are never cached.

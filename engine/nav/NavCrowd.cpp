@@ -1,6 +1,7 @@
 #include "engine/nav/NavCrowd.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -41,6 +42,9 @@ constexpr int SlotBits = 16;
 constexpr int SlotMask = (1 << SlotBits) - 1;
 constexpr int MaxGeneration = 0x7fff;
 
+// Far agents take turns; the time of a turn is the sum of the last farInterval steps.
+constexpr int MaxFarInterval = 16;
+
 glm::vec3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
 
 std::string Format(const char* fmt, auto... args) {
@@ -72,6 +76,11 @@ struct NavCrowd::Agent {
     bool warnedPlacement = false;
     bool warnedDestination = false;
 
+    bool far = false;     // moved only on its turn, with cheaper steering (NavCrowdDetail)
+    bool parked = false;  // left out of the crowd update running now
+    bool moved = false;   // went through the last Advance's crowd update
+    float sinceMoved = 0.0f;  // seconds since the crowd last moved it
+
     // Exact remaining distance measured after the last move, while still valid.
     mutable float remaining = 0.0f;
     mutable bool remainingFresh = false;
@@ -89,6 +98,13 @@ struct NavCrowd::Impl {
     int count = 0;
     std::vector<dtPolyRef> path;
     mutable std::vector<float> straight;
+
+    NavCrowdDetail detail;
+    bool hasFocus = false;
+    glm::vec3 focus{0.0f};
+    unsigned tick = 0;
+    std::array<float, MaxFarInterval> recentSteps{};
+    int farCount = 0;
 
     ~Impl() {
         dtFreeNavMeshQuery(query);
@@ -198,6 +214,95 @@ struct NavCrowd::Impl {
         d.obstacleAvoidanceType = 0;
         d.queryFilterType = 0;
         return d;
+    }
+
+    // A far agent keeps apart from the others within a few radii, by the crowd's collision pass;
+    // it samples no velocities, looks for no shortcuts by sight and separates from nobody.
+    dtCrowdAgentParams FarParams(const Agent& a) const {
+        dtCrowdAgentParams d = DetourParams(a);
+        d.collisionQueryRange = a.params.obstacleAvoidance ? a.params.radius * 4.0f : 0.0f;
+        d.updateFlags = DT_CROWD_ANTICIPATE_TURNS;
+        return d;
+    }
+
+    void SetFar(Agent& a, bool far) {
+        if (a.far == far) return;
+        a.far = far;
+        farCount += far ? 1 : -1;
+        if (CrowdAgent(a)) {
+            const dtCrowdAgentParams p = far ? FarParams(a) : DetourParams(a);
+            crowd->updateAgentParameters(a.crowdIndex, &p);
+        }
+    }
+
+    int Interval() const { return std::clamp(detail.farInterval, 1, MaxFarInterval); }
+
+    // Coming to rest (braking, stopping at its distance, meeting what it walks up to) takes full
+    // detail: a turn's long step would brake late and walk into what is there.
+    bool NearItsEnd(const Agent& a, const dtCrowdAgent& ag) const {
+        if (!a.hasPath || a.arrived) return false;
+        const AgentParams& p = a.params;
+        const float brake = p.acceleration > 0.0f ? p.speed * p.speed / (2.0f * p.acceleration) : 0.0f;
+        const float reach = brake + p.stoppingDistance + 2.0f * p.radius + p.speed * Interval() * (1.0f / 30.0f);
+        return glm::distance(ToVec(ag.npos), a.pathEnd) < reach;
+    }
+    bool WantsFar() const { return hasFocus && count > detail.fullDetailAgents && Interval() > 1; }
+    int Turn(const Agent& a) const { return static_cast<int>(&a - agents.data()) % Interval(); }
+
+    // Runs the crowd update over the walking agents `moves` picks; the others stand still in it
+    // (still seen by the movers as neighbours). True when any agent moved.
+    template <class Pick>
+    bool UpdateSome(float dt, Pick moves) {
+        int moving = 0;
+        for (Agent& a : agents) {
+            dtCrowdAgent* ag = a.alive ? CrowdAgent(a) : nullptr;
+            if (!ag || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
+            if (moves(a)) {
+                ++moving;
+                continue;
+            }
+            ag->state = DT_CROWDAGENT_STATE_INVALID;
+            a.parked = true;
+        }
+        if (moving > 0) crowd->update(dt, nullptr);
+        for (Agent& a : agents) {
+            if (!a.parked) continue;
+            CrowdAgent(a)->state = DT_CROWDAGENT_STATE_WALKING;
+            a.parked = false;
+        }
+        return moving > 0;
+    }
+
+    // Near agents move every step; far ones on their turn, by the time since their last move.
+    // Agents turn far or near on their own turn, so every far agent's last move was exactly
+    // Interval() steps ago.
+    void AdvanceWithDetail(float dt) {
+        const int k = Interval();
+        ++tick;
+        recentSteps[tick % MaxFarInterval] = dt;
+        const int turn = static_cast<int>(tick % static_cast<unsigned>(k));
+        for (Agent& a : agents) a.moved = a.alive && a.crowdIndex >= 0 && !a.far;
+        UpdateSome(dt, [](const Agent& a) { return !a.far; });
+        float farDt = 0.0f;
+        for (int j = 0; j < k; ++j) farDt += recentSteps[(tick - static_cast<unsigned>(j)) % MaxFarInterval];
+        bool anyDue = false;
+        for (Agent& a : agents) {
+            const bool due = a.alive && a.crowdIndex >= 0 && a.far && Turn(a) == turn;
+            a.moved = a.moved || due;
+            anyDue = anyDue || due;
+        }
+        if (anyDue) UpdateSome(farDt, [&](const Agent& a) { return a.far && Turn(a) == turn; });
+        const bool wantFar = WantsFar();
+        const float out = detail.farDistance + std::max(detail.hysteresis, 0.0f);
+        for (Agent& a : agents) {
+            if (!a.alive || a.crowdIndex < 0 || Turn(a) != turn) continue;
+            const dtCrowdAgent* ag = CrowdAgent(a);
+            const float dx = ag->npos[0] - focus.x, dz = ag->npos[2] - focus.z;
+            const float d2 = dx * dx + dz * dz;
+            const bool nearItsEnd = NearItsEnd(a, *ag);
+            if (!a.far && wantFar && !nearItsEnd && ag->state == DT_CROWDAGENT_STATE_WALKING && d2 > out * out) SetFar(a, true);
+            else if (a.far && (!wantFar || nearItsEnd || d2 < detail.farDistance * detail.farDistance)) SetFar(a, false);
+        }
     }
 
     static float AllowedSpeed(const Agent& a) { return a.stopped ? 0.0f : std::min(a.params.speed, a.brakeSpeed); }
@@ -431,6 +536,8 @@ void NavCrowd::RemoveAgent(AgentId id) {
     Agent* a = m.Find(id, "RemoveAgent");
     if (!a) return;
     if (m.crowd && a->crowdIndex >= 0) m.crowd->removeAgent(a->crowdIndex);
+    if (a->far) --m.farCount;
+    a->far = false;
     a->alive = false;
     a->generation = a->generation == MaxGeneration ? 1 : a->generation + 1;
     --m.count;
@@ -564,6 +671,9 @@ bool NavCrowd::Warp(AgentId id, glm::vec3 feet) {
     }
     // The crowd owns agent positions: a teleport is a removal and a new agent in the same slot.
     m.crowd->removeAgent(a->crowdIndex);
+    if (a->far) --m.farCount;
+    a->far = false;
+    a->sinceMoved = 0.0f;
     a->hasPath = a->arrived = a->partial = a->stretched = false;
     a->brakeSpeed = Infinity;
     a->remainingFresh = false;
@@ -612,6 +722,16 @@ float NavCrowd::RemainingDistance(AgentId id) const {
     return a->remaining + (a->stretched ? a->beyondStretch : 0.0f);
 }
 
+bool NavCrowd::RemainingDistanceBelow(AgentId id, float distance) const {
+    const Impl& m = *impl_;
+    const Agent* a = m.Find(id, "RemainingDistanceBelow");
+    if (!a) return 0.0f < distance;
+    const dtCrowdAgent* ag = a->hasPath && !a->arrived && !a->stretched && !a->remainingFresh ? m.Walking(*a) : nullptr;
+    // The margin covers the rounding of a sum of segments against the one line.
+    if (ag && glm::distance(ToVec(ag->npos), a->pathEnd) >= distance + 1e-3f) return false;
+    return RemainingDistance(id) < distance;
+}
+
 bool NavCrowd::HasPath(AgentId id) const {
     const Agent* a = impl_->Find(id, "HasPath");
     return a && a->hasPath;
@@ -640,9 +760,16 @@ void NavCrowd::Advance(float dt) {
         Log::Error(Format("NavCrowd::Advance: dt %g is not a time step >= 0; moving nobody this frame.", dt));
         dt = 0.0f;
     }
-    m.crowd->update(dt, nullptr);
+    if (m.farCount > 0 || m.WantsFar()) {
+        m.AdvanceWithDetail(dt);
+    } else {
+        m.crowd->update(dt, nullptr);
+        for (Agent& a : m.agents) a.moved = true;
+    }
     for (Agent& a : m.agents) {
         if (!a.alive || a.crowdIndex < 0) continue;
+        a.sinceMoved = a.moved ? 0.0f : a.sinceMoved + dt;
+        if (!a.moved) continue;
         a.remainingFresh = false;
         dtCrowdAgent* ag = m.CrowdAgent(a);
         if (ag->state != DT_CROWDAGENT_STATE_WALKING) {
@@ -658,6 +785,43 @@ void NavCrowd::Advance(float dt) {
         if (replan) m.Plan(a, *ag, a.targetRef, a.destination);
         m.Settle(a, *ag, /*cornersFresh=*/!replan && ag->targetState == DT_CROWDAGENT_TARGET_VALID);
     }
+}
+
+void NavCrowd::SetDetail(const NavCrowdDetail& detail) {
+    NavCrowdDetail d = detail;
+    if (d.farInterval < 1 || d.farInterval > MaxFarInterval || !(d.farDistance >= 0.0f) || !std::isfinite(d.farDistance)) {
+        Log::Error(Format("NavCrowd::SetDetail: farInterval %d must be 1 to %d and farDistance %g a distance >= 0; "
+                          "keeping the detail as it was.",
+                          d.farInterval, MaxFarInterval, d.farDistance));
+        return;
+    }
+    // Far agents' turns follow the interval: with a new one they all turn near first.
+    if (d.farInterval != impl_->detail.farInterval)
+        for (Agent& a : impl_->agents)
+            if (a.alive) impl_->SetFar(a, false);
+    impl_->detail = d;
+}
+
+const NavCrowdDetail& NavCrowd::Detail() const { return impl_->detail; }
+
+void NavCrowd::SetDetailFocus(glm::vec3 focus) {
+    if (!nav::SanePoint(focus)) return;
+    impl_->focus = focus;
+    impl_->hasFocus = true;
+}
+
+void NavCrowd::ClearDetailFocus() { impl_->hasFocus = false; }
+
+bool NavCrowd::IsFar(AgentId id) const {
+    const Agent* a = impl_->Find(id, "IsFar");
+    return a && a->far;
+}
+
+int NavCrowd::FarAgentCount() const { return impl_->farCount; }
+
+float NavCrowd::SinceMoved(AgentId id) const {
+    const Agent* a = impl_->Find(id, "SinceMoved");
+    return a ? a->sinceMoved : 0.0f;
 }
 
 dtCrowd* NavCrowd::Detour() const { return impl_->crowd; }

@@ -41,6 +41,19 @@ struct NavCrowdSettings {
     glm::vec3 destinationHalfExtents{1.0f, 2.0f, 1.0f};  // how far a destination may be from the mesh
 };
 
+// Level of detail for big crowds. While the crowd has more than fullDetailAgents agents and a
+// focus is set (where the camera is), agents farther than farDistance from the focus (flat) move
+// only every farInterval-th Advance, by the time gone since their last move, so at their own
+// speed; they keep apart from their nearest neighbours only, without velocity sampling or path
+// shortcuts by sight. Agents near the focus move exactly as in a crowd without it. An agent turns
+// far or near only on its own turn, farDistance + hysteresis out and farDistance in.
+struct NavCrowdDetail {
+    int fullDetailAgents = 64;  // up to this many agents, every one at full detail
+    float farDistance = 12.0f;  // metres
+    float hysteresis = 2.0f;    // metres
+    int farInterval = 8;        // 1 to 16; 1: no agent is ever far
+};
+
 // An agent of a crowd: its slot and the slot's generation, so an id kept past RemoveAgent
 // never reaches the slot's next agent. Null (value 0) when no agent was added.
 struct AgentId {
@@ -96,6 +109,9 @@ public:
     // a path. Paths of more than 255 polygons are walked in stretches; for those the part beyond
     // the current stretch is its length when it was planned.
     float RemainingDistance(AgentId id) const;
+    // RemainingDistance(id) < distance; the path is measured only when the straight line to its
+    // end is shorter than that (a path is never shorter than the line).
+    bool RemainingDistanceBelow(AgentId id, float distance) const;
     bool HasPath(AgentId id) const;
     bool PathPending(AgentId id) const;
     PathStatus CurrentPathStatus(AgentId id) const;  // Invalid without a path
@@ -103,6 +119,18 @@ public:
 
     // Moves every agent by dt seconds; dt 0 only turns them.
     void Advance(float dt);
+
+    void SetDetail(const NavCrowdDetail& detail);
+    const NavCrowdDetail& Detail() const;
+    // Where detail matters, usually the camera; until one is set every agent has full detail.
+    void SetDetailFocus(glm::vec3 focus);
+    void ClearDetailFocus();
+    // Far agents (NavCrowdDetail): moved only on their turn, with cheaper steering.
+    bool IsFar(AgentId id) const;
+    int FarAgentCount() const;
+    // Seconds since the crowd last moved the agent: 0 after every Advance but for far agents
+    // between their turns. Position + Velocity * SinceMoved is where it is heading to be now.
+    float SinceMoved(AgentId id) const;
 
     // For code that drives DetourCrowd directly (benchmarks, debug drawing); null without a mesh.
     dtCrowd* Detour() const;

@@ -214,6 +214,7 @@ bool NavSystem::BuildForActiveScene() {
     NavCrowdSettings cs;
     cs.maxAgents = 1024;
     crowd_ = std::make_unique<NavCrowd>(mesh_.get(), cs);
+    crowd_->SetDetail(crowdDetail);
     for (auto& r : agents_)
         if (NavAgent* a = r.Get(); a && a->IsRunning()) Register(a);
     return mesh_ != nullptr;

@@ -12,9 +12,12 @@
 #include <cassert>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/services/PrefsFiles.h"
@@ -27,6 +30,8 @@ using namespace prefsfiles;
 // Another copy of the game may hold the write lock for a moment; longer than this and the
 // value waits in memory rather than stalling a frame.
 constexpr int kBusyTimeoutMs = 250;
+// The log's length that starts a checkpoint, in pages: SQLite's own default.
+constexpr int kCheckpointPages = 1000;
 constexpr int kSchemaVersion = 2;  // 2: the progress table
 
 constexpr const char* kUpsert =
@@ -81,6 +86,7 @@ std::string Count(std::size_t n, const char* what) {
 
 }  // namespace
 
+PrefsStore::PrefsStore() = default;
 PrefsStore::~PrefsStore() { Close(); }
 
 bool PrefsStore::Open(const std::string& dir) {
@@ -309,6 +315,7 @@ PrefsStore::OpenOutcome PrefsStore::TryOpen(std::string& reason, Role role) {
                          "' (WAL refused); writes still survive a crash of the game.");
         rc = RunOnce(db_, "PRAGMA synchronous=NORMAL");
         if (rc != SQLITE_OK) return failed(rc);
+        if (mode == "wal") StartCheckpointer(name, flags);
         if (schema == Schema::Empty) {
             rc = RunOnce(db_, kCreateTable);
             if (rc != SQLITE_OK) return failed(rc);
@@ -524,7 +531,74 @@ void PrefsStore::Close() {
     warnedNotOpen_ = false;
 }
 
+struct PrefsStore::Checkpointer {
+    sqlite3* db = nullptr;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool due = false;
+    bool stop = false;
+    std::thread worker;
+
+    ~Checkpointer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_one();
+        if (worker.joinable()) worker.join();
+        sqlite3_close(db);
+    }
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (true) {
+            wake.wait(lock, [this] { return due || stop; });
+            if (stop) return;
+            due = false;
+            lock.unlock();
+            // Passive: it copies what no reader needs and never makes the game's writes wait.
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+    // SQLite's commit hook of the game's connection; replacing it turns SQLite's own
+    // checkpoints in the commit off.
+    static int Committed(void* self, sqlite3*, const char*, int pages) {
+        if (pages >= kCheckpointPages) {
+            auto* c = static_cast<Checkpointer*>(self);
+            {
+                std::lock_guard<std::mutex> lock(c->mutex);
+                c->due = true;
+            }
+            c->wake.notify_one();
+        }
+        return SQLITE_OK;
+    }
+};
+
+void PrefsStore::StartCheckpointer(const std::string& name, int flags) {
+#ifndef __EMSCRIPTEN__
+    auto c = std::make_unique<Checkpointer>();
+    // Without its own connection SQLite checkpoints in the commit, as it always did.
+    if (sqlite3_open_v2(name.c_str(), &c->db, flags & ~SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) return;
+    sqlite3_busy_timeout(c->db, kBusyTimeoutMs);
+    try {
+        c->worker = std::thread([p = c.get()] { p->Run(); });
+    } catch (const std::system_error&) {
+        return;
+    }
+    checkpointer_ = std::move(c);
+    sqlite3_wal_hook(db_, &Checkpointer::Committed, checkpointer_.get());
+#else
+    (void)name;
+    (void)flags;
+#endif
+}
+
 void PrefsStore::ReleaseDb() {
+    if (checkpointer_) {
+        if (db_) sqlite3_wal_hook(db_, nullptr, nullptr);
+        checkpointer_.reset();  // closes its connection first: the game's, last, checkpoints as it closes
+    }
     for (sqlite3_stmt** stmt : {&begin_, &upsert_, &commit_, &rollback_, &upsertProgress_, &clearProgress_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;

@@ -21,6 +21,7 @@
 // so does a copy whose data folder is read-only.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,7 +34,7 @@ namespace engine {
 
 class PrefsStore {
 public:
-    PrefsStore() = default;
+    PrefsStore();
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
@@ -91,6 +92,12 @@ private:
     void ReportWriteFailure();
     void ReleaseDb();
     void ReleaseLock();
+    void StartCheckpointer(const std::string& name, int flags);
+
+    // Copies the write-ahead log into the database on a worker thread with its own connection, so
+    // that no write waits for those syncs (SQLite would do it inside every 1,000th commit).
+    struct Checkpointer;
+    std::unique_ptr<Checkpointer> checkpointer_;
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;

@@ -22,11 +22,28 @@ void DirectionArrow::OnFirstFrame() { curPath.corners.reserve(32); }
 void DirectionArrow::OnPhysicsStep() {
     Transform* t = target.Get();
     if (!t) return;  // no target: the arrow keeps its direction
-    NavQuery::CalculatePath(transform()->position(), t->position(), curPath);
+    const Vec3 p = transform()->position();
+    const Vec3 goal = t->position();
+    // A whole path search is the dearest thing the arrow does; the path only changes when its
+    // ends move, so it searches again once the arrow has moved a little or is close to the next
+    // bend, when the target moved or is another, and every so often in any case.
+    const bool search = searchedTarget_.Get() != t || ++stepsSinceSearch_ >= kSearchEverySteps ||
+                        glm::distance(p, searchedFrom_) > kSearchAfterMoving || glm::distance(goal, searchedTo_) > 0.01f ||
+                        (curPath.corners.size() >= 2 && glm::distance(Vec2(p.x, p.z), Vec2(curPath.corners[1].x, curPath.corners[1].z)) < kSearchAfterMoving);
+    if (search) {
+        NavQuery::CalculatePath(p, goal, curPath);
+        searchedTarget_ = t;
+        searchedFrom_ = p;
+        searchedTo_ = goal;
+        stepsSinceSearch_ = 0;
+    } else if (!curPath.corners.empty()) {
+        // The path starts under the arrow, as a search from here would have it.
+        curPath.corners[0].x = p.x;
+        curPath.corners[0].z = p.z;
+    }
     if (curPath.corners.size() < 2) return;
     // Level with the arrow, toward the path's next bend rather than through walls.
     Vec3 c = curPath.corners[1];
-    Vec3 p = transform()->position();
     transform()->LookAt(Vec3(c.x, p.y, c.z));
 }
 

@@ -20,6 +20,14 @@ public:
     void OnFirstFrame() override;
     void OnPhysicsStep() override;
     static void Reflect(TypeBuilder<DirectionArrow>& t);
+
+private:
+    static constexpr float kSearchAfterMoving = 0.25f;  // metres
+    static constexpr int kSearchEverySteps = 30;
+    Ref<Transform> searchedTarget_;
+    Vec3 searchedFrom_{0};
+    Vec3 searchedTo_{0};
+    int stepsSinceSearch_ = 0;
 };
 
 // Keeps the arrow hovering over the player in use, so it reads as the player's guide.

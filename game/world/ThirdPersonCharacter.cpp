@@ -105,6 +105,7 @@ bool ThirdPersonCharacter::CeilingAbove() {
 }
 
 void ThirdPersonCharacter::ScaleCapsuleForCrouching(bool crouch) {
+    headroomClearThisStep_ = false;
     CapsuleShape* c = m_Capsule.Get();
     if (!c) return;
     if (m_IsGrounded && crouch) {
@@ -120,10 +121,13 @@ void ThirdPersonCharacter::ScaleCapsuleForCrouching(bool crouch) {
         c->SetHeight(m_CapsuleHeight);
         c->SetCenter(m_CapsuleCenter);
         m_Crouching = false;
+        headroomClearThisStep_ = true;
     }
 }
 
 void ThirdPersonCharacter::PreventStandingInLowHeadroom() {
+    // Standing up has just cast the same sphere from the same place and found nothing.
+    if (headroomClearThisStep_) return;
     if (!m_Crouching && CeilingAbove()) m_Crouching = true;
 }
 

@@ -60,6 +60,7 @@ private:
     void UpdateAnimation(Vec3 move);
     bool CeilingAbove();
     bool rootMotion_ = true;
+    bool headroomClearThisStep_ = false;  // this step's headroom check found no ceiling
 };
 
 }  // namespace game

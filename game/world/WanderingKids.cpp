@@ -38,7 +38,7 @@ Routine WanderingKids::Controller() {
         std::ostringstream line;
         line << a->remainingDistance();
         Log::Info(line.str());
-        co_await WaitUntil([this] { return !agent || agent->remainingDistance() < agent->stoppingDistance; });
+        co_await WaitUntil([this] { return !agent || agent->remainingDistanceBelow(agent->stoppingDistance); });
     }
 }
 

@@ -5,8 +5,10 @@
 namespace synth {
 namespace {
 
-constexpr int kEffects = 44100;
-constexpr int kMusic = 22050;  // soft background loops: half the rate keeps the assets small
+// Stored at the mixer's rate (kMixerSampleRate in engine/audio/SoundClip.h), so that a start
+// decodes the files as they are and resamples none of them.
+constexpr int kEffects = 48000;
+constexpr int kMusic = 48000;
 
 constexpr Sound kSounds[] = {
     {"bell", kEffects, false, Bell},

@@ -264,3 +264,55 @@ TEST_F(RandomClothesTest, MaterialNumberOrTextureListThatCannotDressSaysSo) {
 }
 
 }  // namespace gametest
+
+namespace gametest {
+
+// Past the crowd's budget (64 agents) children far from the camera move on their turn and are
+// shown moving every frame in between; those near it move every frame; all walk their circuits.
+TEST_F(BackgroundKidsTest, BigCrowdMovesFarChildrenOnTheirTurnNearOnesEachFrame) {
+    std::vector<std::string> objects = {Floor(80, 80), MainCamera({-30, 3, -30})};
+    const int kids = 72;
+    for (int i = 0; i < kids; ++i) {
+        // Rows of children 3 m apart, each walking 6 m along +x and back.
+        const Vec3 at(-33.0f + 9.0f * float(i % 8), 0, -33.0f + 7.0f * float(i / 8));
+        const std::string n = std::to_string(i);
+        objects.push_back(Point("a" + n, at));
+        objects.push_back(Point("b" + n, at + Vec3(6, 0, 0)));
+        objects.push_back(Kid("Kid" + n, at, R"({"type": "WanderingKids", "targets": ["@a)" + n + R"(", "@b)" + n + R"("]})"));
+    }
+    Load(objects);
+    Seconds(2);
+    NavCrowd* crowd = NavSystem::Get().Crowd();
+    ASSERT_TRUE(crowd);
+    EXPECT_GT(crowd->FarAgentCount(), kids / 2);
+    Vec3 lastNear = Pos("Kid0"), lastFar = Pos("Kid71");
+    float nearSteps = 0, farSteps = 0;
+    int farStill = 0, nearFrames = 0, farFrames = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        Frames(1);
+        // Each turns near for the last metre or two of a leg, to come to rest at full detail.
+        nearFrames += !crowd->IsFar(Get<NavAgent>("Kid0")->agentId());
+        farFrames += crowd->IsFar(Get<NavAgent>("Kid71")->agentId());
+        const Vec3 n = Pos("Kid0"), f = Pos("Kid71");
+        nearSteps += FlatDistance(n, lastNear);
+        farSteps += FlatDistance(f, lastFar);
+        farStill += FlatDistance(f, lastFar) < 1e-5f;
+        lastNear = n;
+        lastFar = f;
+    }
+    EXPECT_EQ(nearFrames, 120) << "the child by the camera never turns far";
+    EXPECT_GT(farFrames, 40) << "the child across the floor is far most of its legs";
+    EXPECT_GT(nearSteps, 2.0f) << "the child by the camera walks";
+    EXPECT_GT(farSteps, 2.0f) << "the far child walks too";
+    EXPECT_LT(farStill, 10) << "and is shown moving between its turns";
+    Seconds(10);
+    for (int i = 0; i < kids; ++i) {
+        const Vec3 at(-33.0f + 9.0f * float(i % 8), 0, -33.0f + 7.0f * float(i / 8));
+        const Vec3 p = Pos("Kid" + std::to_string(i));
+        EXPECT_LT(std::abs(p.z - at.z), 0.6f) << i << " keeps to its circuit";
+        EXPECT_GT(p.x, at.x - 0.6f) << i;
+        EXPECT_LT(p.x, at.x + 6.6f) << i;
+    }
+}
+
+}  // namespace gametest
