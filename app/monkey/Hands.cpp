@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/Utf8.h"
 #include "engine/render/SdlWindow.h"
 
 namespace schoolday {
@@ -175,7 +176,7 @@ void Hands::Type(std::string_view utf8) {
     // A text event carries at most 31 bytes; longer text arrives in several events, as from SDL.
     while (!utf8.empty()) {
         size_t n = std::min<size_t>(utf8.size(), SDL_TEXTINPUTEVENT_TEXT_SIZE - 1);
-        while (n < utf8.size() && n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;  // whole characters
+        if (n < utf8.size()) n = engine::utf8::Prev(utf8, n + 1);  // whole characters
         if (n == 0) n = std::min<size_t>(utf8.size(), SDL_TEXTINPUTEVENT_TEXT_SIZE - 1);
         SDL_Event e;
         std::memset(&e, 0, sizeof e);

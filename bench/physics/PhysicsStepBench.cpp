@@ -54,23 +54,13 @@ struct LayerScene {
 };
 
 // The same scene in plain Bullet, built the way PhysicsWorld builds it.
-struct BulletScene {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btGhostPairCallback ghostPairs;
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
+struct BulletScene : bench_physics::BareBulletWorld {
     std::vector<btRigidBody*> characters;
     std::vector<btGhostObject*> movingZones;
     int step = 0;
 
     explicit BulletScene(const SceneLayout& s) {
         namespace g = physics_group;
-        broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
-        world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         for (const BoxLayout& b : s.statics) {
             btRigidBody* body = AddRigid(new btBoxShape(ToBt(b.half)), 0.0f, b.position);
             world.addRigidBody(body, g::Static, g::SolidMask(BodyType::Static));
@@ -89,25 +79,11 @@ struct BulletScene {
             movingZones.push_back(AddGhost(b, g::MovingTrigger, g::TriggerMask(BodyType::Kinematic)));
     }
 
-    ~BulletScene() {
-        for (auto& o : objects) world.removeCollisionObject(o.get());
-    }
-
     btRigidBody* AddRigid(btCollisionShape* shape, float mass, glm::vec3 position) {
         return MakeBareRigid(shapes, objects, shape, mass, position, 0.05f);
     }
 
-    btGhostObject* AddGhost(const BoxLayout& b, int group, int mask) {
-        shapes.emplace_back(new btBoxShape(ToBt(b.half)));
-        auto* ghost = new btGhostObject();
-        ghost->setCollisionShape(shapes.back().get());
-        ghost->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(b.position)));
-        ghost->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        ghost->forceActivationState(DISABLE_DEACTIVATION);
-        objects.emplace_back(ghost);
-        world.addCollisionObject(ghost, group, mask);
-        return ghost;
-    }
+    btGhostObject* AddGhost(const BoxLayout& b, int group, int mask) { return BareBulletWorld::AddGhost(b.half, b.position, group, mask); }
 
     void Step(const SceneLayout& s) {
         for (int i = 0; i < kCharacters; ++i) {

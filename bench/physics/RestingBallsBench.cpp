@@ -70,34 +70,17 @@ struct LayerScene {
 };
 
 // The same bodies in plain Bullet, as PhysicsWorld made them before still zones could skip.
-struct BulletScene {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btGhostPairCallback ghostPairs;
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
+struct BulletScene : bench_physics::BareBulletWorld {
     std::vector<btRigidBody*> balls;
     btRigidBody* walker = nullptr;
     int step = 0;
 
     BulletScene() {
         namespace g = physics_group;
-        broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
-        world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         world.addRigidBody(Rigid(new btBoxShape(btVector3(20.0f, 0.5f, 20.0f)), 0.0f, {0.0f, -0.5f, 0.0f}), g::Static,
                            g::SolidMask(BodyType::Static));
         for (int i = 0; i < kZones; ++i) {
-            shapes.emplace_back(new btBoxShape(btVector3(1.0f, 0.5f, 1.0f)));
-            auto* ghost = new btGhostObject();
-            ghost->setCollisionShape(shapes.back().get());
-            ghost->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(ZoneAt(i))));
-            ghost->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
-            ghost->forceActivationState(DISABLE_DEACTIVATION);
-            objects.emplace_back(ghost);
-            world.addCollisionObject(ghost, g::StaticTrigger, g::TriggerMask(BodyType::Static));
+            AddGhost({1.0f, 0.5f, 1.0f}, ZoneAt(i), g::StaticTrigger, g::TriggerMask(BodyType::Static));
             btRigidBody* ball = Rigid(new btSphereShape(kBall), 0.4f, ZoneAt(i) + glm::vec3(0.0f, kBall - 0.5f, 0.0f));
             world.addRigidBody(ball, g::Dynamic, g::SolidMask(BodyType::Dynamic));
             balls.push_back(ball);
@@ -107,9 +90,6 @@ struct BulletScene {
         walker->setAngularFactor(btVector3(0, 0, 0));
         walker->forceActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(walker, g::Dynamic, g::SolidMask(BodyType::Dynamic));
-    }
-    ~BulletScene() {
-        for (auto& o : objects) world.removeCollisionObject(o.get());
     }
     btRigidBody* Rigid(btCollisionShape* shape, float mass, glm::vec3 at) {
         return bench_physics::MakeBareRigid(shapes, objects, shape, mass, at, 0.0f);  // Bullet's default damping

@@ -123,12 +123,16 @@ void RegisterAudioTypes() {
     Registry::Get().Register<SoundPlayer>("SoundPlayer");
     Assets::Get().RegisterLoader<SoundClip>("audio clip", [](const std::string& name, const std::string& root, std::string& error) -> std::shared_ptr<Asset> {
         std::string path = root + "/" + name + ".wav";
-        if (!std::filesystem::exists(path)) {
+        // The web page ships its sounds as Ogg Vorbis (its download is what counts there); the
+        // desktop keeps WAV at the mixer's rate, which starts faster.
+        const bool ogg = !std::filesystem::exists(path) && std::filesystem::exists(root + "/" + name + ".ogg");
+        if (ogg) path = root + "/" + name + ".ogg";
+        if (!ogg && !std::filesystem::exists(path)) {
             error = "audio clip '" + name + "' not found (" + name + ".wav in the assets folder)";
             return nullptr;
         }
         std::string e;
-        if (auto clip = SoundClip::LoadWav(path, &e)) return clip;
+        if (auto clip = ogg ? SoundClip::LoadOgg(path, &e) : SoundClip::LoadWav(path, &e)) return clip;
         // A damaged sound is silence, not a refused scene: the game plays on without it.
         error = "audio clip '" + name + "': " + e + "; it plays as silence";
         return SoundClip::FromSamples(name, kMixerSampleRate, 1, {});

@@ -49,6 +49,12 @@ struct SceneBuild::Assignment {
 };
 
 namespace {
+
+// An object's path in the file being read, for error lines: its parents' names, then its own.
+std::string ChildPath(const std::string& parent, const std::string& name) {
+    return parent.empty() ? name : parent + "/" + name;
+}
+
 class ScopeContext : public LoadContext {
 public:
     explicit ScopeContext(const std::function<SceneObject*(const std::string&)>& f) : find_(f) {}
@@ -257,7 +263,7 @@ bool SceneBuild::BuildItem(const Item& it) {
     if (!node.is_object()) return Fail(it.file, it.path, "an object must be a JSON object");
     std::string nm = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : std::string("SceneObject");
     Item self = it;
-    self.path = it.path.empty() ? nm : it.path + "/" + nm;
+    self.path = ChildPath(it.path, nm);
 
     static const char* kKeys[] = {"id", "name", "tag", "active", "static", "layer", "transform", "rect", "components", "children", "prefab", "comment"};
     for (auto k = node.begin(); k != node.end(); ++k) {
@@ -281,14 +287,14 @@ bool SceneBuild::BuildItem(const Item& it) {
         Item pi{pnode, it.parent, inner, it.path, pfile, it.depth + 1};
         totalNodes_ += CountNodes(*pnode, 0) - 1;
         if (!CreateObject(pi, *pnode, go)) return false;
-        std::string ppath = it.path.empty() ? go->name : it.path + "/" + go->name;
+        std::string ppath = ChildPath(it.path, go->name);
         if (auto pc = pnode->find("components"); pc != pnode->end()) {
             if (!pc->is_array()) return Fail(pfile, ppath, "'components' must be a list");
             if (!AddComponents(*pc, go, inner, ppath, pfile, false, nullptr)) return false;
         }
         if (pnode->contains("id") && (*pnode)["id"].is_string()) inner->Register((*pnode)["id"].get<std::string>(), go);
         if (!ApplyObjectFields(node, go, self, true)) return false;
-        self.path = it.path.empty() ? go->name : it.path + "/" + go->name;
+        self.path = ChildPath(it.path, go->name);
         if (node.contains("components")) {
             if (!node["components"].is_array()) return Fail(it.file, self.path, "'components' must be a list");
             std::vector<bool> matched(go->components().size(), false);
@@ -300,7 +306,7 @@ bool SceneBuild::BuildItem(const Item& it) {
         }
     } else {
         if (!CreateObject(self, node, go)) return false;
-        self.path = it.path.empty() ? go->name : it.path + "/" + go->name;
+        self.path = ChildPath(it.path, go->name);
         if (node.contains("components")) {
             if (!node["components"].is_array()) return Fail(it.file, self.path, "'components' must be a list");
             if (!AddComponents(node["components"], go, it.scope, self.path, it.file, false, nullptr)) return false;
@@ -334,7 +340,7 @@ bool SceneBuild::CreateObject(const Item& it, const json& node, SceneObject*& ou
         roots_.push_back(go);
         if (parent_) go->transform()->SetParent(parent_, false);
     }
-    std::string path = it.path.empty() ? nm : it.path + "/" + nm;
+    std::string path = ChildPath(it.path, nm);
     return ApplyObjectFields(node, go, Item{it.node, it.parent, it.scope, path, it.file, it.depth}, false);
 }
 

@@ -1,6 +1,7 @@
 #include "game/learning/Learner.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/services/PrefsStore.h"
 
 namespace game {
@@ -101,9 +102,9 @@ bool Learner::ComesBack(const std::string& picture) {
 
 int Learner::Letters(const std::string& name) {
     int n = 0;
-    for (unsigned char c : name)
-        // UTF-8 continuation bytes are part of the letter before them; spaces are no letters.
-        if ((c & 0xC0) != 0x80 && c != ' ' && c != '-') ++n;
+    // A letter is a whole character (an accented one too); spaces and hyphens are no letters.
+    for (size_t i = 0; i < name.size(); i = engine::utf8::Next(name, i))
+        if (name[i] != ' ' && name[i] != '-') ++n;
     return n;
 }
 

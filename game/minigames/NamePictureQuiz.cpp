@@ -196,15 +196,10 @@ Routine QuizUIElements::TypeHint(Ref<NamePictureQuiz> quiz, int slot) {
     Ref<Text> label = e->Hint;
     SetLabel(label, "");
     // One code point at a time, so a name with accents never shows half a letter.
-    size_t i = 0;
-    while (i < name.size()) {
-        size_t n = 1;
-        unsigned char c = (unsigned char)name[i];
-        if (c >= 0xF0) n = 4;
-        else if (c >= 0xE0) n = 3;
-        else if (c >= 0xC0) n = 2;
-        if (Text* t = label.Get()) t->text += name.substr(i, n);
-        i += n;
+    for (size_t i = 0; i < name.size();) {
+        const size_t next = utf8::Next(name, i);
+        if (Text* t = label.Get()) t->text += name.substr(i, next - i);
+        i = next;
         co_await WaitSeconds(0.1);
     }
     co_await WaitSeconds(hold);

@@ -179,4 +179,39 @@ TEST_F(SoundPlayerTest, ATruncatedClipLoadsAsSilenceWithOneLine) {
     Assets::SetRoot("");
     fs::remove_all(root);
 }
+// The web page ships its sounds as Ogg Vorbis beside no WAV: a scene naming one still plays it.
+TEST_F(SoundPlayerTest, ASoundShippedAsOggAloneLoadsAndPlays) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("sd_sound_ogg_" + std::to_string(::getpid()));
+    fs::create_directories(root / "sounds");
+    fs::create_directories(root / "scenes");
+    fs::path speech;
+    for (const auto& e : fs::directory_iterator(std::string(SD_ASSETS_DIR) + "/voice"))
+        if (e.path().extension() == ".ogg") speech = e.path();
+    ASSERT_FALSE(speech.empty());
+    fs::copy_file(speech, root / "sounds/click.ogg");
+    std::ofstream(root / "scenes/build.json") << R"({"scenes": ["Menu"]})";
+    std::ofstream(root / "scenes/Menu.json") << R"({"objects": [
+        {"name": "Button", "components": [{"type": "SoundPlayer", "clip": "sounds/click", "playOnCreate": false}]}]})";
+    Assets::SetRoot(root.string());
+    Scenes::Get().Install();
+    Scenes::Get().Reset();
+    ASSERT_TRUE(Scenes::Get().LoadBuildList());
+    Assets::Get().Clear();
+    {
+        LogCapture log;
+        ASSERT_TRUE(Scenes::Get().LoadSceneNow("Menu"));
+        Frames(1);
+        auto* src = SceneObject::Find("Button")->Get<SoundPlayer>();
+        ASSERT_TRUE(src->clip);
+        EXPECT_GT(src->clip->Frames(), 1000);
+        src->Play();
+        Frames(1);
+        EXPECT_TRUE(src->isPlaying());
+        EXPECT_TRUE(log.Lines().empty()) << ::testing::PrintToString(log.Lines());
+    }
+    Assets::Get().Clear();
+    Assets::SetRoot("");
+    fs::remove_all(root);
+}
 }  // namespace

@@ -68,8 +68,9 @@ protected:
         return h;
     }
 
-    // The loudest moment a day's start can bring: the bus door, the bell and the first line
-    // starting on the same frame over the music, through the level's own players.
+    // The loudest moment a day's start can bring: the bus door, the bell, a right-answer chime
+    // and the first line starting on the same frame over the music, through the level's own
+    // players.
     Heard PiledUp(bool limiter) {
         Heard h;
         Prefs().SetInt("Volume", 1);
@@ -85,6 +86,7 @@ protected:
         EXPECT_TRUE(m && m->GamePlayMusic && m->GamePlayMusic->isPlaying() && stop && AudioManager::audioManager);
         if (m && stop && AudioManager::audioManager) {
             AudioManager::audioManager->PlaySound(stop->DoorSound);
+            if (SoundManager* sm = SoundManager::Instance.Get()) sm->PlayIndex(5);
             m->BellSoundPlay();
             Narration::Say("Good morning! Walk to the school door.");
         }
