@@ -2,7 +2,12 @@
 """The web build's figures on this machine: the page's download compressed, navigation to the
 first drawn frame in headless Chromium, the level's frame time in the page against the native
 game's headless frame (both drawing every frame at 1280x720), and the tab's peak memory.
-  tools/web/figures.py [--native build/app/schoolday]"""
+Beside the page's wall frame time: how long the game's frame holds the page's thread, and the
+CPU time per frame of the page's thread, its renderer process and the GPU process (where
+SwiftShader draws WebGL); beside the native one its CPU time (every thread, Mesa's software
+rasteriser: these machines have no GPU). Other work on the machine moves every figure: read
+the load average with them.
+  tools/web/figures.py [--native build/app/schoolday] [--unpaced] [--no-native]"""
 import argparse
 import glob
 import gzip
@@ -179,7 +184,8 @@ def main():
         return
     native_ms, native_cpu = native_frame_ms(a.native)
     print(f"native headless level frame (Mesa, unpaced): wall {native_ms:.1f} ms, CPU {native_cpu:.1f} ms (every thread)")
-    print(f"level frame: page {page_ms:.1f} ms, native headless {native_ms:.1f} ms: {page_ms / native_ms:.2f}x")
+    print(f"level frame: page {page_ms:.1f} ms, native headless {native_ms:.1f} ms: {page_ms / native_ms:.2f}x"
+          f" (load average {os.getloadavg()[0]:.0f} on {os.cpu_count()} cores)")
 
 
 if __name__ == "__main__":
