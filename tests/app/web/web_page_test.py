@@ -13,6 +13,9 @@ DevTools protocol (tools/web/cdp.py).
         full screen) and the browser finds nothing against installing the page; a first visit
         leaves every file of the site with the service worker; then, with the server stopped and
         the network off, a second visit reaches its first frame, the consent screen and the menu.
+  links: the privacy button behind the grown-ups' gate: a wrong answer opens nothing, the right
+        one asks the browser for a new tab on the address of the settings, with no way back to
+        the game's page (noopener, noreferrer); the game's page stays at its menu.
 
 Exit 77 (CTest: skipped) with one line when the web build or Chromium is missing."""
 import argparse
@@ -400,9 +403,58 @@ def offline(cdp, game, server, site):
     game.check_button("MainMenu", "MenuCanvas/PlayButton", "main menu offline")
 
 
+NUMBER_WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"]
+
+# The page's new tabs, written down instead of opened: a headless browser's one window would
+# show the new tab in place of the game's.
+RECORD_OPEN = """window.sdOpened = [];
+window.open = function (url, target, features) { sdOpened.push({url: url, target: target, features: features}); return null; };
+1"""
+
+
+def links(cdp, game):
+    game.start()
+    game.tap("ConsentCanvas/TermsPanel/Box/Yes")
+    game.wait_scene("MainMenu")
+    game.b.pump(1.5)
+    game.close_ad()
+    game.b.eval(RECORD_OPEN)
+    want = json.load(open(os.path.join(ROOT, "assets", "settings.json")))["urls"]["privacy"]
+    game.tap("MenuCanvas/PrivacyButton")
+    box = "GateCanvas/GatePanel/Box/"
+
+    def type_answer(value):
+        for d in str(value):
+            game.tap(box + "Key" + d)
+            game.b.pump(0.3)
+        game.tap(box + "Enter")
+        game.b.pump(1)
+
+    def question():
+        words = game.wait_shown(box + "Question").get("text", "").split()
+        if len(words) != 3 or words[1] != "times" or not all(w in NUMBER_WORDS for w in (words[0], words[2])):
+            fail(f"the grown-ups' gate asks something unexpected: {words}")
+        return NUMBER_WORDS.index(words[0]), NUMBER_WORDS.index(words[2])
+
+    a, b = question()
+    type_answer(a * b + 1)
+    check(game.b.eval("sdOpened.length") == 0 and game.find(box + "Question").get("active"),
+          f"a wrong answer at the grown-ups' gate opens nothing ({a} x {b}, typed {a * b + 1})")
+    a, b = question()
+    type_answer(a * b)
+    opened = game.b.eval("sdOpened")
+    check(len(opened) == 1 and opened[0]["url"] == want, f"the right answer opens the privacy address ({opened})")
+    features = set((opened[0].get("features") or "").replace(" ", "").split(","))
+    check(opened[0]["target"] == "_blank" and {"noopener", "noreferrer"} <= features,
+          f"it opens in a new tab with no way back to the game's page ({opened[0]['target']}, {sorted(features)})")
+    game.b.pump(1)
+    check(game.state()["scene"] == "MainMenu" and not game.find(box + "Question").get("active"),
+          "the game's page stays at its menu with the gate closed")
+
+
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("case", choices=["play", "keep", "offline"])
+    ap.add_argument("case", choices=["play", "keep", "offline", "links"])
     ap.add_argument("--site", default=os.path.join(ROOT, "build-web", "site"))
     ap.add_argument("--shots", default=os.environ.get("SD_WEB_SHOTS", ""))
     a = ap.parse_args()
@@ -428,6 +480,8 @@ def main():
             play(cdp, game)
         elif a.case == "offline":
             offline(cdp, game, server, a.site)
+        elif a.case == "links":
+            links(cdp, game)
         else:
             keep(cdp, game, profile)
     finally:
