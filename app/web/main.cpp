@@ -23,6 +23,7 @@
 #include "engine/render/SdlWindow.h"
 #include "engine/scene/Scenes.h"
 #include "engine/services/PrefsStore.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/Global.h"
@@ -84,16 +85,19 @@ EMSCRIPTEN_KEEPALIVE const char* sd_web_state() {
                   ",\"level\":" + std::to_string(game::Global::Level) + ",\"ad\":" + ad + "}");
 }
 
-// A UI object by path ("LevelCanvas/Days/Day2/Lock"): whether it is shown, and its centre in
-// screen pixels from the lower left. {"found": false} when there is no such object.
+// A UI object by path ("LevelCanvas/Days/Day2/Lock"): whether it is shown, its centre in
+// screen pixels from the lower left, and its words if it is a text. {"found": false} when
+// there is no such object.
 EMSCRIPTEN_KEEPALIVE const char* sd_web_find(const char* path) {
     SceneObject* go = UiSystem::FindPath(path ? path : "");
     if (!go) return Answer("{\"found\":false}");
     const Vec2 c = ScreenCentreOf(go);
     char buf[160];
-    std::snprintf(buf, sizeof buf, "{\"found\":true,\"active\":%s,\"x\":%.1f,\"y\":%.1f}", go->IsActiveInTree() ? "true" : "false",
+    std::snprintf(buf, sizeof buf, "{\"found\":true,\"active\":%s,\"x\":%.1f,\"y\":%.1f", go->IsActiveInTree() ? "true" : "false",
                   double(c.x), double(c.y));
-    return Answer(buf);
+    std::string out = buf;
+    if (const Text* t = go->Get<Text>()) out += ",\"text\":" + Quoted(t->text);
+    return Answer(out + "}");
 }
 
 // A saved value, as the game reads it.

@@ -95,6 +95,16 @@ void main() {
 }
 )";
 
+// A page draws the frame straight into the canvas: the browser keeps it and hands it on to its
+// compositor itself, and a copy from a framebuffer of our own into the canvas cost a fifth of
+// the whole frame in the browser's software renderer. Elsewhere the frame stays in our own
+// framebuffer until the next one, so that it can be read back at any time.
+#ifdef __EMSCRIPTEN__
+constexpr bool kDrawIntoWindow = true;
+#else
+constexpr bool kDrawIntoWindow = false;
+#endif
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
@@ -180,6 +190,11 @@ bool Renderer::Impl::EnsureGpu() {
 }
 
 bool Renderer::Impl::EnsureFramebuffer(int w, int h) {
+    if (kDrawIntoWindow) {
+        fbWidth = w;
+        fbHeight = h;
+        return true;
+    }
     if (fbo && w == fbWidth && h == fbHeight) return true;
     if (!fbo) {
         glGenFramebuffers(1, &fbo);
@@ -394,16 +409,23 @@ void Renderer::EndGui() {
     m.stats.drawCalls += m.draw2d.DrawCalls();
     m.stats.triangles += m.draw2d.Triangles();
 
-    // To the window: the swap happens in the window's end-of-frame.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, m.fbWidth, m.fbHeight, 0, 0, win->Width(), win->Height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!kDrawIntoWindow) {
+        // To the window: the swap happens in the window's end-of-frame.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, m.fbWidth, m.fbHeight, 0, 0, win->Width(), win->Height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     m.stats.cpuMilliseconds += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool Renderer::ReadPixels(Bitmap& out) {
     Impl& m = *impl_;
+    if (kDrawIntoWindow) {
+        // The canvas is the browser's once the frame is handed over: its own screenshot reads it.
+        Log::Warning("Renderer: a page's frame is read with the browser's screenshot, not by the game");
+        return false;
+    }
     if (!m.frameDrawn || !m.fbo || !Window::Current()) return false;
     out = Bitmap(m.fbWidth, m.fbHeight);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);

@@ -67,8 +67,14 @@ bool Window::Open(const WindowOptions& o, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+#ifdef __EMSCRIPTEN__
+    // In a page the scene draws straight into the canvas (see the renderer): it needs depth.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+#else
     // The scene draws into a framebuffer of its own; the window's needs no depth.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     SDL_Window* win = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, o.width),
                                        std::max(1, o.height), flags);
@@ -183,11 +189,14 @@ bool Window::SetResolution(int w, int h, bool fullscreen) {
 
 void Window::Present() {
     if (!IsOpen()) return;
-    SDL_GL_SwapWindow(W(window_));
 #ifdef __EMSCRIPTEN__
+    // WebGL shows the frame when the thread goes back to the browser, which the wait does. SDL's
+    // swap would only hand it back once more (a sleep of 0 ms: one more unwinding of the whole
+    // stack each frame, and a timer task between the frame and the wait).
     sd_wait_browser_frame();
     const double now = Now();
 #else
+    SDL_GL_SwapWindow(W(window_));
     double now = Now();
     if (options_.targetFps > 0) {
         const double period = 1.0 / options_.targetFps;

@@ -36,8 +36,8 @@ def find_chromium():
 class Browser:
     """One Chromium process with one page. `profile` keeps its storage between starts."""
 
-    def __init__(self, profile, width=1280, height=720):
-        self.profile, self.width, self.height = profile, width, height
+    def __init__(self, profile, width=1280, height=720, flags=()):
+        self.profile, self.width, self.height, self.flags = profile, width, height, list(flags)
         self.proc = None
         self.ws = None
         self.next_id = 0
@@ -46,7 +46,7 @@ class Browser:
 
     def start(self):
         exe = find_chromium()
-        self.proc = subprocess.Popen([exe, *CHROMIUM_FLAGS, f"--user-data-dir={self.profile}", "--remote-debugging-port=0",
+        self.proc = subprocess.Popen([exe, *CHROMIUM_FLAGS, *self.flags, f"--user-data-dir={self.profile}", "--remote-debugging-port=0",
                                       f"--window-size={self.width},{self.height}", "about:blank"],
                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True)
         deadline, port, err = time.time() + 30, None, b""

@@ -9,10 +9,19 @@ DevTools protocol (tools/web/cdp.py).
   keep: writes made in the middle of a day (the autoplay changes settings through the game's
         screens) survive a reload and a SIGKILL of the whole browser: every write the page
         reported stored is there afterwards (or a later one of the same key).
+  offline: the manifest is served and whole (name, icons that exist at their sizes, landscape,
+        full screen) and the browser finds nothing against installing the page; a first visit
+        leaves every file of the site with the service worker; then, with the server stopped and
+        the network off, a second visit reaches its first frame, the consent screen and the menu.
+  links: the privacy button behind the grown-ups' gate: a wrong answer opens nothing, the right
+        one asks the browser for a new tab on the address of the settings, with no way back to
+        the game's page (noopener, noreferrer); the game's page stays at its menu.
 
 Exit 77 (CTest: skipped) with one line when the web build or Chromium is missing."""
 import argparse
 import json
+import struct
+import urllib.request
 import os
 import re
 import shutil
@@ -312,9 +321,140 @@ def keep(cdp, game, profile):
     check_kept(game, stored, committed, "a kill of the browser while the level runs")
 
 
+def png_size(data):
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    return struct.unpack(">II", data[16:24])
+
+
+def check_manifest(game, base):
+    """The manifest as served, and as the browser reads it."""
+    with urllib.request.urlopen(base + "manifest.webmanifest", timeout=10) as r:
+        kind = r.headers.get("Content-Type", "")
+        m = json.loads(r.read())
+    check(kind.startswith("application/manifest+json"), f"the manifest is served as a web app manifest ({kind})")
+    check(m.get("name") and m.get("short_name"), f"the manifest names the game ({m.get('name')!r}, {m.get('short_name')!r})")
+    check(m.get("display") == "fullscreen" and m.get("orientation") == "landscape",
+          f"the manifest asks for full screen in landscape ({m.get('display')}, {m.get('orientation')})")
+    sizes = set()
+    for icon in m.get("icons", []):
+        with urllib.request.urlopen(base + icon["src"], timeout=10) as r:
+            got = png_size(r.read())
+        want = tuple(int(v) for v in icon["sizes"].split("x"))
+        if got != want:
+            fail(f"the icon {icon['src']} is {got}, the manifest says {want}")
+        sizes.add(want[0])
+    # A home screen wants a 192 and a 512 pixel icon.
+    check({192, 512} <= sizes, f"the manifest's icons exist at the sizes it gives ({sorted(sizes)})")
+    app = game.b.call("Page.getAppManifest")
+    check(app.get("url", "").endswith("/manifest.webmanifest") and not app.get("errors"),
+          f"the browser reads the manifest without errors ({app.get('errors')})")
+    errors = game.b.call("Page.getInstallabilityErrors").get("installabilityErrors", [])
+    check(not errors, f"the browser finds nothing against installing the page ({errors})")
+
+
+KEPT_FILES = """(async () => {
+  if (!navigator.serviceWorker.controller) return null;
+  const names = (await caches.keys()).filter((k) => k.startsWith('schoolday-'));
+  const out = [];
+  for (const n of names) for (const r of await (await caches.open(n)).keys()) out.push(new URL(r.url).pathname);
+  return out;
+})()"""
+
+
+def offline(cdp, game, server, site):
+    game.start()
+    check_manifest(game, server.url)
+    # The first visit: the service worker takes the page and keeps every file of the site.
+    # The worker's own script is kept by the browser with its registration, not in its cache.
+    want = {"/"} | {"/" + f for f in os.listdir(site) if f != "sw.js"}
+    end = time.time() + 120
+    while True:
+        kept = game.b.eval(KEPT_FILES)
+        if kept is not None and want <= set(kept):
+            break
+        if time.time() > end:
+            fail("the service worker did not take the page and keep every file within 120 s "
+                 f"(controlled: {kept is not None}; missing: {sorted(want - set(kept or []))})")
+        game.b.pump(0.5)
+    print(f"ok: the service worker keeps every file of the site ({len(want)})")
+
+    # No network: the server is gone and the browser is offline.
+    server.stop()
+    game.b.call("Network.enable")
+    game.b.call("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1, uploadThroughput=-1)
+    gone = game.b.eval("fetch('not-kept.txt?' + Date.now()).then(() => 'fetched', () => 'refused')")
+    check(gone == "refused", f"the network is off (a file the worker does not keep is {gone})")
+    try:
+        ms = game.start()
+    except TimeoutError as e:
+        fail(f"the second visit did not start with the network off: {str(e).splitlines()[0]}")
+    check(game.b.eval("navigator.serviceWorker.controller !== null && !navigator.onLine"),
+          f"the second visit started offline from the kept files (first frame after {ms} ms)")
+    game.wait_shown("ConsentCanvas/TermsPanel/Box/Yes")
+    game.b.pump(1)
+    game.check_spread(game.picture("offline_consent"), "consent screen offline")
+    game.tap("ConsentCanvas/TermsPanel/Box/Yes")
+    game.wait_scene("MainMenu")
+    game.b.pump(2)
+    game.close_ad()
+    game.b.pump(1)
+    game.check_spread(game.picture("offline_menu"), "main menu offline")
+    game.check_button("MainMenu", "MenuCanvas/PlayButton", "main menu offline")
+
+
+NUMBER_WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"]
+
+# The page's new tabs, written down instead of opened: a headless browser's one window would
+# show the new tab in place of the game's.
+RECORD_OPEN = """window.sdOpened = [];
+window.open = function (url, target, features) { sdOpened.push({url: url, target: target, features: features}); return null; };
+1"""
+
+
+def links(cdp, game):
+    game.start()
+    game.tap("ConsentCanvas/TermsPanel/Box/Yes")
+    game.wait_scene("MainMenu")
+    game.b.pump(1.5)
+    game.close_ad()
+    game.b.eval(RECORD_OPEN)
+    want = json.load(open(os.path.join(ROOT, "assets", "settings.json")))["urls"]["privacy"]
+    game.tap("MenuCanvas/PrivacyButton")
+    box = "GateCanvas/GatePanel/Box/"
+
+    def type_answer(value):
+        for d in str(value):
+            game.tap(box + "Key" + d)
+            game.b.pump(0.3)
+        game.tap(box + "Enter")
+        game.b.pump(1)
+
+    def question():
+        words = game.wait_shown(box + "Question").get("text", "").split()
+        if len(words) != 3 or words[1] != "times" or not all(w in NUMBER_WORDS for w in (words[0], words[2])):
+            fail(f"the grown-ups' gate asks something unexpected: {words}")
+        return NUMBER_WORDS.index(words[0]), NUMBER_WORDS.index(words[2])
+
+    a, b = question()
+    type_answer(a * b + 1)
+    check(game.b.eval("sdOpened.length") == 0 and game.find(box + "Question").get("active"),
+          f"a wrong answer at the grown-ups' gate opens nothing ({a} x {b}, typed {a * b + 1})")
+    a, b = question()
+    type_answer(a * b)
+    opened = game.b.eval("sdOpened")
+    check(len(opened) == 1 and opened[0]["url"] == want, f"the right answer opens the privacy address ({opened})")
+    features = set((opened[0].get("features") or "").replace(" ", "").split(","))
+    check(opened[0]["target"] == "_blank" and {"noopener", "noreferrer"} <= features,
+          f"it opens in a new tab with no way back to the game's page ({opened[0]['target']}, {sorted(features)})")
+    game.b.pump(1)
+    check(game.state()["scene"] == "MainMenu" and not game.find(box + "Question").get("active"),
+          "the game's page stays at its menu with the gate closed")
+
+
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("case", choices=["play", "keep"])
+    ap.add_argument("case", choices=["play", "keep", "offline", "links"])
     ap.add_argument("--site", default=os.path.join(ROOT, "build-web", "site"))
     ap.add_argument("--shots", default=os.environ.get("SD_WEB_SHOTS", ""))
     a = ap.parse_args()
@@ -338,6 +478,10 @@ def main():
     try:
         if a.case == "play":
             play(cdp, game)
+        elif a.case == "offline":
+            offline(cdp, game, server, a.site)
+        elif a.case == "links":
+            links(cdp, game)
         else:
             keep(cdp, game, profile)
     finally:

@@ -42,9 +42,17 @@ Module['sdPersist'] = function (what) {
 // the moment it is shown again (no frames: the game stands still, and the sound is paused).
 var sdShown = [];
 function sdAudio() { var s = Module['SDL2']; return s && s.audioContext; }
+// How long the game's frames hold the page's thread (from the browser's frame to the game
+// handing the thread back), for tools/web/figures.py: it cannot be told from the frame rate.
+var sdFrameStats = Module['sdFrameStats'] = { frames: 0, busyMs: 0, resumed: 0 };
 Module['sdNextFrame'] = function () {
+  if (sdFrameStats.resumed) {
+    sdFrameStats.frames++;
+    sdFrameStats.busyMs += performance.now() - sdFrameStats.resumed;
+    sdFrameStats.resumed = 0;
+  }
   return new Promise(function (resolve) {
-    var go = function () { requestAnimationFrame(function () { resolve(); }); };
+    var go = function () { requestAnimationFrame(function () { sdFrameStats.resumed = performance.now(); resolve(); }); };
     if (document.hidden) sdShown.push(go); else go();
   });
 };
