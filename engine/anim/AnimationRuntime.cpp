@@ -201,7 +201,7 @@ float AnimationRuntime::CrossfadeWeight(const LayerState& ls) {
 }
 
 void AnimationRuntime::SetEnabled(bool enabled) {
-    if (enabled && !enabled_ && !keepStateOnDisable_) ResetLayers();
+    if (enabled && !enabled_ && !keepStateWhenOff_) ResetLayers();
     if (!enabled) deltaDistance_ = deltaYaw_ = 0.0f;
     enabled_ = enabled;
 }

@@ -25,7 +25,7 @@
 //
 // Enable/disable: a disabled runtime does not evaluate, does not advance and gives no root
 // motion; its pose holds. Enabling it again restarts every layer at its entry state unless
-// SetKeepStateOnDisable(true); parameter values survive either way, so values set while
+// SetKeepStateWhenOff(true); parameter values survive either way, so values set while
 // disabled apply from the first update after enabling.
 //
 // Caller errors (an unknown name or id, a type mismatch, a bad layer index, a negative speed or
@@ -129,8 +129,8 @@ public:
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    bool KeepStateOnDisable() const { return keepStateOnDisable_; }
-    void SetKeepStateOnDisable(bool keep) { keepStateOnDisable_ = keep; }
+    bool KeepStateWhenOff() const { return keepStateWhenOff_; }
+    void SetKeepStateWhenOff(bool keep) { keepStateWhenOff_ = keep; }
     // Playback speed of the whole controller; 1 is normal, 0 pauses. Negative values are refused.
     float Speed() const { return speed_; }
     void SetSpeed(float speed);
@@ -216,7 +216,7 @@ private:
     // for an exit time, so that a scan with unchanged parameters still has something to check.
     std::vector<std::vector<uint8_t>> exitTimed_;
     bool enabled_ = true;
-    bool keepStateOnDisable_ = false;
+    bool keepStateWhenOff_ = false;
     bool applyRootMotion_ = false;
     float speed_ = 1.0f;
     float deltaDistance_ = 0.0f;  // along the local forward, metres

@@ -44,7 +44,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     if (worldPositionStays) {
         dirty_ = true;
         if (p) {
-            localPosition_ = p->InverseTransformPoint(wp);
+            localPosition_ = p->PointToLocal(wp);
             localRotation_ = glm::inverse(p->rotation()) * wr;
             Vec3 ps = p->worldScale();
             localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
@@ -115,7 +115,7 @@ Quat Transform::rotation() const { return parent_ ? glm::normalize(parent_->rota
 Vec3 Transform::worldScale() const { return parent_ ? parent_->worldScale() * localScale_ : localScale_; }
 
 void Transform::SetPosition(Vec3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    localPosition_ = parent_ ? parent_->PointToLocal(p) : p;
     MarkDirty();
 }
 
@@ -124,8 +124,8 @@ void Transform::SetRotation(Quat q) {
     MarkDirty();
 }
 
-Vec3 Transform::TransformPoint(Vec3 p) const { return Vec3(localToWorld() * Vec4(p, 1)); }
-Vec3 Transform::InverseTransformPoint(Vec3 p) const { return Vec3(glm::inverse(localToWorld()) * Vec4(p, 1)); }
+Vec3 Transform::PointToWorld(Vec3 p) const { return Vec3(localToWorld() * Vec4(p, 1)); }
+Vec3 Transform::PointToLocal(Vec3 p) const { return Vec3(glm::inverse(localToWorld()) * Vec4(p, 1)); }
 
 void Transform::Translate(Vec3 d, Space space) {
     if (space == Space::Self) d = rotation() * d;

@@ -45,10 +45,10 @@ public:
 
     const Mat4& localToWorld() const;
     Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
-    Vec3 TransformPoint(Vec3 p) const;
-    Vec3 InverseTransformPoint(Vec3 p) const;
-    Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
-    Vec3 InverseTransformDirection(Vec3 d) const { return glm::inverse(rotation()) * d; }
+    Vec3 PointToWorld(Vec3 p) const;
+    Vec3 PointToLocal(Vec3 p) const;
+    Vec3 DirectionToWorld(Vec3 d) const { return rotation() * d; }
+    Vec3 DirectionToLocal(Vec3 d) const { return glm::inverse(rotation()) * d; }
 
     void Translate(Vec3 d, Space space = Space::Self);
     void Rotate(Vec3 eulerDeg, Space space = Space::Self);

@@ -28,7 +28,7 @@ Vec4 LocalRect(const UiRect* rect) {
 bool ScreenToLocalInRect(const UiRect* rect, Vec2 screenPx, Vec2& localPoint) {
     const Canvas* canvas = rect ? CanvasOf(rect->object()) : nullptr;
     if (!canvas) return false;
-    localPoint = Vec2(rect->InverseTransformPoint(Vec3(ScreenToCanvas(canvas, screenPx), 0)));
+    localPoint = Vec2(rect->PointToLocal(Vec3(ScreenToCanvas(canvas, screenPx), 0)));
     return true;
 }
 

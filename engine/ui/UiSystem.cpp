@@ -277,7 +277,7 @@ bool UiSystem::ItemContains(const UiDrawItem& item, Vec2 c) const {
     const UiNode& n = nodes_[item.node];
     if (n.axisAligned)
         return c.x >= n.bounds.x && c.x < n.bounds.x + n.bounds.z && c.y >= n.bounds.y && c.y < n.bounds.y + n.bounds.w;
-    const Vec3 local = n.transform->InverseTransformPoint(Vec3(c, 0));
+    const Vec3 local = n.transform->PointToLocal(Vec3(c, 0));
     return local.x >= n.localMin.x && local.x < n.localMax.x && local.y >= n.localMin.y && local.y < n.localMax.y;
 }
 

@@ -33,7 +33,7 @@ void ThirdPersonCharacter::OnDeactivate() {
 void ThirdPersonCharacter::Move(Vec3 move, bool crouch, bool jump) {
     if (glm::length(move) > 1) move = glm::normalize(move);
     turnScale_ = glm::length(move);
-    move = transform()->InverseTransformDirection(move);
+    move = transform()->DirectionToLocal(move);
     CheckGroundStatus();
     move = move - m_GroundNormal * glm::dot(move, m_GroundNormal);  // onto the ground plane
     m_TurnAmount = std::atan2(move.x, move.z);

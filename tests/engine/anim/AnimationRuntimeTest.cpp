@@ -440,7 +440,7 @@ void InBThenDisabled(AnimationRuntime& rt) {
 
 // With its state kept on disable, the runtime is 0.21 s into B, then disabled and enabled again.
 void KeptThroughADisable(AnimationRuntime& kept) {
-    kept.SetKeepStateOnDisable(true);
+    kept.SetKeepStateWhenOff(true);
     kept.SetBool("b", true);
     kept.Advance(0.01f);
     kept.Advance(0.2f);

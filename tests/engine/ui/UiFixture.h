@@ -54,7 +54,7 @@ public:
         Canvas* c = CanvasOf(object());
         Vec2 local;
         if (c && ScreenToLocalInRect(c->uiRect(), e.position, local))
-            transform()->SetPosition(c->transform()->TransformPoint(Vec3(local, 0)));
+            transform()->SetPosition(c->transform()->PointToWorld(Vec3(local, 0)));
     }
 };
 
