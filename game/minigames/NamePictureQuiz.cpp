@@ -321,7 +321,9 @@ int NamePictureQuiz::DrawUnasked() {
     Learner::ComingBackFirst(unasked, pictureName);
     const int level = Learner::NextQuestionLevel(quizLevel_);
     // A pool with no name of the level's length still plays: the first unasked one.
-    auto fits = std::find_if(unasked.begin(), unasked.end(), [&](int i) { return Learner::NameFits(level, AllQuestions[size_t(i)].Name); });
+    // The length a child types: the name in the game's language.
+    auto fits = std::find_if(unasked.begin(), unasked.end(),
+                             [&](int i) { return Learner::NameFits(level, Language::Tr(AllQuestions[size_t(i)].Name)); });
     return fits != unasked.end() ? *fits : unasked.front();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/Language.h"
 #include "game/learning/Learner.h"
 #include "game/minigames/MyQuiz_Handler.h"
 #include "game/minigames/NamePictureQuiz.h"
@@ -288,6 +289,19 @@ TEST_F(NameLevelTest, PictureMissedOnAnEarlierDayComesFirstAmongTheLevelsNames) 
     const std::vector<std::string> asked = Asked();
     EXPECT_NE(std::find(asked.begin(), asked.end(), "book"), asked.end());
     EXPECT_EQ(std::find(asked.begin(), asked.end(), "elephant"), asked.end());
+}
+
+TEST_F(NameLevelTest, NameLengthIsCountedInTheGamesLanguage) {
+    // In Spanish: dog "perro" and book "libro" have five letters, fish "pez" three, cat "gato" four.
+    ASSERT_TRUE(Language::Load("es"));
+    Learner::SetSetting(Learner::Setting::Easy);
+    for (int run = 0; run < 4; ++run) {
+        LoadQuiz("Names", NameScene({"dog", "book", "fish", "cat", "apple"}, 2), 3);
+        std::vector<std::string> asked = Asked();
+        std::sort(asked.begin(), asked.end());
+        EXPECT_EQ(asked, (std::vector<std::string>{"cat", "fish"}));
+    }
+    Language::Load(Language::kEnglish);
 }
 
 }  // namespace gametest
