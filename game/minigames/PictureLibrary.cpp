@@ -14,6 +14,7 @@
 #include "engine/scene/Asset.h"
 #include "engine/services/DataDir.h"
 #include "engine/ui/Sprite.h"
+#include "game/core/Language.h"
 #include "game/core/Narration.h"
 #include "game/learning/Learner.h"
 
@@ -109,7 +110,8 @@ static std::string& ReadFrom() {
 
 PictureLibrary& PictureLibrary::Get() {
     auto& lib = Instance();
-    const std::string where = engine::Assets::Root() + "|" + (engine::DataDir::Path() / "packs").string();
+    // Read again when the folders or the game's language change (a pack waits for its language).
+    const std::string where = engine::Assets::Root() + "|" + (engine::DataDir::Path() / "packs").string() + "|" + game::Language::Current();
     if (!lib || where != ReadFrom()) {
         ReadFrom() = where;
         lib = std::make_unique<PictureLibrary>();
@@ -123,20 +125,7 @@ void PictureLibrary::Reset() {
     Get();
 }
 
-namespace {
-std::string& LanguageCode() {
-    static std::string code = "en";
-    return code;
-}
-}  // namespace
-
-void PictureLibrary::SetLanguage(const std::string& code) {
-    if (code == LanguageCode()) return;
-    LanguageCode() = code;
-    Reset();
-}
-
-const std::string& PictureLibrary::Language() { return LanguageCode(); }
+const std::string& PictureLibrary::Language() { return game::Language::Current(); }
 
 bool PictureLibrary::Typeable(std::string_view name) {
     if (name.empty() || name.size() > kMaxNameBytes || name.front() == ' ' || name.back() == ' ' || name.front() == '-') return false;

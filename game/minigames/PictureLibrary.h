@@ -59,7 +59,6 @@ public:
     // Reads the folders again (tests, a new data folder).
     static void Reset();
     // The game's language ("en"): packs in another language wait until the game speaks theirs.
-    static void SetLanguage(const std::string& code);
     static const std::string& Language();
 
     // Reads a catalogue (the game's own: every picture names its theme). False with a reason.

@@ -14,6 +14,7 @@
 #include "engine/scene/Asset.h"
 #include "engine/ui/Sprite.h"
 #include "game/core/Global.h"
+#include "game/core/Language.h"
 #include "game/core/Narration.h"
 #include "game/learning/Learner.h"
 #include "game/minigames/MyQuiz_Handler.h"
@@ -233,9 +234,9 @@ TEST_F(PictureLibraryTest, PackInAnotherLanguageWaitsForThatLanguage) {
     Text(d / "pack.json", R"({"theme": "granja", "language": "es", "pictures": [{"name": "cabra", "also": ["chivo"]}]})");
     PictureLibrary::Reset();
     EXPECT_EQ(PictureLibrary::Get().Find("cabra"), nullptr);
-    PictureLibrary::SetLanguage("es");
+    ASSERT_TRUE(Language::Load("es"));  // the settings panel's choice reaches the library
     EXPECT_NE(PictureLibrary::Get().Find("cabra"), nullptr);
-    PictureLibrary::SetLanguage("en");
+    Language::Load(Language::kEnglish);
     EXPECT_EQ(PictureLibrary::Get().Find("cabra"), nullptr);
 }
 
