@@ -29,16 +29,22 @@ def _label_of(o):
     return None, None
 
 
-def add_icons(node):
+def each_object(node, visit):
+    """Calls visit(obj) on every object of a scene (its "objects"), a list of objects or one
+    object, parents before their children; returns node, so post-passes chain."""
     if isinstance(node, list):
         for n in node:
-            add_icons(n)
-        return node
-    if not isinstance(node, dict):
-        return node
-    if "objects" in node:
-        add_icons(node["objects"])
-        return node
+            each_object(n, visit)
+    elif isinstance(node, dict):
+        if "objects" in node:
+            each_object(node["objects"], visit)
+        else:
+            visit(node)
+            each_object(node.get("children", []), visit)
+    return node
+
+
+def _add_icon(node):
     is_button = any(c.get("type") == "Button" for c in node.get("components", []))
     label, words = _label_of(node) if is_button else (None, None)
     if label is not None and words in LABEL_ICONS and not any(ch.get("name") == "Icon" for ch in node["children"]):
@@ -55,6 +61,7 @@ def add_icons(node):
         node["children"].insert(0, {"name": "Icon", "rect": {"anchor": "left", "pos": [icon // 2 + 8, 0], "size": [icon, icon]},
                                     "components": [{"type": "Image", "sprite": "icons/" + LABEL_ICONS[words],
                                                     "preserveAspect": True, "receivesPointer": False}]})
-    for ch in node.get("children", []):
-        add_icons(ch)
-    return node
+
+
+def add_icons(node):
+    return each_object(node, _add_icon)

@@ -6,6 +6,8 @@ on a scene before writing it; schoolday-check reports a button drawn from ui/ or
 has no word and no spoken name.
 """
 
+import icons
+
 SOUND = {"text": "Sound on", "sprites": ["ui/sound_off"], "names": ["Sound off"]}
 
 NAMES = {
@@ -21,19 +23,12 @@ NAMES = {
 }
 
 
-def add_spoken_names(node):
-    if isinstance(node, list):
-        for n in node:
-            add_spoken_names(n)
-        return node
-    if not isinstance(node, dict):
-        return node
-    if "objects" in node:
-        add_spoken_names(node["objects"])
-        return node
+def _add_spoken_name(node):
     comps = node.get("components", [])
     if node.get("name") in NAMES and any(c.get("type") == "Button" for c in comps) \
             and not any(c.get("type") == "SpokenName" for c in comps):
         comps.append(dict({"type": "SpokenName"}, **NAMES[node["name"]]))
-    add_spoken_names(node.get("children", []))
-    return node
+
+
+def add_spoken_names(node):
+    return icons.each_object(node, _add_spoken_name)
