@@ -67,6 +67,19 @@ def c_string(body):
 LITERAL = r'"((?:[^"\\]|\\.)*)"'
 
 
+def scene_roots(assets):
+    """(file, root object) of every scene and prefab file, in name order: "assets/scenes/x.json"."""
+    for folder in ("scenes", "prefabs"):
+        d = os.path.join(assets, folder)
+        for name in sorted(os.listdir(d)):
+            if not name.endswith(".json") or name == "build.json":
+                continue
+            with open(os.path.join(d, name), encoding="utf-8") as f:
+                data = json.load(f)
+            for o in data.get("objects", []) + ([data["object"]] if "object" in data else []):
+                yield "assets/%s/%s" % (folder, name), o
+
+
 def scene_texts(add):
     def walk(o, where):
         for c in o.get("components", []):
@@ -95,16 +108,8 @@ def scene_texts(add):
         for ch in o.get("children", []):
             walk(ch, where)
 
-    for folder in ("scenes", "prefabs"):
-        d = os.path.join(ASSETS, folder)
-        for name in sorted(os.listdir(d)):
-            if not name.endswith(".json") or name == "build.json":
-                continue
-            with open(os.path.join(d, name), encoding="utf-8") as f:
-                data = json.load(f)
-            where = "assets/%s/%s" % (folder, name)
-            for o in data.get("objects", []) + ([data["object"]] if "object" in data else []):
-                walk(o, where)
+    for where, o in scene_roots(ASSETS):
+        walk(o, where)
 
 
 def code_texts(add):

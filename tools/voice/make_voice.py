@@ -32,6 +32,8 @@ import wave
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
+sys.path.insert(0, os.path.join(ROOT, "tools", "lang"))
+import make_catalogue  # noqa: E402  (the scene files' walk)
 OUT = os.path.join(ASSETS, "voice")
 SPOKEN_LINES = os.path.join(ROOT, "game", "core", "SpokenLines.h")
 VOICE = "cmu_us_slt_arctic_hts"
@@ -199,15 +201,8 @@ def scene_texts(tr=English()):
         elif isinstance(v, str) and v.startswith("pics/"):
             pictures.add(v[len("pics/"):])
 
-    for folder in ("scenes", "prefabs"):
-        d = os.path.join(ASSETS, folder)
-        for name in sorted(os.listdir(d)):
-            if not name.endswith(".json") or name == "build.json":
-                continue
-            with open(os.path.join(d, name), encoding="utf-8") as f:
-                data = json.load(f)
-            for o in data.get("objects", []) + ([data["object"]] if "object" in data else []):
-                walk(o)
+    for _, o in make_catalogue.scene_roots(ASSETS):
+        walk(o)
     for name in os.listdir(os.path.join(ASSETS, "pictures", "pics")):
         if name.endswith(".png"):
             pictures.add(name[:-4])
