@@ -18,13 +18,19 @@ std::shared_ptr<const engine::AnimationGraph> Child() {
     return asset;
 }
 
+// `count` runtimes of the child's controller.
+std::vector<engine::AnimationRuntime> Children(int count) {
+    std::vector<engine::AnimationRuntime> runtimes;
+    runtimes.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) runtimes.emplace_back(Child());
+    return runtimes;
+}
+
 // One frame of a motor-driven character: the parameter writes, the update and the reads.
 void MotorFrame(benchmark::State& state) {
     if (!Child()) return state.SkipWithError("assets/animators/child.json did not load");
     const int count = static_cast<int>(state.range(0));
-    std::vector<engine::AnimationRuntime> runtimes;
-    runtimes.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) runtimes.emplace_back(Child());
+    std::vector<engine::AnimationRuntime> runtimes = Children(count);
     static constexpr int32_t kForward = engine::AnimationRuntime::StringToHash("Forward");
     static constexpr int32_t kTurn = engine::AnimationRuntime::StringToHash("Turn");
     static constexpr int32_t kOnGround = engine::AnimationRuntime::StringToHash("OnGround");
@@ -55,9 +61,7 @@ BENCHMARK(MotorFrame)->Arg(1)->Arg(100)->Arg(1000);
 void SteadyFrame(benchmark::State& state) {
     if (!Child()) return state.SkipWithError("assets/animators/child.json did not load");
     const int count = static_cast<int>(state.range(0));
-    std::vector<engine::AnimationRuntime> runtimes;
-    runtimes.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) runtimes.emplace_back(Child());
+    std::vector<engine::AnimationRuntime> runtimes = Children(count);
     static constexpr int32_t kForward = engine::AnimationRuntime::StringToHash("Forward");
     static constexpr int32_t kOnGround = engine::AnimationRuntime::StringToHash("OnGround");
     const float dt = 1.0f / 60.0f;
