@@ -62,6 +62,12 @@ protected:
         EXPECT_TRUE(schoolday::Runtime::Init(o));
         return schoolday::Checker().CheckAll();
     }
+    // Back to the shipped assets for the next case of a table.
+    void FreshAssets() {
+        schoolday::Runtime::Shutdown();
+        fs::remove_all(root / "assets");
+        fs::copy(SD_ASSETS_DIR, root / "assets", fs::copy_options::recursive);
+    }
     fs::path root;
 };
 
@@ -74,7 +80,6 @@ TEST_F(CheckerTest, EachBrokenInvariantIsReportedWhereItLies) {
         const char* what;
         std::function<void(json&)> edit;
         const char* expect;
-        size_t lines;  // a missing speech is missing in English and in Spanish
     } cases[] = {
         {"too few rewards", [](json& o) { ComponentOf(*FindByName(o, "GameManager"), "Manager")["Cash"] = json::array({100}); },
          "scenes/SchoolSceneDay.json: GameManager: Manager.Cash has 1 rewards for 10 days"},
@@ -109,9 +114,7 @@ TEST_F(CheckerTest, EachBrokenInvariantIsReportedWhereItLies) {
         bool found = false;
         for (auto& p : problems) found |= p.find(c.expect) != std::string::npos;
         EXPECT_TRUE(found) << c.what << ": got\n" << ::testing::PrintToString(problems);
-        schoolday::Runtime::Shutdown();
-        fs::remove_all(root / "assets");
-        fs::copy(SD_ASSETS_DIR, root / "assets", fs::copy_options::recursive);
+        FreshAssets();
     }
 }
 
@@ -146,9 +149,7 @@ TEST_F(CheckerTest, AssetsOverTheSizeLimitsAreReported) {
         auto problems = CheckWith(c.edit);
         EXPECT_EQ(problems.size(), c.expect.size()) << c.what << ": got\n" << ::testing::PrintToString(problems);
         for (auto& e : c.expect) EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr(e))) << c.what;
-        schoolday::Runtime::Shutdown();
-        fs::remove_all(root / "assets");
-        fs::copy(SD_ASSETS_DIR, root / "assets", fs::copy_options::recursive);
+        FreshAssets();
     }
 }
 
@@ -180,9 +181,7 @@ TEST_F(CheckerTest, ButtonWithNoWordNeedsASpokenNameWithSpeech) {
         auto problems = CheckWith(c.edit);
         EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr(c.expect))) << c.what;
         EXPECT_EQ(problems.size(), c.lines) << c.what << ": got\n" << ::testing::PrintToString(problems);
-        schoolday::Runtime::Shutdown();
-        fs::remove_all(root / "assets");
-        fs::copy(SD_ASSETS_DIR, root / "assets", fs::copy_options::recursive);
+        FreshAssets();
     }
 }
 }  // namespace
