@@ -76,6 +76,12 @@ protected:
             {"name": "goat"}, {"name": "rooster", "also": ["cockerel"]}, {"name": "sunflower"}]})");
         return d;
     }
+    // The blackboard quiz of six pictures, drawing from the library, started on that day.
+    void StartLibraryQuiz(int day) {
+        Global::Level = day;
+        LoadQuiz("Quiz", McqScene(std::string(kSixPictures) + R"(, "LibraryPictures": true)"), 2);
+        quiz->Starter();
+    }
     void TearDown() override {
         fs::remove_all(Packs());
         PictureLibrary::Reset();  // the next test reads its own folders
@@ -107,9 +113,7 @@ TEST_F(PictureLibraryTest, GoodPackReachesTheBlackboardQuizWithItsSpeech) {
     LogCapture log;
     PictureLibrary::Reset();
     EXPECT_TRUE(log.Contains("Picture pack 'farm': 3 pictures (farm)"));
-    Global::Level = 1;
-    LoadQuiz("Quiz", McqScene(std::string(kSixPictures) + R"(, "LibraryPictures": true)"), 2);
-    quiz->Starter();
+    StartLibraryQuiz(1);
     // Six asked: the pack's three (at most half) and three animals, day 1's theme.
     const auto names = Names(quiz->Quiz_Images);
     ASSERT_EQ(names.size(), 6u);
@@ -130,9 +134,7 @@ TEST_F(PictureLibraryTest, GoodPackReachesTheBlackboardQuizWithItsSpeech) {
 }
 
 TEST_F(PictureLibraryTest, GameWithoutPacksAsksTheDaysThemeOnly) {
-    Global::Level = 7;
-    LoadQuiz("Quiz", McqScene(std::string(kSixPictures) + R"(, "LibraryPictures": true)"), 2);
-    quiz->Starter();
+    StartLibraryQuiz(7);
     const PictureLibrary& lib = PictureLibrary::Get();
     ASSERT_EQ(quiz->Quiz_Images.size(), 6u);
     for (const auto& n : Names(quiz->Quiz_Images)) EXPECT_EQ(lib.Find(n)->theme, "numbers") << n;
@@ -220,9 +222,7 @@ TEST_F(PictureLibraryTest, BadPackBesideAGoodOneLeavesTheGameItsPictures) {
     LogCapture log;
     PictureLibrary::Reset();
     EXPECT_TRUE(log.Contains("Picture pack 'broken' is not used: pack.json is not valid JSON"));
-    Global::Level = 2;
-    LoadQuiz("Quiz", McqScene(std::string(kSixPictures) + R"(, "LibraryPictures": true)"), 2);
-    quiz->Starter();
+    StartLibraryQuiz(2);
     EXPECT_TRUE(Names(quiz->Quiz_Images).count("goat"));
     EXPECT_EQ(quiz->Quiz_Images.size(), 6u);
 }
@@ -244,9 +244,7 @@ TEST_F(PictureLibraryTest, PictureMissedOnAnEarlierDayComesBackInAnyTheme) {
     Learner::DayBegan();
     Learner::Answer("cat", false);  // an animal, on day 1
     Learner::DayBegan();
-    Global::Level = 7;  // numbers
-    LoadQuiz("Quiz", McqScene(std::string(kSixPictures) + R"(, "LibraryPictures": true)"), 2);
-    quiz->Starter();
+    StartLibraryQuiz(7);  // numbers
     const auto names = Names(quiz->Quiz_Images);
     ASSERT_EQ(names.size(), 6u);
     EXPECT_TRUE(names.count("cat")) << "the missed picture is offered again";
