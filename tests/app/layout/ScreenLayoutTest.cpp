@@ -71,9 +71,10 @@ protected:
             for (size_t j = i + 1; j < boxes.size(); ++j)
                 EXPECT_FALSE(Overlap(a, boxes[j])) << where << ": " << a.name << " overlaps " << boxes[j].name;
             for (const Box& b : banners) EXPECT_FALSE(Overlap(a, b)) << where << ": " << a.name << " lies under the banner";
-            if (s.phone)
+            if (s.phone) {
                 EXPECT_GE(std::min(a.x1 - a.x0, a.y1 - a.y0), float(s.h) / 8 - 0.5f)
                     << where << ": " << a.name << " is too small for a finger";
+            }
         }
     }
     void ForEachShape(const std::function<void(const Shape&)>& f) {
@@ -242,7 +243,9 @@ TEST_F(ScreenLayoutTest, PuzzlePiecesTakeAFingerAtEveryGridAndShape) {
             for (size_t i = 0; i < pieces.size(); ++i) {
                 const Box& a = pieces[i];
                 EXPECT_TRUE(a.x0 >= 0 && a.y0 >= 0 && a.x1 <= float(s.w) && a.y1 <= float(s.h)) << where << ": " << a.name << " off the screen";
-                if (s.phone) EXPECT_GE(a.y1 - a.y0, float(s.h) / 8 - 0.5f) << where << ": " << a.name << " is too small for a finger";
+                if (s.phone) {
+                    EXPECT_GE(a.y1 - a.y0, float(s.h) / 8 - 0.5f) << where << ": " << a.name << " is too small for a finger";
+                }
                 for (size_t j = i + 1; j < pieces.size(); ++j) EXPECT_FALSE(Overlap(a, pieces[j])) << where << ": " << a.name << " overlaps " << pieces[j].name;
                 for (const Box& b : banners) EXPECT_FALSE(Overlap(a, b)) << where << ": " << a.name << " lies under the banner";
                 for (const Box& b : taps)

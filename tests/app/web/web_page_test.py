@@ -193,14 +193,18 @@ def check_kept(game, stored, committed, what):
     print(f"ok: {what}: every stored write is kept ({', '.join(f'{k}={v}' for k, v in sorted(last.items()))})")
 
 
+def to_day_selection(game):
+    game.tap("MenuCanvas/PlayButton")
+    game.wait_scene("LevelSelection")
+    game.b.pump(1)
+
+
 def to_day_one(game):
     game.tap("ConsentCanvas/TermsPanel/Box/Yes")
     game.wait_scene("MainMenu")
     game.b.pump(1.5)
     game.close_ad()
-    game.tap("MenuCanvas/PlayButton")
-    game.wait_scene("LevelSelection")
-    game.b.pump(1)
+    to_day_selection(game)
     game.tap("LevelCanvas/Days/Day1")
     game.b.wait_console(r"autoplay: playing day 1", 120)
 
@@ -233,9 +237,7 @@ def play(cdp, game):
     game.tap("MenuCanvas/ExitPanel/Box/ExitNo")
     game.b.pump(1)
     check(not game.find("MenuCanvas/ExitPanel").get("found"), "the back gesture opens the exit panel and its no button closes it")
-    game.tap("MenuCanvas/PlayButton")
-    game.wait_scene("LevelSelection")
-    game.b.pump(1)
+    to_day_selection(game)
     game.tap("LevelCanvas/Days/Day1")
     game.b.wait_console(r"autoplay: playing day 1", 120)
     game.b.pump(12)
@@ -266,9 +268,7 @@ def play(cdp, game):
     game.wait_scene("MainMenu")
     game.b.pump(1.5)
     game.close_ad()
-    game.tap("MenuCanvas/PlayButton")
-    game.wait_scene("LevelSelection")
-    game.b.pump(1)
+    to_day_selection(game)
     lock2, lock3 = game.find("LevelCanvas/Days/Day2/Lock"), game.find("LevelCanvas/Days/Day3/Lock")
     # A path finds shown objects only: day 3's padlock is there, day 2's is gone.
     check(game.find("LevelCanvas/Days/Day2").get("active") and not lock2.get("active") and lock3.get("active"),
@@ -307,9 +307,7 @@ def keep(cdp, game, profile):
     game.start("?autoplay=1&settings=180")
     game.wait_scene("MainMenu")
     game.b.pump(1.5)
-    game.tap("MenuCanvas/PlayButton")
-    game.wait_scene("LevelSelection")
-    game.b.pump(1)
+    to_day_selection(game)
     game.tap("LevelCanvas/Days/Day1")
     game.b.wait_console(r"autoplay: playing day 1", 120)
     settle(game, len(game.b.console), 1)

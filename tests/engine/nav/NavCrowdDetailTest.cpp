@@ -126,7 +126,9 @@ TEST_F(NavCrowdDetailTest, AgentsComeBackToFullDetailOnTheirTurn) {
         for (int frame = 0; frame < detail.farInterval; ++frame) Advance();
         EXPECT_EQ(detailed->FarAgentCount(), 0) << c.what;
         for (AgentId id : ids)
-            if (detailed->IsAgent(id)) EXPECT_EQ(detailed->SinceMoved(id), 0.0f) << c.what;
+            if (detailed->IsAgent(id)) {
+                EXPECT_EQ(detailed->SinceMoved(id), 0.0f) << c.what;
+            }
     }
 }
 
