@@ -371,9 +371,20 @@ def offline(cdp, game, server, site):
         kept = game.b.eval(KEPT_FILES)
         if kept is not None and want <= set(kept):
             break
-        if time.time() > end:
+        refused = [l for l in game.b.console if "web: no offline copy" in l]
+        if refused or time.time() > end:
+            estimate = json.loads(game.b.eval("navigator.storage.estimate().then((e) => JSON.stringify(e))") or "{}")
+            need = sum(os.path.getsize(os.path.join(site, f)) for f in os.listdir(site))
+            if refused and estimate.get("quota", need) < need:
+                # Chromium grants storage from the disk's free space and keeps some of it back:
+                # on a nearly full disk no page can keep an offline copy. That is the machine,
+                # not the page, which then says so and plays online.
+                print(f"SKIPPED: the browser grants this page {estimate['quota']} bytes of storage, the site "
+                      f"needs {need} ({shutil.disk_usage(site).free // 2**20} MB free on the disk); the page said: {refused[-1]}")
+                sys.exit(SKIP)
             fail("the service worker did not take the page and keep every file within 120 s "
-                 f"(controlled: {kept is not None}; missing: {sorted(want - set(kept or []))})")
+                 f"(controlled: {kept is not None}; missing: {sorted(want - set(kept or []))}; "
+                 f"storage {estimate}; the page said: {refused or 'nothing'})")
         game.b.pump(0.5)
     print(f"ok: the service worker keeps every file of the site ({len(want)})")
 

@@ -27,6 +27,9 @@
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     navigator.serviceWorker.register('sw.js').catch(function (e) { console.log('web: no offline copy (' + e + ')'); });
+    navigator.serviceWorker.addEventListener('message', function (e) {
+      if (e.data && e.data.sdOffline) console.log('web: no offline copy (' + e.data.sdOffline + ')');
+    });
   }
 
   // The files with their sizes, so that the bar shows real progress whatever the server compresses.
