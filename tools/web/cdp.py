@@ -252,4 +252,14 @@ class Server:
 
 
 def temp_profile():
+    """A fresh profile folder. Chromium refuses to keep a page's files (its offline copy, large
+    responses) once the volume under the profile has less than about 2 % free, and build trees
+    fill a test machine's disk: a memory-backed folder with room is taken when there is one."""
+    shm = "/dev/shm"
+    try:
+        use = shutil.disk_usage(shm)
+        if os.access(shm, os.W_OK) and use.free > 2 * 2**30 and use.free > use.total // 2:
+            return tempfile.mkdtemp(prefix="sd-chromium-", dir=shm)
+    except OSError:
+        pass
     return tempfile.mkdtemp(prefix="sd-chromium-")

@@ -360,7 +360,7 @@ KEPT_FILES = """(async () => {
 })()"""
 
 
-def offline(cdp, game, server, site):
+def offline(cdp, game, server, site, profile):
     game.start()
     check_manifest(game, server.url)
     # The first visit: the service worker takes the page and keeps every file of the site.
@@ -374,17 +374,17 @@ def offline(cdp, game, server, site):
         refused = [l for l in game.b.console if "web: no offline copy" in l]
         if refused or time.time() > end:
             estimate = json.loads(game.b.eval("navigator.storage.estimate().then((e) => JSON.stringify(e))") or "{}")
-            need = sum(os.path.getsize(os.path.join(site, f)) for f in os.listdir(site))
-            if refused and estimate.get("quota", need) < need:
-                # Chromium grants storage from the disk's free space and keeps some of it back:
-                # on a nearly full disk no page can keep an offline copy. That is the machine,
-                # not the page, which then says so and plays online.
-                print(f"SKIPPED: the browser grants this page {estimate['quota']} bytes of storage, the site "
-                      f"needs {need} ({shutil.disk_usage(site).free // 2**20} MB free on the disk); the page said: {refused[-1]}")
+            disk = shutil.disk_usage(profile)
+            if refused and disk.free < 0.03 * disk.total:
+                # Chromium will not keep a page's files with less than about 2 % of the profile's
+                # volume free (seen: refused at 4.1 GB free of 246 GB, kept at 5.1 GB). That is
+                # the machine, not the page, which then says so and plays online.
+                print(f"SKIPPED: the disk under the browser's profile has {disk.free // 2**20} MB free of "
+                      f"{disk.total // 2**30} GB, too little for the browser to keep the page; the page said: {refused[-1]}")
                 sys.exit(SKIP)
             fail("the service worker did not take the page and keep every file within 120 s "
                  f"(controlled: {kept is not None}; missing: {sorted(want - set(kept or []))}; "
-                 f"storage {estimate}; the page said: {refused or 'nothing'})")
+                 f"storage {estimate}; {disk.free // 2**20} MB free under the profile; the page said: {refused or 'nothing'})")
         game.b.pump(0.5)
     print(f"ok: the service worker keeps every file of the site ({len(want)})")
 
@@ -488,7 +488,7 @@ def main():
         if a.case == "play":
             play(cdp, game)
         elif a.case == "offline":
-            offline(cdp, game, server, a.site)
+            offline(cdp, game, server, a.site, profile)
         elif a.case == "links":
             links(cdp, game)
         else:
