@@ -54,7 +54,10 @@ Routine FreezeTagGame::StartGame() {
         if (auto* orbit = cam->object()->Get<OrbitCamera>()) orbit->SetEnabled(true);
     }
     StartRoutine(CheckWhenAllPlayersCaught());
-    if (Dialogue* d = Dialogue::DLG.Get()) d->UpdateDlg("Its Your Turn. Freeze All Your Friend.");
+    // The point that starts the game has just shown and said this line: said again it would
+    // only repeat itself (the speaker button is there to hear it again).
+    constexpr const char* kLine = "Its Your Turn. Freeze All Your Friend.";
+    if (Dialogue* d = Dialogue::DLG.Get(); d && d->curDlg != kLine) d->UpdateDlg(kLine);
     if (Manager* m = Manager::manager.Get())
         if (m->freezeBtn) m->freezeBtn->SetActive(true);
     if (LevelManager* l = LevelManager::levelManager.Get()) l->freezeGame = this;

@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "game/core/Dialogue.h"
+#include "game/core/Narration.h"
 #include "game/minigames/FreezeTagGame.h"
 #include "game/world/RotateCamEffect.h"
 #include "PlayFixture.h"
@@ -103,6 +104,22 @@ TEST_F(FreezeTagTest, TheLockHoldsUntilTheFadeOutEnds) {
     EXPECT_TRUE(Active("AssignTargets"));
     ASSERT_TRUE(Dialogue::DLG);
     EXPECT_EQ(Dialogue::DLG->curDlg, "Its Your Turn. Freeze All Your Friend.");
+}
+
+TEST_F(FreezeTagTest, TheLineThePointSaidIsNotSaidAgain) {
+    const std::string line = "Its Your Turn. Freeze All Your Friend.";
+    for (bool pointSaidIt : {true, false}) {
+        std::vector<std::string> said;
+        Narration::onLine = [&](const SpokenLine& l) { said.push_back(l.text); };
+        Load(TagScene());
+        if (pointSaidIt) Dialogue::DLG->UpdateDlg(line);
+        Frames(3);
+        Game()->CallStartGame();
+        PastIntro();
+        Narration::onLine = nullptr;
+        EXPECT_EQ(std::count(said.begin(), said.end(), line), 1) << (pointSaidIt ? "said by the point" : "said by the game");
+        EXPECT_EQ(Dialogue::DLG->curDlg, line);
+    }
 }
 
 TEST_F(FreezeTagTest, GrabFreezesAFriend) {
