@@ -32,10 +32,11 @@ def gate_canvas():
     keys.append(_key("Erase", "\u2190", "Erase", None, (150, 165 - 3 * 118), "#cfd8dc"))
     keys.append(_key("Key0", "0", "Digit", 0, (295, 165 - 3 * 118), "#ffffff"))
     keys.append(_key("Enter", "OK", "Submit", None, (440, 165 - 3 * 118), "#aed581"))
-    box = {"name": "Box", "rect": {"anchor": "center", "size": [1120, 640]},
+    # Fits every screen shape the canvas scales to (about 1100 x 640 of its units at 4:3 and 20:9).
+    box = {"name": "Box", "rect": {"anchor": "center", "size": [1080, 620]},
            "components": [{"type": "Image", "sprite": "ui/panel", "color": "#263238f5"}],
            "children": [
-               _text("Title", "For grown-ups", 50, (-260, 230), (520, 80), color="#ffe066"),
+               _text("Title", "For grown-ups", 50, (-220, 230), (460, 80), color="#ffe066"),
                _text("Ask", "Please type the answer:", 32, (-260, 150), (520, 60)),
                _text("Question", "", 54, (-260, 60), (560, 100), id_="gateQuestion"),
                {"name": "AnswerBox", "rect": {"anchor": "center", "pos": [-260, -50], "size": [280, 100]},
@@ -44,7 +45,7 @@ def gate_canvas():
                               "components": [{"type": "Text", "text": "?", "fontSize": 60, "alignment": "MiddleCenter",
                                               "color": "#1e3a5f", "receivesPointer": False}]}]},
                _text("Tries", "", 40, (-260, -150), (300, 60), color="#ffe066", id_="gateTries"),
-               _key("Close", "\u2715", "Close", None, (-500, 260), "#ef9a9a", size=(90, 90), font=44),
+               _key("Close", "\u2715", "Close", None, (-480, 250), "#ef9a9a", size=(100, 100), font=44),
            ] + keys}
     panel = {"id": "gatePanel", "name": "GatePanel", "active": False, "rect": {"anchor": "stretch"},
              "components": [{"type": "Image", "color": "#000000cc"}], "children": [box]}

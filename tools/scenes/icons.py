@@ -57,7 +57,9 @@ def _add_icon(node):
         for c in label.get("components", []):
             if c.get("type") == "Text" and len(words) <= 8:  # longer labels wrap onto two lines
                 size = c.get("fontSize", 44)
-                c["fontSize"] = max(18, min(size, int(room / (0.62 * len(words)))))
+                # Capitals are wider than the font's average letter ("OK" wrapped on the gate's key).
+                ems = sum(0.75 if ch.isupper() else 0.62 for ch in words)
+                c["fontSize"] = max(18, min(size, int(room / ems)))
         node["children"].insert(0, {"name": "Icon", "rect": {"anchor": "left", "pos": [icon // 2 + 8, 0], "size": [icon, icon]},
                                     "components": [{"type": "Image", "sprite": "icons/" + LABEL_ICONS[words],
                                                     "preserveAspect": True, "receivesPointer": False}]})

@@ -162,45 +162,47 @@ def progress_panel():
     """The grown-ups' progress view (ProgressView): minutes per day as bars, the chosen day in
     words and its missed pictures, and a clear button that leaves the game's progress alone."""
     pv = "@progress"
+    # Sized to fit every screen shape the canvas scales to (at 4:3 and 20:9 about 1100 x 640 of
+    # its units stay on screen), with each day a finger wide across the whole box.
     cols, bars, minutes, marks = [], [], [], []
     for d in range(1, DAYS + 1):
-        x = -520 + (d - 1) * 56
+        x = -450 + (d - 1) * 100
         bars.append(f"@pvBar{d}")
         minutes.append(f"@pvMin{d}")
         marks.append(f"@pvMark{d}")
-        cols.append({"name": f"Day{d}", "rect": {"anchor": "center", "pos": [x, 20], "size": [52, 330]},
+        cols.append({"name": f"Day{d}", "rect": {"anchor": "center", "pos": [x, 55], "size": [96, 210]},
                      "components": [{"type": "Image", "color": "#ffffff00"},
                                     {"type": "Button", "onClick": [call(pv, "ProgressView", "ShowDay", d)]}],
                      "children": [
-                         {"name": "Track", "rect": {"anchor": "center", "pos": [0, 20], "size": [36, 220]},
+                         {"name": "Track", "rect": {"anchor": "center", "pos": [0, 15], "size": [40, 120]},
                           "components": [{"type": "Image", "color": "#ffffff22", "receivesPointer": False}]},
-                         {"id": f"pvBar{d}", "name": "Bar", "rect": {"anchor": "center", "pos": [0, 20], "size": [36, 220]},
+                         {"id": f"pvBar{d}", "name": "Bar", "rect": {"anchor": "center", "pos": [0, 15], "size": [40, 120]},
                           "components": [{"type": "Image", "color": [GREEN, BLUE, ORANGE, PINK, PURPLE][(d - 1) % 5],
                                           "imageType": "Filled", "fillMethod": "Vertical", "fillOrigin": 0, "fillAmount": 0,
                                           "receivesPointer": False}]},
-                         {"id": f"pvMark{d}", "name": "Done", "active": False, "rect": {"anchor": "center", "pos": [0, 150], "size": [40, 40]},
+                         {"id": f"pvMark{d}", "name": "Done", "active": False, "rect": {"anchor": "center", "pos": [0, 92], "size": [32, 32]},
                           "components": [{"type": "Image", "sprite": "ui/star", "color": SUN, "receivesPointer": False}]},
-                         text("Label", str(d), size=28, anchor="center", pos=(0, -110), wh=(52, 40)),
-                         text("Minutes", "", size=18, anchor="center", pos=(0, -142), wh=(56, 30), id_=f"pvMin{d}")]})
+                         text("Label", str(d), size=26, anchor="center", pos=(0, -68), wh=(60, 32)),
+                         text("Minutes", "", size=17, anchor="center", pos=(0, -96), wh=(94, 24), id_=f"pvMin{d}")]})
     pics = []
     for i in range(6):
         pics.append({"id": f"pvPic{i}", "name": f"Missed{i}", "active": False,
-                     "rect": {"anchor": "center", "pos": [-90 + i * 120, -200], "size": [100, 100]},
+                     "rect": {"anchor": "center", "pos": [75 + i * 78, -145], "size": [70, 70]},
                      "components": [{"type": "Image", "receivesPointer": False}]})
-    box = {"name": "Box", "rect": {"anchor": "center", "size": [1220, 690]},
+    box = {"name": "Box", "rect": {"anchor": "center", "size": [1080, 620]},
            "components": [{"type": "Image", "sprite": "ui/panel", "color": "#1e3a5ff5"}],
            "children": [
-               text("Title", "For grown-ups: what was played", size=46, color=SUN, anchor="top", pos=(0, -45), wh=(1000, 70)),
-               text("Chart", "Minutes each day (tap a day)", size=24, anchor="center", pos=(-268, 218), wh=(560, 36)),
+               text("Title", "For grown-ups: what was played", size=42, color=SUN, anchor="top", pos=(0, -40), wh=(800, 60)),
+               text("Chart", "Minutes each day (tap a day)", size=24, anchor="center", pos=(-220, 195), wh=(560, 36)),
                *cols,
-               text("Details", "", size=28, anchor="center", pos=(290, 90), wh=(580, 250), id_="pvDetails", align="UpperLeft"),
-               text("MissedMost", "", size=26, anchor="center", pos=(290, -70), wh=(580, 44), id_="pvMissedMost", align="UpperLeft"),
-               text("MissedLabel", "Missed that day:", size=26, anchor="center", pos=(-360, -200), wh=(300, 44)),
+               text("Details", "", size=22, anchor="center", pos=(-250, -130), wh=(540, 150), id_="pvDetails", align="UpperLeft"),
+               text("MissedMost", "", size=20, anchor="center", pos=(-250, -225), wh=(540, 34), id_="pvMissedMost", align="UpperLeft"),
+               text("MissedLabel", "Missed that day:", size=22, anchor="center", pos=(270, -85), wh=(460, 34), align="UpperLeft"),
                *pics,
-               text("ClearNote", "Clears this page only: the days opened and the cash stay.", size=20, anchor="center",
-                    pos=(-170, -290), wh=(760, 36)),
-               button("Clear", "Clear", [call(pv, "ProgressView", "Clear")], (420, -280), size=(220, 76), color=GREY, font=32),
-               button("Close", "\u2715", [call(pv, "ProgressView", "Close")], (560, 295), size=(80, 80), color="#ef9a9a", font=40),
+               text("ClearNote", "Clears this page only: the days opened and the cash stay.", size=18, anchor="center",
+                    pos=(-170, -275), wh=(700, 30)),
+               button("Clear", "Clear", [call(pv, "ProgressView", "Clear")], (420, -255), size=(200, 100), color=GREY, font=32),
+               button("Close", "\u2715", [call(pv, "ProgressView", "Close")], (475, 245), size=(100, 100), color="#ef9a9a", font=44),
            ]}
     return {"id": "progressPanel", "name": "ProgressPanel", "tag": "GrownUps", "active": False, "rect": {"anchor": "stretch"},
             "components": [{"type": "Image", "color": "#000000cc"}], "children": [box]}

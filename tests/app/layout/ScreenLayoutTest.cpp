@@ -200,6 +200,23 @@ TEST_F(ScreenLayoutTest, LevelChoiceLeavesEveryTapClearAtEachShape) {
     });
 }
 
+// The grown-ups' gate and the progress view behind it, with the banner up as it is once the
+// consent is answered: their keys and buttons stay clear of it.
+TEST_F(ScreenLayoutTest, GateAndProgressViewStayClearOfTheBanner) {
+    int withBanner = 0;
+    ForEachShape([&](const Shape& s) {
+        Prefs().SetInt("TermsShown", 1);
+        Load("MainMenu");
+        TapAndSettle("MenuCanvas/GrownUpsButton");
+        withBanner += !AdSdk::VisibleBanners().empty();
+        Check("grown-ups' gate", s);
+        ASSERT_TRUE(PassGate());
+        Frames(30);
+        Check("progress view", s);
+    });
+    EXPECT_GE(withBanner, 3) << "the banner was up for most of the looks";
+}
+
 // The puzzle's pieces as they lie in the tray, cut 2 x 2, 3 x 3 and 4 x 4 on a puzzle day: each
 // on the screen and clear of the banner, of every button and of the other pieces, and on a
 // phone at least an eighth of the screen high even at 4 x 4.
