@@ -176,6 +176,10 @@ bool Scenes::Activate(std::unique_ptr<SceneBuild> build, std::unique_ptr<Scene> 
     w.FlushDestroyed();
     active_ = std::move(scene);
     w.activeScene = active_.get();
+    // A scene starts in running time: a pause or a panel of the old one that stopped time must
+    // not freeze the new one (a tap in its first frame would otherwise keep the stopped time
+    // as the time to go back to).
+    w.timeScale = 1;
     for (SceneObject* root : build->Roots()) w.EnterPlay(root);
     if (onSceneLoaded) onSceneLoaded(*active_);
     return true;

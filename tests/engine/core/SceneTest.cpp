@@ -192,6 +192,24 @@ TEST_F(SceneTest, ASceneSwitchKeepsOnlyObjectsKeptAcrossScenes) {
     EXPECT_EQ(Scenes::Get().GetActiveScene().buildIndex, 1);
 }
 
+TEST_F(SceneTest, ASceneStartsInRunningTimeWhateverTheOldOneStopped) {
+    WriteOneAndTwo();
+    ASSERT_TRUE(Scenes::Get().LoadBuildList());
+    ASSERT_TRUE(Scenes::Get().LoadSceneNow("One"));
+    for (bool inBackground : {false, true}) {
+        Time::SetTimeScale(0);  // the old scene's pause panel
+        if (inBackground) {
+            Scenes::Get().LoadScene(1);
+            for (int i = 0; i < 600 && Scenes::Get().GetActiveScene().name != "Two"; ++i) Frames(1);
+        } else {
+            ASSERT_TRUE(Scenes::Get().LoadSceneNow("Two"));
+        }
+        EXPECT_EQ(Scenes::Get().GetActiveScene().name, "Two");
+        EXPECT_EQ(Time::TimeScale(), 1) << (inBackground ? "loaded in the background" : "loaded at once");
+        ASSERT_TRUE(Scenes::Get().LoadSceneNow("One"));
+    }
+}
+
 TEST_F(SceneTest, ASceneOutsideTheBuildListIsReported) {
     WriteOneAndTwo();
     ASSERT_TRUE(Scenes::Get().LoadBuildList());
