@@ -6,9 +6,9 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cmath>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -76,6 +76,146 @@ State& S() {
 
 Mixer& M() { return AudioSystem::Get().mixer(); }
 
+// The whole file in one read (a stream read char by char cost more than the parse).
+bool ReadWhole(const std::string& path, std::string& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(f) : -1;
+    ok = size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        out.resize(size_t(size));
+        ok = std::fread(out.data(), 1, out.size(), f) == out.size();
+    }
+    std::fclose(f);
+    return ok;
+}
+
+// The speech index read straight into lines, with no document in between: the document of some
+// 700 lines and their word times cost several times the parse itself. Depth 1 is the index, 2 its
+// "lines", 3 a line, 4 its "words", 5 one [word, ms] pair; what else the file holds is skipped.
+// A line needs a string "text" and "file" (a plain name in the voice folder); a word pair that
+// is not [string, number] is left out.
+class IndexReader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    explicit IndexReader(std::vector<SpokenLine>& out) : out_(out) {}
+    bool sawLines = false;  // the index has a "lines" object
+
+    bool null() override { return Value(nullptr, nullptr); }
+    bool boolean(bool) override { return Value(nullptr, nullptr); }
+    bool number_integer(number_integer_t v) override { return Number(double(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return Number(double(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return Number(v); }
+    bool string(string_t& v) override { return Value(&v, nullptr); }
+    bool binary(binary_t&) override { return Value(nullptr, nullptr); }
+    bool start_object(std::size_t) override { return Open(false); }
+    bool start_array(std::size_t) override { return Open(true); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    bool key(string_t& k) override {
+        if (skip_) return true;
+        if (depth_ == 1) rootKey_ = std::move(k);
+        else if (depth_ == 2) lineKey_ = std::move(k);
+        else if (depth_ == 3) {
+            field_ = std::move(k);
+            if (field_ == "text") textOk_ = false;
+            if (field_ == "file") fileOk_ = false;
+        }
+        return true;
+    }
+
+private:
+    bool Number(double v) { return Value(nullptr, &v); }
+    bool Value(string_t* text, const double* number) {
+        if (skip_) return true;
+        if (depth_ == 3) {
+            if (field_ == "text") {
+                textOk_ = text != nullptr;
+                if (text) line_.text = std::move(*text);
+            } else if (field_ == "file") {
+                fileOk_ = text != nullptr;
+                if (text) line_.file = std::move(*text);
+            } else if (field_ == "length_ms") {
+                line_.length = number ? std::trunc(*number) / 1000.0 : 0;
+            } else if (field_ == "words") {
+                line_.words.clear();
+            }
+        } else if (depth_ == 5) {
+            if (pairAt_ == 0 && text) word_.word = std::move(*text);
+            else if (pairAt_ == 1 && number) word_.start = *number / 1000.0;
+            else pairOk_ = false;
+            ++pairAt_;
+        }
+        return true;
+    }
+    bool Open(bool array) {
+        ++depth_;
+        if (skip_) return true;
+        switch (depth_) {
+        case 1:
+            if (array) skip_ = depth_;
+            break;
+        case 2:
+            if (!array && rootKey_ == "lines") sawLines = true;
+            else skip_ = depth_;
+            break;
+        case 3:
+            if (array) {
+                skip_ = depth_;
+                break;
+            }
+            line_ = SpokenLine{};
+            line_.key = lineKey_;
+            field_.clear();
+            textOk_ = fileOk_ = false;
+            break;
+        case 4:
+            if (array && field_ == "words") line_.words.clear();
+            else skip_ = depth_;
+            break;
+        case 5:
+            if (!array) {
+                skip_ = depth_;
+                break;
+            }
+            word_ = SpokenWord{};
+            pairAt_ = 0;
+            pairOk_ = true;
+            break;
+        default:  // something inside a word pair
+            pairOk_ = false;
+            ++pairAt_;
+            skip_ = depth_;
+        }
+        return true;
+    }
+    bool Close() {
+        const int closed = depth_--;
+        if (skip_) {
+            if (closed == skip_) skip_ = 0;
+            return true;
+        }
+        if (closed == 5 && pairOk_ && pairAt_ == 2) line_.words.push_back(std::move(word_));
+        if (closed == 3 && textOk_ && fileOk_) {
+            // A file name is a plain name in the voice folder, never a path out of it.
+            const std::string& f = line_.file;
+            if (f.find('/') == std::string::npos && f.find('\\') == std::string::npos && f.find("..") == std::string::npos)
+                out_.push_back(std::move(line_));
+        }
+        return true;
+    }
+
+    std::vector<SpokenLine>& out_;
+    int depth_ = 0;
+    int skip_ = 0;  // the depth of a container being skipped, or 0
+    std::string rootKey_, lineKey_, field_;
+    SpokenLine line_;
+    SpokenWord word_;
+    int pairAt_ = 0;
+    bool pairOk_ = false, textOk_ = false, fileOk_ = false;
+};
+
 void Load() {
     State& s = S();
     // Read once per run (a new run resets the narration, and with it this).
@@ -91,30 +231,16 @@ void Load() {
     s.hasPending = false;
     s.queued = s.lastQueued = 0;
     const std::string path = root + "/" + s.folder + "/lines.json";
-    std::ifstream in(path);
-    if (!in) {
+    std::string text;
+    if (!ReadWhole(path, text)) {
         Log::Warning("Narration: no speech index at " + path + " (tools/voice/make_voice.py makes it); lines play silently");
         return;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.contains("lines") || !j["lines"].is_object()) {
+    IndexReader reader(s.lines);
+    if (!nlohmann::json::sax_parse(text, &reader) || !reader.sawLines) {
+        s.lines.clear();
         Log::Warning("Narration: " + path + " is not a speech index; lines play silently");
         return;
-    }
-    for (auto& [key, v] : j["lines"].items()) {
-        if (!v.is_object() || !v.value("text", nlohmann::json()).is_string() || !v.value("file", nlohmann::json()).is_string()) continue;
-        SpokenLine l;
-        l.key = key;
-        l.text = v["text"].get<std::string>();
-        l.file = v["file"].get<std::string>();
-        // A file name is a plain name in the voice folder, never a path out of it.
-        if (l.file.find('/') != std::string::npos || l.file.find('\\') != std::string::npos || l.file.find("..") != std::string::npos) continue;
-        l.length = v.value("length_ms", 0) / 1000.0;
-        if (auto w = v.find("words"); w != v.end() && w->is_array())
-            for (auto& e : *w)
-                if (e.is_array() && e.size() == 2 && e[0].is_string() && e[1].is_number())
-                    l.words.push_back({e[0].get<std::string>(), e[1].get<double>() / 1000.0});
-        s.lines.push_back(std::move(l));
     }
     for (size_t i = 0; i < s.lines.size(); ++i) s.byKey.emplace(s.lines[i].key, i);
 }
