@@ -279,7 +279,8 @@ void PhysicsSystem::BuildBody(PhysicsBody* rb) {
 // ---------------------------------------------------------------------------------------------
 
 void PhysicsSystem::Reset() {
-    world_ = std::make_unique<PhysicsWorld>();
+    // A start resets before and after its first scene is made: a world never used stays.
+    if (!world_ || !world_->Untouched()) world_ = std::make_unique<PhysicsWorld>();
     Physics::castsHitTriggers = false;
     // Whatever still takes part (nothing, after World::Reset) gets a body in the new world.
     for (Shape* c : owned_) {

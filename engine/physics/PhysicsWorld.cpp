@@ -148,6 +148,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::SetGravity(glm::vec3 gravity) {
     if (!CheckVector(gravity, "PhysicsWorld::SetGravity", "gravity")) return;
+    touched_ = true;
     impl_->world.setGravity(ToBt(gravity));
 }
 
@@ -161,6 +162,7 @@ void PhysicsWorld::Step(float dt) {
         w.events.clear();
         return;
     }
+    touched_ = true;
     w.PlaceGhostsOnCarriers();
     // maxSubSteps 0: exactly one step of dt. The default would cut dt into 1/60 s pieces and
     // silently drop the remainder.
@@ -170,6 +172,7 @@ void PhysicsWorld::Step(float dt) {
 
 BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     Impl& w = *impl_;
+    touched_ = true;
     constexpr std::string_view op = "PhysicsWorld::CreateBody";
 
     uint32_t slot = 0;

@@ -103,10 +103,15 @@ public:
                     const QueryOptions& options = {}) const;
 
     // Defined in BulletWorld.h; named here only so the layer's own sources can reach it.
+    // Nothing was ever made in it, stepped or set: a new world would be the same one (a reset
+    // keeps it rather than build Bullet's pools again, some 4.5 M instructions).
+    bool Untouched() const { return !touched_; }
+
     struct Impl;
 
 private:
     std::unique_ptr<Impl> impl_;
+    bool touched_ = false;
 };
 
 }  // namespace engine
