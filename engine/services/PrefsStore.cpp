@@ -86,7 +86,9 @@ std::string Count(std::size_t n, const char* what) {
 
 }  // namespace
 
-PrefsStore::PrefsStore() = default;
+// Buckets for ten days of progress rows from the start: a day's first new row (a puzzle's first
+// piece picked up) then only adds its entry, with no rehash in that frame.
+PrefsStore::PrefsStore() { progress_.reserve(512); }
 PrefsStore::~PrefsStore() { Close(); }
 
 bool PrefsStore::Open(const std::string& dir) {
