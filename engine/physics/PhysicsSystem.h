@@ -41,6 +41,7 @@ public:
     // Brings the bodies in line with the components; casts call it first.
     void SyncBodies();
     // Made on first use: Bullet's pools are some 4 MB to clear, and a menu never needs them.
+    bool HasWorld() const { return world_ != nullptr; }
     PhysicsWorld& world() { return EnsureWorld(); }
     const PhysicsWorld& world() const { return const_cast<PhysicsSystem*>(this)->EnsureWorld(); }
 

@@ -21,6 +21,8 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // Default (0, -9.81, 0).
+    // A new world's gravity.
+    static glm::vec3 DefaultGravity() { return {0.0f, -9.81f, 0.0f}; }
     void SetGravity(glm::vec3 gravity);
     glm::vec3 Gravity() const;
 
