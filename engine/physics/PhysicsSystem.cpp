@@ -58,6 +58,7 @@ void InstallPhysics() { World::Get().AddSystem(&PhysicsSystem::Get()); }
 
 void PhysicsSystem::Join(Shape* c) {
     if (c->role_ != Role::Off) return;
+    EnsureWorld();  // made as the scene that needs it loads, not in its first frame
     c->tf_ = c->transform();
     c->role_ = Role::Pending;
     pending_.push_back(c);
@@ -110,6 +111,7 @@ void PhysicsSystem::ShapeChanged(Shape* c) {
 
 void PhysicsSystem::Join(PhysicsBody* rb) {
     if (rb->registered_) return;
+    EnsureWorld();
     rb->registered_ = true;
     rb->slot_ = rigidbodies_.size();
     rigidbodies_.push_back(rb);
