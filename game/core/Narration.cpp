@@ -5,8 +5,10 @@
 #endif
 #include <array>
 #include <cctype>
-#include <cstdio>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -216,6 +218,174 @@ private:
     bool pairOk_ = false, textOk_ = false, fileOk_ = false;
 };
 
+// JSON text read straight into a reader of nlohmann's SAX kind. The index is some 100 KB of
+// short strings, on which nlohmann's own lexer spent over 120 instructions a byte; this one
+// copies runs of plain characters at once. As strict as JSON (no trailing commas, no control
+// characters in strings, nothing after the value); false on anything else.
+class JsonWalk {
+public:
+    JsonWalk(std::string_view text, IndexReader& to) : p_(text.data()), end_(text.data() + text.size()), to_(to) {}
+    bool Document() {
+        if (!Value(0)) return false;
+        Space();
+        return p_ == end_;
+    }
+
+private:
+    static constexpr int kMaxDepth = 64;
+    static bool Digit(char c) { return c >= '0' && c <= '9'; }
+    bool DigitHere() const { return p_ < end_ && Digit(*p_); }
+    void Space() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+    bool Eat(char c) {
+        Space();
+        if (p_ == end_ || *p_ != c) return false;
+        ++p_;
+        return true;
+    }
+    bool Word(std::string_view w) {
+        if (size_t(end_ - p_) < w.size() || std::string_view(p_, w.size()) != w) return false;
+        p_ += w.size();
+        return true;
+    }
+    bool Value(int depth) {
+        Space();
+        if (p_ == end_ || depth > kMaxDepth) return false;
+        switch (*p_) {
+        case '{': return Object(depth);
+        case '[': return Array(depth);
+        case '"': return String() && to_.string(buf_);
+        case 't': return Word("true") && to_.boolean(true);
+        case 'f': return Word("false") && to_.boolean(false);
+        case 'n': return Word("null") && to_.null();
+        default: return Number();
+        }
+    }
+    bool Object(int depth) {
+        ++p_;
+        if (!to_.start_object(std::size_t(-1))) return false;
+        if (Eat('}')) return to_.end_object();
+        do {
+            Space();
+            if (p_ == end_ || *p_ != '"' || !String() || !to_.key(buf_) || !Eat(':') || !Value(depth + 1)) return false;
+        } while (Eat(','));
+        return Eat('}') && to_.end_object();
+    }
+    bool Array(int depth) {
+        ++p_;
+        if (!to_.start_array(std::size_t(-1))) return false;
+        if (Eat(']')) return to_.end_array();
+        do {
+            if (!Value(depth + 1)) return false;
+        } while (Eat(','));
+        return Eat(']') && to_.end_array();
+    }
+    // The string whose opening quote is at p_, into buf_ with its escapes decoded.
+    bool String() {
+        ++p_;
+        buf_.clear();
+        for (;;) {
+            const char* run = p_;
+            while (p_ < end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
+            buf_.append(run, p_);
+            if (p_ == end_ || static_cast<unsigned char>(*p_) < 0x20) return false;
+            if (*p_++ == '"') return true;
+            if (p_ == end_) return false;
+            switch (const char e = *p_++) {
+            case '"':
+            case '\\':
+            case '/': buf_ += e; break;
+            case 'b': buf_ += '\b'; break;
+            case 'f': buf_ += '\f'; break;
+            case 'n': buf_ += '\n'; break;
+            case 'r': buf_ += '\r'; break;
+            case 't': buf_ += '\t'; break;
+            case 'u': {
+                unsigned cp = 0;
+                if (!Hex4(cp)) return false;
+                if (cp >= 0xD800 && cp <= 0xDBFF) {  // a surrogate pair
+                    unsigned low = 0;
+                    if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+                    p_ += 2;
+                    if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                    return false;
+                }
+                Utf8(cp);
+                break;
+            }
+            default: return false;
+            }
+        }
+    }
+    bool Hex4(unsigned& v) {
+        if (end_ - p_ < 4) return false;
+        for (int i = 0; i < 4; ++i) {
+            const char c = *p_++;
+            v <<= 4;
+            if (Digit(c)) v |= unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f') v |= unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') v |= unsigned(c - 'A' + 10);
+            else return false;
+        }
+        return true;
+    }
+    void Utf8(unsigned cp) {
+        if (cp < 0x80) {
+            buf_ += char(cp);
+        } else if (cp < 0x800) {
+            buf_ += char(0xC0 | (cp >> 6));
+            buf_ += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            buf_ += char(0xE0 | (cp >> 12));
+            buf_ += char(0x80 | ((cp >> 6) & 0x3F));
+            buf_ += char(0x80 | (cp & 0x3F));
+        } else {
+            buf_ += char(0xF0 | (cp >> 18));
+            buf_ += char(0x80 | ((cp >> 12) & 0x3F));
+            buf_ += char(0x80 | ((cp >> 6) & 0x3F));
+            buf_ += char(0x80 | (cp & 0x3F));
+        }
+    }
+    bool Number() {
+        const char* start = p_;
+        if (p_ < end_ && *p_ == '-') ++p_;
+        if (!DigitHere()) return false;
+        if (*p_ == '0') ++p_;
+        else while (DigitHere()) ++p_;
+        bool integer = true;
+        if (p_ < end_ && *p_ == '.') {
+            integer = false;
+            ++p_;
+            if (!DigitHere()) return false;
+            while (DigitHere()) ++p_;
+        }
+        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+            integer = false;
+            ++p_;
+            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (!DigitHere()) return false;
+            while (DigitHere()) ++p_;
+        }
+        if (integer) {
+            std::int64_t v = 0;
+            const auto r = std::from_chars(start, p_, v);
+            if (r.ec == std::errc() && r.ptr == p_) return to_.number_integer(v);
+        }
+        double d = 0;  // a fraction, or an integer too long for 64 bits
+        const auto r = std::from_chars(start, p_, d);
+        static const std::string kNoText;
+        return r.ec == std::errc() && r.ptr == p_ && to_.number_float(d, kNoText);
+    }
+
+    const char* p_;
+    const char* end_;
+    IndexReader& to_;
+    std::string buf_;
+};
+
 void Load() {
     State& s = S();
     // Read once per run (a new run resets the narration, and with it this).
@@ -237,7 +407,7 @@ void Load() {
         return;
     }
     IndexReader reader(s.lines);
-    if (!nlohmann::json::sax_parse(text, &reader) || !reader.sawLines) {
+    if (!JsonWalk(text, reader).Document() || !reader.sawLines) {
         s.lines.clear();
         Log::Warning("Narration: " + path + " is not a speech index; lines play silently");
         return;

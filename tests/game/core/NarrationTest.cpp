@@ -372,11 +372,12 @@ TEST_F(SpeechIndexTest, KeepsWellFormedLinesWithTheirWordTimes) {
           Line("No file", R"("length_ms":10,"text":"No file","words":[])") + ",\n" +
           Line("Odd words", R"("extra":{"deep":[[1]]},"file":"odd.ogg","length_ms":900,"text":"Odd words",)"
                             R"("words":[["Odd",50],[3,4],["x"],"y",["x",[1]],["words",400.5]])") + ",\n" +
-          "\"notaline\":[\"a\",{\"b\":1}]\n}}\n");
+          Line("Caf\u00e9 \U0001F600 \"ok\"", R"("file":"cafe.ogg","length_ms":700,"text":"Caf\u00e9 \ud83d\ude00 \"ok\"","words":[])") + ",\n" +
+          "\"notaline\":[\"a\",{\"b\":-1.5e2,\"c\":[true,false,null]}]\n}}\n");
     LogCapture log;
     std::vector<std::string> texts;
     for (const SpokenLine& l : Narration::AllLines()) texts.push_back(l.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Hello there", "Odd words"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Hello there", "Odd words", "Caf\u00e9 \U0001F600 \"ok\""}));
     EXPECT_TRUE(log.Lines().empty());
     const SpokenLine* hello = Narration::Find("Hello   there");
     ASSERT_TRUE(hello);
@@ -405,6 +406,9 @@ TEST_F(SpeechIndexTest, AnIndexThatIsNotOneLeavesEveryLineSilent) {
         {"no lines", "{\"voice\":\"test\",\"other\":{" + good + "}}"},
         {"a list at the top", "[{\"lines\":{" + good + "}}]"},
         {"not text at all", std::string("\x89PNG\r\n", 6)},
+        {"a comma after the last line", "{\"lines\":{" + good + ",}}"},
+        {"an escape JSON does not have", "{\"lines\":{" + good + ",\"k\":{\"text\":\"a\\qb\"}}}"},
+        {"more after the index", "{\"lines\":{" + good + "}} {}"},
     };
     for (const Case& c : cases) {
         Index(c.text);
