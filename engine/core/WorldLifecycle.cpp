@@ -1,7 +1,9 @@
 // The lifecycle of objects and components: adoption, creation, running and stopping, activation
 // down the tree, enabling, destruction and the end-of-frame compaction.
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <span>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -122,7 +124,20 @@ void World::Deactivate(SceneObject* go) {
         // A routine ends with its object's activity; delayed calls go on.
         if (c->routineCount_) StopRoutinesOf(c);
     }
-    std::vector<Transform*> kids = go->transform()->children();
+    // A copy, as a child's OnDisable may change the list; a short one on the stack, so that
+    // hiding a panel in a steady frame allocates nothing.
+    const std::vector<Transform*>& list = go->transform()->children();
+    constexpr size_t kOnStack = 32;
+    std::array<Transform*, kOnStack> few;
+    std::vector<Transform*> many;
+    std::span<Transform* const> kids;
+    if (list.size() <= kOnStack) {
+        std::copy(list.begin(), list.end(), few.begin());
+        kids = {few.data(), list.size()};
+    } else {
+        many = list;
+        kids = many;
+    }
     for (Transform* t : kids) {
         SceneObject* child = t->object();
         if (child->activeInTree_) Deactivate(child);

@@ -126,13 +126,18 @@ bool Physics::CastSphere(glm::vec3 origin, float radius, glm::vec3 direction, Ca
     return true;
 }
 
-glm::vec3 Physics::gravity() { return PhysicsSystem::Get().world().Gravity(); }
+glm::vec3 Physics::gravity() {
+    const PhysicsSystem& ps = PhysicsSystem::Get();
+    return ps.HasWorld() ? ps.world().Gravity() : PhysicsWorld::DefaultGravity();
+}
 
 void Physics::SetGravity(glm::vec3 g) {
     if (!Finite(g)) {
         Log::Error("Physics.gravity: the value is not finite; pass finite numbers (the gravity is unchanged)");
         return;
     }
+    // A world not made yet will have the default (every run's reset sets it).
+    if (!PhysicsSystem::Get().HasWorld() && g == PhysicsWorld::DefaultGravity()) return;
     PhysicsSystem::Get().world().SetGravity(g);
 }
 

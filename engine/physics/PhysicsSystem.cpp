@@ -40,7 +40,7 @@ PhysicsSystem& PhysicsSystem::Get() {
     return s;
 }
 
-PhysicsSystem::PhysicsSystem() : world_(std::make_unique<PhysicsWorld>()) {
+PhysicsSystem::PhysicsSystem() {
     // A school scene's worth up front, so that the first steps do not grow the lists.
     pending_.reserve(512);
     owned_.reserve(512);
@@ -58,6 +58,7 @@ void InstallPhysics() { World::Get().AddSystem(&PhysicsSystem::Get()); }
 
 void PhysicsSystem::Join(Shape* c) {
     if (c->role_ != Role::Off) return;
+    EnsureWorld();  // made as the scene that needs it loads, not in its first frame
     c->tf_ = c->transform();
     c->role_ = Role::Pending;
     pending_.push_back(c);
@@ -110,6 +111,7 @@ void PhysicsSystem::ShapeChanged(Shape* c) {
 
 void PhysicsSystem::Join(PhysicsBody* rb) {
     if (rb->registered_) return;
+    EnsureWorld();
     rb->registered_ = true;
     rb->slot_ = rigidbodies_.size();
     rigidbodies_.push_back(rb);
@@ -233,7 +235,7 @@ void PhysicsSystem::Place(Shape* c) {
     d.userValue = c->InstanceId();
     d.tag = kShapeTag;
     d.layer = LayerOf(c->object());
-    c->body_ = world_->CreateBody(d);
+    c->body_ = EnsureWorld().CreateBody(d);
     c->seenVersion_ = t->Version();
     c->role_ = rb ? Role::Rider : Role::Static;
     AddOwned(c);
@@ -265,7 +267,7 @@ void PhysicsSystem::BuildBody(PhysicsBody* rb) {
     // is an exponential curve that scenes were not tuned for.
     d.linearDamping = 0.0f;
     d.angularDamping = 0.0f;
-    rb->body_ = world_->CreateBody(d);
+    rb->body_ = EnsureWorld().CreateBody(d);
     if (Any(rb->constraints_ & BodyConstraints::FreezeRotation))
         world_->SetAngularFactor(rb->body_, rb->AngularFactor());
     if (!rb->isKinematic_) {
@@ -279,7 +281,9 @@ void PhysicsSystem::BuildBody(PhysicsBody* rb) {
 // ---------------------------------------------------------------------------------------------
 
 void PhysicsSystem::Reset() {
-    world_ = std::make_unique<PhysicsWorld>();
+    // The next use makes a new one; a world nothing was made in (a start resets before and
+    // after its first scene is made) stays as it is.
+    if (world_ && !world_->Untouched()) world_.reset();
     Physics::castsHitTriggers = false;
     // Whatever still takes part (nothing, after World::Reset) gets a body in the new world.
     for (Shape* c : owned_) {

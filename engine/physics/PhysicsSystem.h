@@ -40,8 +40,10 @@ public:
 
     // Brings the bodies in line with the components; casts call it first.
     void SyncBodies();
-    PhysicsWorld& world() { return *world_; }
-    const PhysicsWorld& world() const { return *world_; }
+    // Made on first use: Bullet's pools are some 4 MB to clear, and a menu never needs them.
+    bool HasWorld() const { return world_ != nullptr; }
+    PhysicsWorld& world() { return EnsureWorld(); }
+    const PhysicsWorld& world() const { return const_cast<PhysicsSystem*>(this)->EnsureWorld(); }
 
     // Bodies carry their component's instance id as user value, and what it is as tag.
     static constexpr int kShapeTag = 1;
@@ -80,7 +82,11 @@ private:
     void PullPoses();
     void DispatchTriggers();
 
-    std::unique_ptr<PhysicsWorld> world_;
+    PhysicsWorld& EnsureWorld() {
+        if (!world_) world_ = std::make_unique<PhysicsWorld>();
+        return *world_;
+    }
+    std::unique_ptr<PhysicsWorld> world_;  // null until something needs it
     std::vector<Shape*> pending_;
     std::vector<Shape*> owned_;  // colliders with a body of their own (Static, Rider)
     std::vector<Shape*> reshaped_;

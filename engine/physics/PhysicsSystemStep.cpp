@@ -55,6 +55,7 @@ bool PhysicsSystem::UpdatePartShape(Shape* c, PhysicsBody* rb) {
 
 void PhysicsSystem::PhysicsStep(float dt) {
     SyncBodies();
+    if (!world_) return;  // nothing has a body yet: there is nothing to step
     PushPoses(dt);
     world_->Step(dt);
     PullPoses();

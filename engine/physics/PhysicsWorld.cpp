@@ -45,7 +45,7 @@ bool CheckVector(glm::vec3 v, std::string_view op, const char* what) {
 PhysicsWorld::Impl::Impl() {
     broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
     dispatcher.setNearCallback(&Impl::SenseNear);
-    world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    world.setGravity(ToBt(PhysicsWorld::DefaultGravity()));
     bodies.emplace_back();  // slot 0: null
     // Room for a busy scene's trigger contacts up front; beyond it the lists grow only when a
     // step has more contacts than any step before.
@@ -148,6 +148,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::SetGravity(glm::vec3 gravity) {
     if (!CheckVector(gravity, "PhysicsWorld::SetGravity", "gravity")) return;
+    if (gravity != Gravity()) touched_ = true;  // the same again leaves it as new
     impl_->world.setGravity(ToBt(gravity));
 }
 
@@ -161,6 +162,7 @@ void PhysicsWorld::Step(float dt) {
         w.events.clear();
         return;
     }
+    touched_ = true;
     w.PlaceGhostsOnCarriers();
     // maxSubSteps 0: exactly one step of dt. The default would cut dt into 1/60 s pieces and
     // silently drop the remainder.
@@ -170,6 +172,7 @@ void PhysicsWorld::Step(float dt) {
 
 BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     Impl& w = *impl_;
+    touched_ = true;
     constexpr std::string_view op = "PhysicsWorld::CreateBody";
 
     uint32_t slot = 0;

@@ -21,6 +21,8 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // Default (0, -9.81, 0).
+    // A new world's gravity.
+    static glm::vec3 DefaultGravity() { return {0.0f, -9.81f, 0.0f}; }
     void SetGravity(glm::vec3 gravity);
     glm::vec3 Gravity() const;
 
@@ -103,10 +105,15 @@ public:
                     const QueryOptions& options = {}) const;
 
     // Defined in BulletWorld.h; named here only so the layer's own sources can reach it.
+    // Nothing was ever made in it, stepped or set: a new world would be the same one (a reset
+    // keeps it rather than build Bullet's pools again, some 4.5 M instructions).
+    bool Untouched() const { return !touched_; }
+
     struct Impl;
 
 private:
     std::unique_ptr<Impl> impl_;
+    bool touched_ = false;
 };
 
 }  // namespace engine

@@ -86,7 +86,9 @@ std::string Count(std::size_t n, const char* what) {
 
 }  // namespace
 
-PrefsStore::PrefsStore() = default;
+// Buckets for ten days of progress rows from the start: a day's first new row (a puzzle's first
+// piece picked up) then only adds its entry, with no rehash in that frame.
+PrefsStore::PrefsStore() { progress_.reserve(512); }
 PrefsStore::~PrefsStore() { Close(); }
 
 bool PrefsStore::Open(const std::string& dir) {
@@ -307,6 +309,18 @@ PrefsStore::OpenOutcome PrefsStore::TryOpen(std::string& reason, Role role) {
         writeFailing_ = true;
     } else if (owner) {
         std::string mode;
+        if (schema == Schema::Empty) {
+            // A new file holds nothing to lose yet: its tables are written without syncing and
+            // before the write-ahead log, which then starts empty, so that neither this nor the
+            // checkpoint on closing waits for the disk (a first start synced it eight times).
+            // A power cut meanwhile leaves a file that the next start sets aside and makes again.
+            rc = RunOnce(db_, "PRAGMA synchronous=OFF");
+            if (rc == SQLITE_OK) rc = RunOnce(db_, "PRAGMA journal_mode=MEMORY", &mode);
+            if (rc == SQLITE_OK) rc = RunOnce(db_, kCreateTable);
+            if (rc == SQLITE_OK) rc = RunOnce(db_, kCreateProgressTable);
+            if (rc == SQLITE_OK) rc = RunOnce(db_, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+            if (rc != SQLITE_OK) return failed(rc);
+        }
         rc = RunOnce(db_, "PRAGMA journal_mode=WAL", &mode);
         if (rc != SQLITE_OK) return failed(rc);
         // The pragma answers the mode really in force; any mode still commits atomically.
@@ -316,10 +330,6 @@ PrefsStore::OpenOutcome PrefsStore::TryOpen(std::string& reason, Role role) {
         rc = RunOnce(db_, "PRAGMA synchronous=NORMAL");
         if (rc != SQLITE_OK) return failed(rc);
         if (mode == "wal") StartCheckpointer(name, flags);
-        if (schema == Schema::Empty) {
-            rc = RunOnce(db_, kCreateTable);
-            if (rc != SQLITE_OK) return failed(rc);
-        }
         // A file of the first version gains the progress table; its settings stay as they are.
         rc = RunOnce(db_, (std::string(kCreateProgressTable).insert(13, "IF NOT EXISTS ")).c_str());
         if (rc != SQLITE_OK) return failed(rc);

@@ -22,7 +22,13 @@ struct GuiState {
     bool warned = false;
 };
 GuiState& S() {
-    static GuiState s;
+    // Room for a few presses a frame from the start: the first tap allocates nothing.
+    static GuiState s = [] {
+        GuiState g;
+        g.pending.reserve(8);
+        g.frame.reserve(8);
+        return g;
+    }();
     return s;
 }
 

@@ -5,10 +5,12 @@
 #endif
 #include <array>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -76,6 +78,314 @@ State& S() {
 
 Mixer& M() { return AudioSystem::Get().mixer(); }
 
+// The whole file in one read (a stream read char by char cost more than the parse).
+bool ReadWhole(const std::string& path, std::string& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(f) : -1;
+    ok = size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        out.resize(size_t(size));
+        ok = std::fread(out.data(), 1, out.size(), f) == out.size();
+    }
+    std::fclose(f);
+    return ok;
+}
+
+// The speech index read straight into lines, with no document in between: the document of some
+// 700 lines and their word times cost several times the parse itself. Depth 1 is the index, 2 its
+// "lines", 3 a line, 4 its "words", 5 one [word, ms] pair; what else the file holds is skipped.
+// A line needs a string "text" and "file" (a plain name in the voice folder); a word pair that
+// is not [string, number] is left out.
+class IndexReader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    explicit IndexReader(std::vector<SpokenLine>& out) : out_(out) {}
+    bool sawLines = false;  // the index has a "lines" object
+
+    bool null() override { return Value(nullptr, nullptr); }
+    bool boolean(bool) override { return Value(nullptr, nullptr); }
+    bool number_integer(number_integer_t v) override { return Number(double(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return Number(double(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return Number(v); }
+    bool string(string_t& v) override { return Value(&v, nullptr); }
+    bool binary(binary_t&) override { return Value(nullptr, nullptr); }
+    bool start_object(std::size_t) override { return Open(false); }
+    bool start_array(std::size_t) override { return Open(true); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    bool key(string_t& k) override {
+        if (skip_) return true;
+        if (depth_ == 1) rootKey_ = std::move(k);
+        else if (depth_ == 2) lineKey_ = std::move(k);
+        else if (depth_ == 3) {
+            field_ = std::move(k);
+            if (field_ == "text") textOk_ = false;
+            if (field_ == "file") fileOk_ = false;
+        }
+        return true;
+    }
+
+private:
+    bool Number(double v) { return Value(nullptr, &v); }
+    bool Value(string_t* text, const double* number) {
+        if (skip_) return true;
+        if (depth_ == 3) {
+            if (field_ == "text") {
+                textOk_ = text != nullptr;
+                if (text) line_.text = std::move(*text);
+            } else if (field_ == "file") {
+                fileOk_ = text != nullptr;
+                if (text) line_.file = std::move(*text);
+            } else if (field_ == "length_ms") {
+                line_.length = number ? std::trunc(*number) / 1000.0 : 0;
+            } else if (field_ == "words") {
+                line_.words.clear();
+            }
+        } else if (depth_ == 5) {
+            if (pairAt_ == 0 && text) word_.word = std::move(*text);
+            else if (pairAt_ == 1 && number) word_.start = *number / 1000.0;
+            else pairOk_ = false;
+            ++pairAt_;
+        }
+        return true;
+    }
+    bool Open(bool array) {
+        ++depth_;
+        if (skip_) return true;
+        switch (depth_) {
+        case 1:
+            if (array) skip_ = depth_;
+            break;
+        case 2:
+            if (!array && rootKey_ == "lines") sawLines = true;
+            else skip_ = depth_;
+            break;
+        case 3:
+            if (array) {
+                skip_ = depth_;
+                break;
+            }
+            line_ = SpokenLine{};
+            line_.key = lineKey_;
+            field_.clear();
+            textOk_ = fileOk_ = false;
+            break;
+        case 4:
+            if (array && field_ == "words") line_.words.clear();
+            else skip_ = depth_;
+            break;
+        case 5:
+            if (!array) {
+                skip_ = depth_;
+                break;
+            }
+            word_ = SpokenWord{};
+            pairAt_ = 0;
+            pairOk_ = true;
+            break;
+        default:  // something inside a word pair
+            pairOk_ = false;
+            ++pairAt_;
+            skip_ = depth_;
+        }
+        return true;
+    }
+    bool Close() {
+        const int closed = depth_--;
+        if (skip_) {
+            if (closed == skip_) skip_ = 0;
+            return true;
+        }
+        if (closed == 5 && pairOk_ && pairAt_ == 2) line_.words.push_back(std::move(word_));
+        if (closed == 3 && textOk_ && fileOk_) {
+            // A file name is a plain name in the voice folder, never a path out of it.
+            const std::string& f = line_.file;
+            if (f.find('/') == std::string::npos && f.find('\\') == std::string::npos && f.find("..") == std::string::npos)
+                out_.push_back(std::move(line_));
+        }
+        return true;
+    }
+
+    std::vector<SpokenLine>& out_;
+    int depth_ = 0;
+    int skip_ = 0;  // the depth of a container being skipped, or 0
+    std::string rootKey_, lineKey_, field_;
+    SpokenLine line_;
+    SpokenWord word_;
+    int pairAt_ = 0;
+    bool pairOk_ = false, textOk_ = false, fileOk_ = false;
+};
+
+// JSON text read straight into a reader of nlohmann's SAX kind. The index is some 100 KB of
+// short strings, on which nlohmann's own lexer spent over 120 instructions a byte; this one
+// copies runs of plain characters at once. As strict as JSON (no trailing commas, no control
+// characters in strings, nothing after the value); false on anything else.
+class JsonWalk {
+public:
+    JsonWalk(std::string_view text, IndexReader& to) : p_(text.data()), end_(text.data() + text.size()), to_(to) {}
+    bool Document() {
+        if (!Value(0)) return false;
+        Space();
+        return p_ == end_;
+    }
+
+private:
+    static constexpr int kMaxDepth = 64;
+    static bool Digit(char c) { return c >= '0' && c <= '9'; }
+    bool DigitHere() const { return p_ < end_ && Digit(*p_); }
+    void Space() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+    bool Eat(char c) {
+        Space();
+        if (p_ == end_ || *p_ != c) return false;
+        ++p_;
+        return true;
+    }
+    bool Word(std::string_view w) {
+        if (size_t(end_ - p_) < w.size() || std::string_view(p_, w.size()) != w) return false;
+        p_ += w.size();
+        return true;
+    }
+    bool Value(int depth) {
+        Space();
+        if (p_ == end_ || depth > kMaxDepth) return false;
+        switch (*p_) {
+        case '{': return Object(depth);
+        case '[': return Array(depth);
+        case '"': return String() && to_.string(buf_);
+        case 't': return Word("true") && to_.boolean(true);
+        case 'f': return Word("false") && to_.boolean(false);
+        case 'n': return Word("null") && to_.null();
+        default: return Number();
+        }
+    }
+    bool Object(int depth) {
+        ++p_;
+        if (!to_.start_object(std::size_t(-1))) return false;
+        if (Eat('}')) return to_.end_object();
+        do {
+            Space();
+            if (p_ == end_ || *p_ != '"' || !String() || !to_.key(buf_) || !Eat(':') || !Value(depth + 1)) return false;
+        } while (Eat(','));
+        return Eat('}') && to_.end_object();
+    }
+    bool Array(int depth) {
+        ++p_;
+        if (!to_.start_array(std::size_t(-1))) return false;
+        if (Eat(']')) return to_.end_array();
+        do {
+            if (!Value(depth + 1)) return false;
+        } while (Eat(','));
+        return Eat(']') && to_.end_array();
+    }
+    // The string whose opening quote is at p_, into buf_ with its escapes decoded.
+    bool String() {
+        ++p_;
+        buf_.clear();
+        for (;;) {
+            const char* run = p_;
+            while (p_ < end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
+            buf_.append(run, p_);
+            if (p_ == end_ || static_cast<unsigned char>(*p_) < 0x20) return false;
+            if (*p_++ == '"') return true;
+            if (p_ == end_) return false;
+            switch (const char e = *p_++) {
+            case '"':
+            case '\\':
+            case '/': buf_ += e; break;
+            case 'b': buf_ += '\b'; break;
+            case 'f': buf_ += '\f'; break;
+            case 'n': buf_ += '\n'; break;
+            case 'r': buf_ += '\r'; break;
+            case 't': buf_ += '\t'; break;
+            case 'u': {
+                unsigned cp = 0;
+                if (!Hex4(cp)) return false;
+                if (cp >= 0xD800 && cp <= 0xDBFF) {  // a surrogate pair
+                    unsigned low = 0;
+                    if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+                    p_ += 2;
+                    if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                    return false;
+                }
+                Utf8(cp);
+                break;
+            }
+            default: return false;
+            }
+        }
+    }
+    bool Hex4(unsigned& v) {
+        if (end_ - p_ < 4) return false;
+        for (int i = 0; i < 4; ++i) {
+            const char c = *p_++;
+            v <<= 4;
+            if (Digit(c)) v |= unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f') v |= unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') v |= unsigned(c - 'A' + 10);
+            else return false;
+        }
+        return true;
+    }
+    void Utf8(unsigned cp) {
+        if (cp < 0x80) {
+            buf_ += char(cp);
+        } else if (cp < 0x800) {
+            buf_ += char(0xC0 | (cp >> 6));
+            buf_ += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            buf_ += char(0xE0 | (cp >> 12));
+            buf_ += char(0x80 | ((cp >> 6) & 0x3F));
+            buf_ += char(0x80 | (cp & 0x3F));
+        } else {
+            buf_ += char(0xF0 | (cp >> 18));
+            buf_ += char(0x80 | ((cp >> 12) & 0x3F));
+            buf_ += char(0x80 | ((cp >> 6) & 0x3F));
+            buf_ += char(0x80 | (cp & 0x3F));
+        }
+    }
+    bool Number() {
+        const char* start = p_;
+        if (p_ < end_ && *p_ == '-') ++p_;
+        if (!DigitHere()) return false;
+        if (*p_ == '0') ++p_;
+        else while (DigitHere()) ++p_;
+        bool integer = true;
+        if (p_ < end_ && *p_ == '.') {
+            integer = false;
+            ++p_;
+            if (!DigitHere()) return false;
+            while (DigitHere()) ++p_;
+        }
+        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+            integer = false;
+            ++p_;
+            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (!DigitHere()) return false;
+            while (DigitHere()) ++p_;
+        }
+        if (integer) {
+            std::int64_t v = 0;
+            const auto r = std::from_chars(start, p_, v);
+            if (r.ec == std::errc() && r.ptr == p_) return to_.number_integer(v);
+        }
+        double d = 0;  // a fraction, or an integer too long for 64 bits
+        const auto r = std::from_chars(start, p_, d);
+        static const std::string kNoText;
+        return r.ec == std::errc() && r.ptr == p_ && to_.number_float(d, kNoText);
+    }
+
+    const char* p_;
+    const char* end_;
+    IndexReader& to_;
+    std::string buf_;
+};
+
 void Load() {
     State& s = S();
     // Read once per run (a new run resets the narration, and with it this).
@@ -91,30 +401,16 @@ void Load() {
     s.hasPending = false;
     s.queued = s.lastQueued = 0;
     const std::string path = root + "/" + s.folder + "/lines.json";
-    std::ifstream in(path);
-    if (!in) {
+    std::string text;
+    if (!ReadWhole(path, text)) {
         Log::Warning("Narration: no speech index at " + path + " (tools/voice/make_voice.py makes it); lines play silently");
         return;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.contains("lines") || !j["lines"].is_object()) {
+    IndexReader reader(s.lines);
+    if (!JsonWalk(text, reader).Document() || !reader.sawLines) {
+        s.lines.clear();
         Log::Warning("Narration: " + path + " is not a speech index; lines play silently");
         return;
-    }
-    for (auto& [key, v] : j["lines"].items()) {
-        if (!v.is_object() || !v.value("text", nlohmann::json()).is_string() || !v.value("file", nlohmann::json()).is_string()) continue;
-        SpokenLine l;
-        l.key = key;
-        l.text = v["text"].get<std::string>();
-        l.file = v["file"].get<std::string>();
-        // A file name is a plain name in the voice folder, never a path out of it.
-        if (l.file.find('/') != std::string::npos || l.file.find('\\') != std::string::npos || l.file.find("..") != std::string::npos) continue;
-        l.length = v.value("length_ms", 0) / 1000.0;
-        if (auto w = v.find("words"); w != v.end() && w->is_array())
-            for (auto& e : *w)
-                if (e.is_array() && e.size() == 2 && e[0].is_string() && e[1].is_number())
-                    l.words.push_back({e[0].get<std::string>(), e[1].get<double>() / 1000.0});
-        s.lines.push_back(std::move(l));
     }
     for (size_t i = 0; i < s.lines.size(); ++i) s.byKey.emplace(s.lines[i].key, i);
 }

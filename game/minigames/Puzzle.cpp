@@ -77,7 +77,6 @@ std::string TooFewPieces(size_t pieces, size_t places) {
 void Puzzle::OnFirstFrame() {
     misses_.assign(UperElements.size(), 0);
     if (!PictureName.empty()) pictureLine_ = Narration::Find(PictureName);
-    Narration::Prepare(pictureLine_);
     if (UperElements.size() < BaseElements.size()) {
         // A place without a piece could never be filled: the puzzle would never end.
         Log::Error("Puzzle '" + name() + "': " + TooFewPieces(UperElements.size(), BaseElements.size()));
@@ -141,7 +140,6 @@ void Puzzle::Cut() {
     if (pic >= 0 && size_t(pic) < PictureNames.size() && !PictureNames[size_t(pic)].empty()) {
         PictureName = PictureNames[size_t(pic)];
         pictureLine_ = Narration::Find(PictureName);
-        Narration::Prepare(pictureLine_);
     }
     if (picture)
         for (auto& img : WholeImages)
@@ -239,6 +237,9 @@ Routine Puzzle::StartPuzzle() {
         Cut();
         if (grid != cutGrid_ || picture != cutPicture_) Scatter();
     }
+    // Decoded as the board opens, not with the scene: a touched piece then says the name at
+    // once and allocates nothing, and a day without the puzzle never decodes it.
+    Narration::Prepare(pictureLine_);
     if (PuzzleCanvasScreen) PuzzleCanvasScreen->SetActive(true);
     if (!usable_) co_return;
     StartRoutine(ElementsCounter());

@@ -404,6 +404,17 @@ def synth_espeak(lines, work, code):
         return dict(pool.map(espeak_line, jobs, chunksize=1))
 
 
+def write_index(path, voice, index):
+    """lines.json, one spoken line to a line of the file and no indentation: the game reads it as
+    a scene starts, and the indented file took it three times as long."""
+    def compact(value):
+        return json.dumps(value, sort_keys=True, ensure_ascii=False, separators=(",", ":"))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write('{"voice":%s,"lines":{\n' % compact(voice))
+        f.write(",\n".join("%s:%s" % (compact(key), compact(index[key])) for key in sorted(index)))
+        f.write("\n}}\n")
+
+
 def make(out_dir, tr=English()):
     lines = all_lines(tr)
     work = tempfile.mkdtemp(prefix="sd-voice-")
@@ -439,9 +450,7 @@ def make(out_dir, tr=English()):
             length = len(samples) / rate
             index[key] = {"text": text, "file": name, "length_ms": int(round(length * 1000)),
                           "words": word_times(text, starts.get(key), length)}
-        with open(os.path.join(out_dir, "lines.json"), "w", encoding="utf-8") as f:
-            json.dump({"voice": voice, "lines": index}, f, indent=1, sort_keys=True, ensure_ascii=False)
-            f.write("\n")
+        write_index(os.path.join(out_dir, "lines.json"), voice, index)
         # Files of lines no longer said go (the folders of the other languages stay).
         keep = {v["file"] for v in index.values()} | {"lines.json"}
         for name in os.listdir(out_dir):

@@ -1,10 +1,18 @@
 // The game's voice in the level scene: a line is spoken when it appears, the dialogue box shows
 // its words as they are spoken, one line at a time, and the sound switch silences it.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+
 #include "engine/audio/SoundPlayer.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Asset.h"
 #include "engine/ui/Text.h"
 #include "game/core/Dialogue.h"
 #include "game/core/Global.h"
@@ -331,6 +339,87 @@ TEST_F(NarrationTest, DayStartSpeaksOnlyItsFirstPointsLine) {
         TearDown();
         SetUp();
     }
+}
+
+// The speech index read from a folder of its own: the lines tools/voice writes are kept with
+// their word times; a line without a string text or file, a file outside the voice folder and
+// a word that is not [word, ms] are left out; an index that is not one makes every line silent.
+class SpeechIndexTest : public ::testing::Test {
+protected:
+    std::filesystem::path root = std::filesystem::temp_directory_path() / ("sd_speech_index_" + std::to_string(::getpid()));
+    void SetUp() override { std::filesystem::create_directories(root / "voice"); }
+    void TearDown() override {
+        Assets::SetRoot("");
+        Narration::Reset();
+        std::filesystem::remove_all(root);
+    }
+    void Index(const std::string& text) {
+        std::ofstream(root / "voice" / "lines.json", std::ios::binary) << text;
+        Assets::SetRoot(root.string());
+        Narration::Reset();
+    }
+    static std::string Line(const char* text, const std::string& body) {
+        return "\"" + Narration::LineKey(text) + "\":{" + body + "}";
+    }
+};
+
+TEST_F(SpeechIndexTest, KeepsWellFormedLinesWithTheirWordTimes) {
+    Index("{\"voice\":\"test\",\"other\":[1,{\"a\":[2]}],\"lines\":{\n" +
+          Line("Hello there", R"("file":"hello.ogg","length_ms":1200,"text":"Hello there","words":[["Hello",100],["there",600]])") + ",\n" +
+          Line("Up", R"("file":"../up.ogg","length_ms":10,"text":"Up","words":[])") + ",\n" +
+          Line("Dir", R"("file":"sub/dir.ogg","length_ms":10,"text":"Dir","words":[])") + ",\n" +
+          Line("Seven", R"("file":"seven.ogg","length_ms":10,"text":7,"words":[])") + ",\n" +
+          Line("No file", R"("length_ms":10,"text":"No file","words":[])") + ",\n" +
+          Line("Odd words", R"("extra":{"deep":[[1]]},"file":"odd.ogg","length_ms":900,"text":"Odd words",)"
+                            R"("words":[["Odd",50],[3,4],["x"],"y",["x",[1]],["words",400.5]])") + ",\n" +
+          Line("Caf\u00e9 \U0001F600 \"ok\"", R"("file":"cafe.ogg","length_ms":700,"text":"Caf\u00e9 \ud83d\ude00 \"ok\"","words":[])") + ",\n" +
+          "\"notaline\":[\"a\",{\"b\":-1.5e2,\"c\":[true,false,null]}]\n}}\n");
+    LogCapture log;
+    std::vector<std::string> texts;
+    for (const SpokenLine& l : Narration::AllLines()) texts.push_back(l.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Hello there", "Odd words", "Caf\u00e9 \U0001F600 \"ok\""}));
+    EXPECT_TRUE(log.Lines().empty());
+    const SpokenLine* hello = Narration::Find("Hello   there");
+    ASSERT_TRUE(hello);
+    EXPECT_EQ(hello->file, "hello.ogg");
+    EXPECT_DOUBLE_EQ(hello->length, 1.2);
+    ASSERT_EQ(hello->words.size(), 2u);
+    EXPECT_EQ(hello->words[1].word, "there");
+    EXPECT_DOUBLE_EQ(hello->words[1].start, 0.6);
+    const SpokenLine* odd = Narration::Find("Odd words");
+    ASSERT_TRUE(odd);
+    ASSERT_EQ(odd->words.size(), 2u);
+    EXPECT_EQ(odd->words[0].word, "Odd");
+    EXPECT_EQ(odd->words[1].word, "words");
+    EXPECT_DOUBLE_EQ(odd->words[1].start, 0.4005);
+    EXPECT_EQ(Narration::Find("Up"), nullptr);
+}
+
+TEST_F(SpeechIndexTest, AnIndexThatIsNotOneLeavesEveryLineSilent) {
+    const std::string good = Line("Hello", R"("file":"hello.ogg","length_ms":500,"text":"Hello","words":[["Hello",100]])");
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"cut off", "{\"lines\":{" + good},
+        {"lines is a list", "{\"lines\":[{" + good + "}]}"},
+        {"no lines", "{\"voice\":\"test\",\"other\":{" + good + "}}"},
+        {"a list at the top", "[{\"lines\":{" + good + "}}]"},
+        {"not text at all", std::string("\x89PNG\r\n", 6)},
+        {"a comma after the last line", "{\"lines\":{" + good + ",}}"},
+        {"an escape JSON does not have", "{\"lines\":{" + good + ",\"k\":{\"text\":\"a\\qb\"}}}"},
+        {"more after the index", "{\"lines\":{" + good + "}} {}"},
+    };
+    for (const Case& c : cases) {
+        Index(c.text);
+        LogCapture log;
+        EXPECT_EQ(Narration::Find("Hello"), nullptr) << c.what;
+        EXPECT_TRUE(Narration::AllLines().empty()) << c.what;
+        ASSERT_EQ(log.Lines().size(), 1u) << c.what;
+        EXPECT_THAT(log.Lines()[0], ::testing::HasSubstr("is not a speech index; lines play silently")) << c.what;
+    }
+    Index("{\"lines\":{" + good + "}}");
+    EXPECT_NE(Narration::Find("Hello"), nullptr) << "the same line in a whole index";
 }
 
 }  // namespace gametest
