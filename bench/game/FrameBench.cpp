@@ -14,6 +14,7 @@
 // Timings on a busy machine vary from run to run: compare runs with --benchmark_repetitions.
 //
 // SD_ALLOC_TRACE=N prints the call stacks of the first N allocations counted (to find them).
+// SD_BENCH_FRAMES=N measures exactly N frames in the freeze-tag and crowd cases (for callgrind).
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
