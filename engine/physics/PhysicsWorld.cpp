@@ -46,10 +46,6 @@ PhysicsWorld::Impl::Impl() {
     broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
     dispatcher.setNearCallback(&Impl::SenseNear);
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
-    // Each step refreshes the bounds of awake bodies only: a still or sleeping body cannot move
-    // without SetPose (which refreshes its bounds) or waking, and the level's static scenery
-    // was a quarter of every step.
-    world.setForceUpdateAllAabbs(false);
     bodies.emplace_back();  // slot 0: null
     // Room for a busy scene's trigger contacts up front; beyond it the lists grow only when a
     // step has more contacts than any step before.
