@@ -14,6 +14,7 @@
 // Timings on a busy machine vary from run to run: compare runs with --benchmark_repetitions.
 //
 // SD_ALLOC_TRACE=N prints the call stacks of the first N allocations counted (to find them).
+// SD_BENCH_FRAMES=N measures exactly N frames in the freeze-tag and crowd cases (for callgrind).
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
@@ -693,11 +694,18 @@ void BM_BackgroundChildren(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LevelFrameFreezeTag)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BackgroundChildren)->Arg(0)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
 int main(int argc, char** argv) {
     if (const char* t = std::getenv("SD_ALLOC_TRACE")) g_traceLeft = std::atol(t);
+    // SD_BENCH_FRAMES=N measures exactly N frames in the freeze-tag and crowd cases, so that two
+    // builds' instruction counts (callgrind) cover the same frames.
+    const long fixedFrames = std::getenv("SD_BENCH_FRAMES") ? std::atol(std::getenv("SD_BENCH_FRAMES")) : 0;
+    auto* freezeTag = benchmark::RegisterBenchmark("BM_LevelFrameFreezeTag", BM_LevelFrameFreezeTag);
+    auto* crowd = benchmark::RegisterBenchmark("BM_BackgroundChildren", BM_BackgroundChildren);
+    crowd->Arg(0)->Arg(10)->Arg(100)->Arg(1000);
+    for (auto* b : {freezeTag, crowd}) {
+        b->UseManualTime()->Unit(benchmark::kMicrosecond);
+        if (fixedFrames > 0) b->Iterations(fixedFrames);
+    }
     for (const SteadyCase& c : Cases()) {
         auto* b = benchmark::RegisterBenchmark(("BM_SteadyFrame/" + std::string(c.name)).c_str(),
                                                [&c](benchmark::State& st) { BM_SteadyFrame(st, c); });

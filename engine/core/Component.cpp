@@ -8,8 +8,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return object_ ? object_->transform() : nullptr; }
-
 const std::string& Component::name() const {
     static const std::string empty;
     return object_ ? object_->name : empty;

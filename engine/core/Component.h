@@ -28,7 +28,7 @@ public:
     ~Component() override;
 
     SceneObject* object() const { return object_; }
-    Transform* transform() const;
+    Transform* transform() const { return transform_; }
     const std::string& name() const;
     const std::string& tag() const;
     bool HasTag(std::string_view t) const;
@@ -72,6 +72,9 @@ private:
     friend class SceneObject;
     friend class World;
     SceneObject* object_ = nullptr;
+    // Its object's transform, which is fixed for the object's life: read without going through
+    // the object, as every behaviour and system does many times a frame.
+    Transform* transform_ = nullptr;
     const TypeRecord* type_ = nullptr;
     uint64_t serial_ = 0;  // creation order
     uint32_t hooks_ = 0;

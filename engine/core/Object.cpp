@@ -4,14 +4,19 @@
 
 namespace engine {
 namespace {
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
+using object_table::Slot;
 struct ObjectTable {
     std::vector<Slot> slots{1};  // slot 0 stays null
     std::vector<uint32_t> freeList;
     size_t live = 0;
+    ~ObjectTable() {
+        object_table::slots = nullptr;
+        object_table::count = 0;
+    }
+    void Publish() {
+        object_table::slots = slots.data();
+        object_table::count = uint32_t(slots.size());
+    }
 };
 ObjectTable& Table() {
     static ObjectTable t;
@@ -28,6 +33,7 @@ Object::Object() {
     } else {
         index = uint32_t(t.slots.size());
         t.slots.push_back({});
+        t.Publish();
     }
     t.slots[index].object = this;
     id_ = {index, t.slots[index].generation};
@@ -42,13 +48,6 @@ Object::~Object() {
     ++s.generation;  // every old handle now reads empty
     t.freeList.push_back(id_.index);
     --t.live;
-}
-
-Object* Object::Resolve(ObjectId id) {
-    const ObjectTable& t = Table();
-    if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
 }
 
 size_t Object::LiveCount() { return Table().live; }

@@ -14,6 +14,19 @@ struct ObjectId {
     bool operator==(const ObjectId&) const = default;
 };
 
+class Object;
+
+namespace object_table {
+struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+// The table's slots as last grown, for Resolve inline: every Ref read goes through it, many
+// thousands a frame. Plain pointers, so they are valid (empty) before any static constructor.
+inline const Slot* slots = nullptr;
+inline uint32_t count = 0;
+}  // namespace object_table
+
 class Object {
 public:
     Object();
@@ -27,7 +40,11 @@ public:
     // True from the moment destruction was requested (the object still exists until end of frame).
     bool IsDestroying() const { return destroying_; }
 
-    static Object* Resolve(ObjectId id);
+    static Object* Resolve(ObjectId id) {
+        if (id.index == 0 || id.index >= object_table::count) return nullptr;
+        const object_table::Slot& s = object_table::slots[id.index];
+        return s.generation == id.generation ? s.object : nullptr;
+    }
     static size_t LiveCount();
 
 private:

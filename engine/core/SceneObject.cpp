@@ -13,6 +13,7 @@ SceneObject::SceneObject(std::string n, bool rect, Scene* s) : name(std::move(n)
     transform_ = t.get();
     const TypeRecord* ti = TypeTable::Get().Find(rect ? std::type_index(typeid(UiRect)) : std::type_index(typeid(Transform)));
     t->object_ = this;
+    t->transform_ = transform_;
     t->type_ = ti;
     components_.push_back(std::move(t));
 }
@@ -39,6 +40,7 @@ void SceneObject::SetActive(bool on) {
 
 Component* SceneObject::Attach(std::unique_ptr<Component> c, const TypeRecord* type, uint32_t hooks) {
     c->object_ = this;
+    c->transform_ = transform_;
     c->type_ = type;
     c->hooks_ = hooks;
     Component* p = c.get();

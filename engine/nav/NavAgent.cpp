@@ -66,6 +66,7 @@ void NavSystem::Navigation(float dt) {
         NavAgent* a = r.Get();
         if (!a || !a->id_ || !a->IsRunning()) continue;
         Transform* t = a->transform();
+        const bool untouched = t->Version() == a->syncedVersion_;
         const Vec3 velocity = crowd_->Velocity(a->id_);
         // A far agent between its turns is shown where its last move was heading (so its body
         // keeps its speed for the physics too); its next turn corrects the little difference.
@@ -77,7 +78,7 @@ void NavSystem::Navigation(float dt) {
         if (a->updateRotation) {
             Vec3 v = velocity;
             v.y = 0;
-            if (glm::length(v) > 0.05f) {
+            if (glm::length(v) > 0.05f && !(untouched && a->faced_ && v == a->facedVelocity_)) {
                 // Turn toward the walking direction at the agent's angular speed.
                 Vec3 f = t->forward();
                 f.y = 0;
@@ -86,9 +87,12 @@ void NavSystem::Navigation(float dt) {
                 float step = glm::radians(a->angularSpeed) * dt;
                 float turn = std::clamp(diff, -step, step);
                 t->SetRotation(glm::angleAxis(cur + turn, Vec3(0, 1, 0)));
+                a->faced_ = turn == diff;
+                a->facedVelocity_ = v;
             }
         }
         a->syncedPosition_ = t->position();
+        a->syncedVersion_ = t->Version();
     }
     // Forget agents that are gone.
     agents_.erase(std::remove_if(agents_.begin(), agents_.end(), [](const Ref<NavAgent>& r) { return !r; }), agents_.end());

@@ -63,6 +63,11 @@ private:
     AgentId id_;
     bool warnedNoMesh_ = false;
     Vec3 syncedPosition_{0};  // where the agent last put its object
+    // Turned fully toward this velocity, and the transform untouched since (its version): a
+    // frame with the same velocity has nothing to turn (far agents between their turns).
+    Vec3 facedVelocity_{0};
+    uint32_t syncedVersion_ = 0;
+    bool faced_ = false;
 };
 
 class NavSystem : public System {

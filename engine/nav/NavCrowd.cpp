@@ -84,6 +84,12 @@ struct NavCrowd::Agent {
     // Exact remaining distance measured after the last move, while still valid.
     mutable float remaining = 0.0f;
     mutable bool remainingFresh = false;
+
+    // The last destination asked for and the point it snapped to (0: none). A crowd's mesh and
+    // lookup box never change, so a chased target that stood still needs no second lookup.
+    glm::vec3 askedFor{0.0f};
+    dtPolyRef askedRef = 0;
+    float askedSnapped[3] = {0.0f, 0.0f, 0.0f};
 };
 
 struct NavCrowd::Impl {
@@ -564,7 +570,15 @@ bool NavCrowd::SetDestination(AgentId id, glm::vec3 target) {
     }
     dtPolyRef targetRef = 0;
     float snapped[3];
-    m.query->findNearestPoly(&target.x, &m.settings.destinationHalfExtents.x, &m.filter, &targetRef, snapped);
+    if (a->askedRef && std::memcmp(&a->askedFor, &target, sizeof target) == 0) {
+        targetRef = a->askedRef;
+        std::copy_n(a->askedSnapped, 3, snapped);
+    } else {
+        m.query->findNearestPoly(&target.x, &m.settings.destinationHalfExtents.x, &m.filter, &targetRef, snapped);
+        a->askedFor = target;
+        a->askedRef = targetRef;
+        std::copy_n(snapped, 3, a->askedSnapped);
+    }
     if (!targetRef) {
         m.WarnDestination(*a, target, "there is no navigation mesh near it; move the destination onto a walkable floor");
         return false;
