@@ -31,6 +31,24 @@ in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTex, vUv); }
 )";
+// Plain colour quads (panels, shadows, bars) are most of the 2D area; sampling a white texel for
+// each of their pixels was a real cost in a software renderer.
+const char* kPlainVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+const char* kPlainFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
 
 uint8_t ToByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
@@ -38,7 +56,14 @@ uint8_t ToByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.
 bool Draw2D::Init() {
     if (program_) return true;
     program_ = gl::MakeProgram("2d", kVertex, kFragment);
-    if (!program_) return false;
+    plainProgram_ = gl::MakeProgram("2d plain", kPlainVertex, kPlainFragment);
+    if (!program_ || !plainProgram_) {
+        if (program_) glDeleteProgram(program_);
+        if (plainProgram_) glDeleteProgram(plainProgram_);
+        program_ = plainProgram_ = 0;
+        return false;
+    }
+    uPlainScreen_ = glGetUniformLocation(plainProgram_, "uScreen");
     uScreen_ = glGetUniformLocation(program_, "uScreen");
     uUv_ = glGetUniformLocation(program_, "uUv");
     uTex_ = glGetUniformLocation(program_, "uTex");
@@ -64,12 +89,13 @@ bool Draw2D::Init() {
 void Draw2D::Release() {
     if (!program_) return;
     glDeleteProgram(program_);
+    glDeleteProgram(plainProgram_);
     glDeleteVertexArrays(1, &vao_);
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
     glDeleteTextures(1, &white_);
     if (atlas_) glDeleteTextures(1, &atlas_);
-    program_ = vao_ = vbo_ = ibo_ = white_ = atlas_ = 0;
+    program_ = plainProgram_ = vao_ = vbo_ = ibo_ = white_ = atlas_ = 0;
     atlasVersion_ = 0;
 }
 
@@ -190,9 +216,12 @@ void Draw2D::Flush() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(plainProgram_);
+    glUniform2f(uPlainScreen_, float(width_), float(height_));
     glUseProgram(program_);
     glUniform2f(uScreen_, float(width_), float(height_));
     glUniform1i(uTex_, 0);
+    uint32_t current = program_;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -202,12 +231,14 @@ void Draw2D::Flush() {
     const Bitmap& atlasImage = FontAtlas::Get().Image();
     for (const Run& r : runs_) {
         if (!r.count) continue;
+        const uint32_t program = !r.atlas && !r.texture ? plainProgram_ : program_;
+        if (program != current) glUseProgram(current = program);
         if (r.atlas) {
             glBindTexture(GL_TEXTURE_2D, AtlasTexture());
             // Glyph coordinates are atlas pixels; the atlas may have grown since they were made.
             glUniform4f(uUv_, 1.0f / float(std::max(1, atlasImage.width)), 1.0f / float(std::max(1, atlasImage.height)), 0, 0);
-        } else {
-            glBindTexture(GL_TEXTURE_2D, r.texture ? r.texture : white_);
+        } else if (r.texture) {
+            glBindTexture(GL_TEXTURE_2D, r.texture);
             glUniform4f(uUv_, 1, -1, 0, 1);
         }
         glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(r.first) * sizeof(uint32_t)));

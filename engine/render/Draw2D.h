@@ -53,8 +53,9 @@ private:
     uint32_t AtlasTexture();
 
     uint32_t program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0, atlas_ = 0;
+    uint32_t plainProgram_ = 0;  // runs of plain colour: no texture to sample
     uint32_t atlasVersion_ = 0;
-    int uScreen_ = -1, uUv_ = -1, uTex_ = -1;
+    int uScreen_ = -1, uUv_ = -1, uTex_ = -1, uPlainScreen_ = -1;
     int width_ = 1, height_ = 1;
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <string>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
@@ -19,7 +20,9 @@
 
 namespace engine {
 namespace {
-const char* kLitVertex = R"(#version 300 es
+// The lit shaders come in variants by the textures a batch has (the #defines are put in front):
+// a software renderer samples every texture for every pixel, and most of the scene has none.
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -34,20 +37,24 @@ layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iEmission;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
+#if defined(MAIN_TEX) || defined(EMISSION_MAP)
 out vec2 vUv;
+#endif
 out vec4 vColor;
 out vec3 vEmission;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     // The inverse transpose (made per instance): squashed spheres keep true normals.
     vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
+#if defined(MAIN_TEX) || defined(EMISSION_MAP)
     vUv = aUv;
+#endif
     vColor = iColor;
     vEmission = iEmission.rgb;
     gl_Position = uViewProjection * (model * vec4(aPos, 1.0));
 }
 )";
-const char* kLitFragment = R"(#version 300 es
+const char* kLitFragment = R"(
 precision highp float;
 uniform sampler2D uMainTex;
 uniform sampler2D uEmissionMap;
@@ -55,15 +62,26 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 in vec3 vNormal;
+#if defined(MAIN_TEX) || defined(EMISSION_MAP)
 in vec2 vUv;
+#endif
 in vec4 vColor;
 in vec3 vEmission;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
+#ifdef MAIN_TEX
     vec4 albedo = vColor * texture(uMainTex, vUv);
+#else
+    vec4 albedo = vColor;
+#endif
     float lambert = max(dot(n, uToLight), 0.0);
-    vec3 rgb = albedo.rgb * (uAmbient + uLightColor * lambert) + vEmission * texture(uEmissionMap, vUv).rgb;
+#ifdef EMISSION_MAP
+    vec3 glow = vEmission * texture(uEmissionMap, vUv).rgb;
+#else
+    vec3 glow = vEmission;
+#endif
+    vec3 rgb = albedo.rgb * (uAmbient + uLightColor * lambert) + glow;
     fragColor = vec4(rgb, albedo.a);
 }
 )";
@@ -113,15 +131,19 @@ struct GpuMesh {
 
 struct Renderer::Impl {
     bool gpuReady = false, gpuFailed = false;
-    GLuint lit = 0, shadow = 0;
-    GLint litViewProj = -1, litToLight = -1, litLightColor = -1, litAmbient = -1, litMainTex = -1, litEmissionMap = -1;
+    // Lit programs by the textures drawn: bit 0 a main texture, bit 1 an emission map.
+    struct LitProgram {
+        GLuint id = 0;
+        GLint viewProj = -1, toLight = -1, lightColor = -1, ambient = -1, mainTex = -1, emissionMap = -1;
+    };
+    std::array<LitProgram, 4> lit;
+    GLuint shadow = 0;
     GLint shadowViewProj = -1;
     std::array<GpuMesh, kGeometryCount> meshes;
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
     GLuint fbo = 0, color = 0, depth = 0;
     int fbWidth = 0, fbHeight = 0;
-    GLuint white = 0;
     gl::TextureCache textures;
     RenderQueue queue;
     Draw2D draw2d;
@@ -140,19 +162,28 @@ struct Renderer::Impl {
 bool Renderer::Impl::EnsureGpu() {
     if (gpuReady) return true;
     if (gpuFailed) return false;
-    lit = gl::MakeProgram("lit", kLitVertex, kLitFragment);
+    bool built = true;
+    for (size_t v = 0; v < lit.size(); ++v) {
+        std::string head = "#version 300 es\n";
+        if (v & 1) head += "#define MAIN_TEX\n";
+        if (v & 2) head += "#define EMISSION_MAP\n";
+        LitProgram& p = lit[v];
+        p.id = gl::MakeProgram("lit", (head + kLitVertex).c_str(), (head + kLitFragment).c_str());
+        built = built && p.id;
+        if (!p.id) continue;
+        p.viewProj = glGetUniformLocation(p.id, "uViewProjection");
+        p.toLight = glGetUniformLocation(p.id, "uToLight");
+        p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+        p.ambient = glGetUniformLocation(p.id, "uAmbient");
+        p.mainTex = glGetUniformLocation(p.id, "uMainTex");
+        p.emissionMap = glGetUniformLocation(p.id, "uEmissionMap");
+    }
     shadow = gl::MakeProgram("contact shadow", kShadowVertex, kShadowFragment);
-    if (!lit || !shadow || !draw2d.Init()) {
+    if (!built || !shadow || !draw2d.Init()) {
         gpuFailed = true;
         Log::Error("Renderer: shaders did not build (see above); nothing will be drawn");
         return false;
     }
-    litViewProj = glGetUniformLocation(lit, "uViewProjection");
-    litToLight = glGetUniformLocation(lit, "uToLight");
-    litLightColor = glGetUniformLocation(lit, "uLightColor");
-    litAmbient = glGetUniformLocation(lit, "uAmbient");
-    litMainTex = glGetUniformLocation(lit, "uMainTex");
-    litEmissionMap = glGetUniformLocation(lit, "uEmissionMap");
     shadowViewProj = glGetUniformLocation(shadow, "uViewProjection");
 
     glGenBuffers(1, &instanceVbo);
@@ -182,9 +213,6 @@ bool Renderer::Impl::EnsureGpu() {
         }
         glBindVertexArray(0);
     }
-    Bitmap white1(1, 1);
-    white1.Fill(255, 255, 255, 255);
-    white = gl::MakeTexture(white1, false, true);
     gpuReady = true;
     return true;
 }
@@ -262,24 +290,34 @@ void Renderer::Impl::Draw3D(const Camera& cam, int w, int h) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // the view mirrors z, so outward faces wind clockwise on screen
-    glUseProgram(lit);
-    glUniformMatrix4fv(litViewProj, 1, GL_FALSE, &view.viewProjection[0][0]);
-    glUniform3f(litToLight, toLight.x, toLight.y, toLight.z);
-    glUniform3f(litLightColor, lightColor.x, lightColor.y, lightColor.z);
-    glUniform3f(litAmbient, amb.r, amb.g, amb.b);
-    glUniform1i(litMainTex, 0);
-    glUniform1i(litEmissionMap, 1);
+    // The frame's uniforms go to each variant once; the batches then only switch programs.
+    for (const LitProgram& p : lit) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &view.viewProjection[0][0]);
+        glUniform3f(p.toLight, toLight.x, toLight.y, toLight.z);
+        glUniform3f(p.lightColor, lightColor.x, lightColor.y, lightColor.z);
+        glUniform3f(p.ambient, amb.r, amb.g, amb.b);
+        glUniform1i(p.mainTex, 0);
+        glUniform1i(p.emissionMap, 1);
+    }
+    GLuint current = lit.back().id;
 
     auto drawBatch = [&](const RenderBatch& b) {
         const GpuMesh& m = meshes[size_t(b.geometry)];
+        GLuint mt = b.mainTexture ? textures.Find(b.mainTexture) : 0;
+        GLuint et = b.emissionMap ? textures.Find(b.emissionMap) : 0;
+        const GLuint program = lit[(mt ? 1 : 0) | (et ? 2 : 0)].id;
+        if (program != current) glUseProgram(current = program);
         glBindVertexArray(m.vao);
         BindInstances(b.first);
-        glActiveTexture(GL_TEXTURE0);
-        GLuint mt = b.mainTexture ? textures.Find(b.mainTexture) : 0;
-        glBindTexture(GL_TEXTURE_2D, mt ? mt : white);
-        glActiveTexture(GL_TEXTURE1);
-        GLuint et = b.emissionMap ? textures.Find(b.emissionMap) : 0;
-        glBindTexture(GL_TEXTURE_2D, et ? et : white);
+        if (mt) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, mt);
+        }
+        if (et) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, et);
+        }
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(b.count));
         ++stats.drawCalls;
         ++stats.batches;
@@ -308,7 +346,7 @@ void Renderer::Impl::Draw3D(const Camera& cam, int w, int h) {
         glDisable(GL_POLYGON_OFFSET_FILL);
         ++stats.drawCalls;
         stats.triangles += int(q.indexCount / 3) * int(shadows.size());
-        glUseProgram(lit);
+        current = shadow;
     }
 
     glEnable(GL_BLEND);
@@ -327,7 +365,10 @@ void Renderer::Impl::Release() {
     ReleaseUiTextures();
     textures.Release();
     if (!gpuReady && !fbo) return;
-    if (lit) glDeleteProgram(lit);
+    for (LitProgram& p : lit) {
+        if (p.id) glDeleteProgram(p.id);
+        p = LitProgram{};
+    }
     if (shadow) glDeleteProgram(shadow);
     for (GpuMesh& m : meshes) {
         if (m.vao) glDeleteVertexArrays(1, &m.vao);
@@ -336,11 +377,10 @@ void Renderer::Impl::Release() {
         m = GpuMesh{};
     }
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
-    if (white) glDeleteTextures(1, &white);
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (color) glDeleteRenderbuffers(1, &color);
     if (depth) glDeleteRenderbuffers(1, &depth);
-    lit = shadow = instanceVbo = white = fbo = color = depth = 0;
+    shadow = instanceVbo = fbo = color = depth = 0;
     instanceCapacity = 0;
     fbWidth = fbHeight = 0;
     gpuReady = gpuFailed = false;

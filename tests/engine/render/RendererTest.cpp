@@ -189,6 +189,33 @@ TEST_F(RendererTest, EmissionLightsTheSurfaceOnlyWithItsKeyword) {
     EXPECT_LT(CentreAfterAFrame().g, 0.02f);
 }
 
+// Each texture a surface has reaches its pixels, alone or together (each pairing draws with
+// its own program).
+TEST_F(RendererTest, MainTextureAndEmissionMapEachReachThePixels) {
+    LitGreyBox();
+    auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+        Bitmap img(2, 2);
+        img.Fill(r, g, b, 255);
+        return Texture::FromBitmap(std::move(img));
+    };
+    box->material().SetTexture("_MainTex", solid(0, 0, 255));
+    Vec3 tinted = CentreAfterAFrame();
+    EXPECT_NEAR(tinted.b, 0.8f, 0.03f);
+    EXPECT_LT(tinted.r + tinted.g, 0.04f) << "the blue picture tints the grey box";
+
+    sun->SetActive(false);
+    box->material().SetColor("_EmissionColor", {1, 1, 1, 1});
+    box->material().SetTexture("_EmissionMap", solid(255, 0, 0));
+    Vec3 both = CentreAfterAFrame();
+    EXPECT_GT(both.r, 0.95f) << "the red map masks the white glow";
+    EXPECT_LT(both.g + both.b, 0.04f);
+
+    box->material().SetTexture("_MainTex", nullptr);
+    Vec3 glowOnly = CentreAfterAFrame();
+    EXPECT_GT(glowOnly.r, 0.95f);
+    EXPECT_LT(glowOnly.g + glowOnly.b, 0.04f);
+}
+
 TEST_F(RendererTest, FiguresStandOnADarkerContactShadow) {
     MainCamera({0, 3, -3}, {0, 0, 0});
     Object("Floor", MeshKind::Plane, Vec3(0), Vec3(1), {0.8f, 0.8f, 0.8f, 1});

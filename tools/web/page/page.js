@@ -43,26 +43,53 @@
     $('bus').style.left = p + '%';
     $('road').setAttribute('aria-valuenow', String(p));
   }
-  function load(name) {
-    return fetch(name).then(function (r) {
-      if (!r.ok) throw new Error(name + ': ' + r.status);
-      if (!r.body || !r.body.getReader) return r.arrayBuffer().then(function (b) { got[name] = b.byteLength; progress(); return b; });
-      var reader = r.body.getReader(), parts = [], n = 0;
-      function pump() {
+  // Counts the bytes of a response for the bar as they pass.
+  function counted(name, r) {
+    if (!r.ok) throw new Error(name + ': ' + r.status);
+    if (!r.body || !r.body.getReader || typeof ReadableStream === 'undefined') return r;
+    var reader = r.body.getReader(), n = 0;
+    return new Response(new ReadableStream({
+      pull: function (c) {
         return reader.read().then(function (s) {
-          if (s.done) {
-            var all = new Uint8Array(n), at = 0;
-            parts.forEach(function (p) { all.set(p, at); at += p.length; });
-            return all.buffer;
-          }
-          parts.push(s.value);
+          if (s.done) { c.close(); return; }
           n += s.value.length;
           got[name] = n;
           progress();
+          c.enqueue(s.value);
+        });
+      }
+    }), { headers: { 'Content-Type': r.headers.get('Content-Type') || '' } });
+  }
+  // The data, read straight into one buffer of the listed size: the file system keeps that buffer
+  // (no second copy of the whole file while it is put together).
+  function loadData(name) {
+    return fetch(name).then(function (r) { return counted(name, r); }).then(function (r) {
+      var size = sizes[name] || 0;
+      if (!r.body || !r.body.getReader || !size) return r.arrayBuffer().then(function (b) { got[name] = b.byteLength; progress(); return b; });
+      var reader = r.body.getReader(), all = new Uint8Array(size), at = 0;
+      function pump() {
+        return reader.read().then(function (s) {
+          if (s.done) return at === size ? all.buffer : all.buffer.slice(0, at);
+          if (at + s.value.length > size) {  // longer than listed: grow (never with our own list)
+            var more = new Uint8Array(Math.max(2 * size, at + s.value.length));
+            more.set(all.subarray(0, at));
+            all = more;
+            size = more.length;
+          }
+          all.set(s.value, at);
+          at += s.value.length;
           return pump();
         });
       }
       return pump();
+    });
+  }
+  // The program is compiled while it arrives and its bytes are not kept: the browser holds only
+  // the compiled module.
+  function loadProgram(name) {
+    return fetch(name).then(function (r) { return counted(name, r); }).then(function (r) {
+      if (WebAssembly.compileStreaming && r.headers.get('Content-Type') === 'application/wasm') return WebAssembly.compileStreaming(r);
+      return r.arrayBuffer().then(function (b) { got[name] = b.byteLength; progress(); return WebAssembly.compile(b); });
     });
   }
 
@@ -130,10 +157,16 @@
 
   fetch('files.json').then(function (r) { return r.json(); }).then(function (list) {
     Object.keys(files).forEach(function (f) { sizes[f] = list[f] || 0; });
-    return Promise.all([load('schoolday.wasm'), load('schoolday.data')]);
-  }).then(function (bufs) {
-    Module.wasmBinary = bufs[0];
-    Module.getPreloadedPackage = function () { return bufs[1]; };
+    return Promise.all([loadProgram('schoolday.wasm'), loadData('schoolday.data')]);
+  }).then(function (both) {
+    var program = both[0], data = both[1];
+    Module.instantiateWasm = function (imports, receive) {
+      WebAssembly.instantiate(program, imports).then(function (instance) { receive(instance, program); },
+        function (e) { fail('The game could not be started (' + e + '). Tap to try again.'); });
+      return {};
+    };
+    // Handed over once; the file system then holds the only reference.
+    Module.getPreloadedPackage = function () { var d = data; data = null; return d; };
     var s = document.createElement('script');
     s.src = 'schoolday.js';
     s.onerror = function () { fail('The game could not be loaded. Check the connection and tap to try again.'); };
