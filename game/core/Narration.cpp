@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <locale>
 #include <map>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -374,10 +376,15 @@ private:
             const auto r = std::from_chars(start, p_, v);
             if (r.ec == std::errc() && r.ptr == p_) return to_.number_integer(v);
         }
-        double d = 0;  // a fraction, or an integer too long for 64 bits
-        const auto r = std::from_chars(start, p_, d);
+        // A fraction, or an integer too long for 64 bits: rare in an index (its times are whole
+        // milliseconds). Read in the classic locale, as the browser's library has no floating
+        // from_chars.
+        double d = 0;
+        std::istringstream in(std::string(start, p_));
+        in.imbue(std::locale::classic());
+        in >> d;
         static const std::string kNoText;
-        return r.ec == std::errc() && r.ptr == p_ && to_.number_float(d, kNoText);
+        return !in.fail() && in.peek() == std::char_traits<char>::eof() && to_.number_float(d, kNoText);
     }
 
     const char* p_;
