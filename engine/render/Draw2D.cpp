@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/render/GlUtil.h"
@@ -9,7 +10,10 @@
 
 namespace engine {
 namespace {
-const char* kVertex = R"(#version 300 es
+// One source for both programs: plain colour quads (panels, shadows, bars) are most of the 2D
+// area, and sampling a white texel for each of their pixels was a real cost in a software
+// renderer, so they get a program without the texture.
+const char* kVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -18,36 +22,28 @@ uniform vec4 uUv;  // scale xy, offset zw
 out vec2 vUv;
 out vec4 vColor;
 void main() {
+#ifdef TEXTURED
     vUv = aUv * uUv.xy + uUv.zw;
+#else
+    vUv = vec2(0.0);
+#endif
     vColor = aColor;
     gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
-const char* kFragment = R"(#version 300 es
+const char* kFragment = R"(
 precision mediump float;
 uniform sampler2D uTex;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
-void main() { fragColor = vColor * texture(uTex, vUv); }
-)";
-// Plain colour quads (panels, shadows, bars) are most of the 2D area; sampling a white texel for
-// each of their pixels was a real cost in a software renderer.
-const char* kPlainVertex = R"(#version 300 es
-layout(location = 0) in vec2 aPos;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
-out vec4 vColor;
 void main() {
-    vColor = aColor;
-    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+#ifdef TEXTURED
+    fragColor = vColor * texture(uTex, vUv);
+#else
+    fragColor = vColor;
+#endif
 }
-)";
-const char* kPlainFragment = R"(#version 300 es
-precision mediump float;
-in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor; }
 )";
 
 uint8_t ToByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -55,8 +51,9 @@ uint8_t ToByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.
 
 bool Draw2D::Init() {
     if (program_) return true;
-    program_ = gl::MakeProgram("2d", kVertex, kFragment);
-    plainProgram_ = gl::MakeProgram("2d plain", kPlainVertex, kPlainFragment);
+    const std::string textured = "#version 300 es\n#define TEXTURED\n", plain = "#version 300 es\n";
+    program_ = gl::MakeProgram("2d", (textured + kVertex).c_str(), (textured + kFragment).c_str());
+    plainProgram_ = gl::MakeProgram("2d plain", (plain + kVertex).c_str(), (plain + kFragment).c_str());
     if (!program_ || !plainProgram_) {
         if (program_) glDeleteProgram(program_);
         if (plainProgram_) glDeleteProgram(plainProgram_);
