@@ -76,6 +76,18 @@ class Game:
     def find(self, path):
         return json.loads(self.b.eval("JSON.stringify(sdFind(%s))" % json.dumps(path)) or "null")
 
+    def at_menu(self, settle=1.5):
+        """Waits for the main menu, lets its entrance play and closes the ad stand-in's cover."""
+        self.wait_scene("MainMenu")
+        self.b.pump(settle)
+        self.close_ad()
+
+    def check_menu(self, picture, what):
+        """The menu is drawn whole and its Play button shows its colour where its rect says."""
+        self.b.pump(1)
+        self.check_spread(self.picture(picture), what)
+        self.check_button("MainMenu", "MenuCanvas/PlayButton", what)
+
     def close_ad(self):
         # The ad stand-ins' interstitial covers the screen: a child taps its close button.
         s = self.state()
@@ -201,9 +213,7 @@ def to_day_selection(game):
 
 def to_day_one(game):
     game.tap("ConsentCanvas/TermsPanel/Box/Yes")
-    game.wait_scene("MainMenu")
-    game.b.pump(1.5)
-    game.close_ad()
+    game.at_menu()
     to_day_selection(game)
     game.tap("LevelCanvas/Days/Day1")
     game.b.wait_console(r"autoplay: playing day 1", 120)
@@ -222,12 +232,8 @@ def play(cdp, game):
     game.b.pump(1)
     after = game.audio_state()
     check(after == "running", f"the consent answer starts the sound (the audio context is {after})")
-    game.wait_scene("MainMenu")
-    game.b.pump(2)
-    game.close_ad()
-    game.b.pump(1)
-    game.check_spread(game.picture("menu"), "main menu")
-    game.check_button("MainMenu", "MenuCanvas/PlayButton", "main menu")
+    game.at_menu(2)
+    game.check_menu("menu", "main menu")
     # The system back gesture (a step back in the page's history) is the back key: the menu
     # opens its exit panel; its no button closes it again.
     since = len(game.b.console)
@@ -265,9 +271,7 @@ def play(cdp, game):
     # A new visit: the saved progress opens day 2.
     game.start()
     game.b.wait_console(r"web: saved keys at start: CompletedLevels=1", 10)
-    game.wait_scene("MainMenu")
-    game.b.pump(1.5)
-    game.close_ad()
+    game.at_menu()
     to_day_selection(game)
     lock2, lock3 = game.find("LevelCanvas/Days/Day2/Lock"), game.find("LevelCanvas/Days/Day3/Lock")
     # A path finds shown objects only: day 3's padlock is there, day 2's is gone.
@@ -404,12 +408,8 @@ def offline(cdp, game, server, site, profile):
     game.b.pump(1)
     game.check_spread(game.picture("offline_consent"), "consent screen offline")
     game.tap("ConsentCanvas/TermsPanel/Box/Yes")
-    game.wait_scene("MainMenu")
-    game.b.pump(2)
-    game.close_ad()
-    game.b.pump(1)
-    game.check_spread(game.picture("offline_menu"), "main menu offline")
-    game.check_button("MainMenu", "MenuCanvas/PlayButton", "main menu offline")
+    game.at_menu(2)
+    game.check_menu("offline_menu", "main menu offline")
 
 
 NUMBER_WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"]
@@ -424,9 +424,7 @@ window.open = function (url, target, features) { sdOpened.push({url: url, target
 def links(cdp, game):
     game.start()
     game.tap("ConsentCanvas/TermsPanel/Box/Yes")
-    game.wait_scene("MainMenu")
-    game.b.pump(1.5)
-    game.close_ad()
+    game.at_menu()
     game.b.eval(RECORD_OPEN)
     want = json.load(open(os.path.join(ROOT, "assets", "settings.json")))["urls"]["privacy"]
     game.tap("MenuCanvas/PrivacyButton")
